@@ -1,0 +1,6 @@
+// The debugger output of the log when no log file is asked for: standard error, in UTF-8.
+#pragma once
+
+void OutputDebugStringA(const char* text);
+// Tests silence it.
+void SetDebugOutputEnabled(bool enabled);

@@ -1,0 +1,14 @@
+#include "platform/render/null_device.h"
+
+HRESULT NullDevice::Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) { return D3D_OK; }
+
+HRESULT NullDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                    UINT stride) {
+    return ValidateDraw(type, primitiveCount, vertices, stride) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT NullDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT vertexCount, UINT primitiveCount,
+                                           const void* indices, D3DFORMAT, const void* vertices, UINT stride) {
+    if (!indices || vertexCount == 0) return D3DERR_INVALIDCALL;
+    return ValidateDraw(type, primitiveCount, vertices, stride) ? D3D_OK : D3DERR_INVALIDCALL;
+}

@@ -1,0 +1,59 @@
+#include "tests/support/test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/os/paths.h"
+
+TempProgramFolder::TempProgramFolder() {
+    char tmpl[] = "/tmp/tv-test-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) previous_ = cwd;
+    if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+    SetProgramFolderForTests(path_);
+}
+
+TempProgramFolder::~TempProgramFolder() {
+    SetProgramFolderForTests("");
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void TempProgramFolder::Write(const std::string& relative, const std::string& bytes) const {
+    std::filesystem::path p = std::filesystem::path(path_) / relative;
+    std::filesystem::create_directories(p.parent_path());
+    WriteFileBytes(p.string(), bytes);
+}
+
+std::string TempProgramFolder::Read(const std::string& relative) const { return ReadFileBytes(path_ + "/" + relative); }
+
+bool TempProgramFolder::Exists(const std::string& relative) const {
+    return std::filesystem::exists(std::filesystem::path(path_) / relative);
+}
+
+std::string FixturePath(const std::string& relative) { return std::string(TV_FIXTURE_DIR) + "/" + relative; }
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), (std::streamsize)bytes.size());
+}
+
+std::string BuiltProgramFolder() { return std::string(TV_PROGRAM_DIR) + "/"; }
