@@ -1,0 +1,136 @@
+// Meshes against the recording device: the draw variants' materials and textures, the material
+// edits (exact colour match, brightness kept through a translucent draw), spheres and release.
+#include "engine/mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/device3d.h"
+#include "platform/render/recording_device.h"
+#include "tests/support/headless_app.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class MeshTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(app.started());
+        rec = RecordingDevice::Current();
+        ASSERT_NE(rec, nullptr);
+        rec->ClearRecord();
+    }
+    std::string Log() { return folder.Read("debug.txt"); }
+
+    TempProgramFolder folder;
+    HeadlessApp app{RenderBackend::Recording, {"-dbf"}};
+    RecordingDevice* rec = nullptr;
+};
+
+TEST_F(MeshTest, EmptyMeshDrawsNothingAndSetsNoTransform) {
+    Mesh mesh;
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    mesh.Draw(&world);
+    mesh.DrawWithAlpha(&world, 0.5f);
+    mesh.DrawWithTexture(&world, nullptr);
+    D3DMATERIAL8 material{};
+    mesh.DrawWithMaterial(&world, &material);
+    EXPECT_TRUE(rec->calls.empty());
+    mesh.Release();
+    EXPECT_EQ(Log().find("release("), std::string::npos);
+}
+
+TEST_F(MeshTest, SphereHasOneMaterialItsBoundsAndNoName) {
+    Mesh mesh;
+    ASSERT_EQ(mesh.CreateSphere(1.5f, 12, 6, 0.25f, 0.5f, 0.75f, 1.0f), 1);
+    EXPECT_TRUE(mesh.name.empty());
+    ASSERT_EQ(mesh.materialCount, 1u);
+    EXPECT_EQ(mesh.textures[0], nullptr);
+    EXPECT_FLOAT_EQ(mesh.materials[0].Diffuse.g, 0.5f);
+    EXPECT_FLOAT_EQ(mesh.materials[0].Ambient.b, 0.75f);
+    EXPECT_FLOAT_EQ(mesh.materials[0].Power, 0.0f);
+    EXPECT_NEAR(mesh.sphereRadius, 1.5f, 1e-5);
+    EXPECT_FLOAT_EQ(mesh.boxMax.z, 1.5f);
+    EXPECT_FLOAT_EQ(mesh.boxMin.z, -1.5f);
+
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    world._41 = 3.0f;
+    mesh.Draw(&world);
+    EXPECT_EQ(rec->CountCalls("SetTransform 256"), 1);
+    ASSERT_EQ(rec->draws.size(), 1u);
+    EXPECT_EQ(rec->draws[0].world._41, 3.0f);
+    EXPECT_EQ(rec->draws[0].primitiveCount, mesh.d3dxMesh->GetNumFaces());
+    EXPECT_EQ(rec->draws[0].fvf, (DWORD)(D3DFVF_XYZ | D3DFVF_NORMAL));
+
+    EXPECT_EQ(mesh.CreateSphere(1.0f, 2, 1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(mesh.d3dxMesh, nullptr);
+    EXPECT_NE(Log().find("D3DXCreateSphere\n"), std::string::npos);
+}
+
+TEST_F(MeshTest, DrawVariantsTakeMaterialAndTextureFromWhereTheySay) {
+    Mesh mesh;
+    ASSERT_EQ(mesh.CreateSphere(1, 8, 4, 0.2f, 0.4f, 0.6f, 1), 1);
+    IDirect3DTexture8* tex = nullptr;
+    ASSERT_EQ(g_Device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+
+    mesh.DrawWithTexture(&world, tex);
+    D3DMATERIAL8 shadow{};
+    shadow.Diffuse = {0, 0, 0, 0.5f};
+    mesh.DrawWithMaterial(&world, &shadow);
+    ASSERT_EQ(rec->draws.size(), 2u);
+    EXPECT_EQ(rec->draws[0].texture, tex);
+    EXPECT_FLOAT_EQ(rec->draws[0].material.Diffuse.r, 0.2f);
+    EXPECT_EQ(rec->draws[1].texture, nullptr);
+    EXPECT_FLOAT_EQ(rec->draws[1].material.Diffuse.a, 0.5f);
+    g_Device->SetTexture(0, nullptr);
+    tex->Release();
+}
+
+TEST_F(MeshTest, TranslucentDrawAfterBrightnessLeavesDiffuseAtTheAmbient) {
+    Mesh mesh;
+    ASSERT_EQ(mesh.CreateSphere(1, 8, 4, 0.3f, 0.3f, 0.3f, 1), 1);
+    mesh.SetBrightness(0.6f);
+    EXPECT_FLOAT_EQ(mesh.materials[0].Diffuse.r, 1.0f);
+    EXPECT_FLOAT_EQ(mesh.materials[0].Ambient.r, 0.6f);
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    mesh.DrawWithAlpha(&world, 0.25f);
+    ASSERT_EQ(rec->draws.size(), 1u);
+    // Drawn with the ambient colour and the given alpha in both colours.
+    EXPECT_FLOAT_EQ(rec->draws[0].material.Diffuse.r, 0.6f);
+    EXPECT_FLOAT_EQ(rec->draws[0].material.Diffuse.a, 0.25f);
+    EXPECT_FLOAT_EQ(rec->draws[0].material.Ambient.a, 0.25f);
+    const D3DMATERIAL8& m = mesh.materials[0];
+    EXPECT_FLOAT_EQ(m.Diffuse.r, 0.6f);
+    EXPECT_FLOAT_EQ(m.Diffuse.g, 0.6f);
+    EXPECT_FLOAT_EQ(m.Diffuse.a, 1.0f);
+    EXPECT_FLOAT_EQ(m.Ambient.a, 1.0f);
+}
+
+TEST_F(MeshTest, ReplaceColorMatchesExactlyAndClearsTheOtherTerms) {
+    Mesh mesh;
+    ASSERT_EQ(mesh.CreateSphere(1, 8, 4, 0.5f, 0.5f, 0.5f, 1), 1);
+    mesh.materials[0].Specular = {1, 1, 1, 1};
+    mesh.materials[0].Power = 8;
+    // One bit above 0.5 in the red channel: no match.
+    mesh.ReplaceColor(std::nextafter(0.5f, 1.0f), 0.5f, 0.5f, 1, 1, 0, 0, 1);
+    EXPECT_FLOAT_EQ(mesh.materials[0].Diffuse.r, 0.5f);
+    EXPECT_FLOAT_EQ(mesh.materials[0].Power, 8.0f);
+    mesh.ReplaceColor(0.5f, 0.5f, 0.5f, 1, 1, 0, 0, 1);
+    const D3DMATERIAL8& m = mesh.materials[0];
+    EXPECT_EQ(m.Diffuse.r, 1.0f);
+    EXPECT_EQ(m.Ambient.g, 0.0f);
+    EXPECT_EQ(m.Specular.r, 0.0f);
+    EXPECT_EQ(m.Power, 0.0f);
+    mesh.SetColor(0.1f, 0.2f, 0.3f, 0.4f);
+    EXPECT_EQ(m.Ambient.a, 0.4f);
+    EXPECT_EQ(m.Diffuse.b, 0.3f);
+}
+
+}  // namespace
