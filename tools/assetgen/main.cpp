@@ -1,0 +1,55 @@
+// assetgen: writes the default asset tree into the program folder.
+//   assetgen <program folder> [--contact-sheet <file.png>] [--only <module>]
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "tools/assetgen/asset_module.h"
+#include "tools/assetgen/asset_tree.h"
+#include "tools/assetgen/contact_sheet.h"
+#include "tools/assetgen/png_writer.h"
+
+using namespace assetgen;
+
+static int Usage() {
+    std::fprintf(stderr, "usage: assetgen <program folder> [--contact-sheet <file.png>] [--only <module>]\n");
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    std::string root, sheet, only;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--contact-sheet") && i + 1 < argc) sheet = argv[++i];
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        else if (argv[i][0] == '-') return Usage();
+        else if (root.empty()) root = argv[i];
+        else return Usage();
+    }
+    if (root.empty()) return Usage();
+
+    auto start = std::chrono::steady_clock::now();
+    AssetTree tree(root);
+    auto modules = RegisteredModules();
+    for (const AssetModule* m : modules)
+        if (only.empty() || only == m->Name()) tree.Declare(m->Rows());
+    for (const AssetModule* m : modules)
+        if (only.empty() || only == m->Name()) m->Generate(tree);
+    bool ok = tree.Finish();
+
+    std::ofstream(tree.Root() / "assetgen-manifest.txt") << FormatManifest(tree.Manifest());
+    if (!sheet.empty()) {
+        std::string png = EncodePng(BuildContactSheet(tree.Pictures()));
+        std::ofstream out(sheet, std::ios::binary);
+        out.write(png.data(), std::streamsize(png.size()));
+        if (!out) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", sheet.c_str());
+            ok = false;
+        }
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("assetgen: %zu files from %zu modules in %.1f s%s\n", tree.FilesWritten(), modules.size(), seconds,
+                ok ? "" : " (with errors)");
+    return ok ? 0 : 1;
+}
