@@ -4,6 +4,7 @@
 
 #include "engine/app.h"
 #include "engine/debug_log.h"
+#include "engine/light.h"
 #include "platform/os/message_box.h"
 
 IDirect3D8* g_Direct3D = nullptr;
@@ -49,6 +50,7 @@ int InitDirect3D() {
     LogDeviceCaps();
     InitTransforms();
     InitRenderStates();
+    SetDirectionalLight(D3DXVECTOR3(1.0f, -1.0f, 1.0f), D3DCOLORVALUE{0.5f, 0.5f, 0.5f, 0.0f});
     return 1;
 }
 
