@@ -1,6 +1,8 @@
 #include "engine/frustum.h"
 
 #include "engine/device3d.h"
+#include "engine/mesh.h"
+#include "engine/object3d.h"
 #include "engine/view.h"
 
 D3DXVECTOR3 g_ViewForward(0.0f, 0.0f, 1.0f);
@@ -35,4 +37,15 @@ int IsSphereInView(float x, float y, float z, float radius, float far) {
     for (int i : order)
         if (D3DXVec3Dot(&g_FrustumNormals[i], &d) > radius) return 0;
     return 1;
+}
+
+int Object3D::IsInView(float far) {
+    // A node without a mesh draws nothing, so it is never worth drawing.
+    if (!mesh) return 0;
+    float s = GetWorldScale();
+    D3DXVECTOR3 centre;
+    GetWorldPosition(&centre);
+    // The centre offset is scaled but not rotated, as the meshes are modelled about their origin.
+    centre += mesh->sphereCentre * s;
+    return IsSphereInView(centre.x, centre.y, centre.z, s * mesh->sphereRadius, far);
 }
