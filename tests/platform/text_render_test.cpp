@@ -1,0 +1,101 @@
+// Text into bitmaps: cell heights as GDI gives them, lines and tabs, a Japanese font found for a
+// Windows face name, bold, and the cap on the raster size.
+#include "platform/text/text_render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The literals of this file are CP932, as the game's.
+const std::string kGothic = "ＭＳ ゴシック";
+
+TextRaster Render(const std::string& text, int height = 16, int weight = 400, const std::string& face = kGothic) {
+    TextRaster r;
+    EXPECT_TRUE(RenderText(text.c_str(), face.c_str(), height, weight, &r)) << text;
+    return r;
+}
+
+int InkCount(const TextRaster& r) {
+    int n = 0;
+    for (uint8_t p : r.pixels) {
+        EXPECT_TRUE(p == 0 || p == 255);
+        n += p != 0;
+    }
+    return n;
+}
+
+TEST(TextRender, AsciiAndJapaneseGiveOneCellHighNonEmptyBitmaps) {
+    for (const char* text : {"Hello, world", "日本語のテキスト", "ｱｲｳ and ABC"}) {
+        TextRaster r = Render(text);
+        EXPECT_EQ(r.height, 16) << text;
+        EXPECT_GT(r.width, 16) << text;
+        EXPECT_EQ(r.pixels.size(), (size_t)r.width * r.height);
+        EXPECT_GT(InkCount(r), 20) << text;
+    }
+    EXPECT_EQ(Render("Tall", 24).height, 24);
+}
+
+TEST(TextRender, JapaneseCharactersAreDrawnWithAFontThatHasThem) {
+    // A font without them would draw the same empty box for both.
+    TextRaster a = Render("漢"), b = Render("字");
+    ASSERT_EQ(a.width, b.width);
+    EXPECT_NE(a.pixels, b.pixels);
+    // Full-width characters are about twice as wide as half-width ones in a Japanese gothic
+    // (each advance is rounded to whole pixels).
+    EXPECT_NEAR(Render("漢字").width, 2 * Render("ab").width, 2);
+}
+
+TEST(TextRender, LineBreaksAndTabsShapeTheBitmap) {
+    TextRaster one = Render("abc");
+    struct Case {
+        const char* text;
+        int lines;
+    } cases[] = {{"abc\ndef", 2}, {"abc\rdef", 2}, {"abc\r\ndef", 2}, {"abc\n\nab", 3}, {"abc\n", 1}};
+    for (const Case& c : cases) {
+        TextRaster r = Render(c.text);
+        EXPECT_EQ(r.height, 16 * c.lines) << c.text;
+        EXPECT_EQ(r.width, one.width) << c.text;
+    }
+    // A tab moves to the next stop of eight character widths.
+    int x = Render("x").width;
+    EXPECT_EQ(Render("a\tb").width, 8 * x + x);
+    EXPECT_EQ(Render("abcdefghij\tb").width, 16 * x + x);
+    // "&" is drawn like any other character.
+    EXPECT_EQ(Render("a&b").width, 3 * x);
+}
+
+TEST(TextRender, BoldDrawsHeavierStrokes) {
+    TextRaster regular = Render("Heavy", 16, 400), bold = Render("Heavy", 16, 700);
+    EXPECT_EQ(bold.height, regular.height);
+    EXPECT_GT(InkCount(bold), InkCount(regular) * 5 / 4);
+}
+
+TEST(TextRender, UnknownFaceStillFindsAFontAndEmptyTextDrawsNothing) {
+    TextRaster r = Render("abc", 16, 400, "No Such Face");
+    EXPECT_GT(InkCount(r), 0);
+    TextRaster empty;
+    EXPECT_FALSE(RenderText("", kGothic.c_str(), 16, 400, &empty));
+    EXPECT_TRUE(empty.pixels.empty());
+}
+
+TEST(TextRender, RasterIsCappedForLongTexts) {
+    std::string longText(5000, 'W');
+    TextRaster r = Render(longText);
+    EXPECT_EQ(r.width, kMaxTextRasterSide);
+    std::string manyLines;
+    for (int i = 0; i < 400; ++i) manyLines += "x\n";
+    manyLines += "x";
+    EXPECT_EQ(Render(manyLines).height, kMaxTextRasterSide);
+    EXPECT_EQ(Render("x", 100000).height, kMaxTextRasterSide);
+}
+
+TEST(TextRender, ArgbCopyHoldsTheColourWhereDrawn) {
+    TextRaster r = Render("A");
+    std::vector<uint32_t> argb = TextRasterToArgb(r, 0xFF112233);
+    ASSERT_EQ(argb.size(), r.pixels.size());
+    for (size_t i = 0; i < argb.size(); ++i) EXPECT_EQ(argb[i], r.pixels[i] ? 0xFF112233u : 0u);
+}
+
+}  // namespace
