@@ -1,12 +1,31 @@
 #include "game/draw_utils.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "engine/device3d.h"
+#include "engine/effect_vertex.h"
 #include "engine/input.h"
 #include "game/game_state.h"
 #include "platform/os/charset.h"
 
 namespace {
+
+#define SCREEN_FVF (D3DFVF_XYZRHW | D3DFVF_DIFFUSE)
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+static_assert(sizeof(ScreenVertex) == 20, "screen-space vertices are 20 bytes");
+
+ScreenVertex Point(float x, float y, D3DCOLOR colour) { return {x, y, 0.0f, 1.0f, colour}; }
+
+void DrawScreen(D3DPRIMITIVETYPE type, UINT count, const ScreenVertex* v) {
+    g_Device->SetVertexShader(SCREEN_FVF);
+    g_Device->DrawPrimitiveUP(type, count, v, sizeof(ScreenVertex));
+}
 
 const int kEnterKey = 28;
 const int kKeypadEnterKey = 156;
@@ -74,4 +93,63 @@ void CycleSlotKind(short slot, short step) {
         default:
             break;
     }
+}
+
+
+void FillGradientRect2D(int x1, int y1, int x2, int y2, D3DCOLOR a, D3DCOLOR b) {
+    ScreenVertex v[4] = {Point((float)x1, (float)y2, a), Point((float)x1, (float)y1, b),
+                         Point((float)x2, (float)y1, a), Point((float)x2, (float)y2, b)};
+    DrawScreen(D3DPT_TRIANGLEFAN, 2, v);
+}
+
+
+void DrawCircle2D(float cx, float cy, float, float radius, D3DCOLOR colour) {
+    ScreenVertex v[37];
+    for (int i = 0; i < 36; ++i) {
+        float a = (float)(i * 10) * D3DX_PI / 180.0f;
+        v[i] = Point(cx + radius * cosf(a), cy + radius * sinf(a), colour);
+    }
+    v[36] = v[0];
+    DrawScreen(D3DPT_LINESTRIP, 36, v);
+}
+
+void DrawTriangle2D(const D3DXVECTOR3 points[3], int filled, D3DCOLOR colour) {
+    ScreenVertex v[4];
+    for (int i = 0; i < 3; ++i) v[i] = Point(320.0f + points[i].x, 240.0f + points[i].y, colour);
+    v[3] = v[0];
+    if (filled)
+        DrawScreen(D3DPT_TRIANGLEFAN, 1, v);
+    else
+        DrawScreen(D3DPT_LINESTRIP, 3, v);
+}
+
+void SetFarPlane(float aspect, float farDistance) {
+    D3DXMatrixPerspectiveFovLH(&g_ProjMatrix, D3DX_PI / 4.0f, aspect, 0.1f, farDistance + 2.0f);
+    g_Device->SetTransform(D3DTS_PROJECTION, &g_ProjMatrix);
+}
+
+void DrawGroundQuad(float x, float y, float z, float nx, float ny, float nz, float size, D3DCOLOR colour,
+                    uint8_t layout) {
+    static const float kCorners[2][4][2] = {
+        {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}},
+        {{-1, -4}, {-1, 0}, {1, -4}, {1, 0}},
+    };
+    static const float kTexCoords[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+    if (layout > 1) return;
+    D3DXVECTOR3 n(nx, ny, nz), t1, t2;
+    D3DXVec3Normalize(&n, &n);
+    D3DXVECTOR3 tilt(0.0f, 1.0f, 0.1f);
+    D3DXVec3Cross(&t1, &tilt, &n);
+    D3DXVec3Normalize(&t1, &t1);
+    D3DXVec3Cross(&t2, &n, &t1);
+    D3DXVec3Normalize(&t2, &t2);
+    D3DXVECTOR3 centre(x, y, z);
+    EffectVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        D3DXVECTOR3 p = centre + t1 * (kCorners[layout][i][0] * size) + t2 * (kCorners[layout][i][1] * size);
+        v[i].Set(p, colour, kTexCoords[i][0], kTexCoords[i][1]);
+    }
+    g_Device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);
+    g_Device->SetVertexShader(EFFECT_FVF);
+    g_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(EffectVertex));
 }

@@ -1,6 +1,9 @@
-// Small routines the menus and the HUD share: the decide key, text alignment in fixed fields and the
-// player-slot kind stepper.
+// Small routines the menus, the HUD and the robot drawing share: the decide key, the gradient
+// background, text alignment in fixed fields, the player-slot kind stepper, the HUD's circles and
+// triangles, the projection of an arena and the ground-aligned quad of blob shadows.
 #pragma once
+
+#include "platform/render/d3dx_math.h"
 
 // 1 when Enter, keypad Enter, or the keyboard key or controller-0 item of ATTACK1, ATTACK2, GUARD, BOOST,
 // LOCK, SUPPORT, CALLSUPP or CALLSPEAR was pressed in this frame.
@@ -11,3 +14,18 @@ void RightJustify(char* text, short width);
 void CenterInField(char* text, short width);
 // Steps PlayerSlot::kind of the slot by the battle rule; step 0 only makes the kind valid for the rule.
 void CycleSlotKind(short slot, short step);
+
+// A rectangle whose colours blend along its diagonal: corners (x1, y2) and (x2, y1) in a, the others in b.
+void FillGradientRect2D(int x1, int y1, int x2, int y2, D3DCOLOR a, D3DCOLOR b);
+
+// A 36-sided outline around (cx, cy); z is not used.
+void DrawCircle2D(float cx, float cy, float z, float radius, D3DCOLOR colour);
+// Points are offsets from the screen centre (320, 240): a filled triangle or its outline.
+void DrawTriangle2D(const D3DXVECTOR3 points[3], int filled, D3DCOLOR colour);
+
+// The projection for an arena: field of view pi/4, near 0.1, far farDistance + 2.
+void SetFarPlane(float aspect, float farDistance);
+// A quad on the plane through (x, y, z) with normal n: layout 0 a square of side 2 size centred on the
+// point, layout 1 a rectangle 2 size wide reaching 4 size back from it. Texture and states are the caller's.
+void DrawGroundQuad(float x, float y, float z, float nx, float ny, float nz, float size, D3DCOLOR colour,
+                    uint8_t layout);
