@@ -10,6 +10,15 @@
 
 namespace {
 
+// Test names from the cases' descriptions.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string s = info.param.name;
+    for (char& ch : s)
+        if (!isalnum((unsigned char)ch)) ch = '_';
+    return s;
+}
+
 struct ReadCase {
     const char* name;
     const char* file;  // null: no file
@@ -68,12 +77,7 @@ TEST_P(ProfileReadTest, MatchesWindows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileReadTest, ::testing::ValuesIn(kReadCases),
-                         [](const ::testing::TestParamInfo<ReadCase>& info) {
-                             std::string s = info.param.name;
-                             for (char& ch : s)
-                                 if (!isalnum((unsigned char)ch)) ch = '_';
-                             return s;
-                         });
+                         CaseName<ReadCase>);
 
 TEST(Profile, PathIsResolvedWithoutCase) {
     TempProgramFolder folder;
@@ -156,12 +160,7 @@ TEST_P(ProfileWriteTest, MatchesWindows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileWriteTest, ::testing::ValuesIn(kWriteCases),
-                         [](const ::testing::TestParamInfo<WriteCase>& info) {
-                             std::string s = info.param.name;
-                             for (char& ch : s)
-                                 if (!isalnum((unsigned char)ch)) ch = '_';
-                             return s;
-                         });
+                         CaseName<WriteCase>);
 
 TEST(Profile, WrittenValuesReadBack) {
     TempProgramFolder folder;
