@@ -5,10 +5,12 @@
 #include "engine/app.h"
 #include "engine/debug_log.h"
 #include "engine/light.h"
+#include "engine/texture.h"
 #include "platform/os/message_box.h"
 
 IDirect3D8* g_Direct3D = nullptr;
 IDirect3DDevice8* g_Device = nullptr;
+ID3DXSprite* g_D3DXSprite = nullptr;
 
 int g_ScreenWidth = 640;
 int g_ScreenHeight = 480;
@@ -51,12 +53,18 @@ int InitDirect3D() {
     InitTransforms();
     InitRenderStates();
     SetDirectionalLight(D3DXVECTOR3(1.0f, -1.0f, 1.0f), D3DCOLORVALUE{0.5f, 0.5f, 0.5f, 0.0f});
+    D3DXCreateSprite(g_Device, &g_D3DXSprite);
+    SetTextStyle("ＭＳ ゴシック", 16, 0xFFFFFFFF);
     return 1;
 }
 
 void FreeDirect3D() {
     DebugLogSeparator();
     DebugLog("FreeDirect3D\n");
+    if (g_D3DXSprite) {
+        g_D3DXSprite->Release();
+        g_D3DXSprite = nullptr;
+    }
     if (g_Device) {
         g_Device->Release();
         g_Device = nullptr;

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "platform/render/d3dx_math.h"
+#include "platform/render/d3dx_sprite.h"
 #include "platform/render/device.h"
 
 extern IDirect3D8* g_Direct3D;
 extern IDirect3DDevice8* g_Device;
+// The one sprite renderer every Sprite draws through.
+extern ID3DXSprite* g_D3DXSprite;
 
 extern int g_ScreenWidth;
 extern int g_ScreenHeight;

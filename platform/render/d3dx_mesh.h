@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/render/d3dx_errors.h"
 #include "platform/render/device.h"
 
 // Mesh options. Only system-memory meshes with 16-bit indices exist here: 32BIT is refused and the
@@ -34,9 +35,6 @@
 
 // The most vertices a mesh may have: its indices are 16 bits wide.
 #define D3DX_MAX_MESH_VERTICES 65535u
-
-#define D3DXERR_INVALIDMESH ((HRESULT)0x88760B55L)
-#define D3DXERR_INVALIDDATA ((HRESULT)0x88760B59L)
 
 struct D3DXATTRIBUTERANGE {
     DWORD AttribId;
