@@ -5,6 +5,7 @@
 #include "engine/debug_log.h"
 #include "engine/device3d.h"
 #include "engine/texture.h"
+#include "platform/render/x_file.h"
 
 namespace {
 
@@ -33,6 +34,45 @@ Mesh::Mesh()
       sphereRadius(0.0f) {}
 
 Mesh::~Mesh() { Release(); }
+
+int Mesh::Load(const char* fileName, D3DCOLOR colorKey, unsigned mipLevels) {
+    if (d3dxMesh) Release();
+    DebugLog("load(%s) ... ", fileName);
+    name = fileName;
+    LPD3DXBUFFER adjacency = nullptr, materialBuffer = nullptr;
+    DWORD count = 0;
+    if (FAILED(D3DXLoadMeshFromX(fileName, D3DXMESH_SYSTEMMEM, g_Device, &adjacency, &materialBuffer, &count,
+                                 &d3dxMesh))) {
+        d3dxMesh = nullptr;
+        DebugLog("failed.\n");
+        return 0;
+    }
+    DebugLog("ok.\n");
+    materials = new D3DMATERIAL8[count];
+    textures = new IDirect3DTexture8*[count];
+    materialCount = count;
+    const D3DXMATERIAL* loaded = static_cast<const D3DXMATERIAL*>(materialBuffer->GetBufferPointer());
+    for (DWORD i = 0; i < count; ++i) {
+        materials[i] = loaded[i].MatD3D;
+        materials[i].Ambient = materials[i].Diffuse;
+        textures[i] = nullptr;
+        if (loaded[i].pTextureFilename && loaded[i].pTextureFilename[0])
+            textures[i] = g_TextureCache.Acquire(0, loaded[i].pTextureFilename, colorKey, mipLevels);
+    }
+    materialBuffer->Release();
+    ComputeBounds();
+    ID3DXMesh* optimized = nullptr;
+    if (SUCCEEDED(d3dxMesh->Optimize(D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_VERTEXCACHE,
+                                     static_cast<const DWORD*>(adjacency->GetBufferPointer()), nullptr, nullptr,
+                                     nullptr, &optimized))) {
+        d3dxMesh->Release();
+        d3dxMesh = optimized;
+    } else {
+        DebugLog("optimization failed.\n");
+    }
+    adjacency->Release();
+    return 1;
+}
 
 int Mesh::CreateSphere(float radius, unsigned slices, unsigned stacks, float r, float g, float b, float a) {
     if (d3dxMesh) Release();

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "engine/device3d.h"
+#include "engine/texture.h"
+#include "platform/os/paths.h"
 #include "platform/render/recording_device.h"
 #include "tests/support/headless_app.h"
 #include "tests/support/test_support.h"
@@ -131,6 +133,65 @@ TEST_F(MeshTest, ReplaceColorMatchesExactlyAndClearsTheOtherTerms) {
     mesh.SetColor(0.1f, 0.2f, 0.3f, 0.4f);
     EXPECT_EQ(m.Ambient.a, 0.4f);
     EXPECT_EQ(m.Diffuse.b, 0.3f);
+}
+
+TEST_F(MeshTest, LoadTakesMaterialsWithAmbientFromDiffuseAndOneCacheReferencePerTexturedMaterial) {
+    folder.Write("Meshes/Shared.X", ReadFileBytes(FixturePath("meshes/shared_texture.x")));
+    folder.Write("Meshes/skin.bmp", ReadFileBytes(FixturePath("images/rgb24.bmp")));
+    ASSERT_TRUE(SetCurrentDirectoryA("meshes"));
+    Mesh mesh;
+    ASSERT_EQ(mesh.Load("shared.x", 0, 1), 1);  // the file is "Shared.X": matched without case
+    ASSERT_EQ(mesh.materialCount, 3u);
+    EXPECT_EQ(mesh.name, "shared.x");
+    EXPECT_EQ(mesh.materials[1].Ambient.r, 0.5f);
+    EXPECT_EQ(mesh.materials[2].Ambient.g, 0.25f);
+    ASSERT_NE(mesh.textures[0], nullptr);
+    EXPECT_EQ(mesh.textures[1], nullptr);
+    EXPECT_EQ(mesh.textures[2], mesh.textures[0]);
+    ASSERT_NE(g_TextureCache.head, nullptr);
+    EXPECT_EQ(g_TextureCache.head->refCount, 2);
+    EXPECT_EQ(g_TextureCache.head->next, nullptr);
+    EXPECT_EQ(mesh.boxMax, D3DXVECTOR3(1, 1, 0));
+    // Optimized: the faces sorted by material, one subset each.
+    DWORD subsets = 0;
+    mesh.d3dxMesh->GetAttributeTable(nullptr, &subsets);
+    EXPECT_EQ(subsets, 3u);
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    mesh.Draw(&world);
+    ASSERT_EQ(rec->draws.size(), 3u);
+    EXPECT_EQ(rec->draws[0].texture, mesh.textures[0]);
+    EXPECT_EQ(rec->draws[1].texture, nullptr);
+    EXPECT_FLOAT_EQ(rec->draws[2].material.Diffuse.r, 0.25f);
+    mesh.Release();
+    EXPECT_EQ(g_TextureCache.head, nullptr);
+    std::string log = Log();
+    EXPECT_NE(log.find("load(shared.x) ... ok.\nload(skin.bmp) ... ok.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("release(shared.x)\n"), std::string::npos);
+    EXPECT_NE(log.find("release(skin.bmp)\n"), std::string::npos);
+    SetCurrentDirectoryA("..");
+}
+
+TEST_F(MeshTest, FailedLoadKeepsTheNameForTheReleaseLine) {
+    folder.Write("broken.x", ReadFileBytes(FixturePath("meshes/bad_count.x")));
+    Mesh mesh;
+    EXPECT_EQ(mesh.Load("broken.x", 0, 1), 0);
+    EXPECT_EQ(mesh.d3dxMesh, nullptr);
+    EXPECT_EQ(mesh.name, "broken.x");
+    mesh.Release();
+    std::string log = Log();
+    EXPECT_NE(log.find("load(broken.x) ... "), std::string::npos);
+    EXPECT_NE(log.find("failed.\nrelease(broken.x)\n"), std::string::npos) << log;
+    EXPECT_EQ(mesh.Load("nothing-here.x", 0, 1), 0);
+}
+
+TEST_F(MeshTest, MissingTextureLeavesTheSubsetUntextured) {
+    folder.Write("quad.x", ReadFileBytes(FixturePath("meshes/quad_bin32.x")));
+    Mesh mesh;
+    ASSERT_EQ(mesh.Load("quad.x", 0, 1), 1);
+    ASSERT_EQ(mesh.materialCount, 1u);
+    EXPECT_EQ(mesh.textures[0], nullptr);
+    EXPECT_NE(Log().find("load(tex.bmp) ... failed.\n"), std::string::npos);
 }
 
 }  // namespace
