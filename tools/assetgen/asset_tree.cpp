@@ -1,5 +1,6 @@
 #include "tools/assetgen/asset_tree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -129,6 +130,23 @@ void AssetTree::Wav(const std::string& path, const std::vector<float>& samples, 
         pcm[i] = int16_t(std::lround(s * 32767.0f));
     }
     Store(path, EncodeWav16Mono(pcm, sampleRate));
+
+    SoundLevels lv{path, float(samples.size()) / float(sampleRate), 0, 0, 0, 0, 0};
+    double sum = 0;
+    size_t crossings = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        float a = std::fabs(samples[i]);
+        if (a > lv.peak) lv.peak = a, lv.peakAt = float(i) / float(sampleRate);
+        sum += double(samples[i]) * samples[i];
+        if (i && (samples[i] >= 0) != (samples[i - 1] >= 0)) ++crossings;
+    }
+    lv.rmsDb = float(10 * std::log10(std::max(sum / double(samples.size()), 1e-12)));
+    double steps = 0;
+    for (size_t i = 1; i < samples.size(); ++i) steps += std::fabs(samples[i] - samples[i - 1]);
+    steps /= double(samples.size() - 1);
+    lv.loopSeam = steps > 0 ? float(std::fabs(samples.back() - samples.front()) / steps) : 0;
+    lv.crossingsPerSecond = float(crossings) / lv.seconds;
+    sounds_.push_back(lv);
 }
 
 void AssetTree::Midi(const std::string& path, const MidiFile& midi, uint32_t endTick) {

@@ -21,6 +21,14 @@ struct WrittenPicture {
     uint32_t colourKey;
 };
 
+// Levels of a written sound, for the report that stands in for listening.
+struct SoundLevels {
+    std::string path;
+    float seconds, peak, rmsDb, peakAt;
+    float loopSeam;  // the step from the last sample to the first, over the mean step between samples
+    float crossingsPerSecond;  // a rough measure of brightness
+};
+
 class AssetTree {
 public:
     explicit AssetTree(std::filesystem::path root);
@@ -41,6 +49,7 @@ public:
     int Errors() const { return errors_; }
     size_t FilesWritten() const { return written_.size(); }
     const std::vector<WrittenPicture>& Pictures() const { return pictures_; }
+    const std::vector<SoundLevels>& Sounds() const { return sounds_; }
     const std::vector<ManifestEntry>& Manifest() const { return manifest_; }
     const std::filesystem::path& Root() const { return root_; }
 
@@ -55,6 +64,7 @@ private:
     std::map<std::string, size_t> rowOf_;
     std::map<std::string, bool> written_;
     std::vector<WrittenPicture> pictures_;
+    std::vector<SoundLevels> sounds_;
     int errors_ = 0;
 };
 

@@ -1,5 +1,6 @@
 // assetgen: writes the default asset tree into the program folder.
-//   assetgen <program folder> [--contact-sheet <file.png>] [--only <module>]
+//   assetgen <program folder> [--contact-sheet <file.png>] [--only <module>] [--report]
+// --report prints the level, length and brightness of every sound, which stands in for listening.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,13 +15,18 @@
 using namespace assetgen;
 
 static int Usage() {
-    std::fprintf(stderr, "usage: assetgen <program folder> [--contact-sheet <file.png>] [--only <module>]\n");
+    std::fprintf(stderr, "usage: assetgen <program folder> [--contact-sheet <file.png>] [--only <module>] [--report]\n");
     return 2;
 }
 
 int main(int argc, char** argv) {
     std::string root, sheet, only;
+    bool report = false;
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--report")) {
+            report = true;
+            continue;
+        }
         if (!std::strcmp(argv[i], "--contact-sheet") && i + 1 < argc) sheet = argv[++i];
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else if (argv[i][0] == '-') return Usage();
@@ -47,6 +53,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "assetgen: cannot write %s\n", sheet.c_str());
             ok = false;
         }
+    }
+    if (report) {
+        std::printf("%-22s %7s %7s %8s %8s %9s %8s\n", "sound", "seconds", "peak", "rms dB", "peak at", "seam", "zc/s");
+        for (const SoundLevels& s : tree.Sounds())
+            std::printf("%-22s %7.3f %7.3f %8.1f %8.3f %9.4f %8.0f\n", s.path.c_str(), s.seconds, s.peak, s.rmsDb,
+                        s.peakAt, s.loopSeam, s.crossingsPerSecond);
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("assetgen: %zu files from %zu modules in %.1f s%s\n", tree.FilesWritten(), modules.size(), seconds,
