@@ -26,7 +26,8 @@ Image OwnEmblem() {
 
 void Generate(AssetTree& tree) {
     tree.Bmp("emblem.bmp", OwnEmblem());
-    tree.Bmp("png/black.bmp", Image(64, 64, Rgba(0, 0, 0, 255)));
+    // Nothing drawn: every pixel becomes the exact key.
+    tree.Bmp("png/black.bmp", Image(64, 64));
 }
 
 const AssetModule kModule("emblems",

@@ -1,0 +1,273 @@
+// The arenas' shared files: the sky domes and space spheres with their star, and in map/common the two
+// boundary walls, the billboard tree, the water texture and the 32 caustic frames.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/assetgen/asset_module.h"
+#include "tools/assetgen/noise.h"
+#include "tools/assetgen/paint.h"
+
+namespace assetgen {
+namespace {
+
+// The sky is drawn scaled by twice the far distance (1.9 times in space) around the eye, so its radius
+// stays under half a unit to keep it inside the far plane.
+constexpr float kSkyRadius = 0.45f;
+constexpr float kBelowHorizon = 0.35f;  // radians of skirt under the horizon
+
+MeshMaterial Textured(const std::string& texture, Vec3 emissive = {0, 0, 0}, Colour4 diffuse = {1, 1, 1, 1}) {
+    MeshMaterial m;
+    m.diffuse = diffuse;
+    m.emissive = emissive;
+    m.texture = texture;
+    return m;
+}
+
+MeshBuilder SkyDome(const std::string& texture) {
+    MeshBuilder m;
+    uint32_t mat = m.AddMaterial(Textured(texture));
+    m.AddDome(kSkyRadius, 32, 14, kBelowHorizon, mat);
+    m.FlipFaces();  // seen from inside
+    return m;
+}
+
+struct SkyColours {
+    Rgba zenith, high, horizon, below, cloudLit, cloudShade;
+    float cover;
+};
+
+// The dome's v runs from the zenith (0) to the bottom of the skirt (1).
+Image SkyTexture(const SkyColours& c, uint32_t seed) {
+    Image img(512, 256);
+    const float horizonV = (kPi / 2) / (kPi / 2 + kBelowHorizon);
+    img.Shade([&](float x, float y) {
+        float u = x / 512, v = y / 256;
+        float elevation = 1 - v / horizonV;  // 1 at the zenith, 0 at the horizon, negative below
+        Rgba sky = elevation > 0.5f ? Mix(c.high, c.zenith, (elevation - 0.5f) / 0.5f)
+                   : elevation > 0 ? Mix(c.horizon, c.high, elevation / 0.5f)
+                                   : Mix(c.horizon, c.below, std::min(1.0f, -elevation * 6));
+        if (elevation > 0.02f) {
+            // Clouds thicken toward the horizon and are squeezed flat there.
+            float stretch = 1 + 3 * (1 - elevation);
+            float n = TileFbm(u * 8, v * 8 * stretch, 8, 5, seed);
+            float amount = Smooth(1 - c.cover, 1 - c.cover + 0.25f, n) * Smooth(0.95f, 0.35f, elevation) *
+                           Smooth(0.0f, 0.12f, elevation);
+            float shade = TileFbm(u * 8 + 0.3f, v * 8 * stretch + 0.2f, 8, 3, seed + 1);
+            sky = Mix(sky, Mix(c.cloudShade, c.cloudLit, shade), amount * 0.9f);
+        }
+        return sky;
+    });
+    return img;
+}
+
+MeshBuilder SpaceSphere(const std::string& texture) {
+    MeshBuilder m;
+    uint32_t mat = m.AddMaterial(Textured(texture));
+    m.AddSphere(kSkyRadius, 32, 16, mat);
+    m.FlipFaces();
+    return m;
+}
+
+Image SpaceTexture(Rgba nebulaA, Rgba nebulaB, uint32_t seed) {
+    Image img(512, 256, Rgba(4, 5, 14));
+    img.Shade([&](float x, float y) {
+        float u = x / 512, v = y / 256;
+        float n = TileFbm(u * 6, v * 3, 6, 5, seed);
+        float band = std::exp(-std::pow((v - 0.5f - 0.12f * std::sin(u * 2 * kPi)) / 0.22f, 2.0f));
+        float glow = Smooth(0.45f, 0.85f, n) * band;
+        Rgba c = Mix(Rgba(4, 5, 14), Mix(nebulaA, nebulaB, TileFbm(u * 4, v * 2, 4, 3, seed + 5)), glow * 0.8f);
+        return c;
+    });
+    // Stars: denser in the middle rows, where the sphere's map is least stretched.
+    Random rnd(seed + 9);
+    for (int i = 0; i < 900; ++i) {
+        float v = 0.5f + (rnd.Unit() - 0.5f) * (rnd.Unit() < 0.7f ? 0.7f : 1.0f);
+        float x = rnd.Unit() * 512, y = v * 256;
+        float b = std::pow(rnd.Unit(), 3.0f);
+        Rgba tint = rnd.Unit() < 0.2f ? Rgba(255, 210, 170) : rnd.Unit() < 0.3f ? Rgba(170, 200, 255) : Rgba(255, 255, 255);
+        img.FillCircle(x, y, 0.5f + 1.2f * b, WithAlpha(tint, 0.35f + 0.65f * b));
+    }
+    return img;
+}
+
+MeshBuilder Star() {
+    MeshBuilder m;
+    uint32_t mat = m.AddMaterial(Textured("star.png", {1, 1, 1}));
+    m.AddPlane(2, 2, mat);
+    m.MakeDoubleSided();
+    return m;
+}
+
+// A wall quad from a to b (horizontal corners) over y -1..1, its texture repeated `repeats` times along.
+void WallQuad(MeshBuilder& m, Vec3 a, Vec3 b, float repeats, uint32_t mat) {
+    Vec3 along = Normalize(b - a);
+    Vec3 n = Cross(along, Vec3{0, 1, 0});
+    uint32_t v0 = m.AddVertex({a.x, 1, a.z}, n, {0, 0});
+    uint32_t v1 = m.AddVertex({b.x, 1, b.z}, n, {repeats, 0});
+    uint32_t v2 = m.AddVertex({b.x, -1, b.z}, n, {repeats, 1});
+    uint32_t v3 = m.AddVertex({a.x, -1, a.z}, n, {0, 1});
+    m.AddTriangleFacing(v0, v1, v2, n, mat);
+    m.AddTriangleFacing(v0, v2, v3, n, mat);
+}
+
+MeshMaterial WallMaterial() { return Textured("limit.png", {0.25f, 0.85f, 1.0f}, {0.25f, 0.85f, 1.0f, 1}); }
+
+// Ground arenas: a square band of side 1 and height 2 round the origin, scaled to the arena's width
+// and drawn three times round the robot's height.
+MeshBuilder SquareWall() {
+    MeshBuilder m;
+    uint32_t mat = m.AddMaterial(WallMaterial());
+    const Vec3 c[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
+    for (int i = 0; i < 4; ++i) WallQuad(m, c[i], c[(i + 1) % 4], 50, mat);
+    m.MakeDoubleSided();
+    return m;
+}
+
+// Space arenas: a ring band of radius 0.5 and height 2, turned toward the robot.
+MeshBuilder RingWall() {
+    MeshBuilder m;
+    uint32_t mat = m.AddMaterial(WallMaterial());
+    m.AddLathe({{0.5f, -1, 1, true}, {0.5f, 1, 0, true}}, 64, mat, {}, 150);
+    m.MakeDoubleSided();
+    return m;
+}
+
+Image WallTexture() {
+    Image img(64, 64);
+    img.Shade([](float x, float y) {
+        float u = x / 64, v = y / 64;
+        float edgeU = std::min(u, 1 - u), edgeV = std::min(v, 1 - v);
+        float frame = std::max(std::exp(-std::pow(edgeU / 0.035f, 2.0f)), std::exp(-std::pow(edgeV / 0.035f, 2.0f)));
+        float diag = std::exp(-std::pow((std::fabs(u - v) < 0.5f ? std::fabs(u - v) : 1 - std::fabs(u - v)) / 0.02f, 2.0f));
+        float scan = (int(y) % 4 == 0) ? 0.18f : 0.0f;
+        float i = std::clamp(frame + 0.35f * diag + scan, 0.0f, 1.0f);
+        if (i < 0.04f) return Rgba(0, 0, 0, 0);
+        return Rgba(uint8_t(60 + 195 * i), uint8_t(60 + 195 * i), uint8_t(60 + 195 * i), 255);
+    });
+    return img;
+}
+
+// A billboard tree: a quad 5 wide and 7 tall standing on y = 0, turned to the camera about Y.
+MeshBuilder Tree() {
+    MeshBuilder m;
+    uint32_t mat = m.AddMaterial(Textured("tree.png"));
+    m.AddPlane(5, 7, mat, Affine::Translate({0, 3.5f, 0}));
+    m.MakeDoubleSided();
+    return m;
+}
+
+Image TreeTexture() {
+    Image img(128, 256);
+    // Trunk.
+    img.FillPolygon({{58, 256}, {70, 256}, {67, 150}, {61, 150}}, Rgba(92, 64, 40));
+    img.DrawLine(64, 190, 44, 160, 4, Rgba(92, 64, 40));
+    img.DrawLine(64, 175, 86, 148, 4, Rgba(92, 64, 40));
+    // Foliage: overlapping clumps, darker below, each shaded by noise.
+    Random rnd(601);
+    struct Clump {
+        float x, y, r;
+    };
+    std::vector<Clump> clumps = {{64, 60, 44}, {38, 100, 34}, {90, 100, 34}, {64, 112, 40}, {46, 140, 28},
+                                 {84, 140, 28}, {64, 30, 28}, {30, 70, 22}, {98, 70, 22}};
+    for (const Clump& c : clumps) {
+        Image blob(128, 256);
+        blob.Shade([&](float x, float y) {
+            float d = std::hypot(x - c.x, y - c.y) / c.r;
+            float n = TileFbm(x / 10, y / 10, 32, 4, 602);
+            if (d + (n - 0.5f) * 0.5f > 1) return Rgba(0, 0, 0, 0);
+            float light = std::clamp(0.55f + 0.45f * ((c.y - y) / c.r) * 0.6f + (n - 0.5f) * 0.8f, 0.0f, 1.0f);
+            float depth = std::clamp(y / 256.0f, 0.0f, 1.0f);
+            Rgba leaf = Mix(Rgba(28, 78, 30), Rgba(110, 170, 60), light * (1 - 0.4f * depth));
+            return leaf;
+        });
+        img.Draw(blob, 0, 0);
+    }
+    return img;
+}
+
+Image WaterTexture() {
+    // One repeat spans the whole water plane, so the ripples are small and many.
+    Image img(512, 512);
+    img.Shade([](float x, float y) {
+        float u = x / 512, v = y / 512;
+        float n = TileFbm(u * 32, v * 32, 32, 4, 701);
+        float m = TileFbm(u * 8, v * 8, 8, 3, 702);
+        float glint = Smooth(0.62f, 0.75f, n);
+        Rgba deep(30, 90, 140), light(80, 160, 200);
+        Rgba c = Mix(deep, light, 0.5f * m + 0.5f * n);
+        return Mix(c, Rgba(190, 225, 245), glint * 0.35f);
+    });
+    return img;
+}
+
+Image Caustic(int frame) {
+    Image img(128, 128);
+    const float phase = float(frame) / 32.0f;
+    img.Shade([&](float x, float y) {
+        float u = x / 128, v = y / 128, f1, f2, g1, g2;
+        TileWorley(u, v, 5, phase, 801, &f1, &f2);
+        TileWorley(u + 0.37f, v + 0.21f, 7, -phase, 802, &g1, &g2);
+        float a = std::exp(-std::pow((f2 - f1) / 0.07f, 2.0f));
+        float b = std::exp(-std::pow((g2 - g1) / 0.06f, 2.0f));
+        float i = std::clamp(0.8f * a + 0.6f * b, 0.0f, 1.0f);
+        if (i < 0.05f) return Rgba(0, 0, 0, 0);  // the key: nothing is added there
+        return Rgba(uint8_t(90 + 165 * i), uint8_t(160 + 95 * i), uint8_t(200 + 55 * i), 255);
+    });
+    return img;
+}
+
+void Generate(AssetTree& tree) {
+    tree.Mesh("map/sky01.X", SkyDome("sky01.png"));
+    tree.Png("map/sky01.png", SkyTexture({Rgba(48, 92, 178), Rgba(92, 142, 214), Rgba(178, 204, 232), Rgba(114, 129, 163),
+                                          Rgba(250, 250, 250), Rgba(170, 180, 200), 0.42f},
+                                         901));
+    tree.Mesh("map/sky02.X", SkyDome("sky02.png"));
+    tree.Png("map/sky02.png", SkyTexture({Rgba(62, 52, 112), Rgba(150, 96, 132), Rgba(242, 168, 120), Rgba(185, 119, 114),
+                                          Rgba(255, 200, 150), Rgba(110, 70, 100), 0.38f},
+                                         902));
+    tree.Mesh("map/space0.X", SpaceSphere("space0.png"));
+    tree.Png("map/space0.png", SpaceTexture(Rgba(90, 60, 160), Rgba(40, 110, 170), 903));
+    tree.Mesh("map/space1.X", SpaceSphere("space1.png"));
+    tree.Png("map/space1.png", SpaceTexture(Rgba(150, 80, 40), Rgba(120, 60, 90), 904));
+    tree.Mesh("map/star.X", Star());
+    tree.Png("map/star.png", Radial(32, [](float r, float) { return std::exp(-r * r * 6) + 0.3f * std::max(0.0f, 1 - r); }));
+    tree.Mesh("map/common/limit1.X", SquareWall());
+    tree.Mesh("map/common/limit2.X", RingWall());
+    tree.Png("map/common/limit.png", WallTexture());
+    tree.Mesh("map/common/tree.X", Tree());
+    tree.Png("map/common/tree.png", TreeTexture());
+    tree.Png("map/common/water.png", WaterTexture());
+    for (int i = 0; i < 32; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "map/common/Caust%02d.tga", i);
+        tree.Tga(name, Caustic(i), false);
+    }
+}
+
+const AssetModule kModule(
+    "map shared",
+    {
+        {"map/sky01.X", 0, 0, 0, 0, kNoKey, "sky dome seen from inside, radius 0.45, 20 degrees of skirt", "ground arenas, sky mode 0"},
+        {"map/sky01.png", 0, 0, 512, 256, kNoKey, "day sky with clouds, zenith at the top", "sky01.X"},
+        {"map/sky02.X", 0, 0, 0, 0, kNoKey, "sky dome seen from inside", "greece, sky mode 1"},
+        {"map/sky02.png", 0, 0, 512, 256, kNoKey, "dusk sky, rose and violet", "sky02.X"},
+        {"map/space0.X", 0, 0, 0, 0, kNoKey, "sphere seen from inside, radius 0.45", "empty space, sky mode 10"},
+        {"map/space0.png", 0, 0, 512, 256, kNoKey, "stars and a violet-blue nebula band", "space0.X"},
+        {"map/space1.X", 0, 0, 0, 0, kNoKey, "sphere seen from inside", "asteroid field, sky mode 11"},
+        {"map/space1.png", 0, 0, 512, 256, kNoKey, "stars and a rust-brown nebula band", "space1.X"},
+        {"map/star.X", 0, 0, 0, 0, kNoKey, "camera-facing quad, 2 units (drawn at 0.1)", "the space arenas' star field"},
+        {"map/star.png", 0, 0, 32, 32, kNoKey, "white point of light", "star.X"},
+        {"map/common/limit1.X", 0, 0, 0, 0, kNoKey, "square band of side 1, y -1..1, both sides", "boundary wall of ground arenas"},
+        {"map/common/limit2.X", 0, 0, 0, 0, kNoKey, "ring band of radius 0.5, y -1..1, both sides", "boundary wall of space arenas"},
+        {"map/common/limit.png", 0, 0, 64, 64, kKeyBlack, "glowing grid cell on black", "limit1.X, limit2.X"},
+        {"map/common/tree.X", 0, 0, 0, 0, kNoKey, "quad 5 x 7 standing on y = 0", "billboard trees"},
+        {"map/common/tree.png", 0, 0, 128, 256, kKeyBlack, "a leafy tree on black", "tree.X (alpha-tested)"},
+        {"map/common/water.png", 0, 0, 512, 512, kKeyBlack, "tileable small ripples, blue-green", "water surface"},
+        {"map/common/Caust%02d.tga", 0, 31, 128, 128, kKeyBlack, "tileable caustic network, 32 frames that loop",
+         "underwater light"},
+    },
+    Generate);
+
+}  // namespace
+}  // namespace assetgen
