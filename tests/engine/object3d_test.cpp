@@ -10,6 +10,7 @@
 #include "engine/device3d.h"
 #include "engine/frustum.h"
 #include "engine/mesh.h"
+#include "engine/texture.h"
 #include "engine/view.h"
 #include "platform/render/recording_device.h"
 #include "tests/support/cpu_mesh.h"
@@ -510,4 +511,17 @@ TEST_F(Object3DDrawTest, DrawVariantsTakeAlphaAndShadowMaterial) {
     EXPECT_EQ(rec->draws[2].material.Diffuse.a, 0.4f);
     EXPECT_EQ(rec->draws[2].texture, nullptr);
     SetShadowColor(0, 0, 0, 0.5f);
+}
+
+TEST_F(Object3DDrawTest, OverrideTextureReplacesTheMeshTextures) {
+    Texture override;
+    ASSERT_EQ(g_Device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &override.texture), D3D_OK);
+    node.overrideTexture = &override;
+    node.DrawWithTexture();
+    node.Draw();
+    ASSERT_EQ(rec->draws.size(), 2u);
+    EXPECT_EQ(rec->draws[0].texture, override.texture);
+    ExpectMatrix(D3DXMATRIX(rec->draws[0].world), Expected());
+    // The plain draw keeps the mesh's own (here no) texture.
+    EXPECT_EQ(rec->draws[1].texture, nullptr);
 }
