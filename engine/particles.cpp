@@ -84,27 +84,37 @@ static void AgeParticle(Particle& p, float dt) {
     if (p.size < 0.0f) p.size = 0.0f;
 }
 
+// Both emitters own a particle array and six vertices per particle, made anew at every start.
+template <typename Particle>
+static void FreeArrays(Particle*& particles, EffectVertex*& vertices, int& count) {
+    delete[] particles;
+    delete[] vertices;
+    particles = nullptr;
+    vertices = nullptr;
+    count = 0;
+}
+
+template <typename Particle>
+static void AllocateArrays(Particle*& particles, EffectVertex*& vertices, int& count, int newCount) {
+    count = newCount < 0 ? 0 : newCount;
+    vertices = new EffectVertex[(size_t)count * 6];
+    particles = new Particle[count];
+}
+
 ParticleBurst::ParticleBurst()
     : particles(nullptr), vertices(nullptr), count(0), velocityBox(FULL_BOX), converge(0), finished(1) {}
 
 ParticleBurst::~ParticleBurst() { Stop(); }
 
 void ParticleBurst::Stop() {
-    delete[] particles;
-    delete[] vertices;
-    particles = nullptr;
-    vertices = nullptr;
-    count = 0;
+    FreeArrays(particles, vertices, count);
     finished = 1;
 }
 
 int ParticleBurst::Start(int newCount, const ParticleParams* params, int newConverge) {
     Stop();
-    if (newCount < 0) newCount = 0;
-    count = newCount;
+    AllocateArrays(particles, vertices, count, newCount);
     converge = newConverge;
-    vertices = new EffectVertex[(size_t)count * 6];
-    particles = new BurstParticle[count];
     for (int i = 0; i < count; ++i) {
         BurstParticle& p = particles[i];
         DrawParticle(p, *params);
@@ -164,21 +174,14 @@ ParticleSpray::ParticleSpray()
 ParticleSpray::~ParticleSpray() { Stop(); }
 
 void ParticleSpray::Stop() {
-    delete[] particles;
-    delete[] vertices;
-    particles = nullptr;
-    vertices = nullptr;
-    count = 0;
+    FreeArrays(particles, vertices, count);
     finished = 1;
 }
 
 int ParticleSpray::Start(int newCount, float x, float y, float z, const ParticleParams* params) {
     Stop();
-    if (newCount < 0) newCount = 0;
-    count = newCount;
+    AllocateArrays(particles, vertices, count, newCount);
     position = D3DXVECTOR3(x, y, z);
-    vertices = new EffectVertex[(size_t)count * 6];
-    particles = new SprayParticle[count];
     for (int i = 0; i < count; ++i) {
         SprayParticle& p = particles[i];
         DrawParticle(p, *params);
