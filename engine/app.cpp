@@ -5,6 +5,8 @@
 #include "engine/frame_timer.h"
 #include "engine/input.h"
 #include "engine/media_event.h"
+#include "engine/music_device.h"
+#include "engine/sound_device.h"
 #include "game/game_main.h"
 
 App g_App;
@@ -35,12 +37,16 @@ int InitApplication(HINSTANCE instance) {
     if (!InitWindow(instance)) return 0;
     if (!InitDirect3D()) return 0;
     if (!InitDirectInput()) return 0;
+    if (!InitDirectSound()) return 0;
+    if (!InitDirectMusic()) return 0;
     g_FrameTimer.Init();
     g_App.scene = NullScene;
     return 1;
 }
 
 void FreeApplication() {
+    FreeDirectMusic();
+    FreeDirectSound();
     FreeInput();
     FreeDirect3D();
     if (g_MainWindow) {

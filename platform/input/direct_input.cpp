@@ -19,8 +19,6 @@ const DIDATAFORMAT c_dfDIKeyboard = {1};
 const DIDATAFORMAT c_dfDIMouse = {2};
 const DIDATAFORMAT c_dfDIJoystick2 = {3};
 
-bool operator==(const GUID& a, const GUID& b) { return memcmp(&a, &b, sizeof a) == 0; }
-
 static FakeInput* g_fake = nullptr;
 void UseFakeInput(FakeInput* input) { g_fake = input; }
 FakeInput* CurrentFakeInput() { return g_fake; }

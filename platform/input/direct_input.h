@@ -3,17 +3,10 @@
 #pragma once
 
 #include "platform/input/dik_codes.h"
+#include "platform/os/guid.h"
 #include "platform/os/os_types.h"
 
 typedef unsigned long ULONG;
-
-struct GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
-bool operator==(const GUID& a, const GUID& b);
 
 extern const GUID GUID_SysKeyboard;
 extern const GUID GUID_SysMouse;

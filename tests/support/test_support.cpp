@@ -56,4 +56,6 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), (std::streamsize)bytes.size());
 }
 
+void UseNullAudioOutput() { setenv("ALSOFT_DRIVERS", "null", 0); }
+
 std::string BuiltProgramFolder() { return std::string(TV_PROGRAM_DIR) + "/"; }

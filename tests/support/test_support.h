@@ -27,5 +27,8 @@ private:
 std::string FixturePath(const std::string& relative);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Sends OpenAL to its null output unless ALSOFT_DRIVERS says otherwise, so that the tests need
+// no sound card even when started by hand.
+void UseNullAudioOutput();
 // The generated program folder of the build (where the asset tree lives), ending with '/'.
 std::string BuiltProgramFolder();

@@ -1,0 +1,21 @@
+// The MIDI music device: one loader, one performance and one segment, which exist only while a
+// MIDI track is loaded (the loader made at start only proves that music can be played).
+#pragma once
+
+#include "platform/audio/direct_music.h"
+
+extern IDirectMusicLoader8* g_MusicLoader;
+extern IDirectMusicPerformance8* g_Performance;
+extern IDirectMusicSegment8* g_Segment;
+extern IDirectMusicSegmentState* g_SegmentState;
+extern MUSIC_TIME g_MusicStartPoint;
+
+int InitDirectMusic();
+void FreeDirectMusic();
+int LoadMusic(const char* path);
+int CreatePerformance();
+void PlayMusic(int loop, MUSIC_TIME startPoint);
+void StopMusic();
+void UnloadMusic();
+// The performance's master volume in hundredths of a decibel.
+HRESULT SetMusicVolume(long volume);
