@@ -13,6 +13,7 @@ static std::mutex g_deviceMutex;
 static ALCdevice* g_device = nullptr;
 static ALCcontext* g_context = nullptr;
 static int g_references = 0;
+static bool g_missingForTests = false;
 
 bool AcquireAudioDevice() {
     std::lock_guard<std::mutex> lock(g_deviceMutex);
@@ -20,7 +21,7 @@ bool AcquireAudioDevice() {
         ++g_references;
         return true;
     }
-    g_device = alcOpenDevice(nullptr);
+    g_device = g_missingForTests ? nullptr : alcOpenDevice(nullptr);
     if (!g_device) {
         PlatformLog("no audio output device\n");
         return false;
@@ -52,6 +53,11 @@ void ReleaseAudioDevice() {
 int AudioDeviceReferences() {
     std::lock_guard<std::mutex> lock(g_deviceMutex);
     return g_references;
+}
+
+void SetAudioOutputMissingForTests(bool missing) {
+    std::lock_guard<std::mutex> lock(g_deviceMutex);
+    g_missingForTests = missing;
 }
 
 float VolumeToGain(LONG volume) { return std::pow(10.0f, (float)volume / 2000.0f); }

@@ -8,6 +8,8 @@
 bool AcquireAudioDevice();
 void ReleaseAudioDevice();
 int AudioDeviceReferences();
+// Tests make the device fail to open, as on a machine without sound.
+void SetAudioOutputMissingForTests(bool missing);
 
 // Volumes in hundredths of a decibel as linear gain: 10^(v / 2000).
 float VolumeToGain(LONG volume);

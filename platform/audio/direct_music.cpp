@@ -172,15 +172,15 @@ public:
         return left;
     }
 
-    HRESULT InitAudio(IDirectMusic**, IDirectSound** sound, HWND, DWORD, DWORD channelCount, DWORD, void*) override {
+    HRESULT InitAudio(IDirectMusic**, IDirectSound** sound, HWND, DWORD, DWORD, DWORD, void*) override {
         if (settings_) return DMUS_E_ALREADY_INITED;
         QuietFluid();
         settings_ = new_fluid_settings();
         if (!settings_) return E_OUTOFMEMORY;
         fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
-        // Performance channels come in groups of 16, as MIDI channels do.
-        int channels = (int)std::clamp<DWORD>((channelCount + 15) / 16 * 16, 16, 256);
-        fluid_settings_setint(settings_, "synth.midi-channels", channels);
+        // A MIDI file addresses 16 channels, whatever the performance offers (FluidSynth's
+        // player also overruns its tables on a seek with more).
+        fluid_settings_setint(settings_, "synth.midi-channels", 16);
         fluid_settings_setnum(settings_, "synth.gain", 0.5);
         synth_ = new_fluid_synth(settings_);
         if (!synth_) {
@@ -222,7 +222,7 @@ public:
         int plays = s->Repeats() == DMUS_SEG_REPEAT_INFINITE ? -1 : (int)std::min<DWORD>(s->Repeats(), 0x7FFFFFFE) + 1;
         fluid_player_set_loop(player_, plays);
         fluid_player_play(player_);
-        if (s->StartTick() > 0) fluid_player_seek(player_, s->StartTick());
+        pendingSeek_ = s->StartTick();
         if (state) *state = new SegmentState();
         return S_OK;
     }
@@ -231,6 +231,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (!synth_) return DMUS_E_NOT_INIT;
         DropPlayer();
+        // The notes end at once; the reverb's short tail is left to die away.
         fluid_synth_all_sounds_off(synth_, -1);
         stream_.Flush();
         return S_OK;
@@ -304,7 +305,17 @@ private:
     ~Performance() override = default;
 
     size_t Render(int16_t* out, size_t frames) {
-        fluid_synth_write_s16(synth_, (int)frames, out, 0, 2, out, 1, 2);
+        size_t done = 0;
+        if (pendingSeek_ > 0 && player_) {
+            // The player reads its file on its first turn and can only seek after that: give it
+            // one step of the synthesizer first.
+            const size_t step = 64;
+            done = std::min(frames, step);
+            fluid_synth_write_s16(synth_, (int)done, out, 0, 2, out, 1, 2);
+            fluid_player_seek(player_, pendingSeek_);
+        }
+        pendingSeek_ = 0;
+        if (done < frames) fluid_synth_write_s16(synth_, (int)(frames - done), out + done * 2, 0, 2, out + done * 2, 1, 2);
         return frames;
     }
 
@@ -334,6 +345,7 @@ private:
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
+    int pendingSeek_ = 0;  // in file ticks
     bool instruments_ = false;
     AlStream stream_;
     IDirectSound* sound_ = nullptr;
