@@ -4,6 +4,7 @@
 
 #include "engine/device3d.h"
 #include "engine/render_states.h"
+#include "game/game_state.h"
 
 static const D3DCOLOR WHITE = 0x00FFFFFF;
 
@@ -97,7 +98,7 @@ void TrailPool::Draw() {
     for (int i = 0; i < TRAILS_PER_POOL; ++i) {
         if (!active[i]) continue;
         Trail& t = trails[i];
-        if (count[i] > 1 && t.fade < t.linger) {
+        if (count[i] > 1 && !g_GameState.skipDraw && t.fade < t.linger) {
             int quads = BuildStrip(i);
             if (quads > 0) {
                 g_Device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/game_state.h"
 #include "tests/support/effect_scene.h"
 
 namespace {
@@ -73,6 +74,15 @@ TEST_F(TrailTest, AnAbandonedRibbonShortensEachFrameAndIsFreed) {
     EXPECT_EQ(DrawOneRibbon(), 0u);
     EXPECT_EQ(pool->active[0], 0);
     EXPECT_EQ(DrawOneRibbon(), 0u);
+}
+
+TEST_F(TrailTest, FramesWithoutDrawingStillAgeTheRibbon) {
+    Add(50);
+    g_GameState.skipDraw = 1;
+    EXPECT_EQ(DrawOneRibbon(), 0u);
+    EXPECT_EQ(DrawOneRibbon(), 0u);
+    g_GameState.skipDraw = 0;
+    EXPECT_EQ(DrawOneRibbon(), 7u);  // two frames of fading went by unseen
 }
 
 TEST_F(TrailTest, AKeptRibbonStaysAtFullLength) {
