@@ -1,5 +1,5 @@
 // assetgen: writes the default asset tree into the program folder.
-//   assetgen <program folder> [--contact-sheet <file.png>] [--only <module>] [--report]
+//   assetgen <program folder> [--contact-sheet <file.png>] [--only <module>[,<module>...]] [--report]
 // --report prints the level, length and brightness of every sound, which stands in for listening.
 #include <chrono>
 #include <cstdio>
@@ -38,10 +38,13 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     AssetTree tree(root);
     auto modules = RegisteredModules();
+    auto chosen = [&](const AssetModule* m) {
+        return only.empty() || ("," + only + ",").find("," + std::string(m->Name()) + ",") != std::string::npos;
+    };
     for (const AssetModule* m : modules)
-        if (only.empty() || only == m->Name()) tree.Declare(m->Rows());
+        if (chosen(m)) tree.Declare(m->Rows());
     for (const AssetModule* m : modules)
-        if (only.empty() || only == m->Name()) m->Generate(tree);
+        if (chosen(m)) m->Generate(tree);
     bool ok = tree.Finish();
 
     std::ofstream(tree.Root() / "assetgen-manifest.txt") << FormatManifest(tree.Manifest());
