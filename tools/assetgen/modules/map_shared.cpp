@@ -70,9 +70,10 @@ MeshBuilder SpaceSphere(const std::string& texture) {
 }
 
 Image SpaceTexture(Rgba nebulaA, Rgba nebulaB, uint32_t seed) {
-    Image img(512, 256, Rgba(4, 5, 14));
+    // Large, so that the stars stay small points on a sphere hundreds of units across.
+    Image img(1024, 512, Rgba(4, 5, 14));
     img.Shade([&](float x, float y) {
-        float u = x / 512, v = y / 256;
+        float u = x / 1024, v = y / 512;
         float n = TileFbm(u * 6, v * 3, 6, 5, seed);
         float band = std::exp(-std::pow((v - 0.5f - 0.12f * std::sin(u * 2 * kPi)) / 0.22f, 2.0f));
         float glow = Smooth(0.45f, 0.85f, n) * band;
@@ -81,12 +82,12 @@ Image SpaceTexture(Rgba nebulaA, Rgba nebulaB, uint32_t seed) {
     });
     // Stars: denser in the middle rows, where the sphere's map is least stretched.
     Random rnd(seed + 9);
-    for (int i = 0; i < 900; ++i) {
+    for (int i = 0; i < 2400; ++i) {
         float v = 0.5f + (rnd.Unit() - 0.5f) * (rnd.Unit() < 0.7f ? 0.7f : 1.0f);
-        float x = rnd.Unit() * 512, y = v * 256;
+        float x = rnd.Unit() * 1024, y = v * 512;
         float b = std::pow(rnd.Unit(), 3.0f);
         Rgba tint = rnd.Unit() < 0.2f ? Rgba(255, 210, 170) : rnd.Unit() < 0.3f ? Rgba(170, 200, 255) : Rgba(255, 255, 255);
-        img.FillCircle(x, y, 0.5f + 1.2f * b, WithAlpha(tint, 0.35f + 0.65f * b));
+        img.FillCircle(x, y, 0.35f + 0.8f * b, WithAlpha(tint, 0.3f + 0.7f * b));
     }
     return img;
 }
@@ -253,9 +254,9 @@ const AssetModule kModule(
         {"map/sky02.X", 0, 0, 0, 0, kNoKey, "sky dome seen from inside", "greece, sky mode 1"},
         {"map/sky02.png", 0, 0, 512, 256, kNoKey, "dusk sky, rose and violet", "sky02.X"},
         {"map/space0.X", 0, 0, 0, 0, kNoKey, "sphere seen from inside, radius 0.45", "empty space, sky mode 10"},
-        {"map/space0.png", 0, 0, 512, 256, kNoKey, "stars and a violet-blue nebula band", "space0.X"},
+        {"map/space0.png", 0, 0, 1024, 512, kNoKey, "stars and a violet-blue nebula band", "space0.X"},
         {"map/space1.X", 0, 0, 0, 0, kNoKey, "sphere seen from inside", "asteroid field, sky mode 11"},
-        {"map/space1.png", 0, 0, 512, 256, kNoKey, "stars and a rust-brown nebula band", "space1.X"},
+        {"map/space1.png", 0, 0, 1024, 512, kNoKey, "stars and a rust-brown nebula band", "space1.X"},
         {"map/star.X", 0, 0, 0, 0, kNoKey, "camera-facing quad, 2 units (drawn at 0.1)", "the space arenas' star field"},
         {"map/star.png", 0, 0, 32, 32, kNoKey, "white point of light", "star.X"},
         {"map/common/limit1.X", 0, 0, 0, 0, kNoKey, "square band of side 1, y -1..1, both sides", "boundary wall of ground arenas"},
