@@ -22,6 +22,7 @@ struct Image {
     bool Allocate(uint64_t w, uint64_t h);
 };
 
+// Each leaves out empty when it returns false.
 bool DecodeBmp(const uint8_t* data, size_t size, Image* out);
 bool DecodeTga(const uint8_t* data, size_t size, Image* out);
 bool DecodePng(const uint8_t* data, size_t size, Image* out);

@@ -53,10 +53,12 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Image* out) {
     errors.truncated = false;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
+        *out = Image();
         return false;
     }
     jpeg_create_decompress(&info);
     bool ok = DecodeInto(data, size, out, &info);
     jpeg_destroy_decompress(&info);
+    if (!ok) *out = Image();
     return ok;
 }

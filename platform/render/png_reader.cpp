@@ -18,6 +18,7 @@ bool DecodePng(const uint8_t* data, size_t size, Image* out) {
     }
     if (!png_image_finish_read(&image, nullptr, out->pixels.data(), (png_int_32)(out->width * 4), nullptr)) {
         png_image_free(&image);
+        *out = Image();
         return false;
     }
     return true;

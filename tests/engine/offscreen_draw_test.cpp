@@ -68,3 +68,33 @@ TEST_F(OffscreenDrawTest, TextTextureDrawsItsTextInItsColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// Globals outlive the device: their textures and meshes are released after it is gone.
+TEST(AfterTheDevice, TexturesAndMeshesReleasedLaterDoNoHarm) {
+    TempProgramFolder folder;
+    folder.Write("square.x", ReadFileBytes(FixturePath("meshes/textured_quad.x")));
+    folder.Write("checker2x2.bmp", ReadFileBytes(FixturePath("images/checker2x2.bmp")));
+    Texture picture, text;
+    Mesh mesh;
+    {
+        HeadlessApp app{RenderBackend::OpenGL, {"-win"}};
+        ASSERT_TRUE(app.started());
+        ASSERT_EQ(picture.Load("checker2x2.bmp", 0, 1), 1);
+        ASSERT_EQ(text.CreateText("late", 16, 0xFFFFFFFF, 400, g_TextStyle.face), 1);
+        ASSERT_EQ(mesh.Load("square.x", 0, 1), 1);
+        ASSERT_EQ(BeginFrame(0xFF000000), 1);
+        picture.Draw(0, 0);
+        text.Draw(0, 10);
+        mesh.Draw(&g_IdentityMatrix);
+        EndFrame();
+    }
+    EXPECT_EQ(g_Device, nullptr);
+    picture.Release();
+    text.Release();
+    mesh.Release();
+    EXPECT_EQ(g_TextureCache.head, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+// The JPEG reader on arbitrary bytes, alone and as a texture file.
+#include "tests/fuzz/reader_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CheckImage(DecodeJpeg, data, size);
+    CheckTextureFromImage(data, size);
+    return 0;
+}
