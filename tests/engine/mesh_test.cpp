@@ -11,25 +11,11 @@
 #include "engine/texture.h"
 #include "platform/os/paths.h"
 #include "platform/render/recording_device.h"
-#include "tests/support/headless_app.h"
-#include "tests/support/test_support.h"
+#include "tests/engine/recording_fixture.h"
 
 namespace {
 
-class MeshTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(app.started());
-        rec = RecordingDevice::Current();
-        ASSERT_NE(rec, nullptr);
-        rec->ClearRecord();
-    }
-    std::string Log() { return folder.Read("debug.txt"); }
-
-    TempProgramFolder folder;
-    HeadlessApp app{RenderBackend::Recording, {"-dbf"}};
-    RecordingDevice* rec = nullptr;
-};
+using MeshTest = RecordingFixture;
 
 TEST_F(MeshTest, EmptyMeshDrawsNothingAndSetsNoTransform) {
     Mesh mesh;

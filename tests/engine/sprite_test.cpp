@@ -9,18 +9,14 @@
 #include "engine/device3d.h"
 #include "engine/primitives.h"
 #include "engine/texture.h"
-#include "platform/render/recording_device.h"
-#include "tests/support/headless_app.h"
-#include "tests/support/test_support.h"
+#include "tests/engine/recording_fixture.h"
 
 namespace {
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public RecordingFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(app.started());
-        rec = RecordingDevice::Current();
-        ASSERT_NE(rec, nullptr);
+        RecordingFixture::SetUp();
         folder.Write("pic.bmp", ReadFileBytes(FixturePath("images/rgb24.bmp")));
         ASSERT_EQ(picture.Load("pic.bmp", 0, 1), 1);  // 3 x 2 image in a 4 x 2 texture
         rec->ClearRecord();
@@ -34,9 +30,6 @@ protected:
         EXPECT_NEAR(d.Position(i).y, y, 1e-4) << "vertex " << i;
     }
 
-    TempProgramFolder folder;
-    HeadlessApp app{RenderBackend::Recording};
-    RecordingDevice* rec = nullptr;
     Texture picture;
 };
 

@@ -7,22 +7,16 @@
 #include <string>
 
 #include "engine/device3d.h"
-#include "platform/os/charset.h"
 #include "platform/render/memory_texture.h"
-#include "platform/render/recording_device.h"
 #include "platform/text/text_render.h"
-#include "tests/support/headless_app.h"
-#include "tests/support/test_support.h"
+#include "tests/engine/recording_fixture.h"
 
 namespace {
 
-class TextureTest : public ::testing::Test {
+class TextureTest : public RecordingFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(app.started());
-        rec = RecordingDevice::Current();
-        ASSERT_NE(rec, nullptr);
-        rec->ClearRecord();
+        RecordingFixture::SetUp();
         std::string bmp = ReadFileBytes(FixturePath("images/rgb24.bmp"));
         for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "A.BMP"}) folder.Write(name, bmp);
     }
@@ -31,7 +25,6 @@ protected:
         g_MaxTextureHeight = savedHeight;
         g_SquareTexturesOnly = savedSquare;
     }
-    std::string Log() { return Cp932ToUtf8(folder.Read("debug.txt")); }
     std::vector<std::string> CacheNames() {
         std::vector<std::string> names;
         for (TextureCacheEntry* e = g_TextureCache.head; e; e = e->next) names.push_back(e->name);
@@ -44,9 +37,6 @@ protected:
         return r.width;
     }
 
-    TempProgramFolder folder;
-    HeadlessApp app{RenderBackend::Recording, {"-dbf"}};
-    RecordingDevice* rec = nullptr;
     DWORD savedWidth = g_MaxTextureWidth, savedHeight = g_MaxTextureHeight;
     int savedSquare = g_SquareTexturesOnly;
 };

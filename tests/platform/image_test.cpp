@@ -140,6 +140,13 @@ TEST(ImageDecode, RefusesAbsurdSizesBeforeAllocating) {
 class TextureFromFileTest : public ::testing::Test {
 protected:
     ~TextureFromFileTest() override { device->Release(); }
+    // The texture of a file's bytes as the game asks for it, with the given levels and colour key.
+    HRESULT Create(const void* bytes, size_t size, UINT mipLevels, D3DCOLOR colorKey, IDirect3DTexture8** t,
+                   D3DXIMAGE_INFO* info = nullptr) {
+        return D3DXCreateTextureFromFileInMemoryEx(device, bytes, (UINT)size, 0, 0, mipLevels, 0, D3DFMT_A8R8G8B8,
+                                                   D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, colorKey,
+                                                   info, nullptr, t);
+    }
     RecordingDevice* device = new RecordingDevice();
 };
 
@@ -147,9 +154,7 @@ TEST_F(TextureFromFileTest, PlacesTheImageTopLeftInAPowerOfTwoTextureAndReportsT
     std::vector<uint8_t> bytes = Fixture("rgb24.bmp");
     IDirect3DTexture8* t = nullptr;
     D3DXIMAGE_INFO info{};
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), (UINT)bytes.size(), 0, 0, 1, 0,
-                                                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                  D3DX_FILTER_NONE, 0, &info, nullptr, &t),
+    ASSERT_EQ(Create(bytes.data(), bytes.size(), 1, 0, &t, &info),
               D3D_OK);
     D3DSURFACE_DESC desc;
     t->GetLevelDesc(0, &desc);
@@ -169,9 +174,7 @@ TEST_F(TextureFromFileTest, PlacesTheImageTopLeftInAPowerOfTwoTextureAndReportsT
 TEST_F(TextureFromFileTest, ColourKeyClearsOnlyExactlyMatchingPixels) {
     std::vector<uint8_t> bytes = Fixture("rgb24.bmp");
     IDirect3DTexture8* t = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), (UINT)bytes.size(), 0, 0, 1, 0,
-                                                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                  D3DX_FILTER_NONE, 0xFF000000, nullptr, nullptr, &t),
+    ASSERT_EQ(Create(bytes.data(), bytes.size(), 1, 0xFF000000, &t),
               D3D_OK);
     auto* m = static_cast<MemoryTexture*>(t);
     EXPECT_EQ(m->PixelArgb(1, 1), 0u);
@@ -187,15 +190,11 @@ TEST_F(TextureFromFileTest, RefusesImagesTheDeviceCannotHoldAndFilesThatAreNotIm
     memcpy(&bytes[18], &width, 4);
     bytes.resize(54 + (size_t)((3000 * 3 + 3) / 4 * 4) * 2, 0);
     IDirect3DTexture8* t = nullptr;
-    EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), (UINT)bytes.size(), 0, 0, 1, 0,
-                                                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                  D3DX_FILTER_NONE, 0, nullptr, nullptr, &t),
+    EXPECT_EQ(Create(bytes.data(), bytes.size(), 1, 0, &t),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(t, nullptr);
     const char text[] = "just some text, not a picture";
-    EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, text, sizeof text, 0, 0, 1, 0, D3DFMT_A8R8G8B8,
-                                                  D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr,
-                                                  nullptr, &t),
+    EXPECT_EQ(Create(text, sizeof text, 1, 0, &t),
               D3DXERR_INVALIDDATA);
     EXPECT_EQ(D3DXCreateTextureFromFileExA(device, "no-such-file.bmp", 0, 0, 1, 0, D3DFMT_A8R8G8B8,
                                            D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr,
@@ -206,9 +205,7 @@ TEST_F(TextureFromFileTest, RefusesImagesTheDeviceCannotHoldAndFilesThatAreNotIm
 TEST_F(TextureFromFileTest, SmallerMipLevelsArePointSampledFromTheImage) {
     std::vector<uint8_t> bytes = Fixture("rgb24.bmp");
     IDirect3DTexture8* t = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), (UINT)bytes.size(), 0, 0, 0, 0,
-                                                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                  D3DX_FILTER_NONE, 0, nullptr, nullptr, &t),
+    ASSERT_EQ(Create(bytes.data(), bytes.size(), 0, 0, &t),
               D3D_OK);
     ASSERT_EQ(t->GetLevelCount(), 3u);  // 4x2, 2x1, 1x1
     auto* m = static_cast<MemoryTexture*>(t);
