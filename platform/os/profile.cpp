@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/charset.h"
@@ -21,22 +22,20 @@ ProfileWriteHook s_writeHook = nullptr;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
 }
 
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
 
 // Compares without regard to ASCII case; the second byte of a double-byte character is compared as it is.
-bool NamesEqual(const std::string& a, const char* b) {
-    size_t n = strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
+bool NamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
         if (IsCp932LeadByte((unsigned char)a[i])) {
-            if (a[i] != b[i] || i + 1 >= n || a[i + 1] != b[i + 1]) return false;
+            if (a[i] != b[i] || i + 1 >= a.size() || a[i + 1] != b[i + 1]) return false;
             ++i;
             continue;
         }
@@ -46,7 +45,7 @@ bool NamesEqual(const std::string& a, const char* b) {
 }
 
 // Finds c outside double-byte characters.
-size_t FindSingleByte(const std::string& s, char c, size_t from = 0) {
+size_t FindSingleByte(std::string_view s, char c, size_t from = 0) {
     for (size_t i = from; i < s.size(); ++i) {
         if (IsCp932LeadByte((unsigned char)s[i])) {
             ++i;
@@ -54,21 +53,22 @@ size_t FindSingleByte(const std::string& s, char c, size_t from = 0) {
         }
         if (s[i] == c) return i;
     }
-    return std::string::npos;
+    return std::string_view::npos;
 }
 
 enum class LineKind { Blank, Comment, Section, Entry };
 
+// Views into the file's text, which outlives them.
 struct Line {
-    std::string raw;
+    std::string_view raw;
     LineKind kind;
-    std::string name;   // section or key
-    std::string value;  // entries only, trimmed and unquoted
+    std::string_view name;   // section or key
+    std::string_view value;  // entries only, trimmed and unquoted
 };
 
-Line ParseLine(const std::string& raw) {
+Line ParseLine(std::string_view raw) {
     Line line{raw, LineKind::Blank, {}, {}};
-    std::string t = Trim(raw);
+    std::string_view t = Trim(raw);
     if (t.empty()) return line;
     if (t[0] == ';') {
         line.kind = LineKind::Comment;
@@ -77,83 +77,94 @@ Line ParseLine(const std::string& raw) {
     if (t[0] == '[') {
         size_t close = FindSingleByte(t, ']', 1);
         line.kind = LineKind::Section;
-        line.name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        line.name = Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
         return line;
     }
     line.kind = LineKind::Entry;
     size_t eq = FindSingleByte(t, '=');
-    if (eq == std::string::npos) {
+    if (eq == std::string_view::npos) {
         line.name = t;
         return line;
     }
     line.name = Trim(t.substr(0, eq));
-    std::string v = Trim(t.substr(eq + 1));
+    std::string_view v = Trim(t.substr(eq + 1));
     if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
     line.value = v;
     return line;
 }
 
-// The file's lines; false when it exists but cannot be read (or is far too large to be a profile).
-bool LoadLines(const std::string& path, std::vector<Line>* lines, bool* exists) {
-    lines->clear();
-    *exists = FileExistsAt(path.c_str());
-    if (!*exists) return true;
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path.c_str(), &bytes, kMaxProfileBytes)) {
-        PlatformLog("profile: %s cannot be read or is larger than %u bytes\n", path.c_str(),
-                    (unsigned)kMaxProfileBytes);
-        return false;
+// A profile file's text and its lines.
+struct Profile {
+    std::string text;
+    std::vector<Line> lines;
+    bool exists = false;
+
+    // False when the file exists but cannot be read (or is far too large to be a profile).
+    bool Load(const std::string& path) {
+        exists = FileExistsAt(path.c_str());
+        if (!exists) return true;
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(path.c_str(), &bytes, kMaxProfileBytes)) {
+            PlatformLog("profile: %s cannot be read or is larger than %u bytes\n", path.c_str(),
+                        (unsigned)kMaxProfileBytes);
+            return false;
+        }
+        text.assign(bytes.begin(), bytes.end());
+        std::string_view all(text);
+        size_t pos = 0;
+        while (pos < all.size()) {
+            size_t end = all.find_first_of("\r\n", pos);
+            if (end == std::string_view::npos) end = all.size();
+            lines.push_back(ParseLine(all.substr(pos, end - pos)));
+            if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ++end;
+            pos = end + 1;
+        }
+        return true;
     }
-    std::string text(bytes.begin(), bytes.end());
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        lines->push_back(ParseLine(text.substr(pos, end - pos)));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        pos = end + 1;
+
+    // Index of the section's header line, or -1.
+    int FindSection(const char* section) const {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].kind == LineKind::Section && NamesEqual(lines[i].name, section)) return (int)i;
+        return -1;
     }
-    return true;
-}
 
-// Index of the section's header line, or -1.
-int FindSection(const std::vector<Line>& lines, const char* section) {
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].kind == LineKind::Section && NamesEqual(lines[i].name, section)) return (int)i;
-    return -1;
-}
+    // One past the section's last line (the next header or the end of the file).
+    size_t SectionEnd(int header) const {
+        size_t i = (size_t)header + 1;
+        while (i < lines.size() && lines[i].kind != LineKind::Section) ++i;
+        return i;
+    }
 
-// One past the section's last line (the next header or the end of the file).
-size_t SectionEnd(const std::vector<Line>& lines, int header) {
-    size_t i = (size_t)header + 1;
-    while (i < lines.size() && lines[i].kind != LineKind::Section) ++i;
-    return i;
-}
+    int FindKey(int header, const char* key) const {
+        size_t end = SectionEnd(header);
+        for (size_t i = (size_t)header + 1; i < end; ++i)
+            if (lines[i].kind == LineKind::Entry && NamesEqual(lines[i].name, key)) return (int)i;
+        return -1;
+    }
+};
 
-int FindKey(const std::vector<Line>& lines, int header, const char* key) {
-    size_t end = SectionEnd(lines, header);
-    for (size_t i = (size_t)header + 1; i < end; ++i)
-        if (lines[i].kind == LineKind::Entry && NamesEqual(lines[i].name, key)) return (int)i;
-    return -1;
-}
-
-DWORD CopyValue(const std::string& value, char* buffer, DWORD size) {
+DWORD CopyValue(std::string_view value, char* buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
-    size_t n = Cp932CutLength(value.c_str(), size - 1);
-    memcpy(buffer, value.data(), n);
+    // The cut is measured on a terminated copy: the view may hold zero bytes of its own.
+    std::string text(value);
+    size_t n = Cp932CutLength(text.c_str(), size - 1);
+    memcpy(buffer, text.data(), n);
     buffer[n] = 0;
     return (DWORD)n;
 }
 
 // Names zero-terminated one after the other, the list ended by a second zero.
-DWORD CopyList(const std::vector<std::string>& names, char* buffer, DWORD size) {
+DWORD CopyList(const std::vector<std::string_view>& names, char* buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
     if (size == 1) {
         buffer[0] = 0;
         return 0;
     }
     size_t used = 0;
-    for (const std::string& name : names) {
+    for (std::string_view view : names) {
+        std::string name(view);
+        name = name.c_str();  // a name ends at its first zero byte
         if (used + name.size() + 1 > size - 1) {
             // The list does not fit: as much as fits, cut on a character boundary, and two zeros.
             size_t room = used < size - 2 ? size - 2 - used : 0;
@@ -183,13 +194,8 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-// Writes the lines into a temporary file beside the target and renames it over the target.
-bool SaveLines(const std::string& path, const std::vector<Line>& lines) {
-    std::string text;
-    for (const Line& l : lines) {
-        text += l.raw;
-        text += "\r\n";
-    }
+// Writes the text into a temporary file beside the target and renames it over the target.
+bool ReplaceFile(const std::string& path, const std::string& text) {
     std::string temp = path + ".tmp";
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -212,58 +218,71 @@ bool SaveLines(const std::string& path, const std::vector<Line>& lines) {
     return true;
 }
 
+// The file's lines with lines [from, to) replaced by the given ones, each ended by CR LF.
+std::string Edited(const Profile& p, size_t from, size_t to, const std::vector<std::string>& replacement) {
+    std::string out;
+    out.reserve(p.text.size() + 64);
+    auto add = [&out](std::string_view line) {
+        out += line;
+        out += "\r\n";
+    };
+    for (size_t i = 0; i < from; ++i) add(p.lines[i].raw);
+    for (const std::string& line : replacement) add(line);
+    for (size_t i = to; i < p.lines.size(); ++i) add(p.lines[i].raw);
+    return out;
+}
+
 }  // namespace
 
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer,
                                DWORD size, const char* fileName) {
-    std::string def = defaultValue ? defaultValue : "";
-    while (!def.empty() && def.back() == ' ') def.pop_back();
+    std::string_view def = defaultValue ? defaultValue : "";
+    while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
 
-    std::vector<Line> lines;
-    bool exists = false;
-    if (fileName) LoadLines(ResolvePath(fileName), &lines, &exists);
+    Profile p;
+    if (fileName) p.Load(ResolvePath(fileName));
 
     if (!section) {
-        std::vector<std::string> names;
-        for (const Line& l : lines)
+        std::vector<std::string_view> names;
+        for (const Line& l : p.lines)
             if (l.kind == LineKind::Section) names.push_back(l.name);
         return CopyList(names, buffer, size);
     }
-    int header = FindSection(lines, section);
+    int header = p.FindSection(section);
     if (!key) {
-        std::vector<std::string> names;
+        std::vector<std::string_view> names;
         if (header >= 0) {
-            size_t end = SectionEnd(lines, header);
+            size_t end = p.SectionEnd(header);
             for (size_t i = (size_t)header + 1; i < end; ++i)
-                if (lines[i].kind == LineKind::Entry) names.push_back(lines[i].name);
+                if (p.lines[i].kind == LineKind::Entry) names.push_back(p.lines[i].name);
         }
         return CopyList(names, buffer, size);
     }
-    int at = header >= 0 ? FindKey(lines, header, key) : -1;
-    return CopyValue(at >= 0 ? lines[at].value : def, buffer, size);
+    int at = header >= 0 ? p.FindKey(header, key) : -1;
+    return CopyValue(at >= 0 ? p.lines[at].value : def, buffer, size);
 }
 
 UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* fileName) {
     char text[64];
     if (GetPrivateProfileStringA(section, key, "", text, sizeof text, fileName) == 0) return (UINT)defaultValue;
-    const char* p = text;
-    while (IsBlank(*p)) ++p;
+    const char* s = text;
+    while (IsBlank(*s)) ++s;
     bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
     UINT base = 10;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
         base = 16;
-        p += 2;
+        s += 2;
     }
     UINT value = 0;  // wraps like the 32-bit original
-    for (;; ++p) {
+    for (;; ++s) {
         UINT digit;
-        if (*p >= '0' && *p <= '9')
-            digit = (UINT)(*p - '0');
-        else if (base == 16 && *p >= 'a' && *p <= 'f')
-            digit = (UINT)(*p - 'a' + 10);
-        else if (base == 16 && *p >= 'A' && *p <= 'F')
-            digit = (UINT)(*p - 'A' + 10);
+        if (*s >= '0' && *s <= '9')
+            digit = (UINT)(*s - '0');
+        else if (base == 16 && *s >= 'a' && *s <= 'f')
+            digit = (UINT)(*s - 'a' + 10);
+        else if (base == 16 && *s >= 'A' && *s <= 'F')
+            digit = (UINT)(*s - 'A' + 10);
         else
             break;
         value = value * base + digit;
@@ -275,40 +294,40 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     if (!section) return (!key && !value) ? TRUE : FALSE;  // all null: a flush, and nothing is cached
     if (!fileName || !*fileName) return FALSE;
     std::string path = ResolvePath(fileName);
-    std::vector<Line> lines;
-    bool exists = false;
-    if (!LoadLines(path, &lines, &exists)) return FALSE;
+    Profile p;
+    if (!p.Load(path)) return FALSE;
 
-    int header = FindSection(lines, section);
+    int header = p.FindSection(section);
     if (!key) {
         if (header < 0) return TRUE;
-        lines.erase(lines.begin() + header, lines.begin() + (long)SectionEnd(lines, header));
-        return SaveLines(path, lines) ? TRUE : FALSE;
+        return ReplaceFile(path, Edited(p, (size_t)header, p.SectionEnd(header), {})) ? TRUE : FALSE;
     }
-    int at = header >= 0 ? FindKey(lines, header, key) : -1;
+    int at = header >= 0 ? p.FindKey(header, key) : -1;
     if (!value) {
         if (at < 0) return TRUE;
-        lines.erase(lines.begin() + at);
-        return SaveLines(path, lines) ? TRUE : FALSE;
+        return ReplaceFile(path, Edited(p, (size_t)at, (size_t)at + 1, {})) ? TRUE : FALSE;
     }
 
     std::string v(value);
     size_t lineBreak = v.find_first_of("\r\n");
     if (lineBreak != std::string::npos) v.resize(lineBreak);
 
+    std::string text;
     if (at >= 0) {
-        lines[at] = ParseLine(lines[at].name + "=" + v);
+        text = Edited(p, (size_t)at, (size_t)at + 1, {std::string(p.lines[at].name) + "=" + v});
     } else if (header >= 0) {
         // After the section's last non-blank line, so that blank lines before the next section stay there.
-        size_t pos = SectionEnd(lines, header);
-        while (pos > (size_t)header + 1 && lines[pos - 1].kind == LineKind::Blank) --pos;
-        lines.insert(lines.begin() + (long)pos, ParseLine(std::string(key) + "=" + v));
+        size_t pos = p.SectionEnd(header);
+        while (pos > (size_t)header + 1 && p.lines[pos - 1].kind == LineKind::Blank) --pos;
+        text = Edited(p, pos, pos, {std::string(key) + "=" + v});
     } else {
-        if (!lines.empty() && lines.back().kind != LineKind::Blank) lines.push_back(ParseLine(""));
-        lines.push_back(ParseLine("[" + std::string(section) + "]"));
-        lines.push_back(ParseLine(std::string(key) + "=" + v));
+        std::vector<std::string> added;
+        if (!p.lines.empty() && p.lines.back().kind != LineKind::Blank) added.push_back("");
+        added.push_back("[" + std::string(section) + "]");
+        added.push_back(std::string(key) + "=" + v);
+        text = Edited(p, p.lines.size(), p.lines.size(), added);
     }
-    return SaveLines(path, lines) ? TRUE : FALSE;
+    return ReplaceFile(path, text) ? TRUE : FALSE;
 }
 
 void SetProfileWriteHookForTests(ProfileWriteHook hook) { s_writeHook = hook; }

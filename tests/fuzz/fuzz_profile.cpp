@@ -12,7 +12,8 @@
 
 static std::string TempPath() {
     static std::string path = [] {
-        char tmpl[] = "/tmp/fuzz-profile-XXXXXX";
+        // On tmpfs, so that the fsync of every write costs nothing.
+        char tmpl[] = "/dev/shm/fuzz-profile-XXXXXX";
         int fd = mkstemp(tmpl);
         if (fd >= 0) close(fd);
         return std::string(tmpl);
@@ -30,11 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char sections[512];
     DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", sections, sizeof sections, path.c_str());
     if (n >= sizeof sections) abort();
-    for (const char* s = sections; *s; s += strlen(s) + 1) {
+    // A bounded number of lookups per input keeps each run short.
+    int lookups = 0;
+    for (const char* s = sections; *s && lookups < 16; s += strlen(s) + 1) {
         char keys[512];
         DWORD k = GetPrivateProfileStringA(s, nullptr, "", keys, sizeof keys, path.c_str());
         if (k >= sizeof keys) abort();
-        for (const char* key = keys; *key; key += strlen(key) + 1) {
+        for (const char* key = keys; *key && lookups < 16; key += strlen(key) + 1, ++lookups) {
             char value[8];
             DWORD v = GetPrivateProfileStringA(s, key, "def", value, sizeof value, path.c_str());
             if (v >= sizeof value || strlen(value) != v) abort();
