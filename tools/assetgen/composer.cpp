@@ -256,10 +256,34 @@ int Composer::Realize(MidiTrack& t, const std::vector<MotifNote>& motif, uint32_
         else if (i + 1 == motif.size() && ending == 1) pitch = NearestChordTone(pitch, chord);
         while (pitch > style_.leadHigh) pitch -= 12;
         while (pitch < style_.leadLow) pitch += 12;
-        // Notes outside both the scale and the chord are pulled onto the chord.
-        bool inScale = false;
-        for (int s : style_.scale) inScale = inScale || PitchClass(pitch) == s;
-        if (!inScale && !ChordHasPitchClass(chord, PitchClass(pitch))) pitch = NearestChordTone(pitch, chord);
+        // Notes outside both the scale and the chord are pulled onto the chord, and so are scale
+        // notes a semitone from a chord tone the scale lacks (the minor seventh under a major V).
+        auto inScale = [&](int pc) {
+            for (int s : style_.scale)
+                if (pc == s) return true;
+            return false;
+        };
+        const int pc = PitchClass(pitch);
+        if (!ChordHasPitchClass(chord, pc)) {
+            if (!inScale(pc)) {
+                pitch = NearestChordTone(pitch, chord);
+            } else {
+                for (int d : {-1, 1}) {
+                    int other = (pc + d + 12) % 12;
+                    if (ChordHasPitchClass(chord, other) && !inScale(other)) {
+                        pitch += d;
+                        break;
+                    }
+                }
+            }
+        }
+        // A semitone against the chord passes only as a short note off the beat.
+        if (n.length > 2 || n.start % beat16 == 0) {
+            const int now = PitchClass(pitch);
+            if (!ChordHasPitchClass(chord, now) &&
+                (ChordHasPitchClass(chord, (now + 1) % 12) || ChordHasPitchClass(chord, (now + 11) % 12)))
+                pitch = NearestChordTone(pitch, chord);
+        }
         index = ScaleIndexOf(pitch);
         if (n.rest) continue;
         uint32_t len = uint32_t(n.length) * k16th;

@@ -8,7 +8,8 @@
 
 namespace assetgen {
 
-// A clean Latin face for the labels; fontconfig falls back to the installed Japanese gothic without it.
+// Clean Latin faces for the labels (Debian's DejaVu fonts, installed by the package script);
+// fontconfig falls back to the Japanese gothic without them.
 constexpr const char* kLabelFace = "DejaVu Sans";
 constexpr const char* kNarrowFace = "DejaVu Sans Condensed";
 
