@@ -59,8 +59,8 @@ bool AssetTree::CheckPicture(const std::string& path, const Image& image, const 
     return true;
 }
 
-void AssetTree::Store(const std::string& path, const std::string& bytes) {
-    if (bytes.empty()) {
+void AssetTree::Store(const std::string& path, const std::string& bytes, bool mayBeEmpty) {
+    if (bytes.empty() && !mayBeEmpty) {
         Fail(path + ": encoding failed");
         return;
     }
@@ -166,6 +166,11 @@ void AssetTree::Mesh(const std::string& path, const MeshBuilder& mesh) {
     }
     std::string name = std::filesystem::path(path).stem().string();
     Store(path, EncodeXText(mesh, name));
+}
+
+void AssetTree::Text(const std::string& path, const std::string& bytes) {
+    if (!Row(path)) return;
+    Store(path, bytes, true);
 }
 
 bool AssetTree::Finish() {

@@ -43,6 +43,8 @@ public:
     void Wav(const std::string& path, const std::vector<float>& samples, int sampleRate);
     void Midi(const std::string& path, const MidiFile& midi, uint32_t endTick);
     void Mesh(const std::string& path, const MeshBuilder& mesh);
+    // Any other file written as it is (an INI file, for example).
+    void Text(const std::string& path, const std::string& bytes);
 
     // Reports the declared files that were never written; true when everything is in order.
     bool Finish();
@@ -56,7 +58,8 @@ public:
 private:
     const ManifestEntry* Row(const std::string& path);
     bool CheckPicture(const std::string& path, const Image& image, const ManifestEntry** row);
-    void Store(const std::string& path, const std::string& bytes);
+    // An empty result means an encoder failed, except for files written as they are.
+    void Store(const std::string& path, const std::string& bytes, bool mayBeEmpty = false);
     void Fail(const std::string& message);
 
     std::filesystem::path root_;
