@@ -4,6 +4,21 @@
 #include "engine/sound_device.h"
 #include "platform/audio/riff_reader.h"
 
+const char* ReadWaveHeader(RiffReader* reader, WAVEFORMATEX* format, DWORD* dataSize) {
+    RiffChunk riff, fmt, data;
+    if (!reader->Descend(&riff, nullptr, MakeFourCC("RIFF"), MakeFourCC("WAVE"))) return "RIFF is not found.\n";
+    // A format block too short to hold the PCM fields counts as missing.
+    if (!reader->Descend(&fmt, &riff, MakeFourCC("fmt ")) || fmt.size < 16) return "fmt is not found.\n";
+    uint8_t stored[WAVEFORMATEX_FILE_SIZE];
+    reader->Read(stored, sizeof stored);
+    DecodeWaveFormat(stored, format);
+    if (format->wFormatTag != WAVE_FORMAT_PCM) return "is not PCM format.\n";
+    if (!reader->Ascend(fmt)) return "ascend error.\n";
+    if (!reader->Descend(&data, &riff, MakeFourCC("data"))) return "chunk is not found.\n";
+    *dataSize = data.size;
+    return nullptr;
+}
+
 Sound::Sound() : buffer(nullptr), buffer8(nullptr), buffer3D(nullptr) {}
 
 Sound::~Sound() { Release(); }
@@ -18,23 +33,14 @@ int Sound::Load(const char* path) {
         DebugLog("open error.\n");
         return 0;
     }
-    auto fail = [&reader](const char* reason) {
-        DebugLog("%s", reason);
+    WAVEFORMATEX format;
+    DWORD size = 0;
+    if (const char* failure = ReadWaveHeader(&reader, &format, &size)) {
+        DebugLog("%s", failure);
         reader.Close();
         return 0;
-    };
-    RiffChunk riff, fmt, data;
-    if (!reader.Descend(&riff, nullptr, MakeFourCC("RIFF"), MakeFourCC("WAVE"))) return fail("RIFF is not found.\n");
-    // A format block too short to hold the PCM fields counts as missing.
-    if (!reader.Descend(&fmt, &riff, MakeFourCC("fmt ")) || fmt.size < 16) return fail("fmt is not found.\n");
-    uint8_t stored[WAVEFORMATEX_FILE_SIZE];
-    reader.Read(stored, sizeof stored);
-    WAVEFORMATEX format;
-    DecodeWaveFormat(stored, &format);
-    if (format.wFormatTag != WAVE_FORMAT_PCM) return fail("is not PCM format.\n");
-    if (!reader.Ascend(fmt)) return fail("ascend error.\n");
-    if (!reader.Descend(&data, &riff, MakeFourCC("data"))) return fail("chunk is not found.\n");
-    if (!CreateBuffer(&reader, data.size, format)) {
+    }
+    if (!CreateBuffer(&reader, size, format)) {
         reader.Close();
         return 0;
     }

@@ -7,6 +7,10 @@
 
 class RiffReader;
 
+// The header steps of loading a WAV file: null when the reader then stands at the samples of a
+// PCM file (format and size given back), else the failure's log text.
+const char* ReadWaveHeader(RiffReader* reader, WAVEFORMATEX* format, DWORD* dataSize);
+
 class Sound {
 public:
     IDirectSoundBuffer* buffer;      // null when empty

@@ -2,20 +2,27 @@
 
 #include <cstring>
 
+#include "platform/os/byte_stream.h"
 #include "platform/os/paths.h"
 
 static const FOURCC kRiff = MakeFourCC("RIFF");
 static const FOURCC kList = MakeFourCC("LIST");
-
-static uint32_t LoadU32(const uint8_t* p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 bool RiffReader::Open(const char* path) {
     Close();
     if (!ReadWholeFile(path, &data_, kMaxFileSize)) return false;
     open_ = true;
     pos_ = 0;
+    chunkEnd_ = data_.size();
+    return true;
+}
+
+bool RiffReader::OpenMemory(const void* data, size_t size) {
+    Close();
+    if (size > kMaxFileSize) return false;
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    data_.assign(b, b + size);
+    open_ = true;
     chunkEnd_ = data_.size();
     return true;
 }
@@ -29,10 +36,11 @@ void RiffReader::Close() {
 }
 
 bool RiffReader::ReadHeader(size_t at, size_t limit, FOURCC* id, DWORD* size) const {
-    if (limit < 8 || at > limit - 8) return false;
-    *id = LoadU32(&data_[at]);
-    *size = LoadU32(&data_[at + 4]);
-    return true;
+    if (at > limit) return false;
+    ByteReader r(data_.data() + at, limit - at);
+    *id = r.U32();
+    *size = r.U32();
+    return r.Ok();
 }
 
 bool RiffReader::Descend(RiffChunk* chunk, const RiffChunk* parent, FOURCC id, FOURCC formType) {
@@ -50,8 +58,9 @@ bool RiffReader::Descend(RiffChunk* chunk, const RiffChunk* parent, FOURCC id, F
         if (cid == id) {
             FOURCC form = 0;
             if (isForm) {
-                if (csize < 4) return false;
-                form = LoadU32(&data_[dataAt]);
+                ByteReader r(data_.data() + dataAt, csize);
+                form = r.U32();
+                if (!r.Ok()) return false;
             }
             if (!isForm || form == formType) {
                 chunk->id = cid;

@@ -29,6 +29,8 @@ public:
     static const size_t kMaxFileSize = (size_t)256 << 20;
 
     bool Open(const char* path);
+    // Reads from a copy of the bytes instead of a file.
+    bool OpenMemory(const void* data, size_t size);
     void Close();
     bool IsOpen() const { return open_; }
 
