@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "engine/app.h"
 #include "engine/sound_device.h"
@@ -15,16 +14,6 @@
 #include "tests/support/test_support.h"
 
 namespace {
-
-// Waits on the real clock for what the audio mixer does in its own time.
-bool WaitFor(const std::function<bool()>& done, DWORD milliseconds = 5000) {
-    DWORD start = timeGetTime();
-    while (!done()) {
-        if (timeGetTime() - start > milliseconds) return false;
-        Sleep(5);
-    }
-    return true;
-}
 
 class SoundTest : public ::testing::Test {
 protected:

@@ -7,7 +7,6 @@
 
 #include "platform/audio/al_device.h"
 #include "platform/os/charset.h"
-#include "platform/os/clock.h"
 #include "tests/support/audio_files.h"
 #include "tests/support/test_support.h"
 
@@ -193,9 +192,7 @@ TEST(MusicStream, PlaysIntoOpenAlWithTheMasterVolume) {
     ASSERT_EQ(performance->PlaySegmentEx(segment, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr), S_OK);
     float gain = 0;
     bool playing = false;
-    DWORD start = timeGetTime();
-    while (!(ProbeMusicStream(performance, &gain, &playing) && playing) && timeGetTime() - start < 5000) Sleep(5);
-    EXPECT_TRUE(playing);
+    EXPECT_TRUE(WaitFor([&] { return ProbeMusicStream(performance, &gain, &playing) && playing; }));
     EXPECT_NEAR(gain, VolumeToGain(-500), 1e-6);
     EXPECT_EQ(AudioDeviceReferences(), 1);
     EXPECT_EQ(performance->CloseDown(), S_OK);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 
 #include "platform/audio/al_device.h"
 #include "platform/os/clock.h"
@@ -14,15 +13,6 @@ namespace {
 // tone.mp3: 0.6 s of a 440 Hz tone, 22050 Hz mono, 32 kbit/s, made with lame from a tone we
 // generated.
 std::string Tone() { return FixturePath("audio/tone.mp3"); }
-
-bool WaitFor(const std::function<bool()>& done, DWORD milliseconds = 5000) {
-    DWORD start = timeGetTime();
-    while (!done()) {
-        if (timeGetTime() - start > milliseconds) return false;
-        Sleep(2);
-    }
-    return true;
-}
 
 std::atomic<int> g_ends{0};
 void CountEnd(void*) { ++g_ends; }

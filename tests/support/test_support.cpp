@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,22 @@ std::string ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), (std::streamsize)bytes.size());
+}
+
+static long long MonotonicMilliseconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+// Not timeGetTime: a test may have stopped that clock.
+bool WaitFor(const std::function<bool()>& done, unsigned milliseconds) {
+    long long start = MonotonicMilliseconds();
+    while (!done()) {
+        if (MonotonicMilliseconds() - start > milliseconds) return false;
+        usleep(2000);
+    }
+    return true;
 }
 
 void UseNullAudioOutput() { setenv("ALSOFT_DRIVERS", "null", 0); }

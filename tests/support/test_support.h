@@ -1,6 +1,7 @@
 // Shared helpers of the tests: a temporary program folder, fixtures, and a headless platform.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ private:
 std::string FixturePath(const std::string& relative);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Waits on the real clock, in steps of a few milliseconds, for what another thread or the audio
+// mixer does in its own time; false when it has not happened within the limit.
+bool WaitFor(const std::function<bool()>& done, unsigned milliseconds = 5000);
 // Sends OpenAL to its null output unless ALSOFT_DRIVERS says otherwise, so that the tests need
 // no sound card even when started by hand.
 void UseNullAudioOutput();
