@@ -6,6 +6,14 @@
 
 namespace assetgen {
 
+MeshMaterial TexturedMaterial(const std::string& texture, Vec3 emissive, Colour4 diffuse) {
+    MeshMaterial m;
+    m.diffuse = diffuse;
+    m.emissive = emissive;
+    m.texture = texture;
+    return m;
+}
+
 uint32_t MeshBuilder::AddMaterial(const MeshMaterial& m) {
     materials_.push_back(m);
     return uint32_t(materials_.size() - 1);

@@ -23,6 +23,10 @@ struct MeshMaterial {
     std::string texture;  // file name relative to the mesh's folder; empty for none
 };
 
+// A white material showing the texture, with an optional emissive term (so that lit draws show the
+// texture's own colours) and diffuse colour.
+MeshMaterial TexturedMaterial(const std::string& texture, Vec3 emissive = {0, 0, 0}, Colour4 diffuse = {1, 1, 1, 1});
+
 struct MeshVertex {
     Vec3 position;
     Vec3 normal;

@@ -13,13 +13,7 @@
 namespace assetgen {
 namespace {
 
-MeshMaterial Glowing(const std::string& texture, Vec3 emissive = {1, 1, 1}) {
-    MeshMaterial m;
-    m.diffuse = {1, 1, 1, 1};
-    m.emissive = emissive;
-    m.texture = texture;
-    return m;
-}
+MeshMaterial Glowing(const std::string& texture, Vec3 emissive = {1, 1, 1}) { return TexturedMaterial(texture, emissive); }
 
 // Flame colours along its length: white at the nozzle, then the given hues, gone at the tip.
 Image FlameTexture(Rgba hot, Rgba mid, Rgba tail, uint32_t seed) {

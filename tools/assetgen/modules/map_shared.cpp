@@ -11,22 +11,17 @@
 namespace assetgen {
 namespace {
 
+// The texture cache knows textures by file name alone, whatever the folder: the textures named here
+// carry a "shared-" prefix so that no arena's own texture can take their place.
+
 // The sky is drawn scaled by twice the far distance (1.9 times in space) around the eye, so its radius
 // stays under half a unit to keep it inside the far plane.
 constexpr float kSkyRadius = 0.45f;
 constexpr float kBelowHorizon = 0.35f;  // radians of skirt under the horizon
 
-MeshMaterial Textured(const std::string& texture, Vec3 emissive = {0, 0, 0}, Colour4 diffuse = {1, 1, 1, 1}) {
-    MeshMaterial m;
-    m.diffuse = diffuse;
-    m.emissive = emissive;
-    m.texture = texture;
-    return m;
-}
-
 MeshBuilder SkyDome(const std::string& texture) {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Textured(texture));
+    uint32_t mat = m.AddMaterial(TexturedMaterial(texture));
     m.AddDome(kSkyRadius, 32, 14, kBelowHorizon, mat);
     m.FlipFaces();  // seen from inside
     return m;
@@ -63,7 +58,7 @@ Image SkyTexture(const SkyColours& c, uint32_t seed) {
 
 MeshBuilder SpaceSphere(const std::string& texture) {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Textured(texture));
+    uint32_t mat = m.AddMaterial(TexturedMaterial(texture));
     m.AddSphere(kSkyRadius, 32, 16, mat);
     m.FlipFaces();
     return m;
@@ -94,7 +89,7 @@ Image SpaceTexture(Rgba nebulaA, Rgba nebulaB, uint32_t seed) {
 
 MeshBuilder Star() {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Textured("star.png", {1, 1, 1}));
+    uint32_t mat = m.AddMaterial(TexturedMaterial("shared-star.png", {1, 1, 1}));
     m.AddPlane(2, 2, mat);
     m.MakeDoubleSided();
     return m;
@@ -112,7 +107,7 @@ void WallQuad(MeshBuilder& m, Vec3 a, Vec3 b, float repeats, uint32_t mat) {
     m.AddTriangleFacing(v0, v2, v3, n, mat);
 }
 
-MeshMaterial WallMaterial() { return Textured("limit.png", {0.25f, 0.85f, 1.0f}, {0.25f, 0.85f, 1.0f, 1}); }
+MeshMaterial WallMaterial() { return TexturedMaterial("shared-limit.png", {0.25f, 0.85f, 1.0f}, {0.25f, 0.85f, 1.0f, 1}); }
 
 // Ground arenas: a square band of side 1 and height 2 round the origin, scaled to the arena's width
 // and drawn three times round the robot's height.
@@ -152,7 +147,7 @@ Image WallTexture() {
 // A billboard tree: a quad 5 wide and 7 tall standing on y = 0, turned to the camera about Y.
 MeshBuilder Tree() {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Textured("tree.png"));
+    uint32_t mat = m.AddMaterial(TexturedMaterial("shared-tree.png"));
     m.AddPlane(5, 7, mat, Affine::Translate({0, 3.5f, 0}));
     m.MakeDoubleSided();
     return m;
@@ -219,25 +214,25 @@ Image Caustic(int frame) {
 }
 
 void Generate(AssetTree& tree) {
-    tree.Mesh("map/sky01.X", SkyDome("sky01.png"));
-    tree.Png("map/sky01.png", SkyTexture({Rgba(48, 92, 178), Rgba(92, 142, 214), Rgba(178, 204, 232), Rgba(114, 129, 163),
+    tree.Mesh("map/sky01.X", SkyDome("shared-sky01.png"));
+    tree.Png("map/shared-sky01.png", SkyTexture({Rgba(48, 92, 178), Rgba(92, 142, 214), Rgba(178, 204, 232), Rgba(114, 129, 163),
                                           Rgba(250, 250, 250), Rgba(170, 180, 200), 0.42f},
                                          901));
-    tree.Mesh("map/sky02.X", SkyDome("sky02.png"));
-    tree.Png("map/sky02.png", SkyTexture({Rgba(62, 52, 112), Rgba(150, 96, 132), Rgba(242, 168, 120), Rgba(185, 119, 114),
+    tree.Mesh("map/sky02.X", SkyDome("shared-sky02.png"));
+    tree.Png("map/shared-sky02.png", SkyTexture({Rgba(62, 52, 112), Rgba(150, 96, 132), Rgba(242, 168, 120), Rgba(185, 119, 114),
                                           Rgba(255, 200, 150), Rgba(110, 70, 100), 0.38f},
                                          902));
-    tree.Mesh("map/space0.X", SpaceSphere("space0.png"));
-    tree.Png("map/space0.png", SpaceTexture(Rgba(90, 60, 160), Rgba(40, 110, 170), 903));
-    tree.Mesh("map/space1.X", SpaceSphere("space1.png"));
-    tree.Png("map/space1.png", SpaceTexture(Rgba(150, 80, 40), Rgba(120, 60, 90), 904));
+    tree.Mesh("map/space0.X", SpaceSphere("shared-space0.png"));
+    tree.Png("map/shared-space0.png", SpaceTexture(Rgba(90, 60, 160), Rgba(40, 110, 170), 903));
+    tree.Mesh("map/space1.X", SpaceSphere("shared-space1.png"));
+    tree.Png("map/shared-space1.png", SpaceTexture(Rgba(150, 80, 40), Rgba(120, 60, 90), 904));
     tree.Mesh("map/star.X", Star());
-    tree.Png("map/star.png", Radial(32, [](float r, float) { return std::exp(-r * r * 6) + 0.3f * std::max(0.0f, 1 - r); }));
+    tree.Png("map/shared-star.png", Radial(32, [](float r, float) { return std::exp(-r * r * 6) + 0.3f * std::max(0.0f, 1 - r); }));
     tree.Mesh("map/common/limit1.X", SquareWall());
     tree.Mesh("map/common/limit2.X", RingWall());
-    tree.Png("map/common/limit.png", WallTexture());
+    tree.Png("map/common/shared-limit.png", WallTexture());
     tree.Mesh("map/common/tree.X", Tree());
-    tree.Png("map/common/tree.png", TreeTexture());
+    tree.Png("map/common/shared-tree.png", TreeTexture());
     tree.Png("map/common/water.png", WaterTexture());
     for (int i = 0; i < 32; ++i) {
         char name[64];
@@ -250,20 +245,20 @@ const AssetModule kModule(
     "map shared",
     {
         {"map/sky01.X", 0, 0, 0, 0, kNoKey, "sky dome seen from inside, radius 0.45, 20 degrees of skirt", "ground arenas, sky mode 0"},
-        {"map/sky01.png", 0, 0, 512, 256, kNoKey, "day sky with clouds, zenith at the top", "sky01.X"},
+        {"map/shared-sky01.png", 0, 0, 512, 256, kNoKey, "day sky with clouds, zenith at the top", "sky01.X"},
         {"map/sky02.X", 0, 0, 0, 0, kNoKey, "sky dome seen from inside", "greece, sky mode 1"},
-        {"map/sky02.png", 0, 0, 512, 256, kNoKey, "dusk sky, rose and violet", "sky02.X"},
+        {"map/shared-sky02.png", 0, 0, 512, 256, kNoKey, "dusk sky, rose and violet", "sky02.X"},
         {"map/space0.X", 0, 0, 0, 0, kNoKey, "sphere seen from inside, radius 0.45", "empty space, sky mode 10"},
-        {"map/space0.png", 0, 0, 1024, 512, kNoKey, "stars and a violet-blue nebula band", "space0.X"},
+        {"map/shared-space0.png", 0, 0, 1024, 512, kNoKey, "stars and a violet-blue nebula band", "space0.X"},
         {"map/space1.X", 0, 0, 0, 0, kNoKey, "sphere seen from inside", "asteroid field, sky mode 11"},
-        {"map/space1.png", 0, 0, 1024, 512, kNoKey, "stars and a rust-brown nebula band", "space1.X"},
+        {"map/shared-space1.png", 0, 0, 1024, 512, kNoKey, "stars and a rust-brown nebula band", "space1.X"},
         {"map/star.X", 0, 0, 0, 0, kNoKey, "camera-facing quad, 2 units (drawn at 0.1)", "the space arenas' star field"},
-        {"map/star.png", 0, 0, 32, 32, kNoKey, "white point of light", "star.X"},
+        {"map/shared-star.png", 0, 0, 32, 32, kNoKey, "white point of light", "star.X"},
         {"map/common/limit1.X", 0, 0, 0, 0, kNoKey, "square band of side 1, y -1..1, both sides", "boundary wall of ground arenas"},
         {"map/common/limit2.X", 0, 0, 0, 0, kNoKey, "ring band of radius 0.5, y -1..1, both sides", "boundary wall of space arenas"},
-        {"map/common/limit.png", 0, 0, 64, 64, kKeyBlack, "glowing grid cell on black", "limit1.X, limit2.X"},
+        {"map/common/shared-limit.png", 0, 0, 64, 64, kKeyBlack, "glowing grid cell on black", "limit1.X, limit2.X"},
         {"map/common/tree.X", 0, 0, 0, 0, kNoKey, "quad 5 x 7 standing on y = 0", "billboard trees"},
-        {"map/common/tree.png", 0, 0, 128, 256, kKeyBlack, "a leafy tree on black", "tree.X (alpha-tested)"},
+        {"map/common/shared-tree.png", 0, 0, 128, 256, kKeyBlack, "a leafy tree on black", "tree.X (alpha-tested)"},
         {"map/common/water.png", 0, 0, 512, 512, kKeyBlack, "tileable small ripples, blue-green", "water surface"},
         {"map/common/Caust%02d.tga", 0, 31, 128, 128, kKeyBlack, "tileable caustic network, 32 frames that loop",
          "underwater light"},
