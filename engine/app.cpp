@@ -9,7 +9,7 @@
 #include "engine/sound_device.h"
 #include "game/game_main.h"
 
-App g_App;
+// g_App is defined with the game's other globals, after all of them (game/globals.cpp).
 
 uint8_t g_SceneInit = 1;
 uint8_t g_NetSceneInit = 0;

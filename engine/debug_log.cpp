@@ -8,6 +8,7 @@
 #include "platform/os/command_line.h"
 #include "platform/os/debug_output.h"
 #include "platform/os/paths.h"
+#include "platform/os/platform_log.h"
 #include "platform/os/system_info.h"
 
 char g_DebugLogPath[MAX_PATH];
@@ -65,8 +66,12 @@ void LogSystemInfo() {
     DebugLog("利用可能／搭載メモリ = %d/%d MB\n", (int)(m.dwAvailPhys >> 20), (int)(m.dwTotalPhys >> 20));
 }
 
+// The platform layer's own lines join the log.
+static void PlatformLineToLog(const char* text) { DebugLog("%s", text); }
+
 int InitDebugStream() {
     g_DebugLogPath[0] = 0;
+    SetPlatformLogSink(PlatformLineToLog);
     if (HasOption("-dbf")) {
         char folder[MAX_PATH];
         GetModuleDirectory(folder);

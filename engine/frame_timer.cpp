@@ -5,7 +5,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/crt_rand.h"
 
-FrameTimer g_FrameTimer;
+// g_FrameTimer is defined with the game's other globals (game/globals.cpp).
 
 void FrameTimer::Init() {
     windowLength = 30;

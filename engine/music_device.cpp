@@ -14,12 +14,24 @@ IDirectMusicSegment8* g_Segment = nullptr;
 IDirectMusicSegmentState* g_SegmentState = nullptr;
 MUSIC_TIME g_MusicStartPoint = 0;
 
+static int s_failureBoxes = 1;
+
+void SetMusicFailureBoxes(int on) { s_failureBoxes = on; }
+
+// At start-up a failure stops the game with a box; once the game runs it is only logged.
+static void ReportMusicFailure(const char* text) {
+    if (s_failureBoxes)
+        ShowErrorBox(text);
+    else
+        DebugLog("%s\n", text);
+}
+
 int InitDirectMusic() {
     DebugLogSeparator();
     DebugLog("InitDirectMusic\n");
     if (FAILED(CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader8,
                                 (void**)&g_MusicLoader))) {
-        ShowErrorBox("DirectMusicローダーが作成できません.");
+        ReportMusicFailure("DirectMusicローダーが作成できません.");
         return 0;
     }
     return 1;
@@ -62,7 +74,7 @@ int LoadMusic(const char* path) {
 int CreatePerformance() {
     if (FAILED(CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance8,
                                 (void**)&g_Performance))) {
-        ShowErrorBox("パフォーマンスが作成できません.");
+        ReportMusicFailure("パフォーマンスが作成できません.");
         return 0;
     }
     IDirectSound* sound = nullptr;
@@ -71,7 +83,7 @@ int CreatePerformance() {
                                           nullptr);
     if (sound) sound->Release();
     if (FAILED(hr)) {
-        ShowErrorBox("パフォーマンスが初期化できません.");
+        ReportMusicFailure("パフォーマンスが初期化できません.");
         return 0;
     }
     return 1;

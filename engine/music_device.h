@@ -11,6 +11,8 @@ extern IDirectMusicSegmentState* g_SegmentState;
 extern MUSIC_TIME g_MusicStartPoint;
 
 int InitDirectMusic();
+// 0: failures of the routines below are logged instead of shown in a box (1 at start).
+void SetMusicFailureBoxes(int on);
 void FreeDirectMusic();
 int LoadMusic(const char* path);
 int CreatePerformance();

@@ -4,8 +4,7 @@
 
 #include "engine/view.h"
 #include "game/game_state.h"
-
-Object3D g_ScratchNodes[2];
+#include "game/globals.h"
 
 namespace {
 

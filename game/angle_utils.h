@@ -5,8 +5,7 @@
 #include "engine/object3d.h"
 #include "platform/render/d3dx_math.h"
 
-// Two nodes for direction and frame computations; nothing keeps state in them between calls.
-extern Object3D g_ScratchNodes[2];
+// The two scratch nodes for direction and frame computations (g_ScratchNodes) are in game/globals.h.
 
 // Limits the elevation of dir to +-limit degrees, keeping its heading; returns the elevation it has then.
 // In a space arena (upX, upY, upZ) is the up vector the result is oriented with.

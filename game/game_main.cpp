@@ -2,6 +2,16 @@
 
 #include "engine/app.h"
 #include "engine/input.h"
+#include "engine/music_device.h"
+#include "engine/texture.h"
+#include "game/game_state.h"
+#include "game/globals.h"
+#include "game/language.h"
+#include "game/machine_identity.h"
+#include "game/music_player.h"
+#include "game/settings.h"
+#include "game/sound_effects.h"
+#include "net/net_lock.h"
 
 void NullScene() {}
 
@@ -9,6 +19,25 @@ void InitGame() {
     SetWindowTitle("Tessor Vorlans - Version 0.05");
     SetQuitKey(DIK_F12);
     EnableJoysticks(1);
+    // The loader made at start only proved that music can be played; each MIDI track makes its own.
+    FreeDirectMusic();
+    g_GameState.languageId = GetSystemLanguageId();
+    LoadLanguageTexts();
+    SetTextStyle(g_GameState.fontName, 16, 0xFFC0C0C0);
+    LoadSettings();
+    ReadMachineIdentity();
+    InitMp3();
+    LoadSharedArtwork();
+    InitializeCriticalSection(&g_NetLock);
+    InitializeCriticalSection(&g_MusicLock);
+    LoadSoundEffects();
 }
 
-void ShutdownGame() {}
+void ShutdownGame() {
+    StopTrack();
+    StopAllSounds();
+    ReleaseSounds();
+    ShutdownMp3();
+    DeleteCriticalSection(&g_NetLock);
+    DeleteCriticalSection(&g_MusicLock);
+}

@@ -1,4 +1,5 @@
 #include "game/angle_utils.h"
+#include "game/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,187 @@
+// Every global object of the game, defined in one place so that they are built in this order and
+// destroyed in the reverse one: the application's teardown (devices freed) runs first at exit.
+#include "game/globals.h"
+
+#include <cstdio>
+
+#include "engine/app.h"
+#include "engine/asset_folder.h"
+#include "engine/frame_timer.h"
+#include "game/game_state.h"
+#include "platform/os/paths.h"
+
+Texture g_LightTexture;
+Texture g_LensTexture;
+Texture g_SmokeTexture;
+Texture g_RingTextures[2];
+Texture g_SparkTexture;
+Texture g_MarkerTextures[3];
+Texture g_GradationTexture;
+Texture g_ShadowTexture;
+Texture g_LeaderTexture;
+Texture g_AngelTextures[4];
+Sprite g_AngelSprites[4];
+Texture g_PlasmaTextures[5];
+Texture g_MeleeShotTextures[6];
+Texture g_HudLabelTextures[9];
+Texture g_DigitTextures[10];
+Texture g_VersionTextures[2];
+Texture g_MenuTextTextures[10];
+Texture g_ZvTextures[6];
+Sprite g_ZvSprites[6];
+Texture g_SmTextures[5];
+Texture g_BmTextures[5];
+Texture g_NmTextures[6];
+Texture g_RmTextures[5];
+Texture g_OpTextures[3];
+Texture g_ExTextures[2];
+Texture g_BsTextures[5];
+Sprite g_BsSprites[5];
+Texture g_NlTextures[6];
+Sprite g_NlSprites[6];
+Texture g_WinTextures[4];
+Texture g_LoseTextures[4];
+Texture g_WarningTextures[2];
+Texture g_DangerTextures[2];
+Texture g_EnemyTextures[2];
+Texture g_FriendTextures[2];
+Texture g_AlTextures[4];
+Texture g_PortraitTextures[PORTRAIT_COUNT];
+Sprite g_PortraitSprites[PORTRAIT_COUNT];
+Texture g_EmblemTextures[6];
+Mesh g_JetMeshes[2];
+Mesh g_ShieldMeshes[2];
+Mesh g_ForceMesh;
+Object3D g_ForceNode;
+Mesh g_FlareMesh;
+Object3D g_FlareNode;
+Mesh g_SmokeMeshes[2];
+Object3D g_SmokeNodes[2];
+Object3D g_ScratchNodes[2];
+
+// Built after everything above, so that the platform teardown runs before any of it is destroyed.
+FrameTimer g_FrameTimer;
+App g_App;
+
+const char* const g_HudLabelTexts[9] = {"Armor Gauge", "Boost Gauge",        "Main Weapon",
+                                        "Sub Weapon",  "Shield Gauge",       "Radar",
+                                        "Military Potential", "Altimeter", "Option Gauge"};
+
+namespace {
+
+struct BitmapGroup {
+    const char* prefix;
+    Texture* textures;
+    int count;
+};
+
+// The "logo" bitmaps in the order they are loaded.
+const BitmapGroup kLogoGroups[] = {
+    {"zv", g_ZvTextures, 6},        {"sm", g_SmTextures, 5},         {"bm", g_BmTextures, 5},
+    {"nm", g_NmTextures, 6},        {"rm", g_RmTextures, 5},         {"op", g_OpTextures, 3},
+    {"ex", g_ExTextures, 2},        {"bs", g_BsTextures, 5},         {"nl", g_NlTextures, 6},
+    {"win", g_WinTextures, 4},      {"lose", g_LoseTextures, 4},     {"warning", g_WarningTextures, 2},
+    {"danger", g_DangerTextures, 2}, {"enemy", g_EnemyTextures, 2}, {"friend", g_FriendTextures, 2},
+    {"al", g_AlTextures, 4},
+};
+
+const char* const kPortraitFiles[PORTRAIT_COUNT] = {
+    "philo.png", "tarta.png", "cerbe.png", "icarus.png", "giga.png",  "zeph.png",  "bacc.png",
+    "masa.png",  "kaede.png", "gyges.png", "maika.png",  "shira.png", "joker.png", "question.png",
+};
+
+const D3DCOLOR kBlackKey = 0xFF000000;  // opaque black turns transparent
+
+void LoadLogoFiles() {
+    AssetFolder folder("logo");
+    char name[32];
+    for (const BitmapGroup& g : kLogoGroups) {
+        for (int i = 0; i < g.count; ++i) {
+            snprintf(name, sizeof name, "%s%02d.bmp", g.prefix, i + 1);
+            g.textures[i].Load(name, kBlackKey, 1);
+        }
+    }
+}
+
+void LoadLogoBitmaps() {
+    LoadLogoFiles();
+    for (int i = 0; i < 6; ++i) g_ZvSprites[i].SetTexture(&g_ZvTextures[i]);
+    for (int i = 0; i < 5; ++i) g_BsSprites[i].SetTexture(&g_BsTextures[i]);
+    for (int i = 0; i < 6; ++i) g_NlSprites[i].SetTexture(&g_NlTextures[i]);
+}
+
+void LoadPngFiles() {
+    AssetFolder folder("png");
+    g_LightTexture.Load("light.png", 0, 1);
+    g_LensTexture.Load("lens.png", 0, 1);
+    g_SmokeTexture.Load("smoke.png", 0, 1);
+    g_RingTextures[0].Load("circle1.png", 0, 1);
+    g_RingTextures[1].Load("circle2.png", 0, 1);
+    g_SparkTexture.Load("exp.png", 0, 1);
+    g_MarkerTextures[0].Load("cross01.png", kBlackKey, 1);
+    g_MarkerTextures[1].Load("cross02.png", kBlackKey, 1);
+    g_MarkerTextures[2].Load("cross03.png", kBlackKey, 1);
+    g_GradationTexture.Load("gradation.png", 0, 1);
+    g_ShadowTexture.Load("shadow.png", kBlackKey, 1);
+    g_LeaderTexture.Load("leader.png", 0xFFFFFFFF, 1);  // opaque white turns transparent
+    char name[32];
+    for (int i = 0; i < 4; ++i) {
+        snprintf(name, sizeof name, "angel%02d.png", i + 1);
+        g_AngelTextures[i].Load(name, 0xFF00FF00, 1);  // opaque green turns transparent
+    }
+    for (int i = 0; i < 5; ++i) {
+        snprintf(name, sizeof name, "plasma-%d.png", i);
+        g_PlasmaTextures[i].Load(name, 0, 1);
+    }
+    for (int n = 1; n <= 3; ++n) {
+        snprintf(name, sizeof name, "melee%d.png", n);
+        g_MeleeShotTextures[n - 1].Load(name, kBlackKey, 1);
+        snprintf(name, sizeof name, "shot%d.png", n);
+        g_MeleeShotTextures[n + 2].Load(name, kBlackKey, 1);
+    }
+    for (int i = 0; i < PORTRAIT_COUNT; ++i) g_PortraitTextures[i].Load(kPortraitFiles[i], 0, 1);
+}
+
+void LoadEffectTextures() {
+    LoadPngFiles();
+    for (int i = 0; i < 4; ++i) g_AngelSprites[i].SetTexture(&g_AngelTextures[i]);
+    for (int i = 0; i < PORTRAIT_COUNT; ++i) g_PortraitSprites[i].SetTexture(&g_PortraitTextures[i]);
+}
+
+void CreateFixedTexts() {
+    const char* face = g_GameState.fontName;
+    const char* version = "                  Version 0.05\r<The trial-production version>";
+    g_VersionTextures[0].CreateText(version, 10, 0xFF010101, 700, face);
+    g_VersionTextures[1].CreateText(version, 10, 0xFFC0C0C0, 700, face);
+    for (int i = 0; i < 9; ++i) g_HudLabelTextures[i].CreateText(g_HudLabelTexts[i], 11, 0xFFC0C0C0, 400, face);
+    char digit[4];
+    for (int i = 0; i < 10; ++i) {
+        snprintf(digit, sizeof digit, "%d", i);
+        g_DigitTextures[i].CreateText(digit, 20, 0xFFFFFF80, 700, face);
+    }
+}
+
+void LoadEffectMeshes() {
+    AssetFolder folder("mesh");
+    g_JetMeshes[0].Load("jet.x", 0, 1);
+    g_JetMeshes[1].Load("jet2.x", 0, 1);
+    g_ShieldMeshes[0].Load("shield-B.x", 0, 1);
+    g_ShieldMeshes[1].Load("shield-R.x", 0, 1);
+    g_ForceMesh.Load("force.x", 0, 1);
+    g_ForceNode.Attach(&g_ForceMesh, 0.0f, 0.0f, 0.0f, 1.0f);
+    g_FlareMesh.Load("flare.x", 0, 1);
+    g_FlareNode.Attach(&g_FlareMesh, 0.0f, 0.0f, 0.0f, 1.0f);
+    g_SmokeMeshes[0].Load("smoke.x", 0, 1);
+    g_SmokeNodes[0].Attach(&g_SmokeMeshes[0], 0.0f, 0.0f, 0.0f, 1.0f);
+    g_SmokeMeshes[1].Load("smoke2.x", 0, 1);
+    g_SmokeNodes[1].Attach(&g_SmokeMeshes[1], 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+void LoadSharedArtwork() {
+    LoadLogoBitmaps();
+    LoadEffectTextures();
+    CreateFixedTexts();
+    LoadEffectMeshes();
+}

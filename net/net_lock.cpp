@@ -1,0 +1,3 @@
+#include "net/net_lock.h"
+
+CRITICAL_SECTION g_NetLock;

@@ -1,0 +1,7 @@
+// The lock between the network threads and the game's frames: the network message handler holds it
+// while it changes shared state, the battle and network scenes for their whole frame.
+#pragma once
+
+#include "platform/os/threads.h"
+
+extern CRITICAL_SECTION g_NetLock;
