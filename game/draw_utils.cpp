@@ -7,8 +7,11 @@
 #include "engine/device3d.h"
 #include "engine/effect_vertex.h"
 #include "engine/input.h"
+#include "engine/primitives.h"
 #include "game/game_state.h"
 #include "platform/os/charset.h"
+
+Texture g_DigitTextures[10];
 
 namespace {
 
@@ -96,12 +99,43 @@ void CycleSlotKind(short slot, short step) {
 }
 
 
+void DrawOutlinedText(Texture* t, short x, short y) {
+    if (!t) return;
+    for (int dx = -2; dx <= 2; dx += 2)
+        for (int dy = -2; dy <= 2; dy += 2) t->Draw(x + dx, y + dy);
+}
+
 void FillGradientRect2D(int x1, int y1, int x2, int y2, D3DCOLOR a, D3DCOLOR b) {
     ScreenVertex v[4] = {Point((float)x1, (float)y2, a), Point((float)x1, (float)y1, b),
                          Point((float)x2, (float)y1, a), Point((float)x2, (float)y2, b)};
     DrawScreen(D3DPT_TRIANGLEFAN, 2, v);
 }
 
+
+void DrawFunctionKeyBar(const char* t1, const char* t2, const char* t3, const char* t4) {
+    const char* texts[4] = {t1, t2, t3, t4};
+    g_Device->SetTexture(0, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        if (!texts[i] || !texts[i][0]) continue;
+        int left = 9 + 112 * i;
+        FillRect2D(left, 434, left + 108, 462, 0x80000000);
+        DrawRect2D(left, 434, left + 108, 462, 0xFFC8C8C8);
+        DrawText2D(left + 6, 440, texts[i]);
+    }
+}
+
+void DrawHudNumber(short value, short digits, short x, short y) {
+    if (digits < 1 || digits > 8) return;
+    if (value < 0) value = 0;
+    char text[16];
+    snprintf(text, sizeof text, "%*d", (int)digits, (int)value);
+    for (int i = 0; i < digits && text[i]; ++i) {
+        if (text[i] < '0' || text[i] > '9') continue;
+        Texture& digit = g_DigitTextures[text[i] - '0'];
+        digit.Draw(x + 12 * i, y);
+        digit.Draw(x + 12 * i + 1, y);
+    }
+}
 
 void DrawCircle2D(float cx, float cy, float, float radius, D3DCOLOR colour) {
     ScreenVertex v[37];

@@ -1,9 +1,14 @@
-// Small routines the menus, the HUD and the robot drawing share: the decide key, the gradient
-// background, text alignment in fixed fields, the player-slot kind stepper, the HUD's circles and
-// triangles, the projection of an arena and the ground-aligned quad of blob shadows.
+// Small routines the menus, the HUD and the robot drawing share: the decide key, outlined text, the
+// gradient background, the function-key bar, text alignment in fixed fields, the player-slot kind
+// stepper, the HUD's numbers, circles and triangles, the projection of an arena and the ground-aligned
+// quad of blob shadows.
 #pragma once
 
+#include "engine/texture.h"
 #include "platform/render/d3dx_math.h"
+
+// The HUD's digit textures "0" to "9".
+extern Texture g_DigitTextures[10];
 
 // 1 when Enter, keypad Enter, or the keyboard key or controller-0 item of ATTACK1, ATTACK2, GUARD, BOOST,
 // LOCK, SUPPORT, CALLSUPP or CALLSPEAR was pressed in this frame.
@@ -15,9 +20,17 @@ void CenterInField(char* text, short width);
 // Steps PlayerSlot::kind of the slot by the battle rule; step 0 only makes the kind valid for the rule.
 void CycleSlotKind(short slot, short step);
 
+// The texture at the nine positions around (x, y), two pixels apart: the dark outline under a title.
+void DrawOutlinedText(Texture* t, short x, short y);
 // A rectangle whose colours blend along its diagonal: corners (x1, y2) and (x2, y1) in a, the others in b.
 void FillGradientRect2D(int x1, int y1, int x2, int y2, D3DCOLOR a, D3DCOLOR b);
 
+// The bar of up to four function-key labels at the foot of the menus; an empty text leaves its box out.
+void DrawFunctionKeyBar(const char* t1, const char* t2, const char* t3, const char* t4);
+
+// The value (0 when negative) in digits 12-pixel cells from (x, y), right-aligned as "%<digits>d";
+// a longer number shows its first digits. Only 1 to 8 digits are drawn.
+void DrawHudNumber(short value, short digits, short x, short y);
 // A 36-sided outline around (cx, cy); z is not used.
 void DrawCircle2D(float cx, float cy, float z, float radius, D3DCOLOR colour);
 // Points are offsets from the screen centre (320, 240): a filled triangle or its outline.

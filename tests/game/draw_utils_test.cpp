@@ -245,4 +245,87 @@ TEST_F(DrawUtilsTest, GroundQuadOnASlope) {
     }
 }
 
+// A texture of the given size, as the loaders would leave it.
+void MakeTexture(Texture* t, UINT width, UINT height) {
+    ASSERT_EQ(g_Device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t->texture), D3D_OK);
+    t->desc.Width = width;
+    t->desc.Height = height;
+}
+
+TEST_F(DrawUtilsTest, OutlinedTextAtNinePositions) {
+    Texture dark;
+    MakeTexture(&dark, 64, 16);
+    DrawOutlinedText(&dark, 100, 50);
+    ASSERT_EQ(device->draws.size(), 9u);
+    const int offsets[9][2] = {{-2, -2}, {-2, 0}, {-2, 2}, {0, -2}, {0, 0}, {0, 2}, {2, -2}, {2, 0}, {2, 2}};
+    for (int i = 0; i < 9; ++i) {
+        const RecordedDraw& d = device->draws[i];
+        EXPECT_EQ(d.texture, dark.texture);
+        D3DXVECTOR3 topLeft = d.Position(1), bottomRight = d.Position(3);
+        EXPECT_EQ(topLeft.x, 100.0f + offsets[i][0]) << i;
+        EXPECT_EQ(topLeft.y, 50.0f + offsets[i][1]) << i;
+        EXPECT_EQ(bottomRight.x - topLeft.x, 64.0f);
+        EXPECT_EQ(bottomRight.y - topLeft.y, 16.0f);
+    }
+}
+
+TEST_F(DrawUtilsTest, HudNumberCells) {
+    for (int i = 0; i < 10; ++i) MakeTexture(&g_DigitTextures[i], 16, 32);
+    struct {
+        short value, digits;
+        const char* shown;  // one character per cell, blank for an empty cell
+    } cases[] = {
+        {1234, 3, "123"},  // more digits than cells: the first ones
+        {7, 3, "  7"},     // right-aligned in the third cell
+        {-5, 2, " 0"},     // negative shows 0
+        {0, 1, "0"},
+        {32767, 8, "   32767"},
+        {5, 0, ""},        // no such width
+        {5, 9, ""},
+    };
+    for (auto& c : cases) {
+        device->ClearRecord();
+        DrawHudNumber(c.value, c.digits, 200, 10);
+        std::vector<const RecordedDraw*> draws;
+        for (const RecordedDraw& d : device->draws) draws.push_back(&d);
+        size_t k = 0;
+        for (int i = 0; c.shown[i]; ++i) {
+            if (c.shown[i] == ' ') continue;
+            for (int copy = 0; copy < 2; ++copy, ++k) {
+                ASSERT_LT(k, draws.size()) << c.value;
+                EXPECT_EQ(draws[k]->texture, g_DigitTextures[c.shown[i] - '0'].texture) << c.value << " cell " << i;
+                EXPECT_EQ(draws[k]->Position(1).x, 200.0f + 12 * i + copy) << c.value << " cell " << i;
+                EXPECT_EQ(draws[k]->Position(1).y, 10.0f);
+            }
+        }
+        EXPECT_EQ(k, draws.size()) << c.value;
+    }
+    for (Texture& t : g_DigitTextures) t.Release();
+}
+
+TEST_F(DrawUtilsTest, FunctionKeyBarBoxes) {
+    DrawFunctionKeyBar("ESC Back", "", nullptr, "F4 Default");
+    EXPECT_EQ(device->calls.front(), "SetTexture 0 null");
+    // Per non-empty text: a filled box, its frame and the text.
+    ASSERT_EQ(device->draws.size(), 6u);
+    const int lefts[2] = {9, 345};
+    for (int b = 0; b < 2; ++b) {
+        const RecordedDraw& fill = device->draws[3 * b];
+        const RecordedDraw& frame = device->draws[3 * b + 1];
+        const RecordedDraw& text = device->draws[3 * b + 2];
+        EXPECT_EQ(fill.type, D3DPT_TRIANGLEFAN);
+        EXPECT_EQ(fill.texture, nullptr);
+        EXPECT_EQ(fill.Diffuse(0), 0x80000000u);
+        EXPECT_EQ(fill.Position(1).x, (float)lefts[b]);
+        EXPECT_EQ(fill.Position(1).y, 434.0f);
+        EXPECT_EQ(fill.Position(3).x, (float)lefts[b] + 108);
+        EXPECT_EQ(fill.Position(3).y, 462.0f);
+        EXPECT_EQ(frame.type, D3DPT_LINESTRIP);
+        EXPECT_EQ(frame.Diffuse(0), 0xFFC8C8C8u);
+        EXPECT_NE(text.texture, nullptr);
+        EXPECT_EQ(text.Position(1).x, (float)lefts[b] + 6);
+        EXPECT_EQ(text.Position(1).y, 440.0f);
+    }
+}
+
 }  // namespace
