@@ -5,6 +5,7 @@
 #include "engine/view.h"
 #include "game/game_state.h"
 #include "game/globals.h"
+#include "game/globals.h"
 
 namespace {
 

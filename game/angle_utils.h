@@ -2,7 +2,6 @@
 // directions in a local frame, headings, colours, and the line and sphere tests of the beams.
 #pragma once
 
-#include "engine/object3d.h"
 #include "platform/render/d3dx_math.h"
 
 // The two scratch nodes for direction and frame computations (g_ScratchNodes) are in game/globals.h.

@@ -9,9 +9,8 @@
 #include "engine/input.h"
 #include "engine/primitives.h"
 #include "game/game_state.h"
+#include "game/globals.h"
 #include "platform/os/charset.h"
-
-Texture g_DigitTextures[10];
 
 namespace {
 

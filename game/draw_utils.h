@@ -7,8 +7,6 @@
 #include "engine/texture.h"
 #include "platform/render/d3dx_math.h"
 
-// The HUD's digit textures "0" to "9".
-extern Texture g_DigitTextures[10];
 
 // 1 when Enter, keypad Enter, or the keyboard key or controller-0 item of ATTACK1, ATTACK2, GUARD, BOOST,
 // LOCK, SUPPORT, CALLSUPP or CALLSPEAR was pressed in this frame.

@@ -7,6 +7,7 @@
 
 #include "engine/view.h"
 #include "game/game_state.h"
+#include "game/globals.h"
 
 namespace {
 

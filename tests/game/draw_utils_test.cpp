@@ -9,6 +9,7 @@
 #include "engine/device3d.h"
 #include "engine/input.h"
 #include "game/game_state.h"
+#include "game/globals.h"
 #include "tests/support/effect_scene.h"
 
 namespace {
