@@ -386,4 +386,53 @@ Image StripeTexture(int size, Rgba a, Rgba b, int stripes) {
     return img;
 }
 
+std::vector<ManifestEntry> PictureRows(const std::string& folder, const std::vector<Picture>& pictures,
+                                       const std::string& usedBy) {
+    std::vector<ManifestEntry> rows;
+    for (const Picture& p : pictures)
+        rows.push_back({folder + "/" + p.name, 0, 0, p.size, p.size, kNoKey, p.shows, usedBy});
+    return rows;
+}
+
+void WritePictures(AssetTree& tree, const std::string& folder, const std::vector<Picture>& pictures) {
+    for (const Picture& p : pictures) tree.Png(folder + "/" + p.name, p.make());
+}
+
+std::vector<ManifestEntry> Rows(std::vector<ManifestEntry> a, const std::vector<ManifestEntry>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<Picture> CountryPictures() {
+    return {
+        {"grass.png", 256, "meadow grass with blades", [] { return GrassTexture(256, 21); }},
+        {"dirt.png", 128, "trodden brown earth",
+         [] { return NoiseTexture(128, Rgba(84, 62, 40), Rgba(140, 108, 72), 4, 4, 22); }},
+        {"rock.png", 128, "grey cracked stone", [] { return RockTexture(128, Rgba(128, 124, 118), 23); }},
+        {"sand.png", 128, "pale river sand", [] { return SandTexture(128, Rgba(196, 178, 136), 24); }},
+        {"pebbles.png", 128, "wet pebbles of a river bed",
+         [] {
+             Image img = NoiseTexture(128, Rgba(70, 72, 66), Rgba(110, 108, 96), 4, 3, 25);
+             Rng rng(25);
+             for (int i = 0; i < 90; ++i) {
+                 float x = rng.Range(6, 122), y = rng.Range(6, 122), r = rng.Range(2, 6);
+                 uint8_t g = uint8_t(rng.Range(90, 170));
+                 img.FillCircle(x, y, r, Rgba(g, uint8_t(g * 0.96f), uint8_t(g * 0.9f)));
+             }
+             return img;
+         }},
+        {"bark.png", 128, "dark tree bark in vertical ridges",
+         [] {
+             Image img(128, 128);
+             img.Shade([](float x, float y) {
+                 float n = PeriodicFbm(x / 128 * 8, y / 128 * 8, 8, 3, 26);
+                 float ridge = 0.5f + 0.5f * std::sin((x / 128 * 10 + n * 2.5f) * 2 * kPi);
+                 float k = 0.5f + 0.35f * ridge + 0.3f * n;
+                 return Rgba(uint8_t(96 * k), uint8_t(70 * k), uint8_t(48 * k));
+             });
+             return img;
+         }},
+    };
+}
+
 }  // namespace assetgen::arena

@@ -97,4 +97,20 @@ Image WoodTexture(int size, Rgba base, int boards, uint32_t seed);
 // Diagonal warning stripes.
 Image StripeTexture(int size, Rgba a, Rgba b, int stripes);
 
+// A picture of an arena folder: its file name, size, what it shows and how it is made.
+struct Picture {
+    std::string name;
+    int size;
+    std::string shows;
+    std::function<Image()> make;
+};
+// The manifest rows of the pictures in the folder.
+std::vector<ManifestEntry> PictureRows(const std::string& folder, const std::vector<Picture>& pictures,
+                                       const std::string& usedBy);
+void WritePictures(AssetTree& tree, const std::string& folder, const std::vector<Picture>& pictures);
+// Joins manifest rows.
+std::vector<ManifestEntry> Rows(std::vector<ManifestEntry> a, const std::vector<ManifestEntry>& b);
+// The open-country set: grass.png, dirt.png, rock.png, sand.png, pebbles.png, bark.png.
+std::vector<Picture> CountryPictures();
+
 }  // namespace assetgen::arena
