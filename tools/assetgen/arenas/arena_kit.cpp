@@ -268,7 +268,7 @@ void AddRock(MeshBuilder& mesh, const Vec3& centre, const Vec3& radii, uint32_t 
 
 static uint8_t Clamp8(float v) { return uint8_t(std::clamp(v, 0.0f, 255.0f)); }
 
-static Rgba Scale(Rgba c, float k) { return Rgba(Clamp8(c.r * k), Clamp8(c.g * k), Clamp8(c.b * k), c.a); }
+Rgba ScaleColour(Rgba c, float k) { return Rgba(Clamp8(c.r * k), Clamp8(c.g * k), Clamp8(c.b * k), c.a); }
 
 Image NoiseTexture(int size, Rgba dark, Rgba light, int period, int octaves, uint32_t seed) {
     Image img(size, size);
@@ -302,7 +302,7 @@ Image RockTexture(int size, Rgba base, uint32_t seed) {
         float n = PeriodicFbm(u * 4, v * 4, 4, 5, seed);
         float cracks = std::fabs(PeriodicNoise(u * 8, v * 8, 8, seed + 7) - 0.5f);
         float k = 0.65f + 0.6f * n - (cracks < 0.03f ? 0.25f : 0.0f);
-        return Scale(base, k);
+        return ScaleColour(base, k);
     });
     return img;
 }
@@ -314,7 +314,7 @@ Image SandTexture(int size, Rgba base, uint32_t seed) {
         float ripples = 0.5f + 0.5f * std::sin((v * 10 + PeriodicNoise(u * 4, v * 4, 4, seed) * 1.5f) * 2 * kPi);
         float grain = Hash(int(x), int(y), seed + 3);
         float k = 0.86f + 0.1f * ripples + 0.08f * grain;
-        return Scale(base, k);
+        return ScaleColour(base, k);
     });
     return img;
 }
@@ -331,7 +331,7 @@ Image PlateTexture(int size, Rgba base, int plates, uint32_t seed) {
         float k = shade * (0.9f + 0.2f * n);
         if (edge < 1.2f) k *= 0.55f;
         else if (edge < 2.5f) k *= 1.12f;
-        return Scale(base, k);
+        return ScaleColour(base, k);
     });
     // Rivets near each plate's corners.
     for (int py = 0; py < plates; ++py)
@@ -339,7 +339,7 @@ Image PlateTexture(int size, Rgba base, int plates, uint32_t seed) {
             for (int corner = 0; corner < 4; ++corner) {
                 float x = (float(px) + (corner & 1 ? 0.88f : 0.12f)) * cell;
                 float y = (float(py) + (corner & 2 ? 0.88f : 0.12f)) * cell;
-                img.FillCircle(x, y, std::max(1.0f, cell * 0.03f), Scale(base, 1.35f));
+                img.FillCircle(x, y, std::max(1.0f, cell * 0.03f), ScaleColour(base, 1.35f));
             }
     return img;
 }
@@ -357,7 +357,7 @@ Image BrickTexture(int size, Rgba brick, Rgba mortar, int courses, int perCourse
         if (edge < std::max(1.0f, h * 0.08f)) return mortar;
         float k = 0.82f + 0.3f * Hash(col % perCourse, row % courses, seed) +
                   0.12f * (PeriodicFbm(x / float(size) * 8, y / float(size) * 8, 8, 3, seed) - 0.5f);
-        return Scale(brick, k);
+        return ScaleColour(brick, k);
     });
     return img;
 }
@@ -372,7 +372,7 @@ Image WoodTexture(int size, Rgba base, int boards, uint32_t seed) {
                                 fy / h * 0.7f) * 2 * kPi * 2);
         float k = 0.8f + 0.2f * Hash(b % boards, 0, seed) + 0.08f * grain;
         if (fy < 1.0f) k *= 0.5f;
-        return Scale(base, k);
+        return ScaleColour(base, k);
     });
     return img;
 }

@@ -83,6 +83,9 @@ float PeriodicFbm(float x, float y, int period, int octaves, uint32_t seed);
 // Smooth non-repeating noise for heights.
 float FieldNoise(float x, float z, float scale, uint32_t seed);
 
+// The colour with r, g, b times k (clamped).
+Rgba ScaleColour(Rgba c, float k);
+
 // Tileable surface pictures.
 Image NoiseTexture(int size, Rgba dark, Rgba light, int period, int octaves, uint32_t seed);
 Image GrassTexture(int size, uint32_t seed);
