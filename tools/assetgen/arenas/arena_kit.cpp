@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 
+#include "tools/assetgen/noise.h"
+
 namespace assetgen::arena {
 
 MeshMaterial Textured(const std::string& texture, float r, float g, float b) {
@@ -166,53 +168,13 @@ void AddBeam(MeshBuilder& mesh, const Vec3& a, const Vec3& b, float w, uint32_t 
     AddSlab(mesh, {-w / 2, -w / 2, 0}, {w / 2, w / 2, len}, material, uvScale, xf);
 }
 
-// Hashes to [0, 1).
-static float Hash(int x, int y, uint32_t seed) {
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return float(h & 0xFFFFFF) / 16777216.0f;
-}
-
-static float Smooth(float t) { return t * t * (3 - 2 * t); }
-
-float PeriodicNoise(float x, float y, int period, uint32_t seed) {
-    int xi = int(std::floor(x)), yi = int(std::floor(y));
-    float fx = Smooth(x - float(xi)), fy = Smooth(y - float(yi));
-    auto at = [&](int a, int b) {
-        int pa = ((a % period) + period) % period, pb = ((b % period) + period) % period;
-        return Hash(pa, pb, seed);
-    };
-    float v00 = at(xi, yi), v10 = at(xi + 1, yi), v01 = at(xi, yi + 1), v11 = at(xi + 1, yi + 1);
-    return (v00 + (v10 - v00) * fx) + ((v01 + (v11 - v01) * fx) - (v00 + (v10 - v00) * fx)) * fy;
-}
-
-float PeriodicFbm(float x, float y, int period, int octaves, uint32_t seed) {
-    float sum = 0, amp = 1, total = 0;
-    for (int o = 0; o < octaves; ++o) {
-        sum += PeriodicNoise(x, y, period, seed + uint32_t(o) * 101u) * amp;
-        total += amp;
-        x *= 2, y *= 2, period *= 2, amp *= 0.5f;
-    }
-    return sum / total;
-}
-
 float FieldNoise(float x, float z, float scale, uint32_t seed) {
-    float sum = 0, amp = 1, total = 0;
-    x /= scale, z /= scale;
-    for (int o = 0; o < 3; ++o) {
-        int xi = int(std::floor(x)), zi = int(std::floor(z));
-        float fx = Smooth(x - float(xi)), fz = Smooth(z - float(zi));
-        uint32_t s = seed + uint32_t(o) * 57u;
-        float v00 = Hash(xi, zi, s), v10 = Hash(xi + 1, zi, s), v01 = Hash(xi, zi + 1, s),
-              v11 = Hash(xi + 1, zi + 1, s);
-        float a = v00 + (v10 - v00) * fx, b = v01 + (v11 - v01) * fx;
-        sum += (a + (b - a) * fz) * amp;
-        total += amp;
-        x *= 2.03f, z *= 2.03f, amp *= 0.45f;
-    }
-    return sum / total;
+    // A period far beyond any arena, so the ground never repeats.
+    return TileFbm(x / scale + 512, z / scale + 512, 4096, 3, seed);
 }
+
+// A repeatable value in [0, 1] for the integer cell (x, y).
+static float CellValue(int x, int y, uint32_t seed) { return TileNoise(float(x), float(y), 1 << 16, seed); }
 
 void AddRock(MeshBuilder& mesh, const Vec3& centre, const Vec3& radii, uint32_t seed, uint32_t material,
              int subdivisions, float roughness, float uvScale, const Affine& xf) {
@@ -273,7 +235,7 @@ Rgba ScaleColour(Rgba c, float k) { return Rgba(Clamp8(c.r * k), Clamp8(c.g * k)
 Image NoiseTexture(int size, Rgba dark, Rgba light, int period, int octaves, uint32_t seed) {
     Image img(size, size);
     img.Shade([&](float x, float y) {
-        float n = PeriodicFbm(x * float(period) / float(size), y * float(period) / float(size), period, octaves, seed);
+        float n = TileFbm(x * float(period) / float(size), y * float(period) / float(size), period, octaves, seed);
         return Mix(dark, light, std::clamp((n - 0.2f) / 0.6f, 0.0f, 1.0f));
     });
     return img;
@@ -281,7 +243,7 @@ Image NoiseTexture(int size, Rgba dark, Rgba light, int period, int octaves, uin
 
 Image GrassTexture(int size, uint32_t seed) {
     Image img = NoiseTexture(size, Rgba(46, 82, 30), Rgba(104, 146, 58), 4, 4, seed);
-    Rng rng(seed);
+    Random rng(seed);
     // Blades: short light and dark strokes.
     for (int i = 0; i < size * 3; ++i) {
         float x = rng.Range(0, float(size)), y = rng.Range(0, float(size));
@@ -299,8 +261,8 @@ Image RockTexture(int size, Rgba base, uint32_t seed) {
     Image img(size, size);
     img.Shade([&](float x, float y) {
         float u = x / float(size), v = y / float(size);
-        float n = PeriodicFbm(u * 4, v * 4, 4, 5, seed);
-        float cracks = std::fabs(PeriodicNoise(u * 8, v * 8, 8, seed + 7) - 0.5f);
+        float n = TileFbm(u * 4, v * 4, 4, 5, seed);
+        float cracks = std::fabs(TileNoise(u * 8, v * 8, 8, seed + 7) - 0.5f);
         float k = 0.65f + 0.6f * n - (cracks < 0.03f ? 0.25f : 0.0f);
         return ScaleColour(base, k);
     });
@@ -311,8 +273,8 @@ Image SandTexture(int size, Rgba base, uint32_t seed) {
     Image img(size, size);
     img.Shade([&](float x, float y) {
         float u = x / float(size), v = y / float(size);
-        float ripples = 0.5f + 0.5f * std::sin((v * 10 + PeriodicNoise(u * 4, v * 4, 4, seed) * 1.5f) * 2 * kPi);
-        float grain = Hash(int(x), int(y), seed + 3);
+        float ripples = 0.5f + 0.5f * std::sin((v * 10 + TileNoise(u * 4, v * 4, 4, seed) * 1.5f) * 2 * kPi);
+        float grain = CellValue(int(x), int(y), seed + 3);
         float k = 0.86f + 0.1f * ripples + 0.08f * grain;
         return ScaleColour(base, k);
     });
@@ -324,8 +286,8 @@ Image PlateTexture(int size, Rgba base, int plates, uint32_t seed) {
     const float cell = float(size) / float(plates);
     img.Shade([&](float x, float y) {
         int cx = int(x / cell), cy = int(y / cell);
-        float shade = 0.85f + 0.25f * Hash(cx % plates, cy % plates, seed);
-        float n = PeriodicFbm(x / float(size) * 8, y / float(size) * 8, 8, 3, seed + 1);
+        float shade = 0.85f + 0.25f * CellValue(cx % plates, cy % plates, seed);
+        float n = TileFbm(x / float(size) * 8, y / float(size) * 8, 8, 3, seed + 1);
         float fx = std::fmod(x, cell), fy = std::fmod(y, cell);
         float edge = std::min(std::min(fx, cell - fx), std::min(fy, cell - fy));
         float k = shade * (0.9f + 0.2f * n);
@@ -355,8 +317,8 @@ Image BrickTexture(int size, Rgba brick, Rgba mortar, int courses, int perCourse
         float fx = std::fmod(xx, w), fy = std::fmod(y, h);
         float edge = std::min(std::min(fx, w - fx), std::min(fy, h - fy));
         if (edge < std::max(1.0f, h * 0.08f)) return mortar;
-        float k = 0.82f + 0.3f * Hash(col % perCourse, row % courses, seed) +
-                  0.12f * (PeriodicFbm(x / float(size) * 8, y / float(size) * 8, 8, 3, seed) - 0.5f);
+        float k = 0.82f + 0.3f * CellValue(col % perCourse, row % courses, seed) +
+                  0.12f * (TileFbm(x / float(size) * 8, y / float(size) * 8, 8, 3, seed) - 0.5f);
         return ScaleColour(brick, k);
     });
     return img;
@@ -368,9 +330,9 @@ Image WoodTexture(int size, Rgba base, int boards, uint32_t seed) {
     img.Shade([&](float x, float y) {
         int b = int(y / h);
         float fy = std::fmod(y, h);
-        float grain = std::sin((x / float(size) * 6 + PeriodicNoise(x / float(size) * 4, float(b), 4, seed) * 3 +
+        float grain = std::sin((x / float(size) * 6 + TileNoise(x / float(size) * 4, float(b), 4, seed) * 3 +
                                 fy / h * 0.7f) * 2 * kPi * 2);
-        float k = 0.8f + 0.2f * Hash(b % boards, 0, seed) + 0.08f * grain;
+        float k = 0.8f + 0.2f * CellValue(b % boards, 0, seed) + 0.08f * grain;
         if (fy < 1.0f) k *= 0.5f;
         return ScaleColour(base, k);
     });
@@ -413,7 +375,7 @@ std::vector<Picture> CountryPictures() {
         {"pebbles.png", 128, "wet pebbles of a river bed",
          [] {
              Image img = NoiseTexture(128, Rgba(70, 72, 66), Rgba(110, 108, 96), 4, 3, 25);
-             Rng rng(25);
+             Random rng(25);
              for (int i = 0; i < 90; ++i) {
                  float x = rng.Range(6, 122), y = rng.Range(6, 122), r = rng.Range(2, 6);
                  uint8_t g = uint8_t(rng.Range(90, 170));
@@ -425,7 +387,7 @@ std::vector<Picture> CountryPictures() {
          [] {
              Image img(128, 128);
              img.Shade([](float x, float y) {
-                 float n = PeriodicFbm(x / 128 * 8, y / 128 * 8, 8, 3, 26);
+                 float n = TileFbm(x / 128 * 8, y / 128 * 8, 8, 3, 26);
                  float ridge = 0.5f + 0.5f * std::sin((x / 128 * 10 + n * 2.5f) * 2 * kPi);
                  float k = 0.5f + 0.35f * ridge + 0.3f * n;
                  return Rgba(uint8_t(96 * k), uint8_t(70 * k), uint8_t(48 * k));

@@ -12,6 +12,7 @@
 #include "tools/assetgen/asset_tree.h"
 #include "tools/assetgen/image.h"
 #include "tools/assetgen/mesh_builder.h"
+#include "tools/assetgen/noise.h"
 
 namespace assetgen::arena {
 
@@ -57,29 +58,6 @@ void AddFacingQuad(MeshBuilder& mesh, const Vec3& a, const Vec3& b, const Vec3& 
 // A beam of square section w from a to b (trusses, cables, rails).
 void AddBeam(MeshBuilder& mesh, const Vec3& a, const Vec3& b, float w, uint32_t material, float uvScale = 4);
 
-// Repeatable randomness for placements.
-class Rng {
-public:
-    explicit Rng(uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {
-        if (!state_) state_ = 1;
-    }
-    uint32_t Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-    float Unit() { return float(Next() >> 8) / 16777216.0f; }
-    float Range(float lo, float hi) { return lo + (hi - lo) * Unit(); }
-
-private:
-    uint32_t state_;
-};
-
-// Smooth noise in [0, 1] repeating every `period` units (pictures must tile).
-float PeriodicNoise(float x, float y, int period, uint32_t seed);
-// Octaves of PeriodicNoise, each doubling the frequency.
-float PeriodicFbm(float x, float y, int period, int octaves, uint32_t seed);
 // Smooth non-repeating noise for heights.
 float FieldNoise(float x, float z, float scale, uint32_t seed);
 

@@ -49,7 +49,7 @@ Building BuildingOf(int instance) {
     b.position = {p.x, p.y, p.z};
     b.halfX = LotHalf(column);
     b.halfZ = LotHalf(row);
-    Rng rng(300 + uint32_t(instance));
+    Random rng(300 + uint32_t(instance));
     b.height = rng.Range(7, 22);
     b.style = int(rng.Next() % 4);
     // Low roofs under the two start lines (north-east and south-west corners), where robots drop in.
@@ -181,7 +181,7 @@ MeshBuilder ShadowOverlay() {
 Image Facade(Rgba wall, Rgba window, Rgba frame, int columns, int rows, uint32_t seed) {
     Image img = NoiseTexture(128, ScaleColour(wall, 0.9f), wall, 4, 2, seed);
     float cw = 128.0f / float(columns), ch = 128.0f / float(rows);
-    Rng rng(seed);
+    Random rng(seed);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             float x0 = float(c) * cw + cw * 0.18f, x1 = float(c + 1) * cw - cw * 0.18f;

@@ -71,7 +71,7 @@ MeshBuilder Pines(int k) {
     uint32_t bark = m.AddMaterial(Textured("bark.png"));
     uint32_t needles = m.AddMaterial(Textured("needles.png"));
     Spot s = kPines[k];
-    Rng rng(180 + uint32_t(k));
+    Random rng(180 + uint32_t(k));
     for (int t = 0; t < 5; ++t) {
         float x = s.x + rng.Range(-7, 7), z = s.z + rng.Range(-7, 7), h = rng.Range(7, 11);
         Affine at = Affine::Translate({x, Height(x, z) - 0.3f, z});

@@ -114,7 +114,7 @@ MeshBuilder Kelp(int k) {
     MeshBuilder m;
     uint32_t leaf = m.AddMaterial(Textured("kelp.png"));
     Spot s = kKelp[k];
-    Rng rng(190 + uint32_t(k));
+    Random rng(190 + uint32_t(k));
     for (int b = 0; b < 6; ++b) {
         float bx = s.x + rng.Range(-3, 3), bz = s.z + rng.Range(-3, 3);
         float base = Height(bx, bz) - 0.2f, h = rng.Range(6, 10), yaw = rng.Range(0, kPi);
@@ -141,7 +141,7 @@ std::vector<Picture> Pictures() {
         {"seabed.png", 256, "pale sea-bed sand with shell grit",
          [] {
              Image img = SandTexture(256, Rgba(168, 160, 128), 191);
-             Rng rng(192);
+             Random rng(192);
              for (int i = 0; i < 120; ++i)
                  img.FillCircle(rng.Range(0, 256), rng.Range(0, 256), rng.Range(0.8f, 2), Rgba(220, 214, 196));
              return img;
@@ -149,7 +149,7 @@ std::vector<Picture> Pictures() {
         {"reef.png", 128, "reef rock grown over with coral",
          [] {
              Image img = RockTexture(128, Rgba(110, 104, 96), 193);
-             Rng rng(194);
+             Random rng(194);
              for (int i = 0; i < 60; ++i) {
                  Rgba c = i % 3 == 0 ? Rgba(210, 100, 90) : i % 3 == 1 ? Rgba(220, 160, 80) : Rgba(150, 90, 160);
                  img.FillCircle(rng.Range(4, 124), rng.Range(4, 124), rng.Range(1.5f, 4), c);
