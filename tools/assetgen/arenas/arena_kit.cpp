@@ -168,6 +168,61 @@ void AddBeam(MeshBuilder& mesh, const Vec3& a, const Vec3& b, float w, uint32_t 
     AddSlab(mesh, {-w / 2, -w / 2, 0}, {w / 2, w / 2, len}, material, uvScale, xf);
 }
 
+void AddPlank(MeshBuilder& mesh, const Vec3& a, const Vec3& b, float width, float thickness, uint32_t material,
+              float uvScale) {
+    Vec3 f = b - a;
+    float len = Length(f);
+    if (len <= 0) return;
+    f = f * (1.0f / len);
+    Vec3 side = Normalize(Cross({0, 1, 0}, f));
+    if (Length(side) == 0) side = {1, 0, 0};
+    Vec3 up = Cross(f, side);
+    Affine xf;
+    xf.m[0][0] = side.x, xf.m[1][0] = side.y, xf.m[2][0] = side.z;
+    xf.m[0][1] = up.x, xf.m[1][1] = up.y, xf.m[2][1] = up.z;
+    xf.m[0][2] = f.x, xf.m[1][2] = f.y, xf.m[2][2] = f.z;
+    xf.t = a;
+    AddSlab(mesh, {-width / 2, -thickness, 0}, {width / 2, 0, len}, material, uvScale, xf);
+}
+
+void AddPrism(MeshBuilder& mesh, const std::vector<Vec2>& outline, float y0, float y1, uint32_t topMaterial,
+              uint32_t sideMaterial, float uvScale, bool bottom) {
+    const size_t n = outline.size();
+    if (n < 3) return;
+    Vec2 c{0, 0};
+    for (const Vec2& p : outline) c.x += p.x / float(n), c.y += p.y / float(n);
+    for (int cap = 0; cap < (bottom ? 2 : 1); ++cap) {
+        float y = cap ? y0 : y1;
+        Vec3 nrm{0, cap ? -1.0f : 1.0f, 0};
+        uint32_t mat = cap ? sideMaterial : topMaterial;
+        uint32_t centre = mesh.AddVertex({c.x, y, c.y}, nrm, {c.x / uvScale, c.y / uvScale});
+        for (size_t i = 0; i < n; ++i) {
+            const Vec2 &p = outline[i], &q = outline[(i + 1) % n];
+            uint32_t a = mesh.AddVertex({p.x, y, p.y}, nrm, {p.x / uvScale, p.y / uvScale});
+            uint32_t b = mesh.AddVertex({q.x, y, q.y}, nrm, {q.x / uvScale, q.y / uvScale});
+            mesh.AddTriangleFacing(centre, a, b, nrm, mat);
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 &p = outline[i], &q = outline[(i + 1) % n];
+        float len = std::hypot(q.x - p.x, q.y - p.y);
+        Vec2 mid{(p.x + q.x) / 2 - c.x, (p.y + q.y) / 2 - c.y};
+        Vec3 nrm = Normalize(Vec3{q.y - p.y, 0, -(q.x - p.x)});
+        if (nrm.x * mid.x + nrm.z * mid.y < 0) nrm = -nrm;
+        AddFacingQuad(mesh, {p.x, y1, p.y}, {q.x, y1, q.y}, {q.x, y0, q.y}, {p.x, y0, p.y}, nrm, sideMaterial,
+                      len / uvScale, (y1 - y0) / uvScale);
+    }
+}
+
+std::vector<Vec2> RegularOutline(float cx, float cz, float radius, int sides, float turn) {
+    std::vector<Vec2> out;
+    for (int i = 0; i < sides; ++i) {
+        float a = turn + 2 * kPi * float(i) / float(sides);
+        out.push_back({cx + radius * std::cos(a), cz + radius * std::sin(a)});
+    }
+    return out;
+}
+
 float FieldNoise(float x, float z, float scale, uint32_t seed) {
     // A period far beyond any arena, so the ground never repeats.
     return TileFbm(x / scale + 512, z / scale + 512, 4096, 3, seed);

@@ -58,6 +58,16 @@ void AddFacingQuad(MeshBuilder& mesh, const Vec3& a, const Vec3& b, const Vec3& 
 // A beam of square section w from a to b (trusses, cables, rails).
 void AddBeam(MeshBuilder& mesh, const Vec3& a, const Vec3& b, float w, uint32_t material, float uvScale = 4);
 
+// A flat plank from a to b (its top surface runs along the line), width across and thickness below.
+void AddPlank(MeshBuilder& mesh, const Vec3& a, const Vec3& b, float width, float thickness, uint32_t material,
+              float uvScale = 4);
+// An upright prism over a convex outline (x, z points in order round it) from y0 to y1, with its top
+// in topMaterial and its sides (and bottom, when asked) in sideMaterial; world-unit texture coordinates.
+void AddPrism(MeshBuilder& mesh, const std::vector<Vec2>& outline, float y0, float y1, uint32_t topMaterial,
+              uint32_t sideMaterial, float uvScale, bool bottom = false);
+// The corners of a regular polygon round (cx, cz) with the given outer radius.
+std::vector<Vec2> RegularOutline(float cx, float cz, float radius, int sides, float turn = 0);
+
 // Smooth non-repeating noise for heights.
 float FieldNoise(float x, float z, float scale, uint32_t seed);
 
