@@ -13,6 +13,8 @@
 #include "game/sound_effects.h"
 #include "net/net_lock.h"
 
+Texture g_LensTexture;
+
 void NullScene() {}
 
 void InitGame() {
