@@ -347,7 +347,7 @@ protected:
 TEST_F(CustomArenaTest, TreesThatFindNoFlatSpotAreLeftOut) {
     WriteIni(1, 20);
     // A steep roof over the whole area: every ray finds ground, none of it flat.
-    folder.Write("map/test/test00.x", XMesh({{-60, 0, -60}, {0, 60, -60}, {0, 60, 60}, {-60, 0, 60}, {60, 0, -60},
+    folder.Write("map/test/test00.x", XMesh({{-60, 0, -60}, {0, 40, -60}, {0, 40, 60}, {-60, 0, 60}, {60, 0, -60},
                                              {60, 0, 60}},
                                             {{0, 2, 1}, {0, 3, 2}, {1, 5, 4}, {1, 2, 5}}));
     g_Arena.Load(16);
