@@ -13,7 +13,7 @@
 #include "engine/render_states.h"
 #include "engine/view.h"
 #include "game/draw_utils.h"
-#include "game/game_main.h"
+#include "game/globals.h"
 #include "game/game_state.h"
 #include "platform/os/clock.h"
 #include "platform/os/crt_rand.h"

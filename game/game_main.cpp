@@ -4,6 +4,7 @@
 #include "engine/input.h"
 #include "engine/music_device.h"
 #include "engine/texture.h"
+#include "game/arena.h"
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/language.h"
@@ -12,8 +13,6 @@
 #include "game/settings.h"
 #include "game/sound_effects.h"
 #include "net/net_lock.h"
-
-Texture g_LensTexture;
 
 void NullScene() {}
 
@@ -28,6 +27,7 @@ void InitGame() {
     SetTextStyle(g_GameState.fontName, 16, 0xFFC0C0C0);
     LoadSettings();
     ReadMachineIdentity();
+    g_Arena.ResetMeshCount();
     InitMp3();
     LoadSharedArtwork();
     InitializeCriticalSection(&g_NetLock);
