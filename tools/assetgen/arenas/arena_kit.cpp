@@ -37,6 +37,30 @@ std::string NumberedPath(const std::string& folder, const char* pattern, int num
     return folder + "/" + name;
 }
 
+Terrain SquareTerrain(std::function<float(float x, float z)> height, float half, int tiles, int cellsPerTile,
+                      float uvScale) {
+    Terrain t;
+    t.height = std::move(height);
+    t.x0 = t.z0 = -half;
+    t.x1 = t.z1 = half;
+    t.tilesX = t.tilesZ = tiles;
+    t.cellsPerTile = cellsPerTile;
+    t.uvScale = uvScale;
+    return t;
+}
+
+float RiverProfile(float d, float bedHalf, float bankEnd, float blend, float bedDepth, float bedRise, float bankTop,
+                   float land) {
+    if (d < bedHalf) return bedDepth + bedRise * (d / bedHalf) * (d / bedHalf);
+    if (d < bankEnd) {
+        float t = (d - bedHalf) / (bankEnd - bedHalf);
+        float s = t * t * (3 - 2 * t);
+        return bedDepth + bedRise + (bankTop - bedDepth - bedRise) * s;
+    }
+    float t = std::min(1.0f, (d - bankEnd) / blend);
+    return bankTop + (land - bankTop) * t;
+}
+
 MeshBuilder BuildTerrainTile(const Terrain& t, int i, int j) {
     MeshBuilder mesh;
     for (const MeshMaterial& m : t.materials) mesh.AddMaterial(m);

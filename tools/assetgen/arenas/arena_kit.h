@@ -35,6 +35,14 @@ struct Terrain {
     // Material of a triangle from its centre and unit normal; material 0 when not set.
     std::function<uint32_t(const Vec3& centre, const Vec3& normal)> material;
 };
+// A terrain over the square from -half to half in x and z, tiles x tiles pieces.
+Terrain SquareTerrain(std::function<float(float x, float z)> height, float half, int tiles, int cellsPerTile,
+                      float uvScale);
+// The height across a river at distance d from its middle: a bed rising gently to bedDepth +
+// bedRise at bedHalf, a bank climbing smoothly to bankTop at bankEnd, then blending into the land
+// over blend units.
+float RiverProfile(float d, float bedHalf, float bankEnd, float blend, float bedDepth, float bedRise, float bankTop,
+                   float land);
 // Tile (i along x, j along z) of the terrain, in world space.
 MeshBuilder BuildTerrainTile(const Terrain& terrain, int i, int j);
 // Writes every tile as pattern(first + j * tilesX + i).

@@ -20,26 +20,12 @@ constexpr float kTowerTop = 30;
 constexpr float kAnchorX = 44;     // the cables come down to the abutments
 
 float Height(float x, float z) {
-    float d = std::fabs(x + 3 * std::sin(z / 37));
     float land = 4.0f + 4.5f * FieldNoise(x + 700, z + 700, 30, 91);
-    if (d < 18) return -7.0f + 1.5f * (d / 18) * (d / 18);
-    if (d < 30) {
-        float t = (d - 18) / 12;
-        float s = t * t * (3 - 2 * t);
-        return -5.5f + (4.0f + 5.5f) * s;
-    }
-    float t = std::min(1.0f, (d - 30) / 16);
-    return 4.0f + (land - 4.0f) * t;
+    return RiverProfile(std::fabs(x + 3 * std::sin(z / 37)), 18, 30, 16, -7.0f, 1.5f, 4.0f, land);
 }
 
 Terrain Ground() {
-    Terrain t;
-    t.height = Height;
-    t.x0 = t.z0 = -104;
-    t.x1 = t.z1 = 104;
-    t.tilesX = t.tilesZ = kTiles;
-    t.cellsPerTile = 5;
-    t.uvScale = 8;
+    Terrain t = SquareTerrain(Height, 104, kTiles, 5, 8);
     t.materials = {Textured("grass.png"), Textured("rock.png"), Textured("pebbles.png"), Textured("sand.png")};
     t.material = [](const Vec3& c, const Vec3& n) -> uint32_t {
         if (c.y < -3) return 2;

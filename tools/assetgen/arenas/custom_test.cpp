@@ -52,13 +52,7 @@ const char* const kIni =
     "LIGHT_B=0.8\r\n";
 
 MeshBuilder Meadow() {
-    Terrain t;
-    t.height = [](float, float) { return 0.0f; };
-    t.x0 = t.z0 = -54;
-    t.x1 = t.z1 = 54;
-    t.tilesX = t.tilesZ = 1;
-    t.cellsPerTile = 12;
-    t.uvScale = 8;
+    Terrain t = SquareTerrain([](float, float) { return 0.0f; }, 54, 1, 12, 8);
     t.materials = {Textured("grass.png")};
     return BuildTerrainTile(t, 0, 0);
 }

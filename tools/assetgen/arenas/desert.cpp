@@ -24,13 +24,7 @@ float Height(float x, float z) {
 }
 
 Terrain Ground() {
-    Terrain t;
-    t.height = Height;
-    t.x0 = t.z0 = -104;
-    t.x1 = t.z1 = 104;
-    t.tilesX = t.tilesZ = kTiles;
-    t.cellsPerTile = 4;
-    t.uvScale = 10;
+    Terrain t = SquareTerrain(Height, 104, kTiles, 4, 10);
     t.materials = {Textured("sand.png")};
     return t;
 }

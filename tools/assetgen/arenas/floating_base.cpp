@@ -29,13 +29,7 @@ const Link kBridges[6] = {{1, 6}, {6, 0}, {0, 2}, {0, 4}, {2, 3}, {0, 5}};
 float Badlands(float x, float z) { return -34 + 9 * FieldNoise(x + 2100, z + 2100, 24, 201); }
 
 Terrain Ground() {
-    Terrain t;
-    t.height = Badlands;
-    t.x0 = t.z0 = -104;
-    t.x1 = t.z1 = 104;
-    t.tilesX = t.tilesZ = 3;
-    t.cellsPerTile = 8;
-    t.uvScale = 10;
+    Terrain t = SquareTerrain(Badlands, 104, 3, 8, 10);
     t.materials = {Textured("badlands.png"), Textured("rock.png")};
     t.material = [](const Vec3&, const Vec3& n) -> uint32_t { return n.y < 0.85f ? 1 : 0; };
     return t;

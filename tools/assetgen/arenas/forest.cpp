@@ -37,13 +37,7 @@ float Height(float x, float z) {
 }
 
 Terrain Ground() {
-    Terrain t;
-    t.height = Height;
-    t.x0 = t.z0 = -56;
-    t.x1 = t.z1 = 56;
-    t.tilesX = t.tilesZ = kTiles;
-    t.cellsPerTile = 5;
-    t.uvScale = 8;
+    Terrain t = SquareTerrain(Height, 56, kTiles, 5, 8);
     t.materials = {Textured("grass.png"), Textured("dirt.png")};
     t.material = [](const Vec3& c, const Vec3&) { return TrackDistance(c.x, c.z) < 2.2f ? 1u : 0u; };
     return t;

@@ -37,13 +37,7 @@ float Height(float x, float z) {
 }
 
 Terrain Ground() {
-    Terrain t;
-    t.height = Height;
-    t.x0 = t.z0 = -66;
-    t.x1 = t.z1 = 66;
-    t.tilesX = t.tilesZ = 3;
-    t.cellsPerTile = 12;
-    t.uvScale = 8;
+    Terrain t = SquareTerrain(Height, 66, 3, 12, 8);
     t.materials = {Textured("dry_grass.png"), Textured("limestone.png"), Textured("sand.png")};
     t.material = [](const Vec3& c, const Vec3& n) -> uint32_t {
         if (c.y < 0.8f) return 2;

@@ -30,13 +30,7 @@ float Height(float x, float z) {
 }
 
 Terrain Ground() {
-    Terrain t;
-    t.height = Height;
-    t.x0 = t.z0 = -104;
-    t.x1 = t.z1 = 104;
-    t.tilesX = t.tilesZ = kTiles;
-    t.cellsPerTile = 8;
-    t.uvScale = 8;
+    Terrain t = SquareTerrain(Height, 104, kTiles, 8, 8);
     t.materials = {Textured("grass.png"), Textured("rock.png"), Textured("dirt.png")};
     t.material = [](const Vec3& c, const Vec3& n) -> uint32_t {
         if (n.y < 0.8f) return 1;

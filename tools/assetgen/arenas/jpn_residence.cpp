@@ -33,13 +33,7 @@ float Height(float x, float z) {
 }
 
 Terrain Ground() {
-    Terrain t;
-    t.height = Height;
-    t.x0 = t.z0 = -54;
-    t.x1 = t.z1 = 54;
-    t.tilesX = t.tilesZ = 2;
-    t.cellsPerTile = 20;
-    t.uvScale = 6;
+    Terrain t = SquareTerrain(Height, 54, 2, 20, 6);
     t.materials = {Textured("moss.png"), Textured("gravel.png"), Textured("pebbles.png")};
     t.material = [](const Vec3& c, const Vec3&) -> uint32_t {
         if (c.y < 0.5f) return 2;

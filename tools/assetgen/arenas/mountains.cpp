@@ -32,13 +32,7 @@ float Height(float x, float z) {
 }
 
 Terrain Ground() {
-    Terrain t;
-    t.height = Height;
-    t.x0 = t.z0 = -120;
-    t.x1 = t.z1 = 120;
-    t.tilesX = t.tilesZ = kTiles;
-    t.cellsPerTile = 6;
-    t.uvScale = 10;
+    Terrain t = SquareTerrain(Height, 120, kTiles, 6, 10);
     t.materials = {Textured("grass.png"), Textured("rock.png"), Textured("snow.png"), Textured("dirt.png")};
     t.material = [](const Vec3& c, const Vec3& n) -> uint32_t {
         if (c.y > 42 && n.y > 0.6f) return 2;

@@ -22,13 +22,7 @@ float Height(float x, float z) {
 }
 
 Terrain Ground() {
-    Terrain t;
-    t.height = Height;
-    t.x0 = t.z0 = -100;
-    t.x1 = t.z1 = 100;
-    t.tilesX = t.tilesZ = kTiles;
-    t.cellsPerTile = 6;
-    t.uvScale = 9;
+    Terrain t = SquareTerrain(Height, 100, kTiles, 6, 9);
     t.materials = {Textured("seabed.png"), Textured("reef.png")};
     t.material = [](const Vec3& c, const Vec3& n) -> uint32_t { return (n.y < 0.93f || c.y > -8.5f) ? 1 : 0; };
     return t;

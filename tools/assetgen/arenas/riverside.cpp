@@ -18,27 +18,13 @@ constexpr float kBridgeZ = -18;
 float RiverCentre(float z) { return 10 * std::sin(z / 28) + 4 * std::sin(z / 11 + 1); }
 
 float Height(float x, float z) {
-    float d = std::fabs(x - RiverCentre(z));
     float meadow = 1.6f + 3.2f * FieldNoise(x + 300, z + 300, 30, 51);
-    if (d < 8) return -4.0f + 1.2f * (d / 8) * (d / 8);
-    if (d < 15) {
-        float t = (d - 8) / 7;
-        float s = t * t * (3 - 2 * t);
-        return -2.8f + (1.6f + 2.8f) * s;
-    }
-    float t = std::min(1.0f, (d - 15) / 20);
-    return 1.6f + (meadow - 1.6f) * t;
+    return RiverProfile(std::fabs(x - RiverCentre(z)), 8, 15, 20, -4.0f, 1.2f, 1.6f, meadow);
 }
 
 Terrain Ground() {
-    Terrain t;
-    t.height = Height;
-    t.x0 = t.z0 = -104;
-    t.x1 = t.z1 = 104;
-    t.tilesX = kTilesX;
+    Terrain t = SquareTerrain(Height, 104, kTilesX, 8, 8);
     t.tilesZ = kTilesZ;
-    t.cellsPerTile = 8;
-    t.uvScale = 8;
     t.materials = {Textured("grass.png"), Textured("sand.png"), Textured("pebbles.png"), Textured("dirt.png")};
     t.material = [](const Vec3& c, const Vec3& n) -> uint32_t {
         if (c.y < -1.5f) return 2;
