@@ -497,6 +497,13 @@ void Arena::DrawLimitWallAround(const D3DXVECTOR3& p, const D3DXVECTOR3& up) {
     limitNode.scale = 1.0f;
 }
 
+// The bounding sphere of a colliding instance; false for an instance without a mesh.
+static bool ColliderSphere(Object3D& node, D3DXVECTOR3* centre, float* radius) {
+    if (!node.mesh) return false;
+    node.GetBoundingSphere(centre, radius);
+    return true;
+}
+
 int Arena::RayHit(float startX, float startY, float startZ, float dirX, float dirY, float dirZ, float* outHit,
                   float length, float* outTriangle) {
     if (meshCount == 0) return 0;
@@ -508,10 +515,9 @@ int Arena::RayHit(float startX, float startY, float startZ, float dirX, float di
     int result = 0;
     for (short i = 0; i < collidingCount; ++i) {
         Object3D& node = instances[i];
-        if (!node.mesh) continue;
         D3DXVECTOR3 c;
         float r;
-        node.GetBoundingSphere(&c, &r);
+        if (!ColliderSphere(node, &c, &r)) continue;
         if (!SpheresOverlap(c.x, c.y, c.z, r, mid.x, mid.y, mid.z, half)) continue;
         if (!D3DXSphereBoundProbe(&c, r, &start, &d)) continue;
         D3DXVECTOR3 hit;
@@ -536,10 +542,9 @@ bool Arena::CollectSphereContacts(D3DXVECTOR3 centre, D3DXVECTOR3 direction, flo
     D3DXVec3Normalize(&direction, &direction);
     for (short i = 0; i < collidingCount; ++i) {
         Object3D& node = instances[i];
-        if (!node.mesh) continue;
         D3DXVECTOR3 c;
         float r;
-        node.GetBoundingSphere(&c, &r);
+        if (!ColliderSphere(node, &c, &r)) continue;
         D3DXVECTOR3 off = c - centre;
         if (!(r + 10 > D3DXVec3Length(&off))) continue;
         short found = 0;
