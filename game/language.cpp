@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/debug_log.h"
+#include "game/arena.h"
 #include "game/draw_utils.h"
 #include "game/game_state.h"
 #include "game/settings.h"
@@ -112,6 +113,7 @@ void LoadLanguageTexts() {
     strcpy(g_ControlNames[SLOT_EMPTY], " ");
     ReadIniString("CONTROL_NAME", "PLAYER", "PLAYER", path.c_str(), g_ControlNames[SLOT_HUMAN]);
     ReadIniString("CONTROL_NAME", "COM", "COM", path.c_str(), g_ControlNames[SLOT_COMPUTER]);
+    ReadNumbered("MAP_NAME", 'M', 1, g_Arena.arenaNames, path);
     ReadNamed("FUNCTION", kFunctionKeys, FUNCTION_TEXT_COUNT, g_FunctionKeyTexts, path);
     ReadNumbered("DEFAULT_MESSAGE", 'M', 1, g_DefaultQuickMessages, path);
     ReadNamed("OTHER", kOtherKeys, OTHER_TEXT_COUNT, g_OtherTexts, path);

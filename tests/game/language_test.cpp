@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/profile.h"
 #include "tests/support/test_support.h"
@@ -21,6 +22,8 @@ TEST(Language, WithoutAnyFileNumberedTextsAreErrorAndNamedOnesEnglish) {
     EXPECT_STREQ(g_GuideMessages[59], "Error");
     EXPECT_STREQ(g_DefaultQuickMessages[8], "Error");
     EXPECT_STREQ(g_KeyNameTexts[14], "Error");
+    EXPECT_STREQ(g_Arena.arenaNames[0], "Error");
+    EXPECT_STREQ(g_Arena.arenaNames[17], "Error");
     EXPECT_STREQ(g_GameState.fontName, "ＭＳ ゴシック");
     EXPECT_STREQ(g_ControlNames[0], " ");
     EXPECT_STREQ(g_ControlNames[1], "PLAYER");
@@ -43,10 +46,12 @@ TEST(Language, WithoutAnyFileNumberedTextsAreErrorAndNamedOnesEnglish) {
 TEST(Language, MissingFileOfTheLanguageFallsBackTo1033) {
     TempProgramFolder folder;
     folder.Write("1033.ini", "[VORLANS_NAME]\r\nK01=Philo\r\n[FONT]\r\nFONT_NAME=IPAGothic\r\n");
-    folder.Write("1041.ini", "[VORLANS_NAME]\r\nK01=フィロ\r\n");
+    folder.Write("1041.ini", "[VORLANS_NAME]\r\nK01=フィロ\r\n[MAP_NAME]\r\nM01=森林\r\nM18=ランダム\r\n");
     g_GameState.languageId = 1041;
     LoadLanguageTexts();
     EXPECT_STREQ(g_KindNames[0], "フィロ");
+    EXPECT_STREQ(g_Arena.arenaNames[0], "森林");  // M01 is arena 0
+    EXPECT_STREQ(g_Arena.arenaNames[17], "ランダム");
     EXPECT_STREQ(g_GameState.fontName, "ＭＳ ゴシック");
     g_GameState.languageId = 1031;
     LoadLanguageTexts();
