@@ -1,6 +1,7 @@
 #include "engine/collision.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/debug_log.h"
@@ -68,9 +69,13 @@ float TriangleRadius(D3DXVECTOR3 corner0, D3DXVECTOR3 corner1, D3DXVECTOR3 corne
 // Radius of a face whose indices lie outside the mesh: no query ever selects it.
 static const float kUnusableFace = -1.0f;
 
+bool SpheresOverlap(float c1x, float c1y, float c1z, float r1, float c2x, float c2y, float c2z, float r2) {
+    float dx = c1x - c2x, dy = c1y - c2y, dz = c1z - c2z;
+    return r1 + r2 > std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 static bool SpheresOverlap(const D3DXVECTOR3& a, float ra, const D3DXVECTOR3& b, float rb) {
-    D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d) < ra + rb;
+    return SpheresOverlap(a.x, a.y, a.z, ra, b.x, b.y, b.z, rb);
 }
 
 // The mesh's arrays held locked for one query.

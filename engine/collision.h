@@ -20,3 +20,6 @@ D3DXVECTOR3* TriangleBoxCentre(D3DXVECTOR3 corner0, D3DXVECTOR3 corner1, D3DXVEC
 // The largest distance of a corner from centre.
 float TriangleRadius(D3DXVECTOR3 corner0, D3DXVECTOR3 corner1, D3DXVECTOR3 corner2, D3DXVECTOR3 centre,
                      float* radius);
+
+// The sphere test of the ray and contact queries: r1 + r2 > |c1 - c2| (touching spheres do not overlap).
+bool SpheresOverlap(float c1x, float c1y, float c1z, float r1, float c2x, float c2y, float c2z, float r2);

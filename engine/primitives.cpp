@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/device3d.h"
+#include "engine/effect_vertex.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ struct TexturedScreenVertex {
     float u, v;
 };
 
-struct TexturedVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-    float u, v;
-};
-
 struct ColourVertex {
     float x, y, z;
     D3DCOLOR colour;
@@ -30,7 +25,6 @@ struct ColourVertex {
 
 const DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 const DWORD kTexturedScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-const DWORD kTexturedFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 const DWORD kColourFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
 ScreenVertex At(int x, int y, D3DCOLOR c) { return {(float)x, (float)y, 0.0f, 1.0f, c}; }
@@ -84,11 +78,11 @@ HRESULT DrawTexturedRect2D(int x1, int y1, int x2, int y2, D3DCOLOR colour) {
 
 HRESULT DrawQuad3D(float x, float y, float z, float width, float height, D3DCOLOR colour) {
     float hw = width / 2, hh = height / 2;
-    TexturedVertex v[4] = {{x - hw, y - hh, z, colour, 0, 1},
+    EffectVertex v[4] = {{x - hw, y - hh, z, colour, 0, 1},
                            {x - hw, y + hh, z, colour, 0, 0},
                            {x + hw, y + hh, z, colour, 1, 0},
                            {x + hw, y - hh, z, colour, 1, 1}};
-    return Draw(kTexturedFvf, D3DPT_TRIANGLEFAN, 2, v);
+    return Draw(EFFECT_FVF, D3DPT_TRIANGLEFAN, 2, v);
 }
 
 HRESULT DrawHexagon3D(float x, float y, float z, float radius, D3DCOLOR centreColour, D3DCOLOR rimColour) {

@@ -20,12 +20,7 @@
 #include "platform/os/paths.h"
 #include "platform/render/device_state.h"
 
-Arena g_Arena;
-
-bool SpheresOverlap(float c1x, float c1y, float c1z, float r1, float c2x, float c2y, float c2z, float r2) {
-    float dx = c1x - c2x, dy = c1y - c2y, dz = c1z - c2z;
-    return r1 + r2 > std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+// g_Arena is defined with the game's other globals (game/globals.cpp).
 
 Arena::Arena()
     : sunOffset(20, 2, 0),

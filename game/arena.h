@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/collision.h"
 #include "engine/mesh.h"
 #include "engine/object3d.h"
 #include "engine/ripple_surface.h"
@@ -134,8 +135,7 @@ private:
 
 extern Arena g_Arena;
 
-// r1 + r2 > |c1 - c2|.
-bool SpheresOverlap(float c1x, float c1y, float c1z, float r1, float c2x, float c2y, float c2z, float r2);
+// SpheresOverlap, the sphere test of the queries, is in engine/collision.h.
 
 // How many times a loader whose files fail is run before the arena goes on without them, and how
 // many spots a tree tries before it is left out.

@@ -7,6 +7,7 @@
 #include "engine/app.h"
 #include "engine/asset_folder.h"
 #include "engine/frame_timer.h"
+#include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/paths.h"
 
@@ -58,6 +59,8 @@ Object3D g_FlareNode;
 Mesh g_SmokeMeshes[2];
 Object3D g_SmokeNodes[2];
 Object3D g_ScratchNodes[2];
+
+Arena g_Arena;
 
 // Built after everything above, so that the platform teardown runs before any of it is destroyed.
 FrameTimer g_FrameTimer;
