@@ -9,9 +9,9 @@
 #include "platform/input/fake_input.h"
 #include "platform/input/key_table.h"
 
-const GUID GUID_SysKeyboard = {0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
-const GUID GUID_SysMouse = {0x6F1D2B60, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
-const GUID IID_IDirectInput8A = {0xBF798030, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
+const GUID GUID_SysKeyboard = {0x5456000F, 0x5456, 0x0001, {'T', 'V', 'O', 'R', 'L', 'A', 'N', 'S'}};
+const GUID GUID_SysMouse = {0x54560010, 0x5456, 0x0001, {'T', 'V', 'O', 'R', 'L', 'A', 'N', 'S'}};
+const GUID IID_IDirectInput8A = {0x54560011, 0x5456, 0x0001, {'T', 'V', 'O', 'R', 'L', 'A', 'N', 'S'}};
 // Controllers are named by this GUID with their index in Data1.
 static const GUID kJoystickBase = {0, 0x7A00, 0x11D1, {'T', 'V', 'J', 'O', 'Y', 0, 0, 0}};
 
