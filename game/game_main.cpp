@@ -28,10 +28,11 @@ void InitGame() {
     LoadSettings();
     ReadMachineIdentity();
     g_Arena.ResetMeshCount();
+    // The MP3 loop thread that InitMp3 starts takes the music lock, so the lock must exist first.
+    InitializeCriticalSection(&g_MusicLock);
     InitMp3();
     LoadSharedArtwork();
     InitializeCriticalSection(&g_NetLock);
-    InitializeCriticalSection(&g_MusicLock);
     LoadSoundEffects();
 }
 

@@ -125,6 +125,23 @@ TEST_F(GameStartTest, LoadsEverythingFromTheGeneratedTreeAndShutsDownCleanly) {
     EXPECT_GE(Count(log, "ok.\n"), 104 + 8 + 101);
 }
 
+// The MP3 loop thread starts early in start-up and takes the music lock at its first check: with an
+// "mp3" folder and a check due at once, start-up must not let it reach a lock that does not exist yet.
+TEST_F(GameStartTest, TheMp3LoopThreadFindsItsLockWhileTheArtworkLoads) {
+    LinkBuiltTree();
+    fs::create_directories(fs::path(folder.Path()) / "mp3");
+    g_Mp3LoopCheckMs = 1;
+    {
+        HeadlessApp app(RenderBackend::Recording, {"-dbf"});
+        ASSERT_TRUE(app.started());
+        InitGame();
+        EXPECT_NE(g_Mp3Thread, nullptr);
+        ShutdownGame();
+        EXPECT_EQ(g_Mp3Thread, nullptr);
+    }
+    g_Mp3LoopCheckMs = 3000;
+}
+
 TEST_F(GameStartTest, AnEmptyFolderLogsEveryFailureAndGoesOn) {
     {
         HeadlessApp app(RenderBackend::Recording, {"-dbf"});
