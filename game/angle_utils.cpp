@@ -5,7 +5,6 @@
 #include "engine/view.h"
 #include "game/game_state.h"
 #include "game/globals.h"
-#include "game/globals.h"
 
 namespace {
 

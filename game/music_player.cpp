@@ -102,9 +102,9 @@ void PlayTrack(const char* name, int loop, long volume) {
         LeaveCriticalSection(&g_MusicLock);
         return;
     }
-    g_Mp3Loop = 0;
-    g_Mp3Playing = 0;
     EnterCriticalSection(&g_MusicLock);
+    g_Mp3Loop = 0;  // read by the loop thread under the lock
+    g_Mp3Playing = 0;
     ProgramPath(path, sizeof path, "midi\\%s.mid", name);
     // In the middle of the game a music failure is logged, never shown in a box.
     SetMusicFailureBoxes(0);

@@ -147,9 +147,10 @@ void UpdateLoopSound(short slot, float level, float maxLevel, float x, float y, 
     if (!s) return;
     if (s->IsPlaying()) {
         float d = DistanceFromCamera(x, y, z);
+        long volume = -10000;
         // A zero maximum would make the volume undefined: the loop then plays as if at full level.
-        float share = maxLevel > 0.0f ? level / maxLevel : 1.0f;
-        long volume = d < SOUND_HEARING_RANGE ? (long)(-25.0f * d * share) : -10000;
+        if (d < SOUND_HEARING_RANGE)
+            volume = maxLevel > 0.0f ? (long)(-25.0f * d * level / maxLevel) : VolumeAtDistance(d);
         s->buffer->SetVolume(volume);
     } else {
         PlaySoundAt(s, x, y, z, 1);

@@ -1,5 +1,4 @@
 #include "game/angle_utils.h"
-#include "game/globals.h"
 
 #include <gtest/gtest.h>
 

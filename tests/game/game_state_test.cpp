@@ -7,16 +7,16 @@
 
 namespace {
 
-// A state with a distinct value in every field, so that a field at a wrong offset shows.
+// A state with a distinct value in every field, so that a field at a wrong offset or two swapped fields show.
 GameState SampleState() {
     GameState s{};
     s.inBattle = 1;
     s.spaceArena = 1;
-    s.lobbyRegistered = 1;
-    s.skipDraw = 1;
-    s.frameToggle = 1;
-    s.keyReverse = 1;
-    s.yawReverse = 1;
+    s.lobbyRegistered = 2;
+    s.skipDraw = 3;
+    s.frameToggle = 4;
+    s.keyReverse = 5;
+    s.yawReverse = 6;
     s.frameCounter = 999;
     s.localSlot = 5;
     s.gameMode = 3;
@@ -24,14 +24,14 @@ GameState SampleState() {
     s.arenaIndex = 16;
     s.arenaChoice = 17;
     s.farDistance = 1234.5f;
-    s.replayPlaying = 1;
-    s.replayRecording = 1;
+    s.replayPlaying = 7;
+    s.replayRecording = 8;
     s.watchedSlot = -1;
     s.languageId = 1041;
     strcpy(s.fontName, "ＭＳ ゴシック");
-    s.soundOn = 1;
-    s.musicOn = 1;
-    s.radarOn = 1;
+    s.soundOn = 9;
+    s.musicOn = 10;
+    s.radarOn = 11;
     s.effectLevel = 2;
     s.sparkCount = 5;
     s.gameLevel = 3;
@@ -74,7 +74,7 @@ TEST(GameStateLayout, FieldsSitAtTheirOffsets) {
     const FieldAt fields[] = {
         {"inBattle", 0, {1}},
         {"spaceArena", 2, {1, 0}},
-        {"lobbyRegistered..yawReverse", 4, {1, 1, 1, 1, 1}},
+        {"lobbyRegistered..yawReverse", 4, {2, 3, 4, 5, 6}},
         {"frameCounter", 10, {0xE7, 0x03}},
         {"localSlot", 12, {5, 0}},
         {"gameMode", 14, {3, 0}},
@@ -82,11 +82,11 @@ TEST(GameStateLayout, FieldsSitAtTheirOffsets) {
         {"arenaIndex", 18, {16, 0}},
         {"arenaChoice", 20, {17, 0}},
         {"farDistance", 24, {0x00, 0x50, 0x9A, 0x44}},  // 1234.5f
-        {"replayPlaying, replayRecording", 28, {1, 1}},
+        {"replayPlaying, replayRecording", 28, {7, 8}},
         {"watchedSlot", 30, {0xFF, 0xFF}},
         {"languageId", 32, {0x11, 0x04}},
         {"fontName", 34, {0x82, 0x6C, 0x82, 0x72, 0x20, 0x83, 0x53, 0x83, 0x56, 0x83, 0x62, 0x83, 0x4E, 0}},
-        {"soundOn, musicOn, radarOn", 66, {1, 1, 1}},
+        {"soundOn, musicOn, radarOn", 66, {9, 10, 11}},
         {"effectLevel", 70, {2, 0}},
         {"sparkCount", 72, {5, 0, 0, 0}},
         {"gameLevel", 76, {3, 0}},
@@ -205,7 +205,7 @@ TEST(GameStateValidation, TextsAreTerminatedInsideTheirFields) {
     EXPECT_EQ(strlen(back.quickMessages[0]), 49u);
     // The neighbour of an overlong field is not disturbed.
     EXPECT_STREQ(back.quickMessages[7], "msg7");
-    EXPECT_EQ(back.soundOn, 1);
+    EXPECT_EQ(back.soundOn, 9);
 }
 
 PlayerSlot SampleSlots[PLAYER_SLOT_COUNT] = {

@@ -86,6 +86,8 @@ TEST_F(SoundEffectsTest, BoosterLoopStartsOnceAndFollowsItsLevel) {
     EXPECT_EQ(Volume(sound), -2500) << "the first frame starts it at the plain distance volume";
     UpdateLoopSound(2, 5.0f, 10.0f, 0, 0, 100);
     EXPECT_EQ(Volume(sound), -1250);
+    UpdateLoopSound(2, 5.0f, 0.0f, 0, 0, 100);
+    EXPECT_EQ(Volume(sound), -2500) << "a zero maximum counts as full level";
     UpdateLoopSound(2, 5.0f, 10.0f, 0, 0, 450);
     EXPECT_EQ(Volume(sound), -10000) << "out of hearing it keeps running, silent";
     EXPECT_EQ(sound.IsPlaying(), 1);
