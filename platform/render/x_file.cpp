@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -275,7 +276,12 @@ private:
         for (;;) {
             t = Take();
             switch (t.kind) {
-            case Tok::Number: o->numbers.push_back(t.number); break;
+            case Tok::Number:
+                // Text "nan" and "inf" read as numbers and binary floats can hold them; one such
+                // coordinate would spread through every query on the mesh.
+                if (!std::isfinite(t.number)) return Fail("number that is not finite");
+                o->numbers.push_back(t.number);
+                break;
             case Tok::String: o->strings.push_back(std::move(t.text)); break;
             case Tok::Other: break;
             case Tok::CloseBrace: return true;

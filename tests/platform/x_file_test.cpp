@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,8 @@ TEST(XFile, DamagedFilesAreRefused) {
         {"unknown material reference", replaced("{Red}", "{Blue}")},
         {"negative count", replaced(" 5;\n 0.0;0.0;0.0;,", " -5;\n 0.0;0.0;0.0;,")},
         {"fractional count", replaced(" 5;\n 0.0;0.0;0.0;,", " 4.5;\n 0.0;0.0;0.0;,")},
+        {"position that is not a number", replaced(" 0.0;1.0;0.0;,", " nan;1.0;0.0;,")},
+        {"infinite normal", replaced("-1.0;0.0;0.0;;", "-inf;0.0;0.0;;")},
         {"unclosed object", corner.substr(0, corner.size() - 3)},
         {"unclosed string", "xof 0303txt 0032\nMesh { \"abc"},
         {"compressed file", "xof 0303tzip0032xxxxxxxx"},
@@ -132,6 +135,22 @@ TEST(XFile, DamagedFilesAreRefused) {
     for (int i = 0; i < 10000; ++i) deep += "Frame {";
     XMeshData x;
     EXPECT_FALSE(Read(deep, &x));
+}
+
+TEST(XFile, BinaryFloatsThatAreNotNumbersAreRefused) {
+    std::string bytes = Fixture("quad_bin32.x");
+    // The first float of the mesh's positions, after the mesh's vertex count list.
+    size_t at = bytes.find(std::string("\x07\x00\x0c\x00\x00\x00", 6));
+    ASSERT_NE(at, std::string::npos);
+    XMeshData x;
+    ASSERT_TRUE(Read(bytes, &x));
+    const uint32_t nan = 0x7FC00000, inf = 0x7F800000;
+    for (uint32_t bits : {nan, inf}) {
+        std::string bad = bytes;
+        memcpy(&bad[at + 6], &bits, 4);
+        EXPECT_FALSE(Read(bad, &x)) << std::hex << bits;
+        EXPECT_TRUE(x.positions.empty());
+    }
 }
 
 TEST(XFile, BinaryListsLongerThanTheFileAreRefused) {
