@@ -319,29 +319,17 @@ static D3DXVECTOR3* MatrixRow(D3DXVECTOR3* out, const D3DXMATRIX& m, int row) {
     return out;
 }
 
-D3DXVECTOR3* Object3D::GetWorldPosition(D3DXVECTOR3* out) {
-    if (!parent) return MatrixRow(out, local, 3);
+// A row of the world matrix: through the working matrix with a parent, of local without.
+D3DXVECTOR3* Object3D::WorldRow(D3DXVECTOR3* out, int row) {
+    if (!parent) return MatrixRow(out, local, row);
     GetWorldMatrix(&world);
-    return MatrixRow(out, world, 3);
+    return MatrixRow(out, world, row);
 }
 
-D3DXVECTOR3* Object3D::GetWorldAxisX(D3DXVECTOR3* out) {
-    if (!parent) return MatrixRow(out, local, 0);
-    GetWorldMatrix(&world);
-    return MatrixRow(out, world, 0);
-}
-
-D3DXVECTOR3* Object3D::GetWorldAxisY(D3DXVECTOR3* out) {
-    if (!parent) return MatrixRow(out, local, 1);
-    GetWorldMatrix(&world);
-    return MatrixRow(out, world, 1);
-}
-
-D3DXVECTOR3* Object3D::GetWorldAxisZ(D3DXVECTOR3* out) {
-    if (!parent) return MatrixRow(out, local, 2);
-    GetWorldMatrix(&world);
-    return MatrixRow(out, world, 2);
-}
+D3DXVECTOR3* Object3D::GetWorldPosition(D3DXVECTOR3* out) { return WorldRow(out, 3); }
+D3DXVECTOR3* Object3D::GetWorldAxisX(D3DXVECTOR3* out) { return WorldRow(out, 0); }
+D3DXVECTOR3* Object3D::GetWorldAxisY(D3DXVECTOR3* out) { return WorldRow(out, 1); }
+D3DXVECTOR3* Object3D::GetWorldAxisZ(D3DXVECTOR3* out) { return WorldRow(out, 2); }
 
 float Object3D::GetWorldScale() const {
     float s = scale;

@@ -116,6 +116,7 @@ public:
 
 private:
     void FreeFaceSpheres();
+    D3DXVECTOR3* WorldRow(D3DXVECTOR3* out, int row);
     void MultiplyBefore();
     void MultiplyAfter();
     void WriteAxes(const D3DXVECTOR3& right, const D3DXVECTOR3& up, const D3DXVECTOR3& forward);
