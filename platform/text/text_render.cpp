@@ -256,10 +256,3 @@ bool TextRenderer::Render(const char* text, const char* faceName, int height, in
 bool RenderText(const char* text, const char* face, int height, int weight, TextRaster* out) {
     return Renderer().Render(text, face, height, weight, out);
 }
-
-std::vector<uint32_t> TextRasterToArgb(const TextRaster& raster, uint32_t colour) {
-    std::vector<uint32_t> out(raster.pixels.size(), 0);
-    for (size_t i = 0; i < out.size(); ++i)
-        if (raster.pixels[i]) out[i] = colour;
-    return out;
-}

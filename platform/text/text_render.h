@@ -22,6 +22,3 @@ struct TextRaster {
 // "ja", taking the first match that covers every character of the text. Rendering is monochrome.
 // False when nothing can be drawn: an empty text, no usable font.
 bool RenderText(const char* text, const char* face, int height, int weight, TextRaster* out);
-
-// The raster as 32-bit pixels (0xAARRGGBB): colour where the text is drawn, 0 elsewhere.
-std::vector<uint32_t> TextRasterToArgb(const TextRaster& raster, uint32_t colour);

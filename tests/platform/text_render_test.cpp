@@ -91,11 +91,4 @@ TEST(TextRender, RasterIsCappedForLongTexts) {
     EXPECT_EQ(Render("x", 100000).height, kMaxTextRasterSide);
 }
 
-TEST(TextRender, ArgbCopyHoldsTheColourWhereDrawn) {
-    TextRaster r = Render("A");
-    std::vector<uint32_t> argb = TextRasterToArgb(r, 0xFF112233);
-    ASSERT_EQ(argb.size(), r.pixels.size());
-    for (size_t i = 0; i < argb.size(); ++i) EXPECT_EQ(argb[i], r.pixels[i] ? 0xFF112233u : 0u);
-}
-
 }  // namespace
