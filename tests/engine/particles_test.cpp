@@ -487,3 +487,69 @@ TEST_F(ParticleTest, StartsDrawTheSameParticlesFromTheSameSeed) {
     }
     EXPECT_NE(a[0].life, a[1].life);
 }
+
+namespace {
+
+// Ranges that tell every drawn value apart.
+ParticleParams DistinctParams() {
+    ParticleParams p{};
+    p.lifeMin = 1.0f, p.lifeMax = 3.0f;
+    p.rMin = 10, p.rMax = 60;
+    p.gMin = 100, p.gMax = 170;
+    p.bMin = 200, p.bMax = 230;
+    p.alphaMin = 1, p.alphaMax = 250;
+    p.alphaRateMin = -50.0f, p.alphaRateMax = 50.0f;
+    p.sizeMin = 0.5f, p.sizeMax = 4.0f;
+    p.sizeRateMin = -1.0f, p.sizeRateMax = 1.0f;
+    p.speedMin = 2.0f, p.speedMax = 5.0f;
+    return p;
+}
+
+const VelocityBox kDistinctBox{-1, 1, 2, 3, -4, -2};
+
+float Real(int n, float min, float max) { return min + (float)n * (max - min) * 0.000030518509f; }
+uint8_t Byte(int n, int min, int max) { return (uint8_t)(min + n % (max - min)); }
+
+// n holds the generator's numbers from the start's seed on.
+template <typename Particle>
+void ExpectDrawnInOrder(const Particle& p, const int* n) {
+    EXPECT_EQ(p.life, Real(n[0], 1.0f, 3.0f));
+    EXPECT_EQ(p.r, Byte(n[1], 10, 60));
+    EXPECT_EQ(p.g, Byte(n[2], 100, 170));
+    EXPECT_EQ(p.b, Byte(n[3], 200, 230));
+    EXPECT_EQ(p.alpha, (float)Byte(n[4], 1, 250));
+    EXPECT_EQ(p.alphaRate, Real(n[5], -50.0f, 50.0f));
+    EXPECT_EQ(p.size, Real(n[6], 0.5f, 4.0f));
+    EXPECT_EQ(p.sizeRate, Real(n[7], -1.0f, 1.0f));
+    D3DXVECTOR3 direction(Real(n[8], -1, 1), Real(n[9], 2, 3), Real(n[10], -4, -2));
+    EXPECT_EQ(p.velocity, direction * Real(n[11], 2.0f, 5.0f));
+}
+
+}  // namespace
+
+// Each value of a new particle takes the next number of the generator, in a fixed order: life,
+// red, green, blue, alpha, alpha rate, size, size rate, then the direction's x, y, z and the speed.
+TEST_F(ParticleTest, NewParticlesTakeTheGeneratorsNumbersInOrder) {
+    const ParticleParams params = DistinctParams();
+    int n[13];
+    srand(4242);
+    for (int& v : n) v = rand();
+    {
+        SCOPED_TRACE("burst");
+        srand(4242);
+        ParticleBurst burst;
+        burst.velocityBox = kDistinctBox;
+        burst.Start(1, &params, 0);
+        ExpectDrawnInOrder(burst.particles[0], n);
+        EXPECT_EQ(rand(), n[12]);  // nothing else is drawn
+    }
+    {
+        SCOPED_TRACE("spray");
+        srand(4242);
+        ParticleSpray spray;
+        spray.velocityBox = kDistinctBox;
+        spray.Start(1, 0, 0, 0, &params);
+        ExpectDrawnInOrder(spray.particles[0], n);
+        EXPECT_EQ(rand(), n[12]);
+    }
+}
