@@ -173,7 +173,7 @@ protected:
 
 private:
     void ApplyState(bool pretransformed);
-    void ApplyStages(bool pretransformed);
+    void ApplyStages();
     void SetupArrays(const uint8_t* vertices, UINT stride);
     void LoadMatrix(GLenum mode, const D3DMATRIX& m);
 
@@ -301,23 +301,21 @@ void GlDevice::LoadMatrix(GLenum mode, const D3DMATRIX& m) {
     glLoadMatrixf(&m._11);
 }
 
-void GlDevice::ApplyStages(bool pretransformed) {
-    (void)pretransformed;
+void GlDevice::ApplyStages() {
     bool previousEnabled = true;
     for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES && s < (DWORD)textureUnits_; ++s) {
         gl.ActiveTexture(GL_TEXTURE0 + s);
-        IDirect3DTexture8* t = BoundTexture(s);
+        // A stage without a texture passes the colour through, as Direct3D draws untextured; so
+        // does one whose texture has no GL name here (made by a device that is gone).
+        GlTexture* gt = dynamic_cast<GlTexture*>(BoundTexture(s));
         DWORD colourOp = StageState(s, D3DTSS_COLOROP);
-        // A stage without a texture passes the colour through, as Direct3D draws untextured.
-        bool enabled = previousEnabled && colourOp != D3DTOP_DISABLE && t != nullptr;
+        bool enabled = previousEnabled && colourOp != D3DTOP_DISABLE && gt && gt->Bind() != 0;
         if (!enabled) {
             glDisable(GL_TEXTURE_2D);
             previousEnabled = false;
             continue;
         }
         glEnable(GL_TEXTURE_2D);
-        GlTexture* gt = static_cast<GlTexture*>(t);
-        gt->Bind();
         DWORD mag = StageState(s, D3DTSS_MAGFILTER), min = StageState(s, D3DTSS_MINFILTER),
               mip = StageState(s, D3DTSS_MIPFILTER);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag == D3DTEXF_POINT || mag == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR);
@@ -384,11 +382,12 @@ void GlDevice::ApplyStages(bool pretransformed) {
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
 
         // Two-component texture transforms take (u, v, 1, 0) in Direct3D, so the offset sits in the
-        // third row; GL takes (s, t, 0, 1) with the offset in the fourth.
+        // third row; GL takes (s, t, 0, 1) with the offset in the fourth. Only u and v come out,
+        // undivided, so q stays 1.
         glMatrixMode(GL_TEXTURE);
         if (StageState(s, D3DTSS_TEXTURETRANSFORMFLAGS) == D3DTTFF_COUNT2) {
             const D3DMATRIX& m = Transform(s == 0 ? D3DTS_TEXTURE0 : D3DTS_TEXTURE1);
-            float g[16] = {m._11, m._12, 0, m._14, m._21, m._22, 0, m._24, 0, 0, 1, 0, m._31, m._32, 0, m._34};
+            float g[16] = {m._11, m._12, 0, 0, m._21, m._22, 0, 0, 0, 0, 1, 0, m._31, m._32, 0, 1};
             glLoadMatrixf(g);
         } else {
             glLoadIdentity();
@@ -487,6 +486,8 @@ void GlDevice::ApplyState(bool pretransformed) {
         glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, RenderState(D3DRS_LOCALVIEWER) ? 1 : 0);
         const D3DMATERIAL8& m = Material();
         float c[4];
+        // A material colour that follows the vertex colours ignores glMaterial on some drivers.
+        glDisable(GL_COLOR_MATERIAL);
         ValueFloats(m.Ambient, c);
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
         ValueFloats(m.Diffuse, c);
@@ -509,8 +510,6 @@ void GlDevice::ApplyState(bool pretransformed) {
                                                : diffuseFromVertex               ? GL_DIFFUSE
                                                                                  : GL_AMBIENT);
             glEnable(GL_COLOR_MATERIAL);
-        } else {
-            glDisable(GL_COLOR_MATERIAL);
         }
     } else {
         glDisable(GL_LIGHTING);
@@ -567,7 +566,7 @@ void GlDevice::ApplyState(bool pretransformed) {
     DWORD fill = RenderState(D3DRS_FILLMODE);
     glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
     glPointSize(std::max(1.0f, RenderStateFloat(D3DRS_POINTSIZE)));
-    ApplyStages(pretransformed);
+    ApplyStages();
 }
 
 void GlDevice::SetupArrays(const uint8_t* v, UINT stride) {

@@ -129,12 +129,279 @@ TEST_F(GlDeviceTest, TexturedRectangleShowsTheTextureUprightAndModulated) {
     EndFrame();
 }
 
+// The 2x2 picture: red, green on top; blue, white below.
+IDirect3DTexture8* MakeCheckerTexture() {
+    IDirect3DTexture8* tex = nullptr;
+    if (g_Device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex) != D3D_OK) return nullptr;
+    D3DLOCKED_RECT lr;
+    tex->LockRect(0, &lr, nullptr, 0);
+    DWORD* row0 = (DWORD*)lr.pBits;
+    DWORD* row1 = (DWORD*)((uint8_t*)lr.pBits + lr.Pitch);
+    row0[0] = 0xFFFF0000;
+    row0[1] = 0xFF00FF00;
+    row1[0] = 0xFF0000FF;
+    row1[1] = 0xFFFFFFFF;
+    tex->UnlockRect(0);
+    return tex;
+}
+
+TEST_F(GlDeviceTest, TwoComponentTextureTransformScalesAndShiftsTheCoordinates) {
+    IDirect3DTexture8* tex = MakeCheckerTexture();
+    ASSERT_NE(tex, nullptr);
+    D3DXMATRIX scale, shift, identity;
+    D3DXMatrixScaling(&scale, 2, 2, 1);
+    D3DXMatrixIdentity(&identity);
+    // Two-component coordinates take their offset from the third row.
+    shift = identity;
+    shift._31 = 0.5f;
+    struct Case {
+        const char* what;
+        const D3DXMATRIX* matrix;
+        DWORD flags;
+        D3DCOLOR at25, at75, at125, at175;  // along the top row of the 200-pixel quad
+    } cases[] = {
+        {"repeated twice", &scale, D3DTTFF_COUNT2, 0xFFFF0000, 0xFF00FF00, 0xFFFF0000, 0xFF00FF00},
+        {"shifted by half", &shift, D3DTTFF_COUNT2, 0xFF00FF00, 0xFF00FF00, 0xFFFF0000, 0xFFFF0000},
+        {"transform off", &scale, D3DTTFF_DISABLE, 0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(BeginFrame(0xFF000000), 1);
+        g_Device->SetTexture(0, tex);
+        g_Device->SetTransform(D3DTS_TEXTURE0, c.matrix);
+        g_Device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, c.flags);
+        TexturedScreenVertex v[4] = {{0, 200, 0, 1, 0xFFFFFFFF, 0, 1},
+                                     {0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                                     {200, 0, 0, 1, 0xFFFFFFFF, 1, 0},
+                                     {200, 200, 0, 1, 0xFFFFFFFF, 1, 1}};
+        g_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
+        EXPECT_EQ(Pixel(25, 25), c.at25);
+        EXPECT_EQ(Pixel(75, 25), c.at75);
+        EXPECT_EQ(Pixel(125, 25), c.at125);
+        EXPECT_EQ(Pixel(175, 25), c.at175);
+        EndFrame();
+    }
+    g_Device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+    g_Device->SetTransform(D3DTS_TEXTURE0, &identity);
+    g_Device->SetTexture(0, nullptr);
+    tex->Release();
+}
+
+struct LitVertex {
+    float x, y, z, nx, ny, nz;
+    D3DCOLOR colour;
+};
+
+TEST_F(GlDeviceTest, LitDrawsTakeTheirDiffuseFromTheVertexOrTheMaterialAsTheSourceSays) {
+    D3DXVECTOR3 eye(0, 0, -5), at(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&g_ViewMatrix, &eye, &at, &up);
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = {0, 0, 1};
+    g_Device->SetLight(0, &light);
+    g_Device->LightEnable(0, TRUE);
+    D3DMATERIAL8 green{};
+    green.Diffuse = {0, 1, 0, 1};
+    g_Device->SetMaterial(&green);
+    g_Device->SetRenderState(D3DRS_AMBIENT, 0);
+    g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    g_Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    g_Device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);
+    // A red-vertexed triangle on the left; the same shape on the right, after it.
+    LitVertex left[3] = {{-2, -1, 0, 0, 0, -1, 0xFFFF0000}, {-1.5f, 1, 0, 0, 0, -1, 0xFFFF0000},
+                         {-1, -1, 0, 0, 0, -1, 0xFFFF0000}};
+    LitVertex right[3] = {{1, -1, 0, 0, 0, -1, 0xFFFF0000}, {1.5f, 1, 0, 0, 0, -1, 0xFFFF0000},
+                          {2, -1, 0, 0, 0, -1, 0xFFFF0000}};
+    struct Case {
+        const char* what;
+        DWORD secondFormat;
+        DWORD secondSource;
+        D3DCOLOR rightColour;
+    } cases[] = {
+        {"vertex colours both times", D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, D3DMCS_COLOR1, 0xFFFF0000},
+        {"vertex colours, then none: the material", D3DFVF_XYZ | D3DFVF_NORMAL, D3DMCS_COLOR1, 0xFF00FF00},
+        {"vertex colours, then the material as source", D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE,
+         D3DMCS_MATERIAL, 0xFF00FF00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(BeginFrame(0xFF000000), 1);
+        g_Device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+        g_Device->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE);
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, left, sizeof(LitVertex));
+        g_Device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, c.secondSource);
+        g_Device->SetVertexShader(c.secondFormat);
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, right, sizeof(LitVertex));
+        EXPECT_EQ(Pixel(146, 290), 0xFFFF0000u);
+        EXPECT_EQ(Pixel(494, 290), c.rightColour);
+        EndFrame();
+    }
+    g_Device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+}
+
+void LookFrom(D3DXVECTOR3 eye, D3DXVECTOR3 at) {
+    D3DXVECTOR3 up(0, 1, 0);
+    D3DXMatrixLookAtLH(&g_ViewMatrix, &eye, &at, &up);
+}
+
+// A red quad at z = 0 wide enough to fill the picture of a camera looking along +z.
+void DrawRedWall() {
+    ColourVertex wall[4] = {{-20, -20, 0, 0xFFFF0000}, {-20, 20, 0, 0xFFFF0000}, {20, 20, 0, 0xFFFF0000},
+                            {20, -20, 0, 0xFFFF0000}};
+    g_Device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);
+    g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    g_Device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, wall, sizeof(ColourVertex));
+}
+
+TEST_F(GlDeviceTest, LinearVertexFogFollowsTheDistanceFromTheCamera) {
+    // The camera stands off the origin, so that eye space and world space differ.
+    LookFrom({3, 0, -5}, {3, 0, 0});
+    struct Case {
+        float start, end;
+        int red, blue;  // expected channels at the centre, within 2
+    } cases[] = {{1, 3, 0, 255}, {10, 20, 255, 0}, {0, 10, 128, 128}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " to " << c.end);
+        ASSERT_EQ(BeginFrame(0xFF000000), 1);
+        g_Device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+        g_Device->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+        g_Device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
+        g_Device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+        g_Device->SetRenderState(D3DRS_FOGSTART, FloatToState(c.start));
+        g_Device->SetRenderState(D3DRS_FOGEND, FloatToState(c.end));
+        DrawRedWall();
+        D3DCOLOR p = Pixel(320, 240);
+        EXPECT_NEAR((int)((p >> 16) & 0xFF), c.red, 2);
+        EXPECT_NEAR((int)(p & 0xFF), c.blue, 2);
+        g_Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        EndFrame();
+    }
+}
+
+TEST_F(GlDeviceTest, ClipPlanesAreGivenInWorldSpace) {
+    LookFrom({3, 0, -5}, {3, 0, 0});  // world x = 3 runs down the middle of the picture
+    struct Case {
+        D3DXVECTOR3 normal;
+        D3DCOLOR left, right;
+    } cases[] = {{{1, 0, 0}, 0xFF000000, 0xFFFF0000}, {{-1, 0, 0}, 0xFFFF0000, 0xFF000000}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(BeginFrame(0xFF000000), 1);
+        D3DXPLANE plane;
+        D3DXVECTOR3 point(3, 0, 0);
+        D3DXPlaneFromPointNormal(&plane, &point, &c.normal);
+        g_Device->SetClipPlane(0, &plane.a);
+        g_Device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+        DrawRedWall();
+        g_Device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+        EXPECT_EQ(Pixel(160, 240), c.left);
+        EXPECT_EQ(Pixel(480, 240), c.right);
+        EndFrame();
+    }
+}
+
+TEST_F(GlDeviceTest, CullModesNameTheWindingSeenFromTheCamera) {
+    LookFrom({0, 0, -5}, {0, 0, 0});
+    // Clockwise on the left, counter-clockwise on the right, as the camera sees them.
+    ColourVertex clockwise[3] = {{-2, -1, 0, 0xFFFF0000}, {-1.5f, 1, 0, 0xFFFF0000}, {-1, -1, 0, 0xFFFF0000}};
+    ColourVertex counter[3] = {{1, -1, 0, 0xFF00FF00}, {2, -1, 0, 0xFF00FF00}, {1.5f, 1, 0, 0xFF00FF00}};
+    struct Case {
+        DWORD mode;
+        D3DCOLOR left, right;
+    } cases[] = {{D3DCULL_CCW, 0xFFFF0000, 0xFF000000},
+                 {D3DCULL_CW, 0xFF000000, 0xFF00FF00},
+                 {D3DCULL_NONE, 0xFFFF0000, 0xFF00FF00}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(BeginFrame(0xFF000000), 1);
+        g_Device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);
+        g_Device->SetRenderState(D3DRS_CULLMODE, c.mode);
+        g_Device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof(ColourVertex));
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, counter, sizeof(ColourVertex));
+        EXPECT_EQ(Pixel(146, 290), c.left);
+        EXPECT_EQ(Pixel(494, 290), c.right);
+        EndFrame();
+    }
+    g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
+TEST_F(GlDeviceTest, DirectionalLightsShineAlongTheirWorldDirection) {
+    // The camera looks down -x at a square facing it (normal +x).
+    LookFrom({5, 0, 0}, {0, 0, 0});
+    LitVertex square[4] = {{0, -1, -1, 1, 0, 0, 0}, {0, 1, -1, 1, 0, 0, 0}, {0, 1, 1, 1, 0, 0, 0},
+                           {0, -1, 1, 1, 0, 0, 0}};
+    D3DMATERIAL8 white{};
+    white.Diffuse = {1, 1, 1, 1};
+    struct Case {
+        D3DVECTOR direction;
+        D3DCOLOR centre;
+    } cases[] = {{{-1, 0, 0}, 0xFFFFFFFF}, {{1, 0, 0}, 0xFF000000}, {{0, 0, 1}, 0xFF000000}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(BeginFrame(0xFF000000), 1);
+        D3DLIGHT8 light{};
+        light.Type = D3DLIGHT_DIRECTIONAL;
+        light.Diffuse = {1, 1, 1, 1};
+        light.Direction = c.direction;
+        g_Device->SetLight(0, &light);
+        g_Device->LightEnable(0, TRUE);
+        g_Device->SetMaterial(&white);
+        g_Device->SetRenderState(D3DRS_AMBIENT, 0);
+        g_Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        g_Device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);
+        g_Device->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL);
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, square, sizeof(LitVertex));
+        EXPECT_EQ(Pixel(320, 240), c.centre);
+        EndFrame();
+    }
+}
+
 TEST_F(GlDeviceTest, ClearWithColourZeroKeepsThePicture) {
     ASSERT_EQ(BeginFrame(0xFF204060), 1);
     EndFrame();
     ASSERT_EQ(BeginFrame(0), 1);
     EXPECT_EQ(Pixel(5, 5), 0xFF204060u);
     EndFrame();
+}
+
+// A texture outlives the device that made it (globals are released at exit); bound on a later
+// device it has no picture there and draws as an unbound stage, never as another texture.
+TEST(GlDeviceAfterAnother, ATextureOfAFormerDeviceDrawsAsUnbound) {
+    IDirect3DTexture8* former = nullptr;
+    {
+        HeadlessApp first{RenderBackend::OpenGL, {"-win"}};
+        ASSERT_TRUE(first.started());
+        former = MakeCheckerTexture();
+        ASSERT_NE(former, nullptr);
+    }
+    HeadlessApp second{RenderBackend::OpenGL, {"-win"}};
+    ASSERT_TRUE(second.started());
+    IDirect3DTexture8* current = MakeCheckerTexture();
+    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(BeginFrame(0xFF000000), 1);
+    g_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    g_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    TexturedScreenVertex v[4] = {{0, 200, 0, 1, 0xFF808080, 0, 1},
+                                 {0, 0, 0, 1, 0xFF808080, 0, 0},
+                                 {200, 0, 0, 1, 0xFF808080, 1, 0},
+                                 {200, 200, 0, 1, 0xFF808080, 1, 1}};
+    g_Device->SetTexture(0, current);
+    g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
+    for (auto& vert : v) vert.x += 300;
+    g_Device->SetTexture(0, former);
+    g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
+    std::vector<D3DCOLOR> pixels;
+    ASSERT_TRUE(ReadBackBufferPixels(g_Device, &pixels));
+    EXPECT_EQ(pixels[50 * 640 + 50] | 0xFF000000u, 0xFF800000u);
+    EXPECT_EQ(pixels[50 * 640 + 350] | 0xFF000000u, 0xFF808080u);
+    EndFrame();
+    g_Device->SetTexture(0, nullptr);
+    current->Release();
+    former->Release();
 }
 
 }  // namespace
