@@ -327,3 +327,16 @@ bool DeviceState::ValidateDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const
     UINT needed = D3DXGetFVFVertexSize(fvf_);
     return needed != 0 && stride >= needed;
 }
+
+bool DeviceState::ValidateIndexedDraw(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                                      const void* indices, D3DFORMAT indexFormat, const void* vertices,
+                                      UINT stride) const {
+    if (!indices || vertexCount == 0 || indexFormat != D3DFMT_INDEX16 ||
+        !ValidateDraw(type, primitiveCount, vertices, stride))
+        return false;
+    const uint16_t* idx = (const uint16_t*)indices;
+    UINT n = PrimitiveVertexCount(type, primitiveCount);
+    for (UINT i = 0; i < n; ++i)
+        if (idx[i] < minIndex || idx[i] >= minIndex + vertexCount) return false;
+    return true;
+}

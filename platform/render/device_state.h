@@ -72,6 +72,9 @@ protected:
     virtual MemoryTexture* MakeTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool);
     // Checks a draw's arguments; false means the draw is refused with D3DERR_INVALIDCALL.
     bool ValidateDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) const;
+    // The same for an indexed draw: 16-bit indices, each within minIndex .. minIndex + vertexCount - 1.
+    bool ValidateIndexedDraw(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                             const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride) const;
 
 private:
     ULONG refs_ = 1;

@@ -620,13 +620,9 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
 HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
                                          UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                          const void* vertices, UINT stride) {
-    if (!indices || vertexCount == 0 || indexFormat != D3DFMT_INDEX16 ||
-        !ValidateDraw(type, primitiveCount, vertices, stride))
+    if (!ValidateIndexedDraw(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride))
         return D3DERR_INVALIDCALL;
     UINT n = PrimitiveVertexCount(type, primitiveCount);
-    const uint16_t* idx = (const uint16_t*)indices;
-    for (UINT i = 0; i < n; ++i)
-        if (idx[i] < minIndex || idx[i] >= minIndex + vertexCount) return D3DERR_INVALIDCALL;
     bool rhw = (VertexFormat() & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     ApplyState(rhw);
     SetupArrays((const uint8_t*)vertices, stride);

@@ -7,8 +7,10 @@ HRESULT NullDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, 
     return ValidateDraw(type, primitiveCount, vertices, stride) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-HRESULT NullDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT vertexCount, UINT primitiveCount,
-                                           const void* indices, D3DFORMAT, const void* vertices, UINT stride) {
-    if (!indices || vertexCount == 0) return D3DERR_INVALIDCALL;
-    return ValidateDraw(type, primitiveCount, vertices, stride) ? D3D_OK : D3DERR_INVALIDCALL;
+HRESULT NullDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
+                                           UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
+                                           const void* vertices, UINT stride) {
+    return ValidateIndexedDraw(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride)
+               ? D3D_OK
+               : D3DERR_INVALIDCALL;
 }

@@ -103,15 +103,11 @@ HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minI
                                                 UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                                 const void* vertices, UINT stride) {
     Note(Format("DrawIndexedPrimitiveUP %d %u", (int)type, primitiveCount));
-    if (!indices || vertexCount == 0 || indexFormat != D3DFMT_INDEX16 ||
-        !ValidateDraw(type, primitiveCount, vertices, stride))
+    if (!ValidateIndexedDraw(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride))
         return D3DERR_INVALIDCALL;
     RecordedDraw d = Snapshot(type, primitiveCount, stride);
     const uint16_t* idx = (const uint16_t*)indices;
-    UINT n = PrimitiveVertexCount(type, primitiveCount);
-    d.indices.assign(idx, idx + n);
-    for (uint16_t i : d.indices)
-        if (i < minIndex || i >= minIndex + vertexCount) return D3DERR_INVALIDCALL;
+    d.indices.assign(idx, idx + PrimitiveVertexCount(type, primitiveCount));
     // Vertices are kept from index 0 so that the recorded indices stay valid.
     size_t bytes = (size_t)(minIndex + vertexCount) * stride;
     d.vertices.assign((const uint8_t*)vertices, (const uint8_t*)vertices + bytes);
