@@ -223,8 +223,9 @@ BOOL ChooseFile(char* path, DWORD maxPath, const char* description, const char* 
     if (initialDir && *initialDir) {
         folder = initialDir;
     } else {
-        char current[MAX_PATH];
-        folder = GetCurrentDirectoryA(sizeof current, current) ? current : ".";
+        char current[4096];
+        DWORD length = GetCurrentDirectoryA(sizeof current, current);
+        folder = length > 0 && length < sizeof current ? current : ".";
     }
     std::vector<FileChoice> files = ListFileChoices(folder.c_str(), pattern.c_str());
     FileDialog dialog(entryName.c_str(), files, save != 0);

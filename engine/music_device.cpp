@@ -56,7 +56,9 @@ int LoadMusic(const char* path) {
         return 0;
     }
     char folder[MAX_PATH];
-    if (!GetCurrentDirectoryA(sizeof folder, folder)) folder[0] = 0;
+    // A folder too long for the buffer is left out: plain names are then found from it anyway.
+    DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+    if (length == 0 || length >= sizeof folder) folder[0] = 0;
     std::u16string wideFolder = Cp932ToUtf16(folder);
     g_MusicLoader->SetSearchDirectory(GUID_DirectMusicAllTypes, wideFolder.c_str(), FALSE);
     std::u16string widePath = Cp932ToUtf16(path);

@@ -206,4 +206,16 @@ TEST_F(FileDialogTest, WithoutAFolderTheCurrentOneIsListed) {
     EXPECT_EQ(std::string(path), replay + "/zv-02.rep");
 }
 
+TEST_F(FileDialogTest, ACurrentFolderOfAnyLengthIsListed) {
+    std::string deep = "replay";
+    while (deep.size() < 300) deep += "/folder-with-a-long-name";
+    folder.Write(deep + "/zv-09.rep", "x");
+    std::string full = folder.Path() + "/" + deep;
+    ASSERT_TRUE(SetCurrentDirectoryA(full.c_str()));
+    Tap(1, DIK_RETURN);
+    char longPath[1024];
+    ASSERT_EQ(ChooseFile(longPath, sizeof longPath, "Tessor Vorlans - Replay File", "rep", 0, nullptr), TRUE);
+    EXPECT_EQ(std::string(longPath), full + "/zv-09.rep");
+}
+
 }  // namespace

@@ -70,6 +70,15 @@ TEST_F(MusicDeviceTest, ATrackLoadsPlaysStopsAndUnloads) {
     EXPECT_NE(Log().find("----------------------------------------\nFreeDirectMusic\n"), std::string::npos);
 }
 
+TEST_F(MusicDeviceTest, ATrackLoadsFromACurrentFolderOfAnyLength) {
+    std::string deep = "midi";
+    while (deep.size() < 300) deep += "/folder-with-a-long-name";
+    folder.Write(deep + "/im.mid", OneNoteMidi(60, 4));
+    ASSERT_TRUE(SetCurrentDirectoryA((folder.Path() + "/" + deep).c_str()));
+    EXPECT_EQ(LoadMusic("im.mid"), 1);
+    UnloadMusic();
+}
+
 TEST_F(MusicDeviceTest, AMissingOrBrokenTrackStaysSilent) {
     folder.Write("midi/bad.mid", "MThd");
     const char* names[] = {"midi/absent.mid", "midi/bad.mid"};
