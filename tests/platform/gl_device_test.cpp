@@ -91,18 +91,25 @@ TEST_F(GlDeviceTest, NearerTriangleWinsWhateverTheDrawingOrder) {
     EndFrame();
 }
 
-TEST_F(GlDeviceTest, TexturedRectangleShowsTheTextureUprightAndModulated) {
+// The 2x2 picture: red, green on top; blue, white below.
+IDirect3DTexture8* MakeCheckerTexture() {
     IDirect3DTexture8* tex = nullptr;
-    ASSERT_EQ(g_Device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+    if (g_Device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex) != D3D_OK) return nullptr;
     D3DLOCKED_RECT lr;
-    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    tex->LockRect(0, &lr, nullptr, 0);
     DWORD* row0 = (DWORD*)lr.pBits;
     DWORD* row1 = (DWORD*)((uint8_t*)lr.pBits + lr.Pitch);
-    row0[0] = 0xFFFF0000;  // top left red
-    row0[1] = 0xFF00FF00;  // top right green
-    row1[0] = 0xFF0000FF;  // bottom left blue
+    row0[0] = 0xFFFF0000;
+    row0[1] = 0xFF00FF00;
+    row1[0] = 0xFF0000FF;
     row1[1] = 0xFFFFFFFF;
     tex->UnlockRect(0);
+    return tex;
+}
+
+TEST_F(GlDeviceTest, TexturedRectangleShowsTheTextureUprightAndModulated) {
+    IDirect3DTexture8* tex = MakeCheckerTexture();
+    ASSERT_NE(tex, nullptr);
     ASSERT_EQ(BeginFrame(0xFF000000), 1);
     g_Device->SetTexture(0, tex);
     TexturedScreenVertex v[4] = {{0, 200, 0, 1, 0xFFFFFFFF, 0, 1},
@@ -127,22 +134,6 @@ TEST_F(GlDeviceTest, TexturedRectangleShowsTheTextureUprightAndModulated) {
     g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
     EXPECT_EQ(Pixel(350, 300), 0xFF808080u);
     EndFrame();
-}
-
-// The 2x2 picture: red, green on top; blue, white below.
-IDirect3DTexture8* MakeCheckerTexture() {
-    IDirect3DTexture8* tex = nullptr;
-    if (g_Device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex) != D3D_OK) return nullptr;
-    D3DLOCKED_RECT lr;
-    tex->LockRect(0, &lr, nullptr, 0);
-    DWORD* row0 = (DWORD*)lr.pBits;
-    DWORD* row1 = (DWORD*)((uint8_t*)lr.pBits + lr.Pitch);
-    row0[0] = 0xFFFF0000;
-    row0[1] = 0xFF00FF00;
-    row1[0] = 0xFF0000FF;
-    row1[1] = 0xFFFFFFFF;
-    tex->UnlockRect(0);
-    return tex;
 }
 
 TEST_F(GlDeviceTest, TwoComponentTextureTransformScalesAndShiftsTheCoordinates) {
