@@ -17,31 +17,33 @@ namespace {
 // The sky is drawn scaled by twice the far distance (1.9 times in space) around the eye, so its radius
 // stays under half a unit to keep it inside the far plane.
 constexpr float kSkyRadius = 0.45f;
-constexpr float kBelowHorizon = 0.35f;  // radians of skirt under the horizon
 
+// A whole sphere: a camera high above the ground sits well above the sphere's centre (it follows
+// only half the eye's height), and the far plane then cuts off the lower part. Below the horizon, and
+// in the haze just above it, the sky is the arena's fog colour, so that cut never shows and fogged
+// scenery melts into the sky.
 MeshBuilder SkyDome(const std::string& texture) {
     MeshBuilder m;
     uint32_t mat = m.AddMaterial(TexturedMaterial(texture));
-    m.AddDome(kSkyRadius, 32, 14, kBelowHorizon, mat);
+    m.AddSphere(kSkyRadius, 32, 24, mat);
     m.FlipFaces();  // seen from inside
     return m;
 }
 
 struct SkyColours {
-    Rgba zenith, high, horizon, below, cloudLit, cloudShade;
+    Rgba zenith, high, horizon, fog, cloudLit, cloudShade;
     float cover;
 };
 
-// The dome's v runs from the zenith (0) to the bottom of the skirt (1).
+// The sphere's v runs from the zenith (0) through the horizon (0.5) to the nadir (1).
 Image SkyTexture(const SkyColours& c, uint32_t seed) {
-    Image img(512, 256);
-    const float horizonV = (kPi / 2) / (kPi / 2 + kBelowHorizon);
+    Image img(512, 512);
     img.Shade([&](float x, float y) {
-        float u = x / 512, v = y / 256;
-        float elevation = 1 - v / horizonV;  // 1 at the zenith, 0 at the horizon, negative below
+        float u = x / 512, v = y / 512;
+        float elevation = 1 - v / 0.5f;  // 1 at the zenith, 0 at the horizon, negative below
+        if (elevation <= 0) return c.fog;
         Rgba sky = elevation > 0.5f ? Mix(c.high, c.zenith, (elevation - 0.5f) / 0.5f)
-                   : elevation > 0 ? Mix(c.horizon, c.high, elevation / 0.5f)
-                                   : Mix(c.horizon, c.below, std::min(1.0f, -elevation * 6));
+                                    : Mix(c.horizon, c.high, elevation / 0.5f);
         if (elevation > 0.02f) {
             // Clouds thicken toward the horizon and are squeezed flat there.
             float stretch = 1 + 3 * (1 - elevation);
@@ -51,7 +53,7 @@ Image SkyTexture(const SkyColours& c, uint32_t seed) {
             float shade = TileFbm(u * 8 + 0.3f, v * 8 * stretch + 0.2f, 8, 3, seed + 1);
             sky = Mix(sky, Mix(c.cloudShade, c.cloudLit, shade), amount * 0.9f);
         }
-        return sky;
+        return Mix(c.fog, sky, Smooth(0.0f, 0.16f, elevation));
     });
     return img;
 }
@@ -153,32 +155,34 @@ MeshBuilder Tree() {
     return m;
 }
 
+// Drawn at 256 x 512 so that the dark rim the colour key leaves under filtering stays thin up close;
+// the outermost texels stay black all round, since the quad's edges sample the opposite side too.
 Image TreeTexture() {
-    Image img(128, 256);
-    // Trunk.
-    img.FillPolygon({{58, 256}, {70, 256}, {67, 150}, {61, 150}}, Rgba(92, 64, 40));
-    img.DrawLine(64, 190, 44, 160, 4, Rgba(92, 64, 40));
-    img.DrawLine(64, 175, 86, 148, 4, Rgba(92, 64, 40));
+    Image img(256, 512);
+    const Rgba bark(92, 64, 40);
+    img.FillPolygon({{116, 511}, {140, 511}, {134, 300}, {122, 300}}, bark);
+    img.DrawLine(128, 380, 88, 320, 8, bark);
+    img.DrawLine(128, 350, 172, 296, 8, bark);
     // Foliage: overlapping clumps, darker below, each shaded by noise.
-    Random rnd(601);
     struct Clump {
         float x, y, r;
     };
-    std::vector<Clump> clumps = {{64, 60, 44}, {38, 100, 34}, {90, 100, 34}, {64, 112, 40}, {46, 140, 28},
-                                 {84, 140, 28}, {64, 30, 28}, {30, 70, 22}, {98, 70, 22}};
+    std::vector<Clump> clumps = {{128, 120, 88}, {76, 200, 68}, {180, 200, 68}, {128, 224, 80}, {92, 280, 56},
+                                 {168, 280, 56}, {128, 60, 54}, {60, 140, 44}, {196, 140, 44}};
     for (const Clump& c : clumps) {
-        Image blob(128, 256);
+        Image blob(256, 512);
         blob.Shade([&](float x, float y) {
             float d = std::hypot(x - c.x, y - c.y) / c.r;
-            float n = TileFbm(x / 10, y / 10, 32, 4, 602);
+            float n = TileFbm(x / 20, y / 20, 32, 4, 602);
             if (d + (n - 0.5f) * 0.5f > 1) return Rgba(0, 0, 0, 0);
             float light = std::clamp(0.55f + 0.45f * ((c.y - y) / c.r) * 0.6f + (n - 0.5f) * 0.8f, 0.0f, 1.0f);
-            float depth = std::clamp(y / 256.0f, 0.0f, 1.0f);
-            Rgba leaf = Mix(Rgba(28, 78, 30), Rgba(110, 170, 60), light * (1 - 0.4f * depth));
-            return leaf;
+            float depth = std::clamp(y / 512.0f, 0.0f, 1.0f);
+            return Mix(Rgba(28, 78, 30), Rgba(110, 170, 60), light * (1 - 0.4f * depth));
         });
         img.Draw(blob, 0, 0);
     }
+    for (int x = 0; x < 256; ++x) img.At(x, 0) = img.At(x, 511) = Rgba(0, 0, 0, 0);
+    for (int y = 0; y < 512; ++y) img.At(0, y) = img.At(255, y) = Rgba(0, 0, 0, 0);
     return img;
 }
 
@@ -244,10 +248,10 @@ void Generate(AssetTree& tree) {
 const AssetModule kModule(
     "map shared",
     {
-        {"map/sky01.X", 0, 0, 0, 0, kNoKey, "sky dome seen from inside, radius 0.45, 20 degrees of skirt", "ground arenas, sky mode 0"},
-        {"map/shared-sky01.png", 0, 0, 512, 256, kNoKey, "day sky with clouds, zenith at the top", "sky01.X"},
-        {"map/sky02.X", 0, 0, 0, 0, kNoKey, "sky dome seen from inside", "greece, sky mode 1"},
-        {"map/shared-sky02.png", 0, 0, 512, 256, kNoKey, "dusk sky, rose and violet", "sky02.X"},
+        {"map/sky01.X", 0, 0, 0, 0, kNoKey, "sky sphere seen from inside, radius 0.45", "ground arenas, sky mode 0"},
+        {"map/shared-sky01.png", 0, 0, 512, 512, kNoKey, "day sky with clouds, zenith at the top, fading into the fog colour at the horizon", "sky01.X"},
+        {"map/sky02.X", 0, 0, 0, 0, kNoKey, "sky sphere seen from inside", "greece, sky mode 1"},
+        {"map/shared-sky02.png", 0, 0, 512, 512, kNoKey, "dusk sky, rose and violet, fading into the fog colour at the horizon", "sky02.X"},
         {"map/space0.X", 0, 0, 0, 0, kNoKey, "sphere seen from inside, radius 0.45", "empty space, sky mode 10"},
         {"map/shared-space0.png", 0, 0, 1024, 512, kNoKey, "stars and a violet-blue nebula band", "space0.X"},
         {"map/space1.X", 0, 0, 0, 0, kNoKey, "sphere seen from inside", "asteroid field, sky mode 11"},
@@ -258,7 +262,7 @@ const AssetModule kModule(
         {"map/common/limit2.X", 0, 0, 0, 0, kNoKey, "ring band of radius 0.5, y -1..1, both sides", "boundary wall of space arenas"},
         {"map/common/shared-limit.png", 0, 0, 64, 64, kKeyBlack, "glowing grid cell on black", "limit1.X, limit2.X"},
         {"map/common/tree.X", 0, 0, 0, 0, kNoKey, "quad 5 x 7 standing on y = 0", "billboard trees"},
-        {"map/common/shared-tree.png", 0, 0, 128, 256, kKeyBlack, "a leafy tree on black", "tree.X (alpha-tested)"},
+        {"map/common/shared-tree.png", 0, 0, 256, 512, kKeyBlack, "a leafy tree on black", "tree.X (alpha-tested)"},
         {"map/common/water.png", 0, 0, 512, 512, kKeyBlack, "tileable small ripples, blue-green", "water surface"},
         {"map/common/Caust%02d.tga", 0, 31, 128, 128, kKeyBlack, "tileable caustic network, 32 frames that loop",
          "underwater light"},
