@@ -55,9 +55,7 @@ Arena::~Arena() {}
 
 void Arena::ResetMeshCount() { meshCount = 0; }
 
-// Loaders change into their folders; every path back goes to the program folder itself, so a folder
-// that could not be entered never leaves the process above it.
-static void ReturnToProgramFolder() {
+void ReturnToProgramFolder() {
     char dir[MAX_PATH];
     GetModuleDirectory(dir);
     SetCurrentDirectoryA(dir);

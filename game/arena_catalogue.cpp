@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "engine/debug_log.h"
 #include "game/arena.h"
 #include "game/arena_layout.h"
 #include "game/settings.h"
@@ -185,12 +184,6 @@ static void ApplyParameters(Arena& a, const ArenaCatalogueEntry& e) {
     a.sunOffset = e.sunOffset;
     a.lightDirection = e.lightDirection;
     for (int k = 0; k < 4; ++k) a.lightColour[k] = e.lightColour[k];
-}
-
-static void ReturnToProgramFolder() {
-    char dir[MAX_PATH];
-    GetModuleDirectory(dir);
-    SetCurrentDirectoryA(dir);
 }
 
 // The tree billboard from the shared folder beside the arena's own, into mesh slot.
