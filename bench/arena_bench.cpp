@@ -25,6 +25,7 @@ void Prepare() {
     g_BenchApp = new HeadlessApp(RenderBackend::OpenGL, {"-win"});
     SetProgramFolderForTests(BuiltProgramFolder());
     SetCurrentDirectoryA(BuiltProgramFolder().c_str());
+    new ArenaViewArtwork();  // kept for the whole run, like the application
     g_GameState.effectLevel = 1;
     g_GameState.watchedSlot = -1;
 }

@@ -35,6 +35,7 @@ TEST(ArenaRender, EveryArenaDrawsAScene) {
     g_GameState.effectLevel = 2;
     g_GameState.watchedSlot = -1;
     g_GameState.skipDraw = 0;
+    ArenaViewArtwork artwork;
     for (short a = 0; a < ARENA_COUNT; ++a) {
         SCOPED_TRACE(a);
         // Trees and stars are placed at random: the same seed every run keeps the pictures comparable.

@@ -6,7 +6,18 @@
 #include "engine/frustum.h"
 #include "engine/view.h"
 #include "game/arena.h"
+#include "game/globals.h"
+#include "platform/os/paths.h"
 #include "platform/render/gl_device.h"
+
+ArenaViewArtwork::ArenaViewArtwork() {
+    if (SetCurrentDirectoryA("png")) {
+        g_LensTexture.Load("lens.png", 0, 1);
+        SetCurrentDirectoryA("..");
+    }
+}
+
+ArenaViewArtwork::~ArenaViewArtwork() { g_LensTexture.Release(); }
 
 void LookAtArenaFromRedStart() {
     Arena& a = g_Arena;
@@ -38,8 +49,8 @@ void DrawArenaFrame(std::vector<D3DCOLOR>* pixels) {
     BeginFrame(a.backgroundColour);
     a.Draw();
     if (a.hasWater) a.DrawWater();
-    a.DrawUnderwater();
     if (a.sunVisible) a.DrawSun();
+    a.DrawUnderwater();
     if (pixels) ReadBackBufferPixels(g_Device, pixels);
     EndFrame();
 }

@@ -6,8 +6,18 @@
 
 #include "platform/render/render_types.h"
 
+// The artwork of game start-up that the arena draws with (the sun's lens texture), loaded from the
+// program folder (the current folder) for as long as the object lives.
+class ArenaViewArtwork {
+public:
+    ArenaViewArtwork();
+    ~ArenaViewArtwork();
+    ArenaViewArtwork(const ArenaViewArtwork&) = delete;
+    ArenaViewArtwork& operator=(const ArenaViewArtwork&) = delete;
+};
+
 // Places the camera a few units behind and above the red start's ground, looking into the arena.
 void LookAtArenaFromRedStart();
-// Begins a frame, draws the arena (sky, instances, water, underwater, sun), reads the picture back
+// Begins a frame, draws the arena (sky, instances, water, sun, underwater), reads the picture back
 // when pixels is not null, and ends the frame.
 void DrawArenaFrame(std::vector<D3DCOLOR>* pixels);
