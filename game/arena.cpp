@@ -341,7 +341,7 @@ void Arena::Draw() {
             SetAlphaBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
             SetLighting(TRUE);
             g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-            instances[i].DrawTranslucent();
+            instances[i].Draw();
             g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
             SetAlphaBlend(FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
             EnableLight(1);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/device3d.h"
@@ -15,6 +16,8 @@
 #include "platform/os/clock.h"
 #include "platform/os/crt_rand.h"
 #include "platform/os/paths.h"
+#include "platform/render/recording_device.h"
+#include "tests/support/arena_view.h"
 #include "tests/support/cpu_mesh.h"
 #include "tests/support/headless_app.h"
 #include "tests/support/test_support.h"
@@ -307,6 +310,132 @@ TEST_F(BuiltArenaTest, WaterCrossingsDisturbTheRipplesUnderThem) {
     EXPECT_EQ(r.values[point][0], before);
 }
 
+// Drawing, seen through the recording device: which meshes are drawn and with what state.
+class ArenaDrawTest : public BuiltArenaTest {
+protected:
+    void SetUp() override {
+        BuiltArenaTest::SetUp();
+        rec = RecordingDevice::Current();
+        ASSERT_NE(rec, nullptr);
+        g_GameState.skipDraw = 0;
+    }
+    // Loads the arena, looks into it from the red start and records one Arena::Draw.
+    void DrawArena(short arena, short effectLevel) {
+        g_Arena.Unload();
+        g_GameState.effectLevel = effectLevel;
+        g_Arena.Load(arena);
+        LookAtArenaFromRedStart();
+        rec->ClearRecord();
+        g_Arena.sunVisible = 7;
+        g_Arena.Draw();
+    }
+    int DrawsWith(const Mesh& mesh) const {
+        int n = 0;
+        for (const RecordedDraw& d : rec->draws)
+            if (mesh.textures && d.texture == mesh.textures[0]) ++n;
+        return n;
+    }
+    RecordingDevice* rec = nullptr;
+};
+
+TEST_F(ArenaDrawTest, EffectLevelZeroLeavesOutSkyTreesAndSunInGroundArenasOnly) {
+    DrawArena(1, 1);
+    EXPECT_GT(DrawsWith(g_Arena.skyMesh), 0);
+    EXPECT_GT(DrawsWith(g_Arena.meshes[g_Arena.firstTree]), 0) << "trees";
+    EXPECT_NE(g_Arena.sunVisible, 7) << "the sun test ran";
+
+    DrawArena(1, 0);
+    EXPECT_EQ(DrawsWith(g_Arena.skyMesh), 0);
+    EXPECT_EQ(DrawsWith(g_Arena.meshes[g_Arena.firstTree]), 0) << "trees";
+    EXPECT_EQ(g_Arena.sunVisible, 7) << "no sun test";
+    EXPECT_GT(DrawsWith(g_Arena.meshes[0]), 0) << "the ground is still drawn";
+    EXPECT_FLOAT_EQ(g_GameState.farDistance, 40);
+    EXPECT_EQ(rec->RenderState(D3DRS_FOGENABLE), 1u);
+    EXPECT_FLOAT_EQ(rec->RenderStateFloat(D3DRS_FOGEND), 40);
+    EXPECT_FLOAT_EQ(rec->RenderStateFloat(D3DRS_FOGSTART), 20);
+
+    DrawArena(12, 0);
+    EXPECT_GT(DrawsWith(g_Arena.skyMesh), 0) << "space keeps its background";
+}
+
+// The city's shadow overlay: blended, unculled, lit by the ambient light alone, in its own material.
+TEST_F(ArenaDrawTest, TheOverlayIsDrawnBlendedInItsOwnMaterial) {
+    g_Arena.instances[16].alpha = 1;  // the node's alpha is no part of it
+    DrawArena(10, 1);
+    const Mesh& overlay = g_Arena.meshes[16];
+    ASSERT_EQ(overlay.materialCount, 1u);
+    const float alpha = overlay.materials[0].Diffuse.a;
+    EXPECT_LT(alpha, 1.0f) << "the generated overlay is half transparent";
+    int seen = 0;
+    for (const RecordedDraw& d : rec->draws) {
+        if (d.texture != overlay.textures[0]) continue;
+        ++seen;
+        EXPECT_EQ(d.alphaBlend, 1u);
+        EXPECT_EQ(d.srcBlend, (DWORD)D3DBLEND_SRCALPHA);
+        EXPECT_EQ(d.destBlend, (DWORD)D3DBLEND_INVSRCALPHA);
+        EXPECT_EQ(d.cullMode, (DWORD)D3DCULL_NONE);
+        EXPECT_EQ(d.lighting, 1u);
+        EXPECT_FLOAT_EQ(d.material.Diffuse.a, alpha);
+    }
+    EXPECT_EQ(seen, 1);
+    EXPECT_FLOAT_EQ(overlay.materials[0].Diffuse.a, alpha) << "the mesh keeps its material";
+    // The buildings after it are drawn opaque and culled again.
+    const RecordedDraw& last = rec->draws.back();
+    EXPECT_EQ(last.alphaBlend, 0u);
+    EXPECT_EQ(last.cullMode, (DWORD)D3DCULL_CCW);
+}
+
+// The boundary wall fades in over the last 30 units before a side, in three bands round the robot.
+TEST_F(ArenaDrawTest, TheBoundaryWallFadesInNearTheSides) {
+    g_Arena.Load(1);  // half width 50
+    const float side = 2 * 50 + 1;
+    struct Case {
+        float distance;  // from the nearest side
+        int bands;
+        float alpha;
+    } cases[] = {{20, 3, 1 - 5.0f / 15}, {10, 3, 1}, {31, 0, 0}, {29, 3, 1 - 14.0f / 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        rec->ClearRecord();
+        const D3DXMATRIX before = g_Arena.limitNode.local;
+        g_Arena.DrawLimitWallAround(D3DXVECTOR3(50 - c.distance, 7, -3), D3DXVECTOR3(0, 1, 0));
+        ASSERT_EQ(int(rec->draws.size()), c.bands * int(g_Arena.limitMesh.materialCount));
+        for (size_t i = 0; i < rec->draws.size(); ++i) {
+            const RecordedDraw& d = rec->draws[i];
+            const int band = int(i / g_Arena.limitMesh.materialCount);
+            EXPECT_NEAR(d.material.Diffuse.a, c.alpha, 1e-5f);
+            EXPECT_FLOAT_EQ(d.world._42, 7 - 2 + 2.0f * float(band));
+            EXPECT_FLOAT_EQ(d.world._41, 0);
+            EXPECT_FLOAT_EQ(d.world._11, side);
+            EXPECT_FLOAT_EQ(d.world._22, 1);
+            EXPECT_FLOAT_EQ(d.world._33, side);
+            EXPECT_EQ(d.srcBlend, (DWORD)D3DBLEND_SRCALPHA);
+            EXPECT_EQ(d.destBlend, (DWORD)D3DBLEND_ONE);
+            EXPECT_EQ(d.zEnable, 1u);
+            EXPECT_EQ(d.zWrite, 1u);
+            EXPECT_EQ(d.lighting, 1u);
+        }
+        EXPECT_EQ(std::memcmp(&g_Arena.limitNode.local, &before, sizeof before), 0) << "the node is restored";
+    }
+}
+
+// In space the ring turns its forward axis toward the centre and steps along the robot's up.
+TEST_F(ArenaDrawTest, TheSpaceWallRingsTheRobot) {
+    g_Arena.Load(12);  // radius 70
+    g_Arena.DrawLimitWallAround(D3DXVECTOR3(0, 0, 50), D3DXVECTOR3(1, 0, 0));
+    ASSERT_EQ(int(rec->draws.size()), 3 * int(g_Arena.limitMesh.materialCount));
+    const float shifts[3] = {0, 2, -2};
+    for (size_t i = 0; i < rec->draws.size(); ++i) {
+        const RecordedDraw& d = rec->draws[i];
+        const float shift = shifts[i / g_Arena.limitMesh.materialCount];
+        EXPECT_NEAR(d.material.Diffuse.a, 1 - 5.0f / 15, 1e-5f);
+        EXPECT_NEAR(d.world._41, shift, 1e-5f);  // along the robot's up, world x
+        EXPECT_NEAR(d.world._43, 0, 1e-5f);
+        EXPECT_NEAR(d.world._33, -141, 1e-3f);  // forward toward the centre, times the side
+        EXPECT_NEAR(d.world._21, 1, 1e-5f);     // up kept
+    }
+}
+
 // A custom arena in a folder of its own.
 class CustomArenaTest : public ::testing::Test {
 protected:
@@ -343,6 +472,51 @@ protected:
     ManualClock clock;
     TempProgramFolder folder;
 };
+
+// Every key of the custom arena's file lands in the arena as the loader reads it.
+TEST_F(CustomArenaTest, TheFileSetsEveryParameter) {
+    folder.Write("map/test/test.ini",
+                 "[MAP]\r\nMESH_NUMBER=5\r\nTREE_NUMBER=20\r\nSKY_MODE=1\r\nUSE_FOG=0\r\nUSE_WATER=1\r\nUSE_LIGHT=1\r\n"
+                 "AMBIENT=0.25\r\nWATER_REPEAT=4\r\nWORLD_WIDTH=100\r\nWORLD_HEIGHT=60\r\nBACK_RED=255\r\n"
+                 "BACK_GREEN=0\r\nBACK_BLUE=128\r\nRED_START_X=1\r\nRED_START_Y=2\r\nRED_START_Z=3\r\nRED_DIR_X=0\r\n"
+                 "RED_DIR_Z=1\r\nBLUE_START_X=-4\r\nBLUE_START_Y=5\r\nBLUE_START_Z=-6\r\nBLUE_DIR_X=-1\r\n"
+                 "BLUE_DIR_Z=0\r\nRANS_POS_X=7\r\nRANS_POS_Y=8\r\nRANS_POS_Z=9\r\nLIGHT_DIR_X=0\r\nLIGHT_DIR_Y=-1\r\n"
+                 "LIGHT_DIR_Z=1\r\nLIGHT_R=0.2\r\nLIGHT_G=0.4\r\nLIGHT_B=0.6\r\n");
+    const std::string floor = XMesh({{-50, 0, -50}, {-50, 0, 50}, {50, 0, 50}, {50, 0, -50}}, {{0, 1, 2}, {0, 2, 3}});
+    for (int i = 0; i < 5; ++i) folder.Write("map/test/test0" + std::to_string(i) + ".x", floor);
+    g_Arena.wading = 1;
+    g_Arena.overlaySlot = 3;
+    g_Arena.Load(16);
+    Arena& a = g_Arena;
+    EXPECT_EQ(a.meshCount, 6);
+    EXPECT_EQ(a.collidingCount, 5);
+    EXPECT_EQ(a.instanceCount, 25);
+    EXPECT_EQ(a.firstTree, 5);
+    EXPECT_EQ(a.billboardTrees, 1);
+    EXPECT_EQ(a.skyMode, 1);
+    EXPECT_EQ(a.useFog, 0);
+    EXPECT_EQ(a.hasWater, 1);
+    EXPECT_EQ(a.useLight, 1);
+    EXPECT_FLOAT_EQ(a.waterRepeat, 4);
+    EXPECT_FLOAT_EQ(a.halfWidth, 48);
+    EXPECT_FLOAT_EQ(a.halfHeight, 28);
+    EXPECT_EQ(a.backgroundColour, 0xFFFF0080u);
+    ExpectVector(a.startPosition[0], {1, 2, 3}, "red start", 16);
+    ExpectVector(a.startDirection[0], {0, 0, 1}, "red direction", 16);
+    ExpectVector(a.startPosition[1], {-4, 5, -6}, "blue start", 16);
+    ExpectVector(a.startDirection[1], {-1, 0, 0}, "blue direction", 16);
+    ExpectVector(a.sunOffset, {7, 8, 9}, "sun offset", 16);
+    ExpectVector(a.lightDirection, {0, -1, 1}, "light direction", 16);
+    const float colour[4] = {0.2f, 0.4f, 0.6f, 0};
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(a.lightColour[k], colour[k]);
+    EXPECT_EQ(a.overlaySlot, -1);
+    EXPECT_EQ(a.wading, 0);
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(a.meshes[i].materials[0].Ambient.r, 0.25f) << "mesh " << i;
+    for (short i = 5; i < 25; ++i) {
+        EXPECT_EQ(a.instances[i].mesh, &a.meshes[5]) << i;
+        EXPECT_FLOAT_EQ(a.instances[i].scale, 1.0f) << i;
+    }
+}
 
 TEST_F(CustomArenaTest, TreesThatFindNoFlatSpotAreLeftOut) {
     WriteIni(1, 20);

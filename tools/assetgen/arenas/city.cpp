@@ -165,7 +165,9 @@ MeshBuilder GroundPiece(int k) {
 // reaches south from the building's south face as far as the building is tall.
 MeshBuilder ShadowOverlay() {
     MeshBuilder m;
+    // Half transparent in its own material: the arena draws the overlay blended, as the mesh says.
     MeshMaterial dark = Textured("shadow00.png", 0.12f, 0.12f, 0.16f);
+    dark.diffuse.a = 0.5f;
     uint32_t mat = m.AddMaterial(dark);
     for (int i = kFirstBuilding; i < 66; ++i) {
         Building b = BuildingOf(i);
