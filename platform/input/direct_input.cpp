@@ -21,7 +21,6 @@ const DIDATAFORMAT c_dfDIJoystick2 = {3};
 
 static FakeInput* g_fake = nullptr;
 void UseFakeInput(FakeInput* input) { g_fake = input; }
-FakeInput* CurrentFakeInput() { return g_fake; }
 
 static bool SameFamily(const GUID& g, const GUID& base) {
     return g.Data2 == base.Data2 && g.Data3 == base.Data3 && memcmp(g.Data4, base.Data4, 8) == 0;

@@ -25,4 +25,3 @@ struct FakeInput {
 
 // Null returns to SDL's devices. The object must outlive its use.
 void UseFakeInput(FakeInput* input);
-FakeInput* CurrentFakeInput();

@@ -2,5 +2,3 @@
 #pragma once
 
 void OutputDebugStringA(const char* text);
-// Tests silence it.
-void SetDebugOutputEnabled(bool enabled);

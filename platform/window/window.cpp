@@ -106,17 +106,7 @@ bool EnsureSdlVideo() {
 
 SDL_Window* SdlWindowOf(HWND window) { return window ? window->sdl : nullptr; }
 
-HWND ActiveWindow() {
-    if (g_videoStarted) {
-        if (SDL_Window* focus = SDL_GetKeyboardFocus()) {
-            if (HWND w = FindBySdlId(SDL_GetWindowID(focus))) return w;
-        }
-    }
-    return MainWindow();
-}
-
 void SetWindowsHeadless(bool headless) { g_headless = headless; }
-bool WindowsHeadless() { return g_headless; }
 
 void* LoadIconA(HINSTANCE, const char* name) { return (void*)name; }
 void* LoadCursorA(HINSTANCE, const char* name) { return (void*)name; }

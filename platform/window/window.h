@@ -133,4 +133,3 @@ int ShowCursor(BOOL show);
 
 // Windows made while headless have no SDL window behind them (for tests and benchmarks).
 void SetWindowsHeadless(bool headless);
-bool WindowsHeadless();

@@ -31,5 +31,3 @@ PictureRect LetterboxRect(int outWidth, int outHeight, int pictureWidth, int pic
 SDL_Window* SdlWindowOf(HWND window);
 // Brings SDL's video subsystem up once; false when there is no usable video driver.
 bool EnsureSdlVideo();
-// The window that has the keyboard focus, or the first window.
-HWND ActiveWindow();
