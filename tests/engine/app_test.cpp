@@ -273,6 +273,26 @@ TEST_F(DebugLogTest, SecondRunAppendsAndTextIsWrittenUnformattedBytesIntact) {
     g_DebugLogPath[0] = 0;
 }
 
+TEST_F(DebugLogTest, WindowEventsAreLoggedInAngleBrackets) {
+    HeadlessApp app(RenderBackend::Recording, {"-dbf", "-win"});
+    ASSERT_TRUE(app.started());
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        const char* line;
+    } cases[] = {
+        {WM_ACTIVATEAPP, 1, "<アクティブ>\n"},
+        {WM_ACTIVATEAPP, 0, "<非アクティブ>\n"},
+        {WM_DISPLAYCHANGE, 0, "<ディスプレイモードの変更>\n"},
+        {WM_SIZE, 0, "<クライアント領域 640 x 480>\n"},
+    };
+    for (const Case& c : cases) {
+        size_t before = Log().size();
+        WindowProc(g_MainWindow, c.message, c.wParam, 0);
+        EXPECT_EQ(Log().substr(before), c.line) << Cp932ToUtf8(c.line);
+    }
+}
+
 TEST(Options, MatchWholeArgumentsAfterTheProgramName) {
     SetCommandLineArgs(std::vector<std::string>{"-win", "-dbf", "/3ds", "-2ndx"});
     EXPECT_EQ(HasOption("-dbf"), 1);
