@@ -8,6 +8,7 @@
 
 #include "platform/input/fake_input.h"
 #include "platform/input/key_table.h"
+#include "platform/os/platform_log.h"
 
 const GUID GUID_SysKeyboard = {0x5456000F, 0x5456, 0x0001, {'T', 'V', 'O', 'R', 'L', 'A', 'N', 'S'}};
 const GUID GUID_SysMouse = {0x54560010, 0x5456, 0x0001, {'T', 'V', 'O', 'R', 'L', 'A', 'N', 'S'}};
@@ -86,10 +87,6 @@ public:
             return r;
         }
         SDL_JoystickUpdate();
-        if (joystick_ && !SDL_JoystickGetAttached(joystick_)) {
-            acquired_ = false;
-            return DIERR_INPUTLOST;
-        }
         return DI_OK;
     }
 
@@ -204,11 +201,20 @@ private:
         return std::clamp(v, r.min, r.max);
     }
 
+    bool Attached() const {
+        if (g_fake) return !g_fake->joysticks[index_].unplugged;
+        return joystick_ && SDL_JoystickGetAttached(joystick_);
+    }
+
     HRESULT ReadJoystick(DWORD size, DIJOYSTATE2* js) {
         if (size < sizeof(DIJOYSTATE2)) return DIERR_INVALIDPARAM;
         memset(js, 0, sizeof *js);
         LONG raw[6] = {};
-        if (g_fake) {
+        if (!Attached()) {
+            // A controller pulled out reads centred with nothing pressed, so that no button stays held.
+            if (!unpluggedLogged_) PlatformLog("controller %d is not attached\n", index_);
+            unpluggedLogged_ = true;
+        } else if (g_fake) {
             FakeJoystick& f = g_fake->joysticks[index_];
             HRESULT r = Take(f.nextStateResult);
             if (r != DI_OK) return r;
@@ -231,6 +237,7 @@ private:
     bool acquired_ = false;
     Range ranges_[6];
     SDL_Joystick* joystick_ = nullptr;
+    bool unpluggedLogged_ = false;
 };
 
 class DirectInput : public IDirectInput8 {

@@ -9,6 +9,7 @@ struct FakeJoystick {
     HRESULT nextPollResult;  // returned once by the next Poll, then DI_OK
     HRESULT nextStateResult; // returned once by the next GetDeviceState, then DI_OK
     bool failCreate;         // creating the device fails
+    bool unplugged;          // pulled out after it was found
 };
 
 struct FakeInput {

@@ -145,6 +145,26 @@ TEST(Joystick, AxesSetAtMostOneItemEachAndButtonsFollow) {
     EXPECT_EQ(JoystickState(0, JOY_ITEM_BUTTON0 + 3), BUTTON_RELEASED);
 }
 
+TEST(Joystick, AnUnpluggedControllerReadsReleased) {
+    HeadlessApp app;
+    app.input.joystickCount = 1;
+    FreeInput();
+    ASSERT_EQ(InitDirectInput(), 1);
+    EnableJoysticks(1);
+    app.input.joysticks[0].axes[1] = -32768;
+    app.input.joysticks[0].buttons[0] = 0x80;
+    PollInput();
+    PollInput();
+    ASSERT_EQ(JoystickState(0, JOY_ITEM_UP), BUTTON_HELD);
+    ASSERT_EQ(JoystickState(0, JOY_ITEM_BUTTON0), BUTTON_HELD);
+    app.input.joysticks[0].unplugged = true;
+    PollInput();
+    EXPECT_EQ(JoystickState(0, JOY_ITEM_UP), BUTTON_RELEASED);
+    EXPECT_EQ(JoystickState(0, JOY_ITEM_BUTTON0), BUTTON_RELEASED);
+    PollInput();
+    EXPECT_EQ(JoystickState(0, JOY_ITEM_BUTTON0), BUTTON_UP);
+}
+
 TEST(Joystick, HalfWayIsNotPressed) {
     // The threshold is strict: exactly -500 sets neither up nor down.
     HeadlessApp app;
