@@ -118,13 +118,20 @@ TEST_F(InputTest, MousePositionIsClampedToTheClientAreaWhenWindowed) {
     g_Windowed = 0;
 }
 
-TEST(Joystick, AxesSetAtMostOneItemEachAndButtonsFollow) {
+// One controller attached and read.
+class JoystickTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.input.joystickCount = 1;
+        FreeInput();
+        ASSERT_EQ(InitDirectInput(), 1);
+        ASSERT_EQ(g_JoystickCount, 1);
+        EnableJoysticks(1);
+    }
     HeadlessApp app;
-    app.input.joystickCount = 1;
-    FreeInput();
-    ASSERT_EQ(InitDirectInput(), 1);
-    ASSERT_EQ(g_JoystickCount, 1);
-    EnableJoysticks(1);
+};
+
+TEST_F(JoystickTest, AxesSetAtMostOneItemEachAndButtonsFollow) {
     // Raw SDL values scaled onto -1000..1000: -16384 is about -500.
     struct Case {
         LONG rawY;
@@ -145,12 +152,7 @@ TEST(Joystick, AxesSetAtMostOneItemEachAndButtonsFollow) {
     EXPECT_EQ(JoystickState(0, JOY_ITEM_BUTTON0 + 3), BUTTON_RELEASED);
 }
 
-TEST(Joystick, AnUnpluggedControllerReadsReleased) {
-    HeadlessApp app;
-    app.input.joystickCount = 1;
-    FreeInput();
-    ASSERT_EQ(InitDirectInput(), 1);
-    EnableJoysticks(1);
+TEST_F(JoystickTest, AnUnpluggedControllerReadsReleased) {
     app.input.joysticks[0].axes[1] = -32768;
     app.input.joysticks[0].buttons[0] = 0x80;
     PollInput();
@@ -165,13 +167,8 @@ TEST(Joystick, AnUnpluggedControllerReadsReleased) {
     EXPECT_EQ(JoystickState(0, JOY_ITEM_BUTTON0), BUTTON_UP);
 }
 
-TEST(Joystick, HalfWayIsNotPressed) {
+TEST_F(JoystickTest, HalfWayIsNotPressed) {
     // The threshold is strict: exactly -500 sets neither up nor down.
-    HeadlessApp app;
-    app.input.joystickCount = 1;
-    FreeInput();
-    ASSERT_EQ(InitDirectInput(), 1);
-    EnableJoysticks(1);
     // Find raw values that the device reports as -500 and -501.
     auto scaled = [&](LONG raw) {
         app.input.joysticks[0].axes[1] = raw;

@@ -107,31 +107,31 @@ IDirect3DTexture8* MakeCheckerTexture() {
     return tex;
 }
 
+// The texture bound to stage 0 stretched over a 200-pixel square with its top left at (x, y).
+void DrawTexturedSquare(float x, float y, D3DCOLOR colour) {
+    TexturedScreenVertex v[4] = {{x, y + 200, 0, 1, colour, 0, 1},
+                                 {x, y, 0, 1, colour, 0, 0},
+                                 {x + 200, y, 0, 1, colour, 1, 0},
+                                 {x + 200, y + 200, 0, 1, colour, 1, 1}};
+    g_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    ASSERT_EQ(g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex)), D3D_OK);
+}
+
 TEST_F(GlDeviceTest, TexturedRectangleShowsTheTextureUprightAndModulated) {
     IDirect3DTexture8* tex = MakeCheckerTexture();
     ASSERT_NE(tex, nullptr);
     ASSERT_EQ(BeginFrame(0xFF000000), 1);
     g_Device->SetTexture(0, tex);
-    TexturedScreenVertex v[4] = {{0, 200, 0, 1, 0xFFFFFFFF, 0, 1},
-                                 {0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
-                                 {200, 0, 0, 1, 0xFFFFFFFF, 1, 0},
-                                 {200, 200, 0, 1, 0xFFFFFFFF, 1, 1}};
-    g_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
+    DrawTexturedSquare(0, 0, 0xFFFFFFFF);
     EXPECT_EQ(Pixel(50, 50), 0xFFFF0000u);
     EXPECT_EQ(Pixel(150, 50), 0xFF00FF00u);
     EXPECT_EQ(Pixel(50, 150), 0xFF0000FFu);
     // Modulated by the vertex colour; an unbound stage draws the vertex colour alone.
-    for (auto& vert : v) {
-        vert.colour = 0xFF808080;
-        vert.x += 300;
-    }
-    g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
+    DrawTexturedSquare(300, 0, 0xFF808080);
     EXPECT_EQ(Pixel(450, 150), 0xFF808080u);
     g_Device->SetTexture(0, nullptr);
     tex->Release();
-    for (auto& vert : v) vert.y += 250;
-    g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
+    DrawTexturedSquare(300, 250, 0xFF808080);
     EXPECT_EQ(Pixel(350, 300), 0xFF808080u);
     EndFrame();
 }
@@ -161,12 +161,7 @@ TEST_F(GlDeviceTest, TwoComponentTextureTransformScalesAndShiftsTheCoordinates) 
         g_Device->SetTexture(0, tex);
         g_Device->SetTransform(D3DTS_TEXTURE0, c.matrix);
         g_Device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, c.flags);
-        TexturedScreenVertex v[4] = {{0, 200, 0, 1, 0xFFFFFFFF, 0, 1},
-                                     {0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
-                                     {200, 0, 0, 1, 0xFFFFFFFF, 1, 0},
-                                     {200, 200, 0, 1, 0xFFFFFFFF, 1, 1}};
-        g_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
+        DrawTexturedSquare(0, 0, 0xFFFFFFFF);
         EXPECT_EQ(Pixel(25, 25), c.at25);
         EXPECT_EQ(Pixel(75, 25), c.at75);
         EXPECT_EQ(Pixel(125, 25), c.at125);
@@ -375,16 +370,10 @@ TEST(GlDeviceAfterAnother, ATextureOfAFormerDeviceDrawsAsUnbound) {
     ASSERT_EQ(BeginFrame(0xFF000000), 1);
     g_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
     g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    g_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    TexturedScreenVertex v[4] = {{0, 200, 0, 1, 0xFF808080, 0, 1},
-                                 {0, 0, 0, 1, 0xFF808080, 0, 0},
-                                 {200, 0, 0, 1, 0xFF808080, 1, 0},
-                                 {200, 200, 0, 1, 0xFF808080, 1, 1}};
     g_Device->SetTexture(0, current);
-    g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
-    for (auto& vert : v) vert.x += 300;
+    DrawTexturedSquare(0, 0, 0xFF808080);
     g_Device->SetTexture(0, former);
-    g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
+    DrawTexturedSquare(300, 0, 0xFF808080);
     std::vector<D3DCOLOR> pixels;
     ASSERT_TRUE(ReadBackBufferPixels(g_Device, &pixels));
     EXPECT_EQ(pixels[50 * 640 + 50] | 0xFF000000u, 0xFF800000u);
