@@ -298,8 +298,7 @@ void Arena::Draw() {
     if (space) {
         for (const D3DXVECTOR3& s : stars) {
             D3DXVECTOR3 p = eye + s;
-            D3DXVECTOR3 d = p - eye;
-            if (!IsSphereInView(p.x, p.y, p.z, 0.1f, far) || D3DXVec3Length(&d) <= 3) continue;
+            if (!IsSphereInView(p.x, p.y, p.z, 0.1f, far) || D3DXVec3Length(&s) <= 3) continue;
             starNode.SetPosition(p.x, p.y, p.z);
             starNode.LookAt(eye.x, eye.y, eye.z);
             starNode.Draw();
