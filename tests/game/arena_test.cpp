@@ -233,6 +233,15 @@ TEST_F(BuiltArenaTest, EveryStartPositionHasGroundBelowIt) {
     }
 }
 
+// The desert keeps the default line-up direction (-1, 0, 1).
+TEST_F(BuiltArenaTest, TheDesertLinesUpAlongTheDefaultDirection) {
+    g_Arena.startDirection[0] = D3DXVECTOR3(5, 0, 5);
+    g_Arena.Load(7);
+    D3DXVECTOR3 p;
+    g_Arena.GetStartPosition(&p, 2, 0);
+    ExpectVector(p, {-45, 25, -35}, "red slot 2", 7);
+}
+
 TEST_F(BuiltArenaTest, TreesStandOnDryFlatGround) {
     for (short a : {1, 4, 5, 6, 16}) {
         SCOPED_TRACE(a);
