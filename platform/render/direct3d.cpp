@@ -127,7 +127,7 @@ public:
             return D3DERR_NOTAVAILABLE;
         switch (backend_) {
         case RenderBackend::OpenGL:
-            *device = CreateGlDevice(SdlWindowOf(window), *params);
+            *device = CreateGlDevice(SdlWindowOf(window), (int)adapter, *params);
             break;
         case RenderBackend::Null:
             *device = new NullDevice();

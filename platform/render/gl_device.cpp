@@ -705,8 +705,18 @@ bool ReadBackBufferPixels(IDirect3DDevice8* device, std::vector<D3DCOLOR>* pixel
     return true;
 }
 
-IDirect3DDevice8* CreateGlDevice(SDL_Window* window, const D3DPRESENT_PARAMETERS& params) {
+IDirect3DDevice8* CreateGlDevice(SDL_Window* window, int display, const D3DPRESENT_PARAMETERS& params) {
     if (!window) return nullptr;
+    // Another display than the first: the window moves there before it goes full screen.
+    if (display > 0 && display < SDL_GetNumVideoDisplays()) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            SDL_SetWindowPosition(window, bounds.x + std::max(0, (bounds.w - w) / 2),
+                                  bounds.y + std::max(0, (bounds.h - h) / 2));
+        }
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

@@ -14,5 +14,6 @@ class GlDevice;
 // Reads the back buffer of a GL device, top row first, as 0xAARRGGBB. False for other back ends.
 bool ReadBackBufferPixels(IDirect3DDevice8* device, std::vector<D3DCOLOR>* pixels);
 
-// Creates the GL device on the window; null (with a log line) when GL cannot start.
-IDirect3DDevice8* CreateGlDevice(SDL_Window* window, const D3DPRESENT_PARAMETERS& params);
+// Creates the GL device on the window, shown on the given display; null (with a log line) when GL
+// cannot start.
+IDirect3DDevice8* CreateGlDevice(SDL_Window* window, int display, const D3DPRESENT_PARAMETERS& params);

@@ -308,6 +308,11 @@ BOOL GetCursorPos(POINT* point) {
     // Window pixels back to the game's pixels through the letterbox.
     point->x = r.width > 0 ? (LONG)((long long)(mx - r.x) * w->pictureWidth / r.width) : 0;
     point->y = r.height > 0 ? (LONG)((long long)(my - r.y) * w->pictureHeight / r.height) : 0;
+    // In full screen the picture is the whole screen: the bars beside it are not part of it.
+    if (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) {
+        point->x = std::clamp<LONG>(point->x, 0, w->pictureWidth - 1);
+        point->y = std::clamp<LONG>(point->y, 0, w->pictureHeight - 1);
+    }
     return ClientToScreen(w, point);
 }
 
