@@ -46,7 +46,8 @@ Arena::Arena()
       waterRepeat(10.0f),
       wading(0),
       stars{},
-      skipMissingMeshes(false) {
+      skipMissingMeshes(false),
+      skippedMeshes(false) {
     startPosition[0] = startPosition[1] = D3DXVECTOR3(0, 0, 0);
     startDirection[0] = startDirection[1] = D3DXVECTOR3(-1, 0, 1);
 }
@@ -64,6 +65,7 @@ void ReturnToProgramFolder() {
 bool Arena::LoadMeshSlot(short i, const char* fileName, D3DCOLOR colorKey, float brightness) {
     if (!meshes[i].Load(fileName, colorKey, 1)) {
         if (!skipMissingMeshes) return false;
+        skippedMeshes = true;
         DebugLog("アリーナのメッシュ %s が読み込めません。このメッシュなしで続けます\n", fileName);
         return true;
     }
@@ -107,6 +109,7 @@ void Arena::Load(short arenaIndex) {
     // A file that is missing stays missing: after a few attempts the arena goes on without it
     // rather than waiting for ever.
     skipMissingMeshes = false;
+    skippedMeshes = false;
     int loaded = 0;
     for (int attempt = 0; attempt < ARENA_LOAD_ATTEMPTS && !loaded; ++attempt) {
         Sleep(100);
@@ -118,7 +121,7 @@ void Arena::Load(short arenaIndex) {
             break;
         }
     }
-    if (skipMissingMeshes) DebugLog("アリーナ %d は欠けたメッシュなしで読み込みました\n", (int)arenaIndex);
+    if (skippedMeshes) DebugLog("アリーナ %d は欠けたメッシュなしで読み込みました\n", (int)arenaIndex);
     skipMissingMeshes = false;
 
     for (short i = 0; i < collidingCount; ++i) instances[i].BuildFaceSpheres();

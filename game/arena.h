@@ -122,6 +122,7 @@ public:
     // Set while Load makes its last attempt: a mesh that fails then is logged and left empty
     // instead of failing the whole loader.
     bool skipMissingMeshes;
+    bool skippedMeshes;  // the last attempt went on without a mesh
 
     // Loads mesh slot i from the current folder; false when it failed and the loader must give up.
     bool LoadMeshSlot(short i, const char* fileName, D3DCOLOR colorKey, float brightness);
