@@ -126,19 +126,21 @@ void StopAllSounds() {
 // -25 per unit, truncated toward zero: -10000 (silent) is reached at the edge of the range.
 long VolumeAtDistance(float d) { return (long)(-25.0f * d); }
 
-void PlaySoundAt(Sound* sound, float x, float y, float z, int loop) {
-    if (!g_GameState.soundOn || !sound) return;
+// PlaySoundAt's rule; true when the sound was played (heard, with sound on).
+static bool PlayIfHeard(Sound* sound, float x, float y, float z, int loop) {
+    if (!g_GameState.soundOn || !sound) return false;
     float d = DistanceFromCamera(x, y, z);
-    if (!(d < SOUND_HEARING_RANGE)) return;
+    if (!(d < SOUND_HEARING_RANGE)) return false;
     if (sound->buffer) sound->buffer->SetVolume(VolumeAtDistance(d));
     sound->Play(loop);
+    return true;
 }
 
+void PlaySoundAt(Sound* sound, float x, float y, float z, int loop) { PlayIfHeard(sound, x, y, z, loop); }
+
 void PlayBurstSound(float x, float y, float z, int loop) {
-    if (!g_GameState.soundOn) return;
-    if (!(DistanceFromCamera(x, y, z) < SOUND_HEARING_RANGE)) return;
-    PlaySoundAt(g_BurstSounds[g_BurstSoundIndex], x, y, z, loop);
-    g_BurstSoundIndex = (short)((g_BurstSoundIndex + 1) % BURST_SOUNDS_PLAYED);
+    if (PlayIfHeard(g_BurstSounds[g_BurstSoundIndex], x, y, z, loop))
+        g_BurstSoundIndex = (short)((g_BurstSoundIndex + 1) % BURST_SOUNDS_PLAYED);
 }
 
 void UpdateLoopSound(short slot, float level, float maxLevel, float x, float y, float z) {

@@ -16,6 +16,7 @@
 #include "platform/os/charset.h"
 #include "platform/os/paths.h"
 #include "platform/os/platform_log.h"
+#include "platform/os/ref_counted.h"
 
 const GUID CLSID_DirectMusicLoader = {0x54560001, 0x5456, 0x0001, {'T', 'V', 'O', 'R', 'L', 'A', 'N', 'S'}};
 const GUID CLSID_DirectMusicPerformance = {0x54560002, 0x5456, 0x0001, {'T', 'V', 'O', 'R', 'L', 'A', 'N', 'S'}};
@@ -73,15 +74,9 @@ bool ReadMidiHeader(const std::vector<uint8_t>& b, int* division) {
 
 class Performance;
 
-class Segment final : public IDirectMusicSegment8 {
+class Segment final : public RefCounted<IDirectMusicSegment8> {
 public:
     Segment(std::vector<uint8_t>&& bytes, int division) : bytes_(std::move(bytes)), division_(division) {}
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT SetStartPoint(MUSIC_TIME start) override {
         if (start < 0) return E_INVALIDARG;
         start_ = start;
@@ -102,34 +97,17 @@ private:
     ~Segment() override = default;
     std::vector<uint8_t> bytes_;
     int division_;
-    ULONG refs_ = 1;
     MUSIC_TIME start_ = 0;
     DWORD repeats_ = 0;
 };
 
-class SegmentState final : public IDirectMusicSegmentState {
-public:
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
+class SegmentState final : public RefCounted<IDirectMusicSegmentState> {
 private:
     ~SegmentState() override = default;
-    ULONG refs_ = 1;
 };
 
-class Loader final : public IDirectMusicLoader8 {
+class Loader final : public RefCounted<IDirectMusicLoader8> {
 public:
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
     HRESULT SetSearchDirectory(REFGUID, const WCHAR* directory, BOOL) override {
         if (!directory) return E_INVALIDARG;
         directory_ = Utf16ToCp932(directory);
@@ -156,7 +134,6 @@ public:
 
 private:
     ~Loader() override = default;
-    ULONG refs_ = 1;
     std::string directory_;
 };
 

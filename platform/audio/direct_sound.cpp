@@ -8,6 +8,7 @@
 
 #include "platform/audio/al_device.h"
 #include "platform/audio/pcm_cache.h"
+#include "platform/os/ref_counted.h"
 
 const GUID IID_IDirectSound = {0x54560009, 0x5456, 0x0001, {'T', 'V', 'O', 'R', 'L', 'A', 'N', 'S'}};
 const GUID IID_IDirectSound8 = {0x5456000A, 0x5456, 0x0001, {'T', 'V', 'O', 'R', 'L', 'A', 'N', 'S'}};
@@ -330,16 +331,10 @@ private:
     WAVEFORMATEX format_{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
 };
 
-class SoundDevice final : public IDirectSound8 {
+class SoundDevice final : public RefCounted<IDirectSound8> {
 public:
     SoundDevice() = default;
 
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (!out) return DSERR_INVALIDPARAM;
@@ -407,7 +402,6 @@ private:
         ReleaseAudioDevice();
     }
 
-    ULONG refs_ = 1;
     DWORD level_ = 0;
     PrimaryBuffer* primary_ = nullptr;
     std::vector<SecondaryBuffer*> buffers_;

@@ -9,7 +9,6 @@
 #include "platform/os/guid.h"
 #include "platform/os/os_types.h"
 
-typedef unsigned long ULONG;
 typedef float D3DVALUE;
 
 extern const GUID IID_IDirectSound;

@@ -6,7 +6,6 @@
 #include "platform/os/guid.h"
 #include "platform/os/os_types.h"
 
-typedef unsigned long ULONG;
 
 extern const GUID GUID_SysKeyboard;
 extern const GUID GUID_SysMouse;

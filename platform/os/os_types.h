@@ -8,6 +8,7 @@ typedef int32_t BOOL;
 typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
+typedef unsigned long ULONG;
 typedef uint32_t UINT;
 typedef int32_t LONG;
 typedef int32_t HRESULT;

@@ -4,7 +4,6 @@
 
 #include "platform/render/d3dx_math.h"
 
-typedef unsigned long ULONG;
 
 struct D3DRECT {
     LONG x1, y1, x2, y2;

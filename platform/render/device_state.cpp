@@ -101,14 +101,6 @@ DeviceState::~DeviceState() {
     }
 }
 
-ULONG DeviceState::AddRef() { return ++refs_; }
-
-ULONG DeviceState::Release() {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-}
-
 void DeviceState::SetBackBufferSize(UINT width, UINT height) {
     backBufferWidth_ = width;
     backBufferHeight_ = height;

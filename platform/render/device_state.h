@@ -4,17 +4,15 @@
 
 #include <array>
 
+#include "platform/os/ref_counted.h"
 #include "platform/render/device.h"
 #include "platform/render/memory_texture.h"
 
 #define D3D_MAX_LIGHTS 8
 
-class DeviceState : public IDirect3DDevice8 {
+class DeviceState : public RefCounted<IDirect3DDevice8> {
 public:
     DeviceState();
-
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT TestCooperativeLevel() override { return D3D_OK; }
     HRESULT GetDeviceCaps(D3DCAPS8* caps) override;
@@ -77,7 +75,6 @@ protected:
                              const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride) const;
 
 private:
-    ULONG refs_ = 1;
     std::array<DWORD, D3DRS_SLOT_COUNT> renderStates_{};
     DWORD stageStates_[D3D_MAX_TEXTURE_STAGES][D3DTSS_SLOT_COUNT]{};
     D3DMATRIX world_{}, view_{}, projection_{}, texture_[D3D_MAX_TEXTURE_STAGES]{};

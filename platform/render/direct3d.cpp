@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/os/ref_counted.h"
 #include "platform/render/device.h"
 #include "platform/render/gl_device.h"
 #include "platform/render/null_device.h"
@@ -41,16 +42,9 @@ bool IsDepthFormat(D3DFORMAT f) {
     return f == D3DFMT_D24X8 || f == D3DFMT_D24S8 || f == D3DFMT_D32;
 }
 
-class Direct3D : public IDirect3D8 {
+class Direct3D : public RefCounted<IDirect3D8> {
 public:
     explicit Direct3D(RenderBackend backend) : backend_(backend) {}
-
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     UINT GetAdapterCount() override {
         if (backend_ != RenderBackend::OpenGL) return 1;
@@ -145,7 +139,6 @@ public:
 private:
     ~Direct3D() override = default;
     RenderBackend backend_;
-    ULONG refs_ = 1;
 };
 
 }  // namespace

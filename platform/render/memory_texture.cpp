@@ -21,14 +21,6 @@ MemoryTexture::MemoryTexture(UINT width, UINT height, UINT levels, D3DFORMAT for
     }
 }
 
-ULONG MemoryTexture::AddRef() { return ++refs_; }
-
-ULONG MemoryTexture::Release() {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-}
-
 DWORD MemoryTexture::GetLevelCount() { return (DWORD)levels_.size(); }
 
 UINT MemoryTexture::Width(UINT level) const { return std::max(1u, width_ >> level); }

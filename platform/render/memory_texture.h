@@ -4,14 +4,13 @@
 
 #include <vector>
 
+#include "platform/os/ref_counted.h"
 #include "platform/render/device.h"
 
-class MemoryTexture : public IDirect3DTexture8 {
+class MemoryTexture : public RefCounted<IDirect3DTexture8> {
 public:
     MemoryTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool);
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     DWORD GetLevelCount() override;
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
@@ -38,6 +37,5 @@ private:
     D3DFORMAT format_;
     D3DPOOL pool_;
     std::vector<std::vector<uint8_t>> levels_;
-    ULONG refs_ = 1;
     unsigned version_ = 0;
 };
