@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "platform/os/clock.h"
-#include "platform/os/crt_rand.h"
+#include "platform/os/game_rand.h"
 
 // g_FrameTimer is defined with the game's other globals (game/globals.cpp).
 
@@ -14,7 +14,7 @@ void FrameTimer::Init() {
     secondFrames = 0;
     windowStart = secondStart = timeGetTime();
     fps = windowLength;
-    srand((unsigned)time(nullptr));
+    GameSrand((unsigned)time(nullptr));
     skipFrame = 0;
     lateFrames = 0;
 }

@@ -1,7 +1,7 @@
 #include "engine/ripple_surface.h"
 
 #include "engine/device3d.h"
-#include "platform/os/crt_rand.h"
+#include "platform/os/game_rand.h"
 
 static const float RAND_SCALE = 0.000030518509f;  // the float nearest 1/32767
 static const float CELL_SHARE = 0.02f;  // one cell of the 50 per side
@@ -26,7 +26,7 @@ RippleSurface::RippleSurface() {
 void RippleSurface::Init(D3DXVECTOR3 centre, float newWidth, float newDepth, float amplitude) {
     for (int i = 0; i < RIPPLE_POINTS * RIPPLE_POINTS; ++i) {
         float* fields[] = {&values[i][0], &values[i][1], &velocities[i][0], &velocities[i][1]};
-        for (float* f : fields) *f = amplitude * (2.0f * (float)rand() * RAND_SCALE - 1.0f);
+        for (float* f : fields) *f = amplitude * (2.0f * (float)GameRand() * RAND_SCALE - 1.0f);
     }
     width = newWidth;
     depth = newDepth;

@@ -16,7 +16,7 @@
 #include "game/globals.h"
 #include "game/game_state.h"
 #include "platform/os/clock.h"
-#include "platform/os/crt_rand.h"
+#include "platform/os/game_rand.h"
 #include "platform/os/paths.h"
 #include "platform/render/device_state.h"
 
@@ -144,8 +144,8 @@ void Arena::PlaceTrees() {
     for (short i = firstTree; i < instanceCount; ++i) {
         bool placed = false;
         for (int attempt = 0; attempt < TREE_PLACEMENT_ATTEMPTS && !placed; ++attempt) {
-            float x = float(rand()) * 2 * halfWidth / 32767.0f - halfWidth;
-            float z = float(rand()) * 2 * halfWidth / 32767.0f - halfWidth;
+            float x = float(GameRand()) * 2 * halfWidth / 32767.0f - halfWidth;
+            float z = float(GameRand()) * 2 * halfWidth / 32767.0f - halfWidth;
             float hit[3], tri[9];
             if (!RayHit(x, halfHeight, z, 0, -1, 0, hit, 2 * halfHeight, tri)) {
                 placed = true;  // nothing below: the tree keeps the place its loader gave it
@@ -176,9 +176,9 @@ void Arena::LoadBackground() {
         else if (skyMode == SKY_ASTEROIDS) skyMesh.Load("space1.X", 0, 1);
         g_GameState.spaceArena = 1;
         for (D3DXVECTOR3& s : stars) {
-            s.x = float(rand()) * 30 / 32767.0f - 15;
-            s.y = float(rand()) * 30 / 32767.0f - 15;
-            s.z = float(rand()) * 30 / 32767.0f - 15;
+            s.x = float(GameRand()) * 30 / 32767.0f - 15;
+            s.y = float(GameRand()) * 30 / 32767.0f - 15;
+            s.z = float(GameRand()) * 30 / 32767.0f - 15;
         }
     }
     starMesh.Load("star.X", 0, 1);

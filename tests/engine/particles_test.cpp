@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/device3d.h"
-#include "platform/os/crt_rand.h"
+#include "platform/os/game_rand.h"
 #include "tests/support/effect_scene.h"
 
 namespace {
@@ -33,11 +33,11 @@ D3DXVECTOR3 SquareCentre(const RecordedDraw& d, int k) {
 
 int SquareAlpha(const RecordedDraw& d, int k) { return (int)(d.Diffuse(k * 6) >> 24); }
 
-// The first seed whose first rand() gives the wanted value.
+// The first seed whose first GameRand() gives the wanted value.
 unsigned SeedGiving(int value) {
     for (unsigned seed = 0;; ++seed) {
-        srand(seed);
-        if (rand() == value) return seed;
+        GameSrand(seed);
+        if (GameRand() == value) return seed;
     }
 }
 
@@ -45,7 +45,7 @@ class ParticleTest : public EffectScene {
 protected:
     void SetUp() override {
         EffectScene::SetUp();
-        srand(12345);
+        GameSrand(12345);
     }
     // Runs a burst at the origin until it reports finished; the number of frames it drew.
     int FramesUntilFinished(ParticleBurst& burst, uint8_t loop = 0, int limit = 1000) {
@@ -65,7 +65,7 @@ TEST(ParticleRandom, ByteRangesExcludeTheirMaximum) {
     std::set<int> hundredTo199;
     for (int v = 100; v < 200; ++v) hundredTo199.insert(v);
     const Case cases[] = {{100, 200, hundredTo199}, {7, 8, {7}}, {0, 3, {0, 1, 2}}, {255, 255, {255}}};
-    srand(99);
+    GameSrand(99);
     for (const Case& c : cases) {
         std::set<int> seen;
         for (int i = 0; i < 20000; ++i) seen.insert(RandomByteRange(c.min, c.max));
@@ -74,11 +74,11 @@ TEST(ParticleRandom, ByteRangesExcludeTheirMaximum) {
 }
 
 TEST(ParticleRandom, AnEmptyByteRangeDrawsNothing) {
-    srand(5);
-    int first = rand();
-    srand(5);
+    GameSrand(5);
+    int first = GameRand();
+    GameSrand(5);
     EXPECT_EQ(RandomByteRange(42, 42), 42);
-    EXPECT_EQ(rand(), first);
+    EXPECT_EQ(GameRand(), first);
 }
 
 TEST(ParticleRandom, FloatRangesReachBothEnds) {
@@ -87,11 +87,11 @@ TEST(ParticleRandom, FloatRangesReachBothEnds) {
     };
     const Case cases[] = {{0.0f, 1.0f}, {2.0f, 10.0f}, {-1.0f, 1.0f}, {3.0f, 3.0f}};
     for (const Case& c : cases) {
-        srand(SeedGiving(0));
+        GameSrand(SeedGiving(0));
         EXPECT_EQ(RandomFloatRange(c.min, c.max), c.min);
-        srand(SeedGiving(CRT_RAND_MAX));
+        GameSrand(SeedGiving(GAME_RAND_MAX));
         EXPECT_NEAR(RandomFloatRange(c.min, c.max), c.max, 1e-6f * (1.0f + std::fabs(c.max)));
-        srand(3);
+        GameSrand(3);
         for (int i = 0; i < 1000; ++i) {
             float v = RandomFloatRange(c.min, c.max);
             EXPECT_GE(v, c.min);
@@ -474,7 +474,7 @@ TEST_F(ParticleTest, StartsDrawTheSameParticlesFromTheSameSeed) {
     params.rMin = 0;
     params.speedMax = 4.0f;
     auto run = [&]() {
-        srand(777);
+        GameSrand(777);
         ParticleBurst burst;
         burst.Start(5, &params, 0);
         return std::vector<BurstParticle>(burst.particles, burst.particles + 5);
@@ -532,24 +532,24 @@ void ExpectDrawnInOrder(const Particle& p, const int* n) {
 TEST_F(ParticleTest, NewParticlesTakeTheGeneratorsNumbersInOrder) {
     const ParticleParams params = DistinctParams();
     int n[13];
-    srand(4242);
-    for (int& v : n) v = rand();
+    GameSrand(4242);
+    for (int& v : n) v = GameRand();
     {
         SCOPED_TRACE("burst");
-        srand(4242);
+        GameSrand(4242);
         ParticleBurst burst;
         burst.velocityBox = kDistinctBox;
         burst.Start(1, &params, 0);
         ExpectDrawnInOrder(burst.particles[0], n);
-        EXPECT_EQ(rand(), n[12]);  // nothing else is drawn
+        EXPECT_EQ(GameRand(), n[12]);  // nothing else is drawn
     }
     {
         SCOPED_TRACE("spray");
-        srand(4242);
+        GameSrand(4242);
         ParticleSpray spray;
         spray.velocityBox = kDistinctBox;
         spray.Start(1, 0, 0, 0, &params);
         ExpectDrawnInOrder(spray.particles[0], n);
-        EXPECT_EQ(rand(), n[12]);
+        EXPECT_EQ(GameRand(), n[12]);
     }
 }

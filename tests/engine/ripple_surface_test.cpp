@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "platform/os/crt_rand.h"
+#include "platform/os/game_rand.h"
 #include "tests/support/effect_scene.h"
 
 namespace {
@@ -47,7 +47,7 @@ protected:
 }  // namespace
 
 TEST_F(RippleTest, ConstructionIsATenByTenWhiteSurface) {
-    srand(1);
+    GameSrand(1);
     auto s = std::make_unique<RippleSurface>();
     EXPECT_EQ(s->corner, D3DXVECTOR3(-5, -5, 0));
     EXPECT_EQ(s->cellWidth, 10.0f * 0.02f);
@@ -152,7 +152,7 @@ TEST_F(RippleTest, WavesOscillateWithoutDampingAndSettleWithIt) {
     const Case cases[] = {{1.0f, 0.8f, 1.25f}, {0.995f, 0.0f, 0.01f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damping);
-        srand(2024);
+        GameSrand(2024);
         auto s = std::make_unique<RippleSurface>();
         s->Init(D3DXVECTOR3(0, 0, 0), 10.0f, 10.0f, 0.008f);
         s->damping = c.damping;
@@ -244,7 +244,7 @@ TEST_F(RippleTest, DrawsTheFixedGridWithShiftedTextureCoordinates) {
 }
 
 TEST_F(RippleTest, TheFirstFrameAlreadyJittersByUpToTheAmplitude) {
-    srand(31);
+    GameSrand(31);
     auto s = std::make_unique<RippleSurface>();
     s->Init(D3DXVECTOR3(0, 0, 0), 10.0f, 10.0f, 0.008f);
     s->UpdateAndDraw();

@@ -13,7 +13,7 @@
 
 #include "game/arena.h"
 #include "game/game_state.h"
-#include "platform/os/crt_rand.h"
+#include "platform/os/game_rand.h"
 #include "platform/os/paths.h"
 #include "tests/support/arena_view.h"
 #include "tests/support/headless_app.h"
@@ -39,7 +39,7 @@ TEST(ArenaRender, EveryArenaDrawsAScene) {
     for (short a = 0; a < ARENA_COUNT; ++a) {
         SCOPED_TRACE(a);
         // Trees and stars are placed at random: the same seed every run keeps the pictures comparable.
-        srand(1);
+        GameSrand(1);
         g_Arena.Unload();
         g_Arena.Load(a);
         LookAtArenaFromRedStart();

@@ -14,7 +14,7 @@
 #include "game/arena_catalogue.h"
 #include "game/game_state.h"
 #include "platform/os/clock.h"
-#include "platform/os/crt_rand.h"
+#include "platform/os/game_rand.h"
 #include "platform/os/paths.h"
 #include "platform/render/recording_device.h"
 #include "tests/support/arena_view.h"

@@ -1,4 +1,4 @@
-#include "platform/os/crt_rand.h"
+#include "platform/os/game_rand.h"
 
 #include <cstdint>
 
@@ -6,9 +6,9 @@
 // thread that draws numbers never disturbs the main thread's sequence.
 static thread_local uint32_t t_randState = 1;
 
-extern "C" int rand(void) noexcept {
+int GameRand() noexcept {
     t_randState = t_randState * 214013u + 2531011u;
     return (int)((t_randState >> 16) & 0x7FFF);
 }
 
-extern "C" void srand(unsigned int seed) noexcept { t_randState = seed; }
+void GameSrand(unsigned int seed) noexcept { t_randState = seed; }
