@@ -1,6 +1,7 @@
-// Game start-up and shut-down around the main loop, and the empty scene that runs before the game is up.
+// The game's entry: start-up and shut-down around the engine's main loop.
 #pragma once
 
-void NullScene();
+#include "engine/app.h"  // WinMain, NullScene
+
 void InitGame();
 void ShutdownGame();
