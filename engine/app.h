@@ -22,8 +22,7 @@ struct App {
 // Lifetime: program, as every global of the shell below except the first-call flags.
 extern App g_App;
 
-// Lifetime: scene.
-// First-call flags of the scenes: the title group and the network group.
+// First-call flags of the scenes, the title group and the network group. Lifetime: scene.
 extern uint8_t g_SceneInit;
 extern uint8_t g_NetSceneInit;
 
@@ -34,8 +33,6 @@ extern HWND g_DialogWindow;
 extern POINT g_LastWindowPos;
 extern POINT g_DialogPos;
 
-// The game's entry point (start-up layer); it hands its GameEntry to RunApplication.
-int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand);
 // The platform up, the game's init, the loop until the window closes, the game's shutdown; 0 at
 // once when the platform does not come up. FreeApplication follows at exit, with g_App.
 int RunApplication(HINSTANCE instance, const GameEntry& game);
