@@ -10,7 +10,9 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/paths.h"
+#include "robot/computer_player.h"
 #include "robot/robot.h"
+#include "robot/spectator_camera.h"
 
 Texture g_LightTexture;
 Texture g_LensTexture;
@@ -61,6 +63,8 @@ Mesh g_SmokeMeshes[2];
 Object3D g_SmokeNodes[2];
 Object3D g_ScratchNodes[2];
 Robot g_Robots[ROBOT_COUNT];
+AiState g_AiStates[AI_STATE_COUNT];
+D3DXMATRIX g_FreeCameraMatrix;
 
 Arena g_Arena;
 

@@ -487,6 +487,11 @@ public:
     void SetupBacc();
     void UpdateBacc(const short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
+    // --- Cameras and computer player ---
+    // One chase-camera step (chase_camera.cpp); sceneView 1 for the intro and result scenes, which
+    // never swing to the side camera. Leaves g_ViewMatrix equal to viewMatrix.
+    void UpdateChaseCamera(bool sceneView);
+
     // --- Weapons ---
 };
 
