@@ -19,17 +19,6 @@ const float kForwardStep = 0.7f;
 const float kSideStep = 0.4f;
 const float kZoomStep = 0.1f;
 
-bool ControlDown(int control) {
-    auto down = [](ButtonState b) { return b == BUTTON_PRESSED || b == BUTTON_HELD; };
-    return down(KeyState(g_GameState.keyboardKeys[control])) ||
-           down(JoystickState(0, g_GameState.joystickKeys[control]));
-}
-
-bool ControlPressed(int control) {
-    return KeyState(g_GameState.keyboardKeys[control]) == BUTTON_PRESSED ||
-           JoystickState(0, g_GameState.joystickKeys[control]) == BUTTON_PRESSED;
-}
-
 D3DXVECTOR3 ViewForward() { return D3DXVECTOR3(g_ViewMatrix._13, g_ViewMatrix._23, g_ViewMatrix._33); }
 
 // Looks from eye along the view's own forward axis, upright.
