@@ -10,6 +10,8 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/paths.h"
+#include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
 
 Texture g_LightTexture;
 Texture g_LensTexture;
@@ -60,6 +62,11 @@ Mesh g_SmokeMeshes[2];
 Object3D g_SmokeNodes[2];
 Object3D g_ScratchNodes[2];
 
+SparkEmitter g_SparkEmitter;
+SmokePuffPool g_SmokePuffs;
+ExplosionEffects g_Explosions;
+FlakeDebris g_FlakeDebris;
+SplashEmitters g_SplashEmitters;
 Arena g_Arena;
 
 // Built after everything above, so that the platform teardown runs before any of it is destroyed.
