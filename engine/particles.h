@@ -58,7 +58,7 @@ public:
 
     int capacity;  // particles the arrays hold
 
-    explicit ParticleBurst(int capacity = PARTICLE_DEFAULT_CAPACITY);
+    ParticleBurst(int capacity = PARTICLE_DEFAULT_CAPACITY);
     ~ParticleBurst();
     ParticleBurst(const ParticleBurst&) = delete;
     ParticleBurst& operator=(const ParticleBurst&) = delete;
@@ -85,7 +85,7 @@ public:
 
     int capacity;  // particles the arrays hold
 
-    explicit ParticleSpray(int capacity = PARTICLE_DEFAULT_CAPACITY);
+    ParticleSpray(int capacity = PARTICLE_DEFAULT_CAPACITY);
     ~ParticleSpray();
     ParticleSpray(const ParticleSpray&) = delete;
     ParticleSpray& operator=(const ParticleSpray&) = delete;
