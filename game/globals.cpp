@@ -10,6 +10,7 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/paths.h"
+#include "robot/robot.h"
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
 
@@ -61,6 +62,7 @@ Object3D g_FlareNode;
 Mesh g_SmokeMeshes[2];
 Object3D g_SmokeNodes[2];
 Object3D g_ScratchNodes[2];
+Robot g_Robots[ROBOT_COUNT];
 
 SparkEmitter g_SparkEmitter;
 SmokePuffPool g_SmokePuffs;
