@@ -10,6 +10,7 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/paths.h"
+#include "robot/message_log.h"
 #include "robot/robot.h"
 
 Texture g_LightTexture;
@@ -63,6 +64,7 @@ Object3D g_ScratchNodes[2];
 Robot g_Robots[ROBOT_COUNT];
 
 Arena g_Arena;
+HudBlock g_HudBlocks[PLAYER_SLOT_COUNT];
 
 // Built after everything above, so that the platform teardown runs before any of it is destroyed.
 FrameTimer g_FrameTimer;
