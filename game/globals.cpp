@@ -10,6 +10,7 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/paths.h"
+#include "robot/message_log.h"
 #include "robot/robot.h"
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
@@ -70,6 +71,7 @@ ExplosionEffects g_Explosions;
 FlakeDebris g_FlakeDebris;
 SplashEmitters g_SplashEmitters;
 Arena g_Arena;
+HudBlock g_HudBlocks[PLAYER_SLOT_COUNT];
 
 // Built after everything above, so that the platform teardown runs before any of it is destroyed.
 FrameTimer g_FrameTimer;
