@@ -11,8 +11,11 @@
 #include "game/game_state.h"
 #include "platform/os/paths.h"
 #include "robot/computer_player.h"
+#include "robot/message_log.h"
 #include "robot/robot.h"
 #include "robot/spectator_camera.h"
+#include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
 
 Texture g_LightTexture;
 Texture g_LensTexture;
@@ -66,7 +69,13 @@ Robot g_Robots[ROBOT_COUNT];
 AiState g_AiStates[AI_STATE_COUNT];
 D3DXMATRIX g_FreeCameraMatrix;
 
+SparkEmitter g_SparkEmitter;
+SmokePuffPool g_SmokePuffs;
+ExplosionEffects g_Explosions;
+FlakeDebris g_FlakeDebris;
+SplashEmitters g_SplashEmitters;
 Arena g_Arena;
+HudBlock g_HudBlocks[PLAYER_SLOT_COUNT];
 
 // Built after everything above, so that the platform teardown runs before any of it is destroyed.
 FrameTimer g_FrameTimer;
