@@ -493,6 +493,42 @@ public:
     void UpdateChaseCamera(bool sceneView);
 
     // --- Weapons ---
+    // The main weapon: one trigger's Shots into the main table, and their flight (weapons/).
+    void FireMainWeapon(bool inFlight);
+    void UpdateMainShots();
+    // The sub weapon: one trigger by the kind's launch rule, the end of a sub attack, the flight.
+    void FireSubWeapon(bool inFlight);
+    void CancelSubAttack();
+    void UpdateSubShots();
+    // Thrown blades: pattern 1 one blade (its edge rolled by rollDegrees), 2 a ring of eight,
+    // 3 a fan of three; bladeKinds 2 and 4 fly slow and short.
+    void LaunchBlade(short pattern, uint8_t bladeKind, float rollDegrees);
+    void UpdateBlades();
+    // Station index 0-4 of five points 72 degrees apart: around the target on the side toward this
+    // robot (mode 0) or around this robot in front of it (other modes); the origin without a target.
+    D3DXVECTOR3* ComputeShotAimPoint(D3DXVECTOR3* out, short targetSlot, short index, short mode);
+    // The new flight direction of a homing Shot, turned by at most the limit in heading and in
+    // elevation; a target that has gone is forgotten (the triple becomes -1, 0, 0) (robot/).
+    D3DXVECTOR3* SteerShotTowardTarget(D3DXVECTOR3* out, short* targetRobot, short* targetClass, short* targetShot,
+                                       D3DXVECTOR3 position, D3DXVECTOR3 direction, D3DXVECTOR3 up,
+                                       float maxDegreesPerFrame, short mode, short extra1, short extra2);
+    // False, with sparks and a sound at the wall, when the arena lies between from and to.
+    bool CheckShotLaunchPath(D3DXVECTOR3 from, D3DXVECTOR3 to, D3DXVECTOR3* hitPoint, short sparkInterval);
+    // Where a chain leaves the hand of side 0 (right) or any other (left); the origin for kinds
+    // without chains.
+    D3DXVECTOR3* GetChainStartPoint(D3DXVECTOR3* out, short side);
+    // Masa's arrow on the string and the unit direction from it to the bow.
+    void GetMasaNockPoint(D3DXVECTOR3* point, D3DXVECTOR3* direction);
+    // This frame's step of a sub Shot flying a widening spiral round its launch point.
+    D3DXVECTOR3* GetMasaSpiralStep(D3DXVECTOR3* out, short subShotIndex);
+    D3DXVECTOR3* GetKaedeSpiralStep(D3DXVECTOR3* out, short subShotIndex);
+    // Two ring flashes back to back at the point, facing the normal and its opposite; none at
+    // effect level 0.
+    void SpawnRingFlash(short tag, float x, float y, float z, float size, short lifeFrames, float growth,
+                        ColorRGB colour, float nx, float ny, float nz);
+    // Lights the direction marker of the sector toward the point; only the local player's robot
+    // shows markers.
+    void ShowDirectionMarker(short markerKind, float x, float y, float z);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

@@ -9,6 +9,7 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/game_rand.h"
+#include "robot/robot.h"
 #include "tests/support/effect_scene.h"
 
 namespace {
@@ -219,8 +220,13 @@ TEST_F(PoolTest, AWaterCrossingSpraysAtTheSurfaceThroughTheArenasSeam) {
     EXPECT_EQ(g_SplashEmitters.next, 1);
     EXPECT_EQ(g_SplashEmitters.sprays[0].position, D3DXVECTOR3(4, 0, 6));
     EXPECT_EQ(g_SplashEmitters.sprays[0].count, 60);
+    EXPECT_EQ(g_Robots[3].dustSpray.finished, 1);
+    g_Arena.Splash(4, 0.2f, 6, 4, -0.1f, 6, 4.4f, 2, 3);  // a robot
+    EXPECT_EQ(g_Robots[3].dustSpray.count, 6);
+    EXPECT_EQ(g_Robots[3].dustSpray.position, D3DXVECTOR3(4, 1.4f, 6));
+    g_Robots[3].dustSpray.Stop();
     g_Arena.Splash(4, -3, 6, 4, -2.5f, 6, 4.4f, 1, 0);  // stays under water
-    EXPECT_EQ(g_SplashEmitters.next, 1);
+    EXPECT_EQ(g_SplashEmitters.next, 2);
     g_SplashEmitters.StopAll();
     g_SplashEmitters.next = savedNext;
     g_Arena.hasWater = savedWater;
