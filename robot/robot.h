@@ -493,6 +493,19 @@ public:
     void UpdateChaseCamera(bool sceneView);
 
     // --- Weapons ---
+    // The kit texts name some weapon values differently; each is the field given here:
+    //   mainBurstCount -> mainVolleyCount (gyges: the hammers to throw, 0-2); shotRandomBytes of
+    //   the main and sub table -> mainSpreadBytes, subSpreadBytes; subShotRadius -> subRadius;
+    //   optionShotCap -> optionLiveCap; optionSideFlag -> optionShots.side (the launcher side);
+    //   FireMain/SubWeapon(keepAim) -> (inFlight); LaunchBlade(bladeKind, variant, roll) ->
+    //   LaunchBlade(pattern, bladeKind, roll), so a kit's (3, 0, 0) is pattern 3, blade kind 0.
+    //   The wall values are not split generations but wall segments: subShotLifeFrames ->
+    //   subSegmentFrames (frames a segment stands: cerbe 20, gyges 40), subShotSplitFrame ->
+    //   subSegmentSpawnFrame (the frame a cerbe segment lays its successor, 6), subShotSplitLimit ->
+    //   subSegmentLimit (segments per shot id, 12), subShotGrowth -> subSegmentHeight (the full
+    //   height a segment rises to: cerbe 0.5, gyges 2.5), subSplitCount -> subSegmentCounts
+    //   (segments laid per shot id; cerbe's ring of four starts it at the limit less 5). Masa's
+    //   kit writes the four as well (20 / 7 / 12 / 0.5) and clears the count with each tornado.
     // The main weapon: one trigger's Shots into the main table, and their flight (weapons/).
     void FireMainWeapon(bool inFlight);
     void UpdateMainShots();

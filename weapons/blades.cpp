@@ -26,15 +26,8 @@ void Robot::LaunchBlade(short pattern, uint8_t bladeKind, float rollDegrees) {
         t.target[n].robot = lockTarget;
         D3DXVECTOR3 dir, up;
         if (pattern == 1) {
-            // The blade leaves along the body's lean, at most 45 degrees off the heading plane.
-            D3DXVECTOR3 hu = NodeY(headingNode), f;
-            DirectionInFrame(&f, h, BodyForward(*this), hu, u);
-            float e = std::clamp(ElevationDegrees(f.x, f.y, f.z), -45.0f, 45.0f);
-            Object3D& scratch = workNode;
-            scratch.SetMatrix(&bodyNode.local);
-            scratch.SetScale(1.0f);
-            if (e != 0.0f) TurnX(scratch, e);
-            bladeNode.SetOrientation(NodeZ(scratch), u);
+            // The body's lean counts up to 45 degrees off the heading plane.
+            bladeNode.SetOrientation(LeanForward(*this, 45.0f, workNode), u);
             TurnZ(bladeNode, rollDegrees);
             dir = NodeZ(bladeNode);
             up = NodeY(bladeNode);

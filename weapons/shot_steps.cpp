@@ -1,6 +1,9 @@
 #include "weapons/shot_steps.h"
 
+#include <algorithm>
+
 #include "engine/view.h"
+#include "game/angle_utils.h"
 #include "game/arena.h"
 #include "game/sound_effects.h"
 #include "platform/os/clock.h"
@@ -135,6 +138,15 @@ void PlaceNode(Object3D& node, const D3DXVECTOR3& at, const D3DXVECTOR3& forward
 D3DXVECTOR3 BodyUp(const Robot& robot) { return NodeY(robot.bodyNode); }
 D3DXVECTOR3 BodyForward(const Robot& robot) { return NodeZ(robot.bodyNode); }
 D3DXVECTOR3 BodySide(const Robot& robot) { return NodeX(robot.bodyNode); }
+
+D3DXVECTOR3 LeanForward(Robot& robot, float limitDegrees, Object3D& scratch) {
+    D3DXVECTOR3 f;
+    DirectionInFrame(&f, HeadingForward(robot), BodyForward(robot), NodeY(robot.headingNode), BodyUp(robot));
+    float e = std::clamp(ElevationDegrees(f.x, f.y, f.z), -limitDegrees, limitDegrees);
+    scratch.SetMatrix(&robot.bodyNode.local);
+    if (e != 0.0f) TurnX(scratch, e);
+    return NodeZ(scratch);
+}
 
 D3DXVECTOR3 ShotAimPoint(Robot& robot, short targetRobot, short targetClass, short targetShot) {
     short kinds[8] = {targetClass}, slots[8] = {targetShot};

@@ -65,6 +65,9 @@ void PlaceNode(Object3D& node, const D3DXVECTOR3& at, const D3DXVECTOR3& forward
 D3DXVECTOR3 BodyUp(const Robot& robot);
 D3DXVECTOR3 BodyForward(const Robot& robot);
 D3DXVECTOR3 BodySide(const Robot& robot);
+// The body's forward turned by its elevation in the heading frame, that elevation clamped to the
+// limit, built on the scratch node.
+D3DXVECTOR3 LeanForward(Robot& robot, float limitDegrees, Object3D& scratch);
 
 // The point a Shot homes on seen from its robot: the targeted Shot's position, the target robot's
 // root part, or the point ahead with no target.

@@ -83,6 +83,14 @@ void EndShot(SubTrigger& g, short n, bool pathTest) {
     AdvanceNextShot(g.t);
 }
 
+// A launched Shot's muzzle spray (none for spray -1) and ring flash at the point, then its end.
+void FinishShot(SubTrigger& g, short n, const D3DXVECTOR3& at, int spray, int factor, const ParticleParams* params,
+                FlashColour flash, bool pathTest) {
+    Spray(g.r, spray, factor, params, at);
+    Flash(g.r, flash, at, g.t.direction[n]);
+    EndShot(g, n, pathTest);
+}
+
 // The muzzle ahead of a part along a direction, by its mesh's forward extent.
 D3DXVECTOR3 PartMuzzle(Robot& r, short part, const D3DXVECTOR3& dir) {
     return PartPosition(r, part) + dir * (RootScale(r) * r.partMeshes[part].boxMax.z);
@@ -111,9 +119,7 @@ void LaunchPhilo(SubTrigger& g) {
     SetShot(g, n, l + dir * r.subSpeed, dir, up);
     t.span[n] = r.subLength;
     t.beamHitDistance[n] = 0.0f;
-    Spray(r, 0, 6, &r.mainMuzzleParams, l);
-    Flash(r, SUB_FLASH, l, dir);
-    EndShot(g, n, false);
+    FinishShot(g, n, l, 0, 6, &r.mainMuzzleParams, SUB_FLASH, false);
     if (r.lockTarget == -1) return;
     ShotTable& o = r.optionShots;
     short m = 0;
@@ -132,21 +138,8 @@ void LaunchPhilo(SubTrigger& g) {
         SetShot(g, n, l + dir * r.subSpeed, dir, up);
         t.span[n] = r.subLength;
         t.beamHitDistance[n] = 0.0f;
-        if (m < 5) Spray(r, m, 6, &r.mainMuzzleParams, l);
-        Flash(r, SUB_FLASH, l, dir);
-        EndShot(g, n, false);
+        FinishShot(g, n, l, m < 5 ? m : -1, 6, &r.mainMuzzleParams, SUB_FLASH, false);
     }
-}
-
-// The body's forward pitched by its lean relative to the heading frame, the lean clamped.
-D3DXVECTOR3 LeanForward(Robot& r, const D3DXVECTOR3& h, const D3DXVECTOR3& b, const D3DXVECTOR3& u, float limit,
-                        Object3D& scratch) {
-    D3DXVECTOR3 f;
-    DirectionInFrame(&f, h, b, NodeY(r.headingNode), u);
-    float e = std::clamp(ElevationDegrees(f.x, f.y, f.z), -limit, limit);
-    scratch.SetMatrix(&r.bodyNode.local);
-    if (e != 0.0f) TurnX(scratch, e);
-    return NodeZ(scratch);
 }
 
 void LaunchTarta(SubTrigger& g) {
@@ -156,7 +149,7 @@ void LaunchTarta(SubTrigger& g) {
         short n = g.t.nextShot;
         BeginShot(g, n, j);
         g.t.side[n] = j;
-        D3DXVECTOR3 f = LeanForward(r, g.h, g.b, g.u, 60.0f, r.subNodes[1]);
+        D3DXVECTOR3 f = LeanForward(r, 60.0f, r.subNodes[1]);
         D3DXVECTOR3 p;
         r.GetChainStartPoint(&p, j);
         PlaceS(g, p, f, g.u);
@@ -164,9 +157,7 @@ void LaunchTarta(SubTrigger& g) {
         g.t.state[n] = 0;
         g.t.launchPoint[n] = p;
         SetShot(g, n, p, NodeZ(g.s), NodeY(g.s));
-        Spray(r, j, 4, &r.subMuzzleParams, p);
-        Flash(r, SUB_FLASH, p, g.t.direction[n]);
-        EndShot(g, n, true);
+        FinishShot(g, n, p, j, 4, &r.subMuzzleParams, SUB_FLASH, true);
     }
 }
 
@@ -185,9 +176,7 @@ void LaunchCerbe(SubTrigger& g) {
     g.t.launchPoint[n] = p;
     SetShot(g, n, p, bz, by);
     r.subSegmentCounts[g.id] = 0;
-    Spray(r, 0, 4, &r.subMuzzleParams, p);
-    Flash(r, MAIN_FLASH, p, g.t.direction[n]);
-    EndShot(g, n, false);
+    FinishShot(g, n, p, 0, 4, &r.subMuzzleParams, MAIN_FLASH, false);
 }
 
 void LaunchIcarus(SubTrigger& g) {
@@ -243,9 +232,7 @@ void LaunchIcarus(SubTrigger& g) {
         D3DXVECTOR3 p = NodePosition(g.s);
         g.t.launchPoint[n] = p;
         SetShot(g, n, p, dir, up);
-        if (m == 0) Spray(r, 0, 6, &r.subMuzzleParams, p);
-        Flash(r, SUB_FLASH, p, g.t.direction[n]);
-        EndShot(g, n, true);
+        FinishShot(g, n, p, m == 0 ? 0 : -1, 6, &r.subMuzzleParams, SUB_FLASH, true);
     }
 }
 
@@ -264,9 +251,7 @@ void LaunchGiga(SubTrigger& g) {
         SetShot(g, n, l + dir * r.subSpeed, dir, up);
         g.t.span[n] = r.subLength;
         g.t.beamHitDistance[n] = 0.0f;
-        Spray(r, m, 4, &r.subMuzzleParams, l);
-        Flash(r, SUB_FLASH, l, dir);
-        EndShot(g, n, false);
+        FinishShot(g, n, l, m, 4, &r.subMuzzleParams, SUB_FLASH, false);
     }
 }
 
@@ -299,9 +284,7 @@ void LaunchZeph(SubTrigger& g) {
             }
         }
         SetShot(g, n, l, NodeZ(g.s), NodeY(g.s));
-        Spray(r, j, 4, &r.subMuzzleParams, l);
-        Flash(r, SUB_FLASH, l, g.t.direction[n]);
-        EndShot(g, n, true);
+        FinishShot(g, n, l, j, 4, &r.subMuzzleParams, SUB_FLASH, true);
     }
 }
 
@@ -329,9 +312,7 @@ void LaunchBacc(SubTrigger& g) {
             g.s.LookAt(a.x, a.y, a.z);
         }
         SetShot(g, n, l, NodeZ(g.s), NodeY(g.s));
-        Spray(r, m, 4, &r.subMuzzleParams, l);
-        Flash(r, SUB_FLASH, l, g.t.direction[n]);
-        EndShot(g, n, true);
+        FinishShot(g, n, l, m, 4, &r.subMuzzleParams, SUB_FLASH, true);
     }
 }
 
@@ -358,12 +339,9 @@ void LaunchMasa(SubTrigger& g) {
             g.s.SetOrientation(bodyZ, D3DXVECTOR3(0.0f, 1.0f, 0.0f));
         }
         SetShot(g, n, p, NodeZ(g.s), g.u);
-        if (m == 0) {
-            D3DXVECTOR3 at = p + g.t.direction[n] * 3.0f;
-            Spray(r, 0, 6, &r.mainMuzzleParams, at);
-            Flash(r, SUB_FLASH, at, g.t.direction[n]);
-        }
-        EndShot(g, n, false);
+        // Only the first tornado shows a muzzle, three ahead of where it starts.
+        D3DXVECTOR3 at = p + g.t.direction[n] * 3.0f;
+        FinishShot(g, n, at, m == 0 ? 0 : -1, 6, &r.mainMuzzleParams, m == 0 ? SUB_FLASH : NO_FLASH, false);
     }
 }
 
@@ -426,8 +404,7 @@ void LaunchKaede(SubTrigger& g) {
             g.t.frames[n] = k.frames;
             TurnY(g.s, firstSide ? k.turn : -k.turn);
             SetShot(g, n, l, NodeZ(g.s), NodeY(g.s));
-            Spray(r, m, 4, &r.mainMuzzleParams, l);
-            EndShot(g, n, true);
+            FinishShot(g, n, l, m, 4, &r.mainMuzzleParams, NO_FLASH, true);
         }
     }
     if (passes == 2) r.bodyNode.SetLocalPosition(bodyAt.x, bodyAt.y, bodyAt.z);
@@ -479,9 +456,7 @@ void LaunchGyges(SubTrigger& g) {
         if (!space) g.t.frames[n] = 0;
         else if (r.subSpeed > 0.0f)
             g.t.frames[n] = (short)(r.subRange / r.subSpeed - (d - pitch) / r.subSpeed - 2.0f);
-        Spray(r, m, 4, &r.subMuzzleParams, l);
-        Flash(r, SUB_FLASH, l, g.t.direction[n]);
-        EndShot(g, n, true);
+        FinishShot(g, n, l, m, 4, &r.subMuzzleParams, SUB_FLASH, true);
     }
 }
 
@@ -511,9 +486,7 @@ void LaunchMissilePair(SubTrigger& g) {
         g.t.launchPoint[n] = l;
         g.t.origin[n] = l;
         SetShot(g, n, l, NodeZ(g.s), NodeY(g.s));
-        Spray(r, 0, 4, &r.mainMuzzleParams, l);
-        Flash(r, SUB_FLASH, l, g.t.direction[n]);
-        EndShot(g, n, true);
+        FinishShot(g, n, l, 0, 4, &r.mainMuzzleParams, SUB_FLASH, true);
     }
 }
 
@@ -541,9 +514,7 @@ void LaunchJoker(SubTrigger& g) {
             dir = station - l;
         }
         SetShot(g, n, l, dir, PartAxisY(r, part));
-        Spray(r, 1 + m, 3, &r.subMuzzleParams, l);
-        Flash(r, SUB_FLASH, l, g.t.direction[n]);
-        EndShot(g, n, true);
+        FinishShot(g, n, l, 1 + m, 3, &r.subMuzzleParams, SUB_FLASH, true);
     }
 }
 

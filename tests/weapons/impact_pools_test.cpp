@@ -36,6 +36,16 @@ protected:
     GameState saved;
 };
 
+// A model for the puffs: a small sphere on its node.
+struct PuffModel {
+    PuffModel() {
+        mesh.CreateSphere(1.0f, 4, 3, 1, 1, 1, 1);
+        node.Attach(&mesh, 0, 0, 0, 1.0f);
+    }
+    Mesh mesh;
+    Object3D node;
+};
+
 }  // namespace
 
 TEST_F(PoolTest, SparksStartOneMoreThanTheSparkCountInTheirClassRanges) {
@@ -150,13 +160,10 @@ TEST_F(PoolTest, FlakesDrawAsThinStreaksOnlyOnShownFrames) {
 }
 
 TEST_F(PoolTest, APuffOfLifeThirtyIsDrawnThirtyTimesFadingToClear) {
-    Mesh mesh;
-    mesh.CreateSphere(1.0f, 4, 3, 1, 1, 1, 1);
-    Object3D model;
-    model.Attach(&mesh, 0, 0, 0, 1.0f);
+    PuffModel model;
     auto puffs = std::make_unique<SmokePuffPool>();
     puffs->Clear();
-    puffs->Add(0, 0, 0, 30, 0.5f, 0.05f, &model);
+    puffs->Add(0, 0, 0, 30, 0.5f, 0.05f, &model.node);
     std::vector<float> alphas;
     for (int f = 0; f < 32; ++f) {
         device->ClearRecord();
@@ -170,13 +177,10 @@ TEST_F(PoolTest, APuffOfLifeThirtyIsDrawnThirtyTimesFadingToClear) {
 }
 
 TEST_F(PoolTest, APuffWithoutSizeAgesButIsNotDrawn) {
-    Mesh mesh;
-    mesh.CreateSphere(1.0f, 4, 3, 1, 1, 1, 1);
-    Object3D model;
-    model.Attach(&mesh, 0, 0, 0, 1.0f);
+    PuffModel model;
     auto puffs = std::make_unique<SmokePuffPool>();
     puffs->Clear();
-    puffs->Add(0, 0, 0, 10, 0.1f, -0.1f, &model);
+    puffs->Add(0, 0, 0, 10, 0.1f, -0.1f, &model.node);
     puffs->Update();
     puffs->Draw();
     EXPECT_TRUE(device->draws.empty());

@@ -86,34 +86,25 @@ Robot& WeaponTest::MakeRobot(short s, short kind, D3DXVECTOR3 p) {
     return r;
 }
 
-void WeaponTest::AddWall(float x, float y, float z, float h) {
+void WeaponTest::AddQuad(const D3DXVECTOR3 (&corners)[4]) {
     short slot = walls++;
-    ASSERT_TRUE(BuildCpuMesh(&g_Arena.meshes[slot],
-                             {{x - h, y - h, z}, {x - h, y + h, z}, {x + h, y + h, z}, {x + h, y - h, z}},
+    ASSERT_TRUE(BuildCpuMesh(&g_Arena.meshes[slot], {corners[0], corners[1], corners[2], corners[3]},
                              {{{0, 1, 2}}, {{0, 2, 3}}}));
     g_Arena.instances[slot].Attach(&g_Arena.meshes[slot], 0, 0, 0, 1);
     g_Arena.instances[slot].BuildFaceSpheres();
     g_Arena.meshCount = g_Arena.collidingCount = walls;
+}
+
+void WeaponTest::AddWall(float x, float y, float z, float h) {
+    AddQuad({{x - h, y - h, z}, {x - h, y + h, z}, {x + h, y + h, z}, {x + h, y - h, z}});
 }
 
 void WeaponTest::AddSideWall(float x, float y, float z, float h) {
-    short slot = walls++;
-    ASSERT_TRUE(BuildCpuMesh(&g_Arena.meshes[slot],
-                             {{x, y - h, z + h}, {x, y + h, z + h}, {x, y + h, z - h}, {x, y - h, z - h}},
-                             {{{0, 1, 2}}, {{0, 2, 3}}}));
-    g_Arena.instances[slot].Attach(&g_Arena.meshes[slot], 0, 0, 0, 1);
-    g_Arena.instances[slot].BuildFaceSpheres();
-    g_Arena.meshCount = g_Arena.collidingCount = walls;
+    AddQuad({{x, y - h, z + h}, {x, y + h, z + h}, {x, y + h, z - h}, {x, y - h, z - h}});
 }
 
 void WeaponTest::AddFloor(float x, float y, float z, float h) {
-    short slot = walls++;
-    ASSERT_TRUE(BuildCpuMesh(&g_Arena.meshes[slot],
-                             {{x - h, y, z - h}, {x - h, y, z + h}, {x + h, y, z + h}, {x + h, y, z - h}},
-                             {{{0, 1, 2}}, {{0, 2, 3}}}));
-    g_Arena.instances[slot].Attach(&g_Arena.meshes[slot], 0, 0, 0, 1);
-    g_Arena.instances[slot].BuildFaceSpheres();
-    g_Arena.meshCount = g_Arena.collidingCount = walls;
+    AddQuad({{x - h, y, z - h}, {x - h, y, z + h}, {x + h, y, z + h}, {x + h, y, z - h}});
 }
 
 int WeaponTest::LiveCount(const ShotTable& t) {

@@ -20,6 +20,8 @@ protected:
     // Robot in slot s as a kind, standing at p facing +Z: part k at p + PartOffset(k).
     Robot& MakeRobot(short s, short kind, D3DXVECTOR3 p = D3DXVECTOR3(0, 0, 0));
     static D3DXVECTOR3 PartOffset(short k);
+    // A quad of the arena, its front seen with the corners clockwise.
+    void AddQuad(const D3DXVECTOR3 (&corners)[4]);
     // A square wall across the Z axis at z, facing -Z, side 2 h, centred on (x, y).
     void AddWall(float x, float y, float z, float h);
     // A square wall across the X axis at x, facing -X, side 2 h, centred on (y, z).
