@@ -309,3 +309,63 @@ TEST_F(MainWeaponTest, AFixedSeedGivesTheSameTablesTwice) {
         }
     }
 }
+
+TEST_F(MainWeaponTest, CerbesChainedOptionsFireInPairsByTheVolley) {
+    struct Case {
+        short volley;
+        int fired;  // of four options on sides 0-3
+    };
+    const Case cases[] = {{1, 2}, {2, 2}, {3, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volley);
+        Robot& r = Armed(*this, MakeRobot(0, ROBOT_KIND_CERBE), SHOT_KIND_CERBE_FIREBALL);
+        r.optionShotKind = SHOT_KIND_CHAINED_OPTION;
+        r.optionNodes[0].scale = 1.0f;
+        for (short j = 0; j < 4; ++j) {
+            r.optionShots.live[j] = 1;
+            r.optionShots.side[j] = j;
+            r.optionShots.shotId[j] = (short)(20 + j);
+            r.optionShots.position[j] = D3DXVECTOR3((float)j, 2, 0);
+            r.optionShots.direction[j] = D3DXVECTOR3(0, 0, 1);
+            r.optionShots.up[j] = D3DXVECTOR3(0, 1, 0);
+        }
+        r.mainVolleyCount = c.volley;
+        r.FireMainWeapon(false);
+        const ShotTable& t = r.mainShots;
+        EXPECT_EQ(LiveCount(t), 1 + c.fired);
+        // An option's shot keeps the option's id and leaves from its front.
+        short first = c.volley == 2 ? 2 : 0;
+        EXPECT_EQ(t.shotId[1], 20 + first);
+        EXPECT_TRUE(Near(t.launchPoint[1], D3DXVECTOR3((float)first, 2, 0.4f)));
+        EXPECT_EQ(r.mainStock, 9);  // the options cost nothing
+    }
+}
+
+TEST_F(MainWeaponTest, MaikaInManualLockFiresOnlyThroughItsOptionsOneStockEach) {
+    Robot& r = Armed(*this, MakeRobot(0, ROBOT_KIND_MAIKA), SHOT_KIND_VULCAN);
+    r.optionShotKind = SHOT_KIND_CHAINED_OPTION;
+    r.manualLock = 1;
+    for (short j = 0; j < 3; ++j) {
+        r.optionShots.live[j] = 1;
+        r.optionShots.direction[j] = D3DXVECTOR3(0, 0, 1);
+        r.optionShots.up[j] = D3DXVECTOR3(0, 1, 0);
+    }
+    r.mainStock = 2;
+    r.FireMainWeapon(false);
+    EXPECT_EQ(LiveCount(r.mainShots), 2);  // the third finds no stock left
+    EXPECT_EQ(r.mainStock, 0);
+    r.FireMainWeapon(false);
+    EXPECT_EQ(LiveCount(r.mainShots), 2);
+}
+
+TEST_F(MainWeaponTest, AShotBlockedAtTheMuzzleIsStillCounted) {
+    Robot& r = Armed(*this, MakeRobot(0, ROBOT_KIND_PHILO), SHOT_KIND_LASER);
+    AddWall(0, 1, 0.2f, 3);
+    short id = r.nextShotId;
+    uint32_t shots = g_BattleStats[0].shots;
+    r.FireMainWeapon(false);
+    EXPECT_EQ(LiveCount(r.mainShots), 0);
+    EXPECT_EQ(r.mainShots.nextShot, 1);  // the slot was used
+    EXPECT_EQ(r.nextShotId, id + 1);
+    EXPECT_EQ(g_BattleStats[0].shots, shots + 1);
+}

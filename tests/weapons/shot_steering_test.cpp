@@ -135,3 +135,32 @@ TEST_F(SteeringTest, StationsLieOnACircleAroundTheTargetOrTheShooter) {
     r.ComputeShotAimPoint(&none, -1, 2, 0);
     EXPECT_EQ(none, D3DXVECTOR3(0, 0, 0));
 }
+
+TEST_F(SteeringTest, SpinningShotsSteerMoreAsTheyGoAndPreferOneSide) {
+    Robot& r = MakeRobot(0, ROBOT_KIND_KAEDE);
+    r.subSpeed = 1.0f;
+    MakeRobot(1, ROBOT_KIND_BACC, D3DXVECTOR3(0, 0, 30));
+    D3DXVECTOR3 p = PartOffset(0);
+    struct Case {
+        short frames, state;
+        D3DXVECTOR3 dir;  // flying off to one side of the target
+        float heading;    // after one step with a limit of 10
+    };
+    const D3DXVECTOR3 right(0.5f, 0, 0.8660254f), left(-0.5f, 0, 0.8660254f);  // headings 330 and 30
+    const Case cases[] = {
+        {0, 0, right, 330.0f},   // no run yet: no turn
+        {10, 0, right, 335.0f},  // half the run: the first side turns by minus at half the limit
+        {10, 0, left, 29.5f},    // and by plus only a tenth of that
+        {20, 1, left, 20.0f},    // the second side turns by plus with the whole limit at the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames * 10 + c.state);
+        r.subShots.frames[3] = c.frames;
+        r.subShots.span[3] = 20.0f;
+        r.subShots.state[3] = c.state;
+        D3DXVECTOR3 out;
+        ShotTarget t{1, 0, 0};
+        r.SteerShotTowardTarget(&out, &t.robot, &t.targetClass, &t.shot, p, c.dir, D3DXVECTOR3(0, 1, 0), 10.0f, 3, 3, 0);
+        EXPECT_NEAR(HeadingDegrees(out.x, out.z), c.heading, 1e-2);
+    }
+}
