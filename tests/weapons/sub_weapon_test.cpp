@@ -236,3 +236,62 @@ TEST_F(SubWeaponTest, CancellingASubAttackInTheAirFlaresTheFlame) {
     s.CancelSubAttack();
     EXPECT_EQ(s.holdPosition, 0);
 }
+
+TEST_F(SubWeaponTest, PhiloBeamsFromEveryLiveOptionOnlyWithATarget) {
+    Robot& r = Armed(ROBOT_KIND_PHILO, SHOT_KIND_GROWING_BEAM);
+    r.optionNodes[0].scale = 1.0f;
+    for (short j : {2, 5}) {
+        r.optionShots.live[j] = 1;
+        r.optionShots.position[j] = D3DXVECTOR3((float)j, 3, 0);
+        r.optionShots.direction[j] = D3DXVECTOR3(0, 0, 1);
+        r.optionShots.up[j] = D3DXVECTOR3(0, 1, 0);
+        r.optionShots.target[j] = {-1, 0, 0};
+    }
+    r.FireSubWeapon(false);
+    EXPECT_EQ(LiveCount(r.subShots), 1);  // no target: the gun's beam alone
+    MakeRobot(1, ROBOT_KIND_BACC, D3DXVECTOR3(0, 0, 30));
+    Lock(r, 1);
+    r.FireSubWeapon(false);
+    EXPECT_EQ(LiveCount(r.subShots), 4);
+    EXPECT_EQ(r.subShots.variant[2], 2);
+    EXPECT_EQ(r.subShots.variant[3], 5);
+    EXPECT_TRUE(Near(r.subShots.launchPoint[3], D3DXVECTOR3(5, 3, 0.4f)));
+    EXPECT_EQ(r.optionShots.target[5].robot, 1);  // the option takes its beam's target
+}
+
+TEST_F(SubWeaponTest, BaccsMissilesLeaveUpAndOutToBothSides) {
+    Robot& r = Armed(ROBOT_KIND_BACC, SHOT_KIND_BACC_MISSILES);
+    r.FireSubWeapon(false);
+    const ShotTable& t = r.subShots;
+    for (short m = 0; m < 2; ++m) {
+        EXPECT_GT(ElevationDegrees(t.direction[m].x, t.direction[m].y, t.direction[m].z), 20.0f) << m;
+        EXPECT_EQ(t.origin[m], t.launchPoint[m]);
+    }
+    EXPECT_LT(t.direction[0].x, -0.1f);  // m = 0 to the left
+    EXPECT_GT(t.direction[1].x, 0.1f);
+    D3DXVECTOR3 apart = t.position[1] - t.position[0];
+    EXPECT_NEAR(apart.x, 0.8f, 1e-4);
+}
+
+TEST_F(SubWeaponTest, MultiLockSpreadsAVolleyOverTheSubTargets) {
+    Robot& r = Armed(ROBOT_KIND_ZEPH, SHOT_KIND_MISSILE);
+    Robot& t = MakeRobot(1, ROBOT_KIND_GIGA, D3DXVECTOR3(0, 0, 30));
+    Lock(r, 1);
+    r.lockOnSubTargets = 1;
+    r.subTargetKind[0] = SHOT_TARGET_SUB_SHOT, r.subTargetSlot[0] = 4;
+    r.subTargetKind[1] = SHOT_TARGET_MAIN_SHOT, r.subTargetSlot[1] = 7;
+    t.subShots.position[4] = D3DXVECTOR3(-10, 5, 30);
+    t.mainShots.position[7] = D3DXVECTOR3(10, 5, 30);
+    r.FireSubWeapon(false);
+    const ShotTable& s = r.subShots;
+    EXPECT_EQ(s.target[0].targetClass, SHOT_TARGET_SUB_SHOT);
+    EXPECT_EQ(s.target[0].shot, 4);
+    EXPECT_EQ(s.target[1].targetClass, SHOT_TARGET_MAIN_SHOT);
+    EXPECT_EQ(s.target[1].shot, 7);
+    // Each missile leaves toward its own sub-target.
+    D3DXVECTOR3 to0 = t.subShots.position[4] - s.launchPoint[0], to1 = t.mainShots.position[7] - s.launchPoint[1];
+    D3DXVec3Normalize(&to0, &to0);
+    D3DXVec3Normalize(&to1, &to1);
+    EXPECT_GT(D3DXVec3Dot(&to0, &s.direction[0]), 0.999f);
+    EXPECT_GT(D3DXVec3Dot(&to1, &s.direction[1]), 0.999f);
+}
