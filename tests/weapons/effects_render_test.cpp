@@ -26,6 +26,38 @@
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
 
+namespace {
+
+// What the effects draw with, loaded from the program folder as game start-up loads it, and
+// released again so that no later test finds textures or meshes of this test's device.
+struct EffectArtwork {
+    EffectArtwork() {
+        if (SetCurrentDirectoryA("png")) {
+            g_SparkTexture.Load("exp.png", 0, 1);
+            SetCurrentDirectoryA("..");
+        }
+        if (SetCurrentDirectoryA("mesh")) {
+            g_SmokeMeshes[1].Load("smoke2.x", 0, 1);
+            g_SmokeNodes[1].Attach(&g_SmokeMeshes[1], 0, 0, 0, 1.0f);
+            SetCurrentDirectoryA("..");
+        }
+        g_Explosions.LoadMeshes();
+        g_FlakeDebris.Load();
+    }
+    ~EffectArtwork() {
+        g_Explosions.ResetAll();
+        g_SparkEmitter.StopAll();
+        g_SmokePuffs.ExpireAll();
+        g_FlakeDebris.Clear();
+        for (Mesh& m : g_Explosions.meshes) m.Release();
+        g_FlakeDebris.mesh.Release();
+        g_SmokeMeshes[1].Release();
+        g_SparkTexture.Release();
+    }
+};
+
+}  // namespace
+
 TEST(EffectsRender, ExplosionsAndImpactsShowInTheArena) {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -43,21 +75,20 @@ TEST(EffectsRender, ExplosionsAndImpactsShowInTheArena) {
     GameSrand(3);
     ArenaViewArtwork artwork;
     g_Arena.Load(0);
-    LoadSharedArtwork();
-    g_Explosions.LoadMeshes();
-    g_FlakeDebris.Load();
+    EffectArtwork effects;
     g_SmokePuffs.Clear();
     g_SparkEmitter.InitParams();
     LookAtArenaFromRedStart();
     D3DXVECTOR3 eye, ahead(g_ViewMatrix._13, g_ViewMatrix._23, g_ViewMatrix._33);
     GetViewEyePoint(&eye);
     D3DXVECTOR3 side(g_ViewMatrix._11, g_ViewMatrix._21, g_ViewMatrix._31);
-    // Three blasts at different ages across the view, sparks and flakes at the middle one, smoke
-    // drifting up beside it.
+    // Three blasts across the view, from left to right 12, 6 and 0 frames old; sparks and flakes
+    // at the middle one, smoke drifting up beside it.
     for (int k = 0; k < 3; ++k) {
         D3DXVECTOR3 p = eye + ahead * 14.0f + side * (float)(k - 1) * 4.5f;
-        g_Explosions.Spawn(0, (int16_t)k, 0, p.x, p.y, p.z, 10.0f, 0.8f, 0.15f, 30);
-        for (int f = 0; f < 6 * k; ++f) g_Explosions.Update();
+        g_Explosions.Spawn(0, (int16_t)k, 0, p.x, p.y, p.z, 10.0f, 0.8f, 0.05f, 30);
+        if (k < 2)
+            for (int f = 0; f < 6; ++f) g_Explosions.Update();
     }
     D3DXVECTOR3 mid = eye + ahead * 14.0f;
     g_SparkEmitter.Spawn(mid.x, mid.y, mid.z, 3);
@@ -85,10 +116,6 @@ TEST(EffectsRender, ExplosionsAndImpactsShowInTheArena) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) shot.At(x, y) = assetgen::FromArgb(after[size_t(y) * 640 + x] | 0xFF000000u);
     WriteFileBytes(here + "/effects/impacts.png", assetgen::EncodePng(shot));
-    g_Explosions.ResetAll();
-    g_SparkEmitter.StopAll();
-    g_SmokePuffs.ExpireAll();
-    g_FlakeDebris.Clear();
     g_Arena.Unload();
     g_GameState = saved;
     SetProgramFolderForTests("");
