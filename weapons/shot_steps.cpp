@@ -7,7 +7,6 @@
 #include "game/arena.h"
 #include "game/sound_effects.h"
 #include "platform/os/clock.h"
-#include "robot/battle_stats.h"
 #include "robot/computer_player.h"
 #include "weapons/direction_markers.h"
 #include "weapons/explosions.h"
