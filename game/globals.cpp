@@ -10,6 +10,7 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/paths.h"
+#include "robot/robot.h"
 
 Texture g_LightTexture;
 Texture g_LensTexture;
@@ -59,6 +60,7 @@ Object3D g_FlareNode;
 Mesh g_SmokeMeshes[2];
 Object3D g_SmokeNodes[2];
 Object3D g_ScratchNodes[2];
+Robot g_Robots[ROBOT_COUNT];
 
 Arena g_Arena;
 
