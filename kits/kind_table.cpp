@@ -4,6 +4,13 @@
 
 namespace {
 
+void SetupBaccEntry(Robot& r) { r.SetupBacc(); }
+
+void UpdateBaccEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                     const KitUpdateExtra&) {
+    r.UpdateBacc(actions, mainFire, subFire, optionFire);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // philo
@@ -12,7 +19,7 @@ const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // icarus
     {nullptr, nullptr, KIT_FIFTH_SUB_HELD},               // giga
     {nullptr, nullptr, KIT_FIFTH_ALWAYS_ZERO},            // zeph
-    {nullptr, nullptr, KIT_FIFTH_NONE},                   // bacc
+    {SetupBaccEntry, UpdateBaccEntry, KIT_FIFTH_NONE},    // bacc
     {nullptr, nullptr, KIT_FIFTH_MAIN_HELD},              // masa
     {nullptr, nullptr, KIT_FIFTH_MOVEMENT},               // kaede
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // gyges
