@@ -1,7 +1,8 @@
-// The robot kinds' models as the game loads them from the generated tree: every file the kit opens
-// is there, the part meshes join at their joints, the bounding boxes the setup reads mean what it
-// expects, and the robot stands with its feet on the ground. Each pose is drawn offscreen from four
-// sides into tests/robots/<kind>-<pose>.png in the build folder, for people to look at.
+// The robot kinds' models as the game loads them from the generated tree, set up by their kits:
+// every part joins its parent at its joint, the bounding boxes the setup reads mean what it
+// expects, and the robot stands with its feet on the ground. Standing, walking, guarding and
+// striking are drawn offscreen from several sides into tests/robots/<kind>-<pose>.png in the build
+// folder, for people to look at.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +20,13 @@
 #include "engine/light.h"
 #include "engine/mesh.h"
 #include "engine/object3d.h"
+#include "game/game_state.h"
+#include "game/globals.h"
+#include "game/settings.h"
 #include "kits/bacc_parts.h"
 #include "platform/os/paths.h"
 #include "platform/render/gl_device.h"
+#include "robot/robot.h"
 #include "tests/support/headless_app.h"
 #include "tests/support/test_support.h"
 #include "tools/assetgen/image.h"
@@ -31,70 +38,39 @@ namespace {
 
 const D3DCOLOR kSky = 0xFF5A6E8C;
 
-// A robot's parts loaded from its folder and hung in the node tree as the kit hangs them: the root
-// on the body node with the part scale, every other part on its parent with scale 1, each at its
-// table offset scaled as ScaleMotions scales it.
-class PosedRobot {
-public:
-    explicit PosedRobot(const KitPartTable& table) : table_(table) {
-        AssetFolder folder(table.folder);
-        for (int i = 0; i < table.partCount; ++i) loaded_[i] = meshes_[i].Load(folder.Path(table.partFiles[i]).c_str(), 0xFF000000, 1);
-        for (int i = 0; i < table.partCount; ++i) {
-            nodes_[i].parent = i == 0 ? &body_ : &nodes_[table.parents[i]];
-            nodes_[i].Attach(&meshes_[i], 0, 0, 0, i == 0 ? table.partScale : 1.0f);
-        }
+// Puts every part where motion m's pose row and position put it once its blend has ended.
+void HoldPose(Robot& r, int m) {
+    for (int i = 0; i < r.partCount; ++i) {
+        r.partNodes[i].SetQuaternion(r.motionRotations[m][i]);
+        const D3DXVECTOR3& p = r.motionPositions[m][i];
+        r.partNodes[i].SetPosition(p.x, p.y, p.z);
     }
+}
 
-    bool Loaded(int part) const { return loaded_[part] != 0; }
-    Mesh& PartMesh(int part) { return meshes_[part]; }
-    Object3D& Node(int part) { return nodes_[part]; }
-
-    // The kind's colours in place of the marker colours, as the game applies them.
-    void Colour(const uint8_t colours[3][3]) {
-        const float marker[3][3] = {{1, 0, 0}, {1, 1, 1}, {0, 1, 0}};
-        const float alpha[3] = {0.97f, 0.98f, 0.99f};
-        for (int i = 0; i < table_.partCount; ++i)
-            for (int c = 0; c < 3; ++c)
-                meshes_[i].ReplaceColor(marker[c][0], marker[c][1], marker[c][2], 1, colours[c][0] / 255.0f,
-                                        colours[c][1] / 255.0f, colours[c][2] / 255.0f, alpha[c]);
+// The lowest and highest world y of the corners of a part's mesh box.
+void WorldSpanY(Robot& r, int part, float* low, float* high) {
+    D3DXMATRIX world;
+    r.partNodes[part].GetWorldMatrix(&world);
+    const D3DXVECTOR3& a = r.partMeshes[part].boxMin;
+    const D3DXVECTOR3& b = r.partMeshes[part].boxMax;
+    *low = INFINITY, *high = -INFINITY;
+    for (int k = 0; k < 8; ++k) {
+        D3DXVECTOR3 corner(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z), w;
+        D3DXVec3TransformCoord(&w, &corner, &world);
+        *low = std::min(*low, w.y);
+        *high = std::max(*high, w.y);
     }
+}
 
-    void Pose(const KitQuat* rotations) {
-        const float f = table_.partScale * 50;
-        for (int i = 0; i < table_.partCount; ++i) {
-            const KitQuat& q = rotations[i];
-            nodes_[i].SetQuaternion(D3DXQUATERNION(q.x, q.y, q.z, q.w));
-            const KitVec3& o = table_.partOffsets[i];
-            nodes_[i].SetPosition(o.x * f, o.y * f, o.z * f);
-        }
+void RobotSpanY(Robot& r, float* low, float* high) {
+    *low = INFINITY, *high = -INFINITY;
+    for (int i = 0; i < r.partCount; ++i) {
+        float l, h;
+        WorldSpanY(r, i, &l, &h);
+        *low = std::min(*low, l);
+        *high = std::max(*high, h);
     }
-
-    // The lowest and highest world y of the part's mesh box corners.
-    void WorldSpanY(int part, float* low, float* high) {
-        D3DXMATRIX world;
-        nodes_[part].GetWorldMatrix(&world);
-        const D3DXVECTOR3& a = meshes_[part].boxMin;
-        const D3DXVECTOR3& b = meshes_[part].boxMax;
-        *low = INFINITY, *high = -INFINITY;
-        for (int k = 0; k < 8; ++k) {
-            D3DXVECTOR3 corner(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z), w;
-            D3DXVec3TransformCoord(&w, &corner, &world);
-            *low = std::min(*low, w.y);
-            *high = std::max(*high, w.y);
-        }
-    }
-
-    void Draw() {
-        for (int i = 0; i < table_.partCount; ++i) nodes_[i].Draw();
-    }
-
-private:
-    const KitPartTable& table_;
-    Object3D body_;
-    Mesh meshes_[KIT_MAX_PARTS];
-    Object3D nodes_[KIT_MAX_PARTS];
-    int loaded_[KIT_MAX_PARTS] = {};
-};
+}
 
 // The floor: light and dark squares of half a unit, so that the feet can be seen standing on it.
 std::string FloorFile() {
@@ -116,12 +92,15 @@ struct View {
     D3DXVECTOR3 eye, at;
 };
 
-// Front three-quarter, side, back three-quarter and straight from the front.
-const View kViews[4] = {
-    {{2.3f, 1.8f, 2.9f}, {0, 1.0f, -0.3f}},
-    {{4.0f, 1.2f, -0.3f}, {0, 1.0f, -0.3f}},
-    {{-2.4f, 2.0f, -3.4f}, {0, 0.9f, -0.3f}},
-    {{0, 1.2f, 3.9f}, {0, 1.0f, 0}},
+const View kFrontRight{{2.3f, 1.8f, 2.9f}, {0, 1.0f, -0.3f}};
+const View kSide{{4.0f, 1.2f, -0.3f}, {0, 1.0f, -0.3f}};
+const View kBackLeft{{-2.4f, 2.0f, -3.4f}, {0, 0.9f, -0.3f}};
+const View kFront{{0, 1.2f, 3.9f}, {0, 1.0f, 0}};
+
+// One quarter of a picture: a view of the robot holding a motion's pose.
+struct Panel {
+    View view;
+    int motion;
 };
 
 class RobotPicturesTest : public ::testing::Test {
@@ -130,25 +109,80 @@ protected:
         ASSERT_FALSE(here.empty());
         ASSERT_TRUE(app.started()) << "no OpenGL context (SDL_VIDEODRIVER=offscreen)";
         ASSERT_TRUE(std::filesystem::exists(BuiltProgramFolder() + ".assetgen.stamp"));
+        savedState = g_GameState;
+        std::memcpy(savedColours, g_KindColours, sizeof savedColours);
         SetProgramFolderForTests(BuiltProgramFolder());
         scratch.Write("floor.x", FloorFile());
         ASSERT_EQ(floorMesh.Load((scratch.Path() + "/floor.x").c_str(), 0, 1), 1);
         floorNode.Attach(&floorMesh, 0, 0, 0, 1);
         SetDirectionalLight(D3DXVECTOR3(0.4f, -0.8f, -0.45f), D3DCOLORVALUE{1, 1, 1, 1});
+
+        // The shared meshes the kit hangs its jets and bubble on, as game start-up loads them.
+        AssetFolder mesh("mesh");
+        g_JetMeshes[0].Load(mesh.Path("jet.x").c_str(), 0, 1);
+        g_ShieldMeshes[0].Load(mesh.Path("shield-B.x").c_str(), 0, 1);
+        SetDefaultKindColours();
+        g_GameState.battleRule = 0;
+        g_GameState.gameMode = 0;
+        robot->team = 0;
+        robot->Setup(true, 0, ROBOT_KIND_BACC, false);
+        ASSERT_EQ(robot->state, ROBOT_STATE_ACTIVE);
+        D3DCOLORVALUE c1, c2, c3;
+        robot->ApplyKindColours(&c1, &c2, &c3);
+        // Drawn at the origin, facing +Z.
+        for (Object3D* n : {&robot->headingNode, &robot->bodyNode}) {
+            n->SetLocalPosition(0, 0, 0);
+            n->SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
+        }
     }
     void TearDown() override {
+        robot->Release();
+        g_JetMeshes[0].Release();
+        g_ShieldMeshes[0].Release();
         floorMesh.Release();
         SetProgramFolderForTests("");
+        std::memcpy(g_KindColours, savedColours, sizeof savedColours);
+        g_GameState = savedState;
     }
 
-    // Draws the robot from the four views into one 640 x 480 sheet; returns the share of each view's
-    // pixels that show neither sky nor floor, the smallest of the four.
-    float DrawSheet(PosedRobot& robot, const std::string& file) {
+    void DrawRobot(bool bubble) {
+        Robot& r = *robot;
+        // The parts are drawn at a scale of about 0.02: without normalising, their normals would
+        // come out fifty times too long and the lighting would burn out.
+        g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+        for (int i = 0; i < r.partCount; ++i) r.partNodes[i].Draw();
+        for (int e = 0; e < r.emblemCount; ++e) r.emblemNodes[e].Draw();
+        g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);
+        if (!bubble) return;
+        // The bubble shield as the weapon drawing puts it: before the root, facing the robot's way.
+        D3DXVECTOR3 root, forward;
+        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&root);
+        r.bodyNode.GetLocalAxisZ(&forward);
+        D3DXVec3Normalize(&forward, &forward);
+        D3DXVECTOR3 centre = root + forward * 1.5f;
+        r.shieldBubbleNode.SetScale(r.shieldBubbleSize);
+        r.shieldBubbleNode.SetLocalPosition(centre.x, centre.y, centre.z);
+        r.shieldBubbleNode.SetOrientation(forward, D3DXVECTOR3(0, 1, 0));
+        g_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        g_Device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        g_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        g_Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        r.shieldBubbleNode.Draw();
+        g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        g_Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        g_Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    }
+
+    // Draws four panels into one 640 x 480 picture; returns the smallest share of a panel's pixels
+    // that the robot covers.
+    float DrawSheet(const Panel (&panels)[4], const std::string& file, bool bubble = false) {
         assetgen::Image sheet(640, 480);
         float least = 1;
         for (int v = 0; v < 4; ++v) {
+            HoldPose(*robot, panels[v].motion);
             D3DXVECTOR3 up(0, 1, 0);
-            D3DXMatrixLookAtLH(&g_ViewMatrix, &kViews[v].eye, &kViews[v].at, &up);
+            D3DXMatrixLookAtLH(&g_ViewMatrix, &panels[v].view.eye, &panels[v].view.at, &up);
             D3DXMatrixPerspectiveFovLH(&g_ProjMatrix, D3DX_PI / 4, 640.0f / 480.0f, 0.05f, 100.0f);
             g_Device->SetTransform(D3DTS_PROJECTION, &g_ProjMatrix);
             EXPECT_EQ(BeginFrame(kSky), 1);
@@ -158,16 +192,12 @@ protected:
             g_Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
             g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
             floorNode.Draw();
-            std::vector<D3DCOLOR> floorOnly;
+            std::vector<D3DCOLOR> floorOnly, pixels;
             ReadBackBufferPixels(g_Device, &floorOnly);
-            // The parts are drawn at a scale of about 0.02: without normalising, their normals would
-            // come out fifty times too long and the lighting would burn out.
-            g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
-            robot.Draw();
-            g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);
-            std::vector<D3DCOLOR> pixels;
+            DrawRobot(bubble);
             ReadBackBufferPixels(g_Device, &pixels);
             EndFrame();
+            g_Device->SetTexture(0, nullptr);
             size_t robotPixels = 0;
             for (size_t i = 0; i < pixels.size(); ++i) robotPixels += pixels[i] != floorOnly[i];
             least = std::min(least, float(robotPixels) / float(pixels.size()));
@@ -193,20 +223,22 @@ protected:
     TempProgramFolder scratch;
     Mesh floorMesh;
     Object3D floorNode;
+    std::unique_ptr<Robot> robot = std::make_unique<Robot>();
+    GameState savedState;
+    uint8_t savedColours[KIND_COUNT][3][3];
 };
 
-const uint8_t kBaccColours[3][3] = {{0, 33, 10}, {64, 32, 0}, {50, 0, 0}};
-
-TEST_F(RobotPicturesTest, BaccStandsOnItsFeetWithItsPartsJoined) {
+TEST_F(RobotPicturesTest, BaccIsBuiltFromTheGeneratedTreeWithItsPartsJoined) {
     const KitPartTable& t = kBaccParts;
-    const assetgen::RobotModel* model = assetgen::FindRobotModel("bacc");
-    ASSERT_NE(model, nullptr);
-    PosedRobot robot(t);
+    Robot& r = *robot;
+    ASSERT_EQ(r.partCount, t.partCount);
+    // Each part is checked in its marker colours, as loaded.
+    AssetFolder folder(t.folder);
     for (int i = 0; i < t.partCount; ++i) {
         SCOPED_TRACE(t.partFiles[i]);
-        ASSERT_TRUE(robot.Loaded(i));
-        // Every part carries at least one colour the game replaces.
-        const Mesh& m = robot.PartMesh(i);
+        ASSERT_NE(r.partMeshes[i].d3dxMesh, nullptr);
+        Mesh m;
+        ASSERT_EQ(m.Load(folder.Path(t.partFiles[i]).c_str(), 0xFF000000, 1), 1);
         bool marker = false;
         for (DWORD k = 0; k < m.materialCount; ++k) {
             const D3DCOLORVALUE& d = m.materials[k].Diffuse;
@@ -214,13 +246,13 @@ TEST_F(RobotPicturesTest, BaccStandsOnItsFeetWithItsPartsJoined) {
                        green = d.r == 0 && d.g == 1 && d.b == 0;
             marker |= d.a == 1 && (red || white || green);
         }
-        EXPECT_TRUE(marker);
+        EXPECT_TRUE(marker) << "nothing for the body colours to replace";
         // The part covers its own joint, and its parent reaches the joint it hangs on.
         const float slack = 2.5f;
         for (float c : {m.boxMin.x - slack, m.boxMin.y - slack, m.boxMin.z - slack}) EXPECT_LE(c, 0.0f);
         for (float c : {m.boxMax.x + slack, m.boxMax.y + slack, m.boxMax.z + slack}) EXPECT_GE(c, 0.0f);
         if (i > 0) {
-            const Mesh& p = robot.PartMesh(t.parents[i]);
+            const Mesh& p = r.partMeshes[t.parents[i]];
             const KitVec3& o = t.partOffsets[i];
             const D3DXVECTOR3 joint(o.x * 50, o.y * 50, o.z * 50);
             EXPECT_GE(joint.x, p.boxMin.x - slack);
@@ -231,57 +263,85 @@ TEST_F(RobotPicturesTest, BaccStandsOnItsFeetWithItsPartsJoined) {
             EXPECT_LE(joint.z, p.boxMax.z + slack);
         }
     }
-
-    // The boxes the setup reads: claws hang below the hands, the body and head rise above their joints.
-    EXPECT_LT(robot.PartMesh(t.roles[4]).boxMin.y, -15.0f);
-    EXPECT_GT(robot.PartMesh(t.roles[1]).boxMax.y, 15.0f);
-    EXPECT_GT(robot.PartMesh(t.roles[2]).boxMax.y, 8.0f);
-
-    robot.Colour(kBaccColours);
-    robot.Pose(model->stand);
-    // Standing, the soles touch the floor and nothing reaches below it.
-    float lowest = INFINITY, highest = -INFINITY;
-    for (int i = 0; i < t.partCount; ++i) {
-        float low, high;
-        robot.WorldSpanY(i, &low, &high);
-        lowest = std::min(lowest, low);
-        highest = std::max(highest, high);
-    }
-    float bootLow, bootHigh;
-    robot.WorldSpanY(t.roles[13], &bootLow, &bootHigh);
-    EXPECT_NEAR(bootLow, 0.0f, 0.01f);
-    EXPECT_NEAR(lowest, 0.0f, 0.01f);
-    EXPECT_GT(highest, 1.8f);
-    EXPECT_LT(highest, 2.8f);
-
-    EXPECT_GT(DrawSheet(robot, "bacc-standing.png"), 0.03f) << "the robot hardly shows";
-
-    // The portrait is rendered from the same model; a large copy is kept beside the pictures.
-    assetgen::RobotView view = model->portrait;
-    view.background = assetgen::Rgba(40, 46, 60);
-    assetgen::Image portrait = assetgen::RenderRobot(t, assetgen::BuildRobotParts(*model), model->stand, 512, 352, view);
-    WriteFileBytes(here + "/robots/bacc-portrait.png", assetgen::EncodePng(portrait.Downsample(2)));
+    // What the setup read of the boxes: claws below the hands, body and head above their joints,
+    // a plasma ball of a quarter unit, missiles a little over half a unit long.
+    EXPECT_LT(r.partMeshes[r.partRole[PART_ROLE_RIGHT_HAND]].boxMin.y, -15.0f);
+    EXPECT_GT(r.partMeshes[r.partRole[PART_ROLE_BODY]].boxMax.y, 15.0f);
+    EXPECT_GT(r.partMeshes[r.partRole[PART_ROLE_HEAD]].boxMax.y, 8.0f);
+    EXPECT_NEAR(r.mainRadius, 0.25f, 0.01f);
+    EXPECT_NEAR(0.02f * r.subMeshes[0].boxMax.z * 2, 0.6f, 0.1f);
+    EXPECT_GT(r.subRadius, 0.1f);
+    EXPECT_LT(r.subRadius, 0.2f);
+    for (Mesh* m : {&r.specialMesh, &r.mainMeshes[0], &r.subMeshes[0], &r.subMeshes[1], &r.subMeshes[2],
+                    &r.emblemMeshes[0]})
+        EXPECT_NE(m->d3dxMesh, nullptr);
+    // The emblem sits on the front of the chest; the body is about as tall as the robot.
+    EXPECT_GT(r.emblemMeshes[0].boxMin.z, 10.0f);
+    EXPECT_GT(r.bodySize, 1.2f);
+    EXPECT_LT(r.bodySize, 2.7f);
 }
 
-TEST_F(RobotPicturesTest, BaccWeaponMeshesHaveTheSizesTheSetupReads) {
-    AssetFolder folder(kBaccParts.folder);
-    for (int w = 0; w < kBaccParts.weaponMeshCount; ++w) {
-        const KitWeaponMesh& e = kBaccParts.weaponMeshes[w];
-        SCOPED_TRACE(e.file);
-        Mesh m;
-        ASSERT_EQ(m.Load(folder.Path(e.file).c_str(), e.colorKey, 1), 1);
-        EXPECT_GT(m.boxMax.x, 0.0f);
+TEST_F(RobotPicturesTest, BaccStandsWalksGuardsAndStrikesOnTheFloor) {
+    Robot& r = *robot;
+    // Standing, the soles touch the floor and nothing reaches below it.
+    HoldPose(r, 0);
+    float low, high, bootLow, bootHigh;
+    RobotSpanY(r, &low, &high);
+    WorldSpanY(r, r.partRole[PART_ROLE_RIGHT_FOOT], &bootLow, &bootHigh);
+    EXPECT_NEAR(bootLow, 0.0f, 0.01f);
+    EXPECT_NEAR(low, 0.0f, 0.01f);
+    EXPECT_GT(high, 1.8f);
+    EXPECT_LT(high, 2.8f);
+    // Walking, the feet stay about level at the floor (the boxes' corners dip a little as the body
+    // leans into the step).
+    for (int m : {1, 2}) {
+        SCOPED_TRACE(m);
+        HoldPose(r, m);
+        RobotSpanY(r, &low, &high);
+        EXPECT_GT(low, -0.04f);
+        EXPECT_LT(low, 0.1f);
     }
-    Mesh plazma, missile, emblem;
-    ASSERT_EQ(plazma.Load(folder.Path("bacc-plazma.X").c_str(), 0, 1), 1);
-    ASSERT_EQ(missile.Load(folder.Path("bacc-missile-2.x").c_str(), 0xFF000000, 1), 1);
-    ASSERT_EQ(emblem.Load(folder.Path(kBaccParts.emblems[0].file).c_str(), 0xFF000000, 1), 1);
-    // Shot sizes: a plasma ball of a quarter unit, a missile a little over half a unit long.
-    EXPECT_NEAR(1.5f * plazma.boxMax.x / 3, 0.25f, 0.01f);
-    EXPECT_NEAR(0.02f * missile.boxMax.z * 2, 0.6f, 0.1f);
-    EXPECT_GT(0.02f * missile.boxMax.x, 0.1f);
-    // The emblem sits on the front of the chest.
-    EXPECT_GT(emblem.boxMin.z, 10.0f);
+    // In the other ground poses a foot stays near the floor; deep lunges may press a toe into it.
+    for (int m : {4, 7, 11, 12, 13, 14, 23, 24, 27, 28, 40}) {
+        SCOPED_TRACE(m);
+        HoldPose(r, m);
+        RobotSpanY(r, &low, &high);
+        EXPECT_GT(low, -0.12f);
+        EXPECT_LT(low, 0.15f);
+    }
+
+    const Panel standing[4] = {{kFrontRight, 0}, {kSide, 0}, {kBackLeft, 0}, {kFront, 0}};
+    EXPECT_GT(DrawSheet(standing, "bacc-standing.png"), 0.03f) << "the robot hardly shows";
+    const Panel walking[4] = {{kFrontRight, 1}, {kSide, 1}, {kFrontRight, 2}, {kSide, 2}};
+    EXPECT_GT(DrawSheet(walking, "bacc-walking.png"), 0.03f);
+    const Panel guarding[4] = {{kFrontRight, 4}, {kSide, 4}, {kBackLeft, 4}, {kFront, 4}};
+    EXPECT_GT(DrawSheet(guarding, "bacc-guarding.png", true), 0.03f);
+    const Panel striking[4] = {{kFrontRight, 11}, {kSide, 11}, {kFrontRight, 12}, {kSide, 12}};
+    EXPECT_GT(DrawSheet(striking, "bacc-striking.png"), 0.03f);
+    const Panel chain[4] = {{kSide, 27}, {kSide, 28}, {kFrontRight, 40}, {kSide, 40}};
+    EXPECT_GT(DrawSheet(chain, "bacc-second-chain-and-special.png"), 0.03f);
+}
+
+TEST_F(RobotPicturesTest, BaccPortraitIsRenderedFromItsModel) {
+    const assetgen::RobotModel* model = assetgen::FindRobotModel("bacc");
+    ASSERT_NE(model, nullptr);
+    assetgen::RobotView view = model->portrait;
+    view.background = assetgen::Rgba(40, 46, 60);
+    assetgen::Image portrait =
+        assetgen::RenderRobot(kBaccParts, assetgen::BuildRobotParts(*model), model->stand, 512, 352, view);
+    // The robot fills a good part of the frame without being cut at its edges.
+    size_t covered = 0, onEdge = 0;
+    for (int y = 0; y < portrait.Height(); ++y)
+        for (int x = 0; x < portrait.Width(); ++x) {
+            if (portrait.At(x, y) == view.background) continue;
+            ++covered;
+            onEdge += x == 0 || y == 0 || x == portrait.Width() - 1 || y == portrait.Height() - 1;
+        }
+    EXPECT_GT(covered, size_t(portrait.Width() * portrait.Height() / 5));
+    EXPECT_EQ(onEdge, 0u);
+    std::filesystem::create_directories(here + "/robots");
+    WriteFileBytes(here + "/robots/bacc-portrait.png", assetgen::EncodePng(portrait.Downsample(2)));
+    EXPECT_TRUE(std::filesystem::exists(BuiltProgramFolder() + "png/bacc.png"));
 }
 
 }  // namespace

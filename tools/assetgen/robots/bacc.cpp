@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kits/bacc_parts.h"
+#include "kits/bacc_tables.h"
 #include "tools/assetgen/noise.h"
 #include "tools/assetgen/paint.h"
 #include "tools/assetgen/robots/robot_models.h"
@@ -147,23 +148,6 @@ PartShape BootR() {
             }};
 }
 
-// Motion 0 as bacc's tables give it: tail leaning a little, arms and hands forward, the rest straight.
-const KitQuat kStand[KIT_MAX_PARTS] = {
-    {0, 0, 0, 1},
-    {0.01f, 0, 0, 0.99995f},
-    {0.05f, 0, 0, 0.99875f},
-    {0.01f, 0, 0, 0.99995f},
-    {0, 0, 0, 1},
-    {0, 0, 0, 1},
-    {-0.3592f, 0.0415f, 0.107f, 0.9262f},
-    {-0.2f, 0, 0, 0.9798f},
-    {-0.3385f, -0.0546f, -0.1497f, 0.9274f},
-    {-0.2f, 0, 0, 0.9798f},
-    {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
-    {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
-    {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
-};
-
 MeshMaterial Glow(const std::string& texture) {
     MeshMaterial m = TexturedMaterial(texture, {1, 1, 1});
     return m;
@@ -283,8 +267,8 @@ void WriteExtras(AssetTree& tree, const std::string& folder) {
 RobotView PortraitView() {
     RobotView v;
     // From the front right and a little above, so that the tail and the pods show beside the body.
-    v.eye = {2.9f, 2.0f, 3.6f};
-    v.target = {0.05f, 1.05f, -0.35f};
+    v.eye = {2.6f, 1.85f, 3.25f};
+    v.target = {0.0f, 0.95f, -0.3f};
     v.fovY = 0.62f;
     return v;
 }
@@ -298,7 +282,7 @@ const RobotModel& BaccModel() {
         {Lumbar(), TailSegment(kTail1, kTail2, 13), TailSegment(kTail2, kTail3, 11), TailTip(), Body(), Head(),
          ArmR(), HandR(), MirrorShape(ArmR(), kArmL, kHandL - kHandR), MirrorShape(HandR(), kHandL, 0), LegR(),
          BootR(), MirrorShape(LegR(), kLegL, kBootL - kBootR), MirrorShape(BootR(), kBootL, 0)},
-        kStand,
+        BaccPoseRows()[0],  // the kit's own stand
         ExtraRows,
         WriteExtras,
         PortraitView(),
