@@ -182,11 +182,12 @@ MeshBuilder Special() {
     return m;
 }
 
-// The plasma shot and charge: a square facing its Z axis (it is turned to the camera), half a unit
-// across; the game draws it with its plasma pictures.
-MeshBuilder Plazma() {
+// A glowing square a unit across facing its Z axis, which the game turns to the camera: the plasma
+// shot and charge (drawn at 1.5 times with the plasma pictures, a shot radius of a quarter unit)
+// and the missile exhaust (at half size).
+MeshBuilder FacingGlow(const std::string& texture) {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glow("bacc-plazma.png"));
+    uint32_t mat = m.AddMaterial(Glow(texture));
     m.AddPlane(1, 1, mat, Affine::RotateY(kPi));
     m.MakeDoubleSided();
     return m;
@@ -211,15 +212,6 @@ MeshBuilder Missile(bool finsOut) {
     return m;
 }
 
-// The missile's exhaust: a glowing square turned to the camera, one unit across (half at its scale).
-MeshBuilder Fire() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glow("bacc-fire.png"));
-    m.AddPlane(1, 1, mat, Affine::RotateY(kPi));
-    m.MakeDoubleSided();
-    return m;
-}
-
 Image GlowPicture(Rgba core, Rgba rim, uint32_t seed, float swirl) {
     Image img(64, 64);
     img.Shade([&](float x, float y) {
@@ -241,7 +233,7 @@ std::vector<ManifestEntry> ExtraRows(const std::string& folder) {
         {folder + "/bacc-special.X", 0, 0, 0, 0, kNoKey, "glowing ball with a flat ring, radius 40",
          "bacc's special blow over its body"},
         {folder + "/bacc-special.png", 0, 0, 64, 64, kNoKey, "swirling violet glow", "bacc-special.X"},
-        {folder + "/bacc-plazma.X", 0, 0, 0, 0, kNoKey, "glowing square facing Z, half a unit across",
+        {folder + "/bacc-plazma.X", 0, 0, 0, 0, kNoKey, "glowing square facing Z, one unit across",
          "bacc's plasma shots and charge"},
         {folder + "/bacc-plazma.png", 0, 0, 64, 64, kNoKey, "cyan plasma glow", "bacc-plazma.X"},
         {folder + "/bacc-missile-1.x", 0, 0, 0, 0, kNoKey, "missile along +Z, fins folded", "bacc's missiles at launch"},
@@ -256,11 +248,11 @@ void WriteExtras(AssetTree& tree, const std::string& folder) {
     tree.Mesh(folder + "/bacc-emblem.X", Emblem());
     tree.Mesh(folder + "/bacc-special.X", Special());
     tree.Png(folder + "/bacc-special.png", GlowPicture(Rgba(255, 230, 255), Rgba(150, 60, 255), 611, 3));
-    tree.Mesh(folder + "/bacc-plazma.X", Plazma());
+    tree.Mesh(folder + "/bacc-plazma.X", FacingGlow("bacc-plazma.png"));
     tree.Png(folder + "/bacc-plazma.png", GlowPicture(Rgba(230, 255, 255), Rgba(20, 170, 255), 612, 1));
     tree.Mesh(folder + "/bacc-missile-1.x", Missile(false));
     tree.Mesh(folder + "/bacc-missile-2.x", Missile(true));
-    tree.Mesh(folder + "/bacc-fire.x", Fire());
+    tree.Mesh(folder + "/bacc-fire.x", FacingGlow("bacc-fire.png"));
     tree.Png(folder + "/bacc-fire.png", GlowPicture(Rgba(255, 250, 200), Rgba(255, 110, 20), 613, 0.5f));
 }
 
