@@ -322,6 +322,57 @@ TEST_F(RobotPicturesTest, BaccStandsWalksGuardsAndStrikesOnTheFloor) {
     EXPECT_GT(DrawSheet(chain, "bacc-second-chain-and-special.png"), 0.03f);
 }
 
+TEST_F(RobotPicturesTest, BaccWeaponMeshesShowAsTheGameDrawsThem) {
+    Robot& r = *robot;
+    struct Shown {
+        Mesh* mesh;
+        float scale;
+        bool glowing;  // additive and unlit, turned to the camera
+        D3DXVECTOR3 eye;
+    } shown[4] = {
+        {&r.subMeshes[0], 0.02f, false, {0.7f, 0.3f, 0.5f}},
+        {&r.subMeshes[1], 0.02f, false, {0.7f, 0.3f, -0.5f}},
+        {&r.mainMeshes[0], 1.5f, true, {0, 0, 2.2f}},
+        {&r.specialMesh, 0.05f, true, {0, 2.5f, 4.0f}},
+    };
+    assetgen::Image sheet(640, 480);
+    for (int v = 0; v < 4; ++v) {
+        SCOPED_TRACE(v);
+        Object3D node;
+        node.Attach(shown[v].mesh, 0, 0, 0, shown[v].scale);
+        D3DXVECTOR3 at(0, 0, 0), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&g_ViewMatrix, &shown[v].eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&g_ProjMatrix, D3DX_PI / 4, 640.0f / 480.0f, 0.05f, 100.0f);
+        g_Device->SetTransform(D3DTS_PROJECTION, &g_ProjMatrix);
+        EXPECT_EQ(BeginFrame(0xFF000000), 1);
+        g_Device->SetRenderState(D3DRS_LIGHTING, !shown[v].glowing);
+        g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+        g_Device->SetRenderState(D3DRS_AMBIENT, 0xFF707070);
+        g_Device->SetRenderState(D3DRS_ZWRITEENABLE, !shown[v].glowing);
+        g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, shown[v].glowing);
+        g_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        g_Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        if (shown[v].glowing && v == 2) node.LookAt(shown[v].eye.x, shown[v].eye.y, shown[v].eye.z);
+        node.Draw();
+        std::vector<D3DCOLOR> pixels;
+        ReadBackBufferPixels(g_Device, &pixels);
+        EndFrame();
+        g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);
+        g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        g_Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        g_Device->SetTexture(0, nullptr);
+        size_t lit = 0;
+        for (D3DCOLOR p : pixels) lit += (p & 0xFFFFFF) != 0;
+        EXPECT_GT(lit, pixels.size() / 50) << "hardly shows";
+        assetgen::Image shot(640, 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) shot.At(x, y) = assetgen::FromArgb(pixels[size_t(y) * 640 + x] | 0xFF000000u);
+        sheet.Draw(shot.Downsample(2), (v % 2) * 320, (v / 2) * 240);
+    }
+    std::filesystem::create_directories(here + "/robots");
+    WriteFileBytes(here + "/robots/bacc-weapons.png", assetgen::EncodePng(sheet));
+}
+
 TEST_F(RobotPicturesTest, BaccPortraitIsRenderedFromItsModel) {
     const assetgen::RobotModel* model = assetgen::FindRobotModel("bacc");
     ASSERT_NE(model, nullptr);

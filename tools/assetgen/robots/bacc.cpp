@@ -226,13 +226,25 @@ Image GlowPicture(Rgba core, Rgba rim, uint32_t seed, float swirl) {
     return img;
 }
 
+// The special's energy all over its ball and ring: bright swirling streaks that tile round it.
+Image SwirlPicture(Rgba core, Rgba rim, uint32_t seed) {
+    Image img(64, 64);
+    img.Shade([&](float x, float y) {
+        float u = x / 64, v = y / 64;
+        float n = TileFbm(u * 6 + v * 2, v * 4, 6, 4, seed);
+        float streak = std::clamp((n - 0.35f) * 2.2f, 0.0f, 1.0f);
+        return WithAlpha(Mix(rim, core, streak), 0.45f + 0.5f * streak);
+    });
+    return img;
+}
+
 std::vector<ManifestEntry> ExtraRows(const std::string& folder) {
     return {
         {folder + "/bacc-emblem.X", 0, 0, 0, 0, kNoKey, "emblem plate on the chest, facing forward",
          "bacc's emblem, textured with the player's emblem"},
         {folder + "/bacc-special.X", 0, 0, 0, 0, kNoKey, "glowing ball with a flat ring, radius 40",
          "bacc's special blow over its body"},
-        {folder + "/bacc-special.png", 0, 0, 64, 64, kNoKey, "swirling violet glow", "bacc-special.X"},
+        {folder + "/bacc-special.png", 0, 0, 64, 64, kNoKey, "swirling violet streaks, tiling round", "bacc-special.X"},
         {folder + "/bacc-plazma.X", 0, 0, 0, 0, kNoKey, "glowing square facing Z, one unit across",
          "bacc's plasma shots and charge"},
         {folder + "/bacc-plazma.png", 0, 0, 64, 64, kNoKey, "cyan plasma glow", "bacc-plazma.X"},
@@ -247,7 +259,7 @@ std::vector<ManifestEntry> ExtraRows(const std::string& folder) {
 void WriteExtras(AssetTree& tree, const std::string& folder) {
     tree.Mesh(folder + "/bacc-emblem.X", Emblem());
     tree.Mesh(folder + "/bacc-special.X", Special());
-    tree.Png(folder + "/bacc-special.png", GlowPicture(Rgba(255, 230, 255), Rgba(150, 60, 255), 611, 3));
+    tree.Png(folder + "/bacc-special.png", SwirlPicture(Rgba(255, 235, 255), Rgba(140, 50, 255), 611));
     tree.Mesh(folder + "/bacc-plazma.X", FacingGlow("bacc-plazma.png"));
     tree.Png(folder + "/bacc-plazma.png", GlowPicture(Rgba(230, 255, 255), Rgba(20, 170, 255), 612, 1));
     tree.Mesh(folder + "/bacc-missile-1.x", Missile(false));
