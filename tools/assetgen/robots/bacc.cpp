@@ -238,35 +238,13 @@ Image SwirlPicture(Rgba core, Rgba rim, uint32_t seed) {
     return img;
 }
 
-std::vector<ManifestEntry> ExtraRows(const std::string& folder) {
-    return {
-        {folder + "/bacc-emblem.X", 0, 0, 0, 0, kNoKey, "emblem plate on the chest, facing forward",
-         "bacc's emblem, textured with the player's emblem"},
-        {folder + "/bacc-special.X", 0, 0, 0, 0, kNoKey, "glowing ball with a flat ring, radius 40",
-         "bacc's special blow over its body"},
-        {folder + "/bacc-special.png", 0, 0, 64, 64, kNoKey, "swirling violet streaks, tiling round", "bacc-special.X"},
-        {folder + "/bacc-plazma.X", 0, 0, 0, 0, kNoKey, "glowing square facing Z, one unit across",
-         "bacc's plasma shots and charge"},
-        {folder + "/bacc-plazma.png", 0, 0, 64, 64, kNoKey, "cyan plasma glow", "bacc-plazma.X"},
-        {folder + "/bacc-missile-1.x", 0, 0, 0, 0, kNoKey, "missile along +Z, fins folded", "bacc's missiles at launch"},
-        {folder + "/bacc-missile-2.x", 0, 0, 0, 0, kNoKey, "missile along +Z, fins out", "bacc's missiles in flight"},
-        {folder + "/bacc-fire.x", 0, 0, 0, 0, kNoKey, "glowing square facing Z, one unit across",
-         "bacc's missile exhaust"},
-        {folder + "/bacc-fire.png", 0, 0, 64, 64, kNoKey, "orange flame glow", "bacc-fire.x"},
-    };
-}
-
-void WriteExtras(AssetTree& tree, const std::string& folder) {
-    tree.Mesh(folder + "/bacc-emblem.X", Emblem());
-    tree.Mesh(folder + "/bacc-special.X", Special());
-    tree.Png(folder + "/bacc-special.png", SwirlPicture(Rgba(255, 235, 255), Rgba(140, 50, 255), 611));
-    tree.Mesh(folder + "/bacc-plazma.X", FacingGlow("bacc-plazma.png"));
-    tree.Png(folder + "/bacc-plazma.png", GlowPicture(Rgba(230, 255, 255), Rgba(20, 170, 255), 612, 1));
-    tree.Mesh(folder + "/bacc-missile-1.x", Missile(false));
-    tree.Mesh(folder + "/bacc-missile-2.x", Missile(true));
-    tree.Mesh(folder + "/bacc-fire.x", FacingGlow("bacc-fire.png"));
-    tree.Png(folder + "/bacc-fire.png", GlowPicture(Rgba(255, 250, 200), Rgba(255, 110, 20), 613, 0.5f));
-}
+MeshBuilder MissileFolded() { return Missile(false); }
+MeshBuilder MissileOpen() { return Missile(true); }
+MeshBuilder Plazma() { return FacingGlow("bacc-plazma.png"); }
+MeshBuilder Fire() { return FacingGlow("bacc-fire.png"); }
+Image SpecialPicture() { return SwirlPicture(Rgba(255, 235, 255), Rgba(140, 50, 255), 611); }
+Image PlazmaPicture() { return GlowPicture(Rgba(230, 255, 255), Rgba(20, 170, 255), 612, 1); }
+Image FirePicture() { return GlowPicture(Rgba(255, 250, 200), Rgba(255, 110, 20), 613, 0.5f); }
 
 RobotView PortraitView() {
     RobotView v;
@@ -287,8 +265,20 @@ const RobotModel& BaccModel() {
          ArmR(), HandR(), MirrorShape(ArmR(), kArmL, kHandL - kHandR), MirrorShape(HandR(), kHandL, 0), LegR(),
          BootR(), MirrorShape(LegR(), kLegL, kBootL - kBootR), MirrorShape(BootR(), kBootL, 0)},
         BaccPoseRows()[0],  // the kit's own stand
-        ExtraRows,
-        WriteExtras,
+        {
+            {kEmblemSlot, 0, Emblem, "emblem plate on the chest, facing forward",
+             "bacc's emblem, textured with the player's emblem"},
+            {KIT_MESH_SPECIAL, 0, Special, "glowing ball with a flat ring, radius 40", "bacc's special blow"},
+            {KIT_MESH_MAIN, 0, Plazma, "glowing square facing Z, one unit across", "bacc's plasma shots and charge"},
+            {KIT_MESH_SUB, 0, MissileFolded, "missile along +Z, fins folded", "bacc's missiles at launch"},
+            {KIT_MESH_SUB, 1, MissileOpen, "missile along +Z, fins out", "bacc's missiles in flight"},
+            {KIT_MESH_SUB, 2, Fire, "glowing square facing Z, one unit across", "bacc's missile exhaust"},
+        },
+        {
+            {"bacc-special.png", SpecialPicture, "swirling violet streaks, tiling round"},
+            {"bacc-plazma.png", PlazmaPicture, "cyan plasma glow"},
+            {"bacc-fire.png", FirePicture, "orange flame glow"},
+        },
         PortraitView(),
     };
     return model;
