@@ -111,6 +111,10 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(BuiltProgramFolder() + ".assetgen.stamp"));
         savedState = g_GameState;
         std::memcpy(savedColours, g_KindColours, sizeof savedColours);
+        savedLight = g_Light;
+        savedLightEnabled = g_LightEnabled;
+        savedView = g_ViewMatrix;
+        savedProjection = g_ProjMatrix;
         SetProgramFolderForTests(BuiltProgramFolder());
         scratch.Write("floor.x", FloorFile());
         ASSERT_EQ(floorMesh.Load((scratch.Path() + "/floor.x").c_str(), 0, 1), 1);
@@ -143,6 +147,10 @@ protected:
         SetProgramFolderForTests("");
         std::memcpy(g_KindColours, savedColours, sizeof savedColours);
         g_GameState = savedState;
+        g_ViewMatrix = savedView;
+        g_ProjMatrix = savedProjection;
+        g_Light = savedLight;
+        g_LightEnabled = savedLightEnabled;
     }
 
     void DrawRobot(bool bubble) {
@@ -226,6 +234,9 @@ protected:
     std::unique_ptr<Robot> robot = std::make_unique<Robot>();
     GameState savedState;
     uint8_t savedColours[KIND_COUNT][3][3];
+    D3DLIGHT8 savedLight;
+    int savedLightEnabled = 0;
+    D3DXMATRIX savedView, savedProjection;
 };
 
 TEST_F(RobotPicturesTest, BaccIsBuiltFromTheGeneratedTreeWithItsPartsJoined) {

@@ -88,7 +88,8 @@ PartShape Body() {
                     // The spine block and the cross beam that carries the booster pods.
                     Run(Solid::Box, {0, 2, -9}, kBack, 12, 22, 24, Paint::Colour2, 0.85f),
                     Run(Solid::Box, {-31, -6, -14}, {1, 0, 0}, 62, 12, 12, Paint::Joint),
-                    Mirrored(Run(Solid::Box, {28, -8, -10}, kBack, 48, 17, 22, Paint::Colour1, 0.85f)),
+                    Mirrored(Run(Solid::Cylinder, {28, -8, -10}, kBack, 48, 18, 23, Paint::Colour1, 0.85f)),
+                    Mirrored(Run(Solid::Cylinder, {28, -8, -8}, kBack, 5, 21, 26, Paint::Colour3)),
                     Mirrored(Run(Solid::Wedge, {28, 5, -14}, kUp, 7, 16, 30, Paint::Colour3, 0.6f)),
                 }};
     for (const ShapePiece& n : JetNozzles(kBaccParts, 7, 7, Paint::Metal)) s.pieces.push_back(n);
