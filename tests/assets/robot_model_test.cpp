@@ -175,6 +175,7 @@ TEST(RobotModel, RenderPosesThePartsAsTheNodeTreeDoes) {
     view.colours[0] = Rgba(255, 0, 0);
     view.colours[2] = Rgba(0, 255, 0);
     KitQuat pose[KIT_MAX_PARTS];
+    for (KitQuat& q : pose) q = {0, 0, 0, 1};
     // The root (marker red) fills the centre; the arm hangs down on the viewer's left (+X).
     Image down = RenderRobot(t, parts, pose, 200, 200, view);
     EXPECT_EQ(down.At(100, 85).g, 0);
