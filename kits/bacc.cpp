@@ -348,7 +348,7 @@ void Robot::SetupBacc() {
     }
 }
 
-void Robot::UpdateBacc(const short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+void Robot::UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
     static const KitRules kRules = {27, true};
