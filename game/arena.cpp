@@ -547,13 +547,14 @@ bool Arena::CollectSphereContacts(D3DXVECTOR3 centre, D3DXVECTOR3 direction, flo
 
 void Arena::Splash(float oldX, float oldY, float oldZ, float newX, float newY, float newZ, float heightOffset,
                    short sizeClass, short slot) {
-    (void)oldX, (void)oldZ, (void)slot;
+    (void)oldX, (void)oldZ;
     if (!hasWater) return;
     bool entering = oldY >= 0 && newY < 0;
     bool leaving = oldY + heightOffset < 0 && newY + heightOffset >= 0;
     if (!entering && !leaving) return;
     // The ripple grid is measured from its own corner, which lies at -(halfWidth + farDistance).
     ripples.Disturb(newX - ripples.corner.x, newZ - ripples.corner.y, sizeClass < 2 ? -0.5f : -1.0f);
-    // The splash spray (the impact effect pools) and, for robots, their dust spray belong to the
-    // effect pools and the robot record, which are not part of the game yet.
+    if (g_SplashEffects) g_SplashEffects(newX, newY, newZ, sizeClass, slot);
 }
+
+SplashEffectsFn g_SplashEffects = nullptr;

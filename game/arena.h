@@ -136,6 +136,12 @@ private:
 
 extern Arena g_Arena;
 
+// The spray of a water crossing at the new point, and a robot's own dust there: the effect pools
+// and the robots lie a layer above the arena, so start-up fills this in; unfilled, a crossing
+// only ripples the water.
+typedef void (*SplashEffectsFn)(float x, float y, float z, short sizeClass, short slot);
+extern SplashEffectsFn g_SplashEffects;
+
 // SpheresOverlap, the sphere test of the queries, is in engine/collision.h.
 
 // How many times a loader whose files fail is run before the arena goes on without them, and how

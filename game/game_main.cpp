@@ -13,6 +13,8 @@
 #include "game/settings.h"
 #include "game/sound_effects.h"
 #include "net/net_lock.h"
+#include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
 
 void NullScene() {}
 
@@ -32,6 +34,12 @@ void InitGame() {
     InitializeCriticalSection(&g_MusicLock);
     InitMp3();
     LoadSharedArtwork();
+    g_SmokePuffs.Clear();
+    g_Explosions.LoadMeshes();
+    g_SparkEmitter.InitParams();
+    g_SplashEmitters.InitParams();
+    g_FlakeDebris.Load();
+    g_SplashEffects = SpawnSplashEffects;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
 }

@@ -10,7 +10,10 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/paths.h"
+#include "robot/message_log.h"
 #include "robot/robot.h"
+#include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
 
 Texture g_LightTexture;
 Texture g_LensTexture;
@@ -62,7 +65,13 @@ Object3D g_SmokeNodes[2];
 Object3D g_ScratchNodes[2];
 Robot g_Robots[ROBOT_COUNT];
 
+SparkEmitter g_SparkEmitter;
+SmokePuffPool g_SmokePuffs;
+ExplosionEffects g_Explosions;
+FlakeDebris g_FlakeDebris;
+SplashEmitters g_SplashEmitters;
 Arena g_Arena;
+HudBlock g_HudBlocks[PLAYER_SLOT_COUNT];
 
 // Built after everything above, so that the platform teardown runs before any of it is destroyed.
 FrameTimer g_FrameTimer;

@@ -86,7 +86,9 @@ void Robot::Animate(const short actions[4], bool blendOnly) {
                 D3DXVECTOR3 wanted(hf.x * c - hf.z * s, 0, hf.x * s + hf.z * c);
                 D3DXVECTOR3 bf = ForwardAxis(bodyNode);
                 float hb = HeadingDegrees(bf.x, bf.z);
-                float hw = HeadingDegrees(wanted.x, wanted.z);
+                // The wanted heading from the angles themselves, so that 10 degrees stays 10.
+                float hw = std::fmod(HeadingDegrees(hf.x, hf.z) + legAngle, 360.0f);
+                if (hw < 0) hw += 360.0f;
                 float d = AngleDifference(hb, hw);
                 if (std::fabs(d) < 10.0f)
                     bodyNode.SetOrientation(wanted, D3DXVECTOR3(0, 1, 0));
