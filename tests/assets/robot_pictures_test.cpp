@@ -38,13 +38,15 @@ namespace {
 
 const D3DCOLOR kSky = 0xFF5A6E8C;
 
-// Puts every part where motion m's pose row and position put it once its blend has ended.
-void HoldPose(Robot& r, int m) {
-    for (int i = 0; i < r.partCount; ++i) {
-        r.partNodes[i].SetQuaternion(r.motionRotations[m][i]);
-        const D3DXVECTOR3& p = r.motionPositions[m][i];
-        r.partNodes[i].SetPosition(p.x, p.y, p.z);
+// Runs motion m on every channel to its last frame and lets the animation pose the parts, as a
+// battle frame shows the motion once its blend has ended.
+void HoldPose(Robot& r, short m) {
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
+        r.SnapshotChannelPose(c);
+        r.StartChannelMotion(c, m, 0);
+        r.channelFrame[c] = r.motionDurations[m];
     }
+    r.Animate(nullptr, false);
 }
 
 // The lowest and highest world y of the corners of a part's mesh box.
@@ -100,7 +102,7 @@ const View kFront{{0, 1.2f, 3.9f}, {0, 1.0f, 0}};
 // One quarter of a picture: a view of the robot holding a motion's pose.
 struct Panel {
     View view;
-    int motion;
+    short motion;
 };
 
 class RobotPicturesTest : public ::testing::Test {
@@ -305,7 +307,7 @@ TEST_F(RobotPicturesTest, BaccStandsWalksGuardsAndStrikesOnTheFloor) {
     EXPECT_LT(high, 2.8f);
     // Walking, the feet stay about level at the floor (the boxes' corners dip a little as the body
     // leans into the step).
-    for (int m : {1, 2}) {
+    for (short m : {1, 2}) {
         SCOPED_TRACE(m);
         HoldPose(r, m);
         RobotSpanY(r, &low, &high);
@@ -313,7 +315,7 @@ TEST_F(RobotPicturesTest, BaccStandsWalksGuardsAndStrikesOnTheFloor) {
         EXPECT_LT(low, 0.1f);
     }
     // In the other ground poses a foot stays near the floor; deep lunges may press a toe into it.
-    for (int m : {4, 7, 11, 12, 13, 14, 23, 24, 27, 28, 40}) {
+    for (short m : {4, 7, 11, 12, 13, 14, 23, 24, 27, 28, 40}) {
         SCOPED_TRACE(m);
         HoldPose(r, m);
         RobotSpanY(r, &low, &high);
