@@ -10,8 +10,10 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/paths.h"
+#include "robot/computer_player.h"
 #include "robot/message_log.h"
 #include "robot/robot.h"
+#include "robot/spectator_camera.h"
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
 
@@ -64,6 +66,8 @@ Mesh g_SmokeMeshes[2];
 Object3D g_SmokeNodes[2];
 Object3D g_ScratchNodes[2];
 Robot g_Robots[ROBOT_COUNT];
+AiState g_AiStates[AI_STATE_COUNT];
+D3DXMATRIX g_FreeCameraMatrix;
 
 SparkEmitter g_SparkEmitter;
 SmokePuffPool g_SmokePuffs;
