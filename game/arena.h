@@ -142,10 +142,6 @@ extern Arena g_Arena;
 typedef void (*SplashEffectsFn)(float x, float y, float z, short sizeClass, short slot);
 extern SplashEffectsFn g_SplashEffects;
 
-// The arena's loaders go back by the program folder's full path, so a folder that could not be
-// entered never leaves the process above it.
-void ReturnToProgramFolder();
-
 // SpheresOverlap, the sphere test of the queries, is in engine/collision.h.
 
 // How many times a loader whose files fail is run before the arena goes on without them, and how

@@ -10,6 +10,8 @@
 #include "kits/kit_setup.h"
 #include "kits/kit_update.h"
 #include "robot/robot.h"
+#include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
 
 namespace {
 
@@ -177,10 +179,11 @@ D3DXVECTOR3 FistTip(Robot& r) {
 
 void FistBlast(Robot& r) {
     D3DXVECTOR3 tip = FistTip(r);
-    (void)tip;
-    // The blast, flakes and sparks at the tip (ExplosionEffects::Spawn with source 6 and
-    // meleeDamage[9], FlakeDebris::Spawn, SparkEmitter::Spawn class 2) come with the explosion
-    // and impact pools.
+    int16_t entry = g_Explosions.Spawn(EXPLOSION_SOURCE_ROBOT, r.slot, 0, tip.x, tip.y, tip.z, (float)r.meleeDamage[9],
+                                       r.explosionScale[6], r.explosionGrowth[6], (uint16_t)r.explosionDuration[6]);
+    if (entry >= 0 && entry < 16) r.explosionShotIds[entry] = r.meleeShotId;
+    g_FlakeDebris.Spawn((int16_t)(g_GameState.sparkCount * 8), tip.x, tip.y, tip.z);
+    g_SparkEmitter.Spawn(tip.x, tip.y, tip.z, 2);
 }
 
 void StrikeSound(Robot& r, short c) {

@@ -4,6 +4,7 @@
 #include "game/sound_effects.h"
 #include "platform/os/clock.h"
 #include "robot/net_interp.h"
+#include "robot/battle_stats.h"
 #include "robot/net_seam.h"
 #include "robot/robot.h"
 
@@ -96,11 +97,7 @@ void KitSpheres(Robot& r, uint8_t on, short first, short last) {
         if (i >= 0 && i < WEAPON_SPHERE_COUNT) r.weaponSphereEnabled[i] = on;
 }
 
-void KitNewMeleeShotId(Robot& r) {
-    // The battle statistics hand out the strike's shot id (CountShot); until they are in the game
-    // the strike keeps the id it had.
-    (void)r;
-}
+void KitNewMeleeShotId(Robot& r) { r.meleeShotId = CountShot(r.slot); }
 
 void KitEndWalk(Robot& r, short c, short motion) {
     KitStart(r, c, motion == 1 ? 2 : 1);

@@ -20,9 +20,9 @@ void ExplosionEffects::LoadMeshes() {
     std::memset(next, 0, sizeof next);
     std::memset(aged, 0, sizeof aged);
     AssetFolder folder("mesh");
-    meshes[0].Load("blast.x", 0, 1);
+    meshes[0].Load(folder.Path("blast.x").c_str(), 0, 1);
     nodes[0].Attach(&meshes[0], 0.0f, 0.0f, 0.0f, 1.0f);
-    meshes[1].Load("blast2.x", 0, 1);
+    meshes[1].Load(folder.Path("blast2.x").c_str(), 0, 1);
     nodes[1].Attach(&meshes[1], 0.0f, 0.0f, 0.0f, 1.0f);
     savedMatrix = nodes[0].local;
 }

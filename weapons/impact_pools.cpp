@@ -110,7 +110,7 @@ FlakeDebris::~FlakeDebris() { Clear(); }
 
 void FlakeDebris::Load() {
     AssetFolder folder("mesh");
-    mesh.Load("flakeR.x", 0, 1);
+    mesh.Load(folder.Path("flakeR.x").c_str(), 0, 1);
     node.Attach(&mesh, 0.0f, 0.0f, 0.0f, 1.0f);
     savedMatrix = node.local;
 }

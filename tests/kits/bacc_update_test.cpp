@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "kits/kind_table.h"
+#include "robot/battle_stats.h"
 #include "robot/net_interp.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
+#include "weapons/explosions.h"
 
 namespace {
 
@@ -191,6 +193,22 @@ const Script kScripts[] = {
          EXPECT_EQ(t[37].counter, 1);  // the legs set the blast off and count it
          EXPECT_EQ(t[52].motion[0], 28);
          EXPECT_EQ(t[53].motion[0], 0);
+         // One blast at the fist's tip, with the strike's damage and shot id.
+         int blasts = 0;
+         for (int e = 0; e < EXPLOSIONS_PER_OWNER; ++e) {
+             const Explosion& x = g_Explosions.records[0][e];
+             if (!x.Live()) continue;
+             ++blasts;
+             EXPECT_EQ(x.source, EXPLOSION_SOURCE_ROBOT);
+             EXPECT_EQ(x.damage, 150.0f);
+             EXPECT_EQ(x.duration, 30);
+             EXPECT_EQ(r.explosionShotIds[e], r.meleeShotId);
+             D3DXVECTOR3 fist;
+             r.partNodes[7].GetWorldPosition(&fist);
+             D3DXVECTOR3 d = x.position - fist;
+             EXPECT_NEAR(D3DXVec3Length(&d), 18 * r.partNodes[0].scale, 0.02f);
+         }
+         EXPECT_EQ(blasts, 1);
      }},
     {"entered at 23 with more than 250 boost the chain ends at the end of 24 with a quick boost",
      {8, 8, 8, 8}, 40, [](Robot& r) { r.boost = 251; },
@@ -233,6 +251,16 @@ const Script kScripts[] = {
              if (t[i].motion[0] == 31 && t[i - 1].motion[0] == 30) ++passes;
          EXPECT_EQ(passes, 8);
          EXPECT_EQ(t.back().motion[0], 0);
+     }},
+    {"every strike takes a new shot id from the statistics",
+     {8, 8, 8, 8}, 40, [](Robot&) { g_BattleStats[0].shots = 0; },
+     [](Robot& r, int) {
+         if (r.channelMotion[0] == 12) r.meleeComboButton = 1;
+     },
+     [](const Trace&, Robot& r) {
+         // Strikes 12 and 14 counted two shots, each with the next id after the reset's 0.
+         EXPECT_EQ(g_BattleStats[0].shots, 2u);
+         EXPECT_EQ(r.meleeShotId, 2);
      }},
     {"the special blow lights the body-sized sphere for motion 41 and ends for every robot",
      {14, 14, 14, 14}, 22, nullptr, nullptr,

@@ -3,14 +3,17 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "engine/debug_log.h"
 #include "engine/device3d.h"
 #include "game/arena.h"
 #include "game/sound_effects.h"
+#include "robot/battle_stats.h"
 #include "robot/net_interp.h"
 #include "robot/robot.h"
 #include "tests/support/audio_files.h"
+#include "weapons/explosions.h"
 
 std::string MarkerBoxX(D3DXVECTOR3 lo, D3DXVECTOR3 hi) {
     // Four corners per face, outward winding clockwise as seen from outside.
@@ -85,6 +88,7 @@ struct RobotBench::Saved {
     Sound* sword[2];
     Sound* change;
     Sound* charge;
+    std::vector<uint8_t> stats;
 };
 
 RobotBench::RobotBench() : saved_(new Saved) {
@@ -106,6 +110,8 @@ RobotBench::RobotBench() : saved_(new Saved) {
     s.sword[1] = g_SwordSounds[0][1];
     s.change = g_ChangeSounds[0];
     s.charge = g_ChargeSounds[0];
+    s.stats.assign((const uint8_t*)&g_BattleStats, (const uint8_t*)&g_BattleStats + sizeof g_BattleStats);
+    g_Explosions.ResetAll();
 
     WriteBaccFixtureFolder(folder);
     std::string log = folder.Path() + "/debug.txt";
@@ -159,6 +165,8 @@ RobotBench::~RobotBench() {
     g_Arena.startPosition[0] = s.starts[0];
     g_Arena.startPosition[1] = s.starts[1];
     g_ViewMatrix = s.view;
+    memcpy((void*)&g_BattleStats, s.stats.data(), s.stats.size());
+    g_Explosions.ResetAll();
     memcpy(g_DebugLogPath, s.logPath, sizeof s.logPath);
 }
 
