@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,7 +84,7 @@ TEST(ChaseCameraOverBacc, TheRobotAndItsTargetAreInThePicture) {
     r.lockTarget = -1;
 }
 
-// Two baccs built of marker boxes in the training room, red chasing blue, drawn through the red
+// Two baccs of the generated asset tree in the training room, red chasing blue, drawn through the red
 // robot's chase camera: the picture shows both and is kept as battle/chase-camera.png for people to
 // look at.
 TEST(ChaseCameraPicture, RedBehindAndAboveItsTarget) {
@@ -102,9 +101,6 @@ TEST(ChaseCameraPicture, RedBehindAndAboveItsTarget) {
     g_Arena.Unload();
     g_Arena.Load(0);
     SetFarPlane(640.0f / 480.0f, 200.0f);
-    // The robots from the marker-box folder of bacc's part table (the arena stays loaded).
-    auto robots = std::make_unique<TempProgramFolder>();
-    WriteBaccFixtureFolder(*robots);
     short idle[4] = {0, 0, 0, 0};
     for (short slot = 0; slot < 2; ++slot) {
         Robot& r = g_Robots[slot];
@@ -153,7 +149,6 @@ TEST(ChaseCameraPicture, RedBehindAndAboveItsTarget) {
         g_Robots[slot].Release();
         g_Robots[slot].state = ROBOT_STATE_ABSENT;
     }
-    robots.reset();
     g_Arena.Unload();
     SetProgramFolderForTests("");
     SetCurrentDirectoryA(here.c_str());
