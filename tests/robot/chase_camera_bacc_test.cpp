@@ -18,6 +18,7 @@
 #include "robot/robot.h"
 #include "robot/robot_points.h"
 #include "tests/robot/battle_state_guard.h"
+#include "tests/robot/camera_ai_fixture.h"
 #include "tests/support/headless_app.h"
 #include "tests/support/robot_fixture.h"
 #include "tests/support/test_support.h"
@@ -36,6 +37,7 @@ D3DXVECTOR3 OnScreen(const D3DXMATRIX& view, const D3DXVECTOR3& p) {
 
 TEST(ChaseCameraOverBacc, TheRobotAndItsTargetAreInThePicture) {
     RobotBench bench;
+    ViewMatricesGuard views;
     ASSERT_TRUE(bench.app.started());
     g_GameState.watchedSlot = -1;
     g_GameState.battleRule = 0;
@@ -89,6 +91,7 @@ TEST(ChaseCameraOverBacc, TheRobotAndItsTargetAreInThePicture) {
 // look at.
 TEST(ChaseCameraPicture, RedBehindAndAboveItsTarget) {
     BattleStateGuard guard;
+    ViewMatricesGuard views;
     const std::string here = std::filesystem::current_path().string();
     HeadlessApp app{RenderBackend::OpenGL, {"-win"}};
     ASSERT_TRUE(app.started()) << "no OpenGL context (SDL_VIDEODRIVER=offscreen)";
