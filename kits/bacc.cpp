@@ -192,6 +192,30 @@ void StrikeSound(Robot& r, short c) {
     KitNewMeleeShotId(r);
 }
 
+// The second chain's wind-ups and the strike each leads to.
+struct SecondWindUp {
+    short motion, next;
+    short firstSphere, lastSphere;  // -1: no sphere
+    short counter;                  // the counter's new value, -1 left alone
+    bool freesFeet;                 // the tail lash lets the robot move again
+};
+
+const SecondWindUp kSecondWindUps[] = {
+    {23, 24, 0, 1, 0, false},  {25, 26, 2, 2, 14, false}, {27, 28, -1, -1, 0, false},
+    {29, 30, 2, 2, -1, true},  {31, 29, 2, 2, -1, false},
+};
+
+void StartSecondStrike(Robot& r, short c, short motion) {
+    for (const SecondWindUp& w : kSecondWindUps) {
+        if (w.motion != motion) continue;
+        KitStart(r, c, w.next);
+        if (w.firstSphere >= 0) KitSpheres(r, 1, w.firstSphere, w.lastSphere);
+        if (w.counter >= 0) r.specialCounter = w.counter;
+        if (w.freesFeet) r.attackLock = 0;
+        StrikeSound(r, c);
+    }
+}
+
 // Ends of the second chain's strikes 24, 26, 28 and 30.
 void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, 2);
@@ -270,32 +294,11 @@ void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitEndAirStrike(r, f, c, 2);
         break;
     case 23:
-        KitStart(r, c, 24);
-        KitSpheres(r, 1, 0, 1);
-        r.specialCounter = 0;
-        StrikeSound(r, c);
-        break;
     case 25:
-        KitStart(r, c, 26);
-        KitSpheres(r, 1, 2, 2);
-        r.specialCounter = 14;
-        StrikeSound(r, c);
-        break;
     case 27:
-        KitStart(r, c, 28);
-        r.specialCounter = 0;
-        StrikeSound(r, c);
-        break;
     case 29:
-        KitStart(r, c, 30);
-        KitSpheres(r, 1, 2, 2);
-        r.attackLock = 0;
-        StrikeSound(r, c);
-        break;
     case 31:
-        KitStart(r, c, 29);
-        KitSpheres(r, 1, 2, 2);
-        StrikeSound(r, c);
+        StartSecondStrike(r, c, motion);
         break;
     case 24:
     case 26:
@@ -348,7 +351,7 @@ void Robot::SetupBacc() {
     }
 }
 
-void Robot::UpdateBacc(const short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+void Robot::UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
     static const KitRules kRules = {27, true};

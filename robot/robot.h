@@ -485,7 +485,7 @@ public:
 
     // ---- Kits (kits/) ----
     void SetupBacc();
-    void UpdateBacc(const short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+    void UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
     // --- Cameras and computer player ---
     // One chase-camera step (chase_camera.cpp); sceneView 1 for the intro and result scenes, which
@@ -493,6 +493,55 @@ public:
     void UpdateChaseCamera(bool sceneView);
 
     // --- Weapons ---
+    // The kit texts name some weapon values differently; each is the field given here:
+    //   mainBurstCount -> mainVolleyCount (gyges: the hammers to throw, 0-2); shotRandomBytes of
+    //   the main and sub table -> mainSpreadBytes, subSpreadBytes; subShotRadius -> subRadius;
+    //   optionShotCap -> optionLiveCap; optionSideFlag -> optionShots.side (the launcher side);
+    //   FireMain/SubWeapon(keepAim) -> (inFlight); LaunchBlade(bladeKind, variant, roll) ->
+    //   LaunchBlade(pattern, bladeKind, roll), so a kit's (3, 0, 0) is pattern 3, blade kind 0.
+    //   The wall values are not split generations but wall segments: subShotLifeFrames ->
+    //   subSegmentFrames (frames a segment stands: cerbe 20, gyges 40), subShotSplitFrame ->
+    //   subSegmentSpawnFrame (the frame a cerbe segment lays its successor, 6), subShotSplitLimit ->
+    //   subSegmentLimit (segments per shot id, 12), subShotGrowth -> subSegmentHeight (the full
+    //   height a segment rises to: cerbe 0.5, gyges 2.5), subSplitCount -> subSegmentCounts
+    //   (segments laid per shot id; cerbe's ring of four starts it at the limit less 5). Masa's
+    //   kit writes the four as well (20 / 7 / 12 / 0.5) and clears the count with each tornado.
+    // The main weapon: one trigger's Shots into the main table, and their flight (weapons/).
+    void FireMainWeapon(bool inFlight);
+    void UpdateMainShots();
+    // The sub weapon: one trigger by the kind's launch rule, the end of a sub attack, the flight.
+    void FireSubWeapon(bool inFlight);
+    void CancelSubAttack();
+    void UpdateSubShots();
+    // Thrown blades: pattern 1 one blade (its edge rolled by rollDegrees), 2 a ring of eight,
+    // 3 a fan of three; bladeKinds 2 and 4 fly slow and short.
+    void LaunchBlade(short pattern, uint8_t bladeKind, float rollDegrees);
+    void UpdateBlades();
+    // Station index 0-4 of five points 72 degrees apart: around the target on the side toward this
+    // robot (mode 0) or around this robot in front of it (other modes); the origin without a target.
+    D3DXVECTOR3* ComputeShotAimPoint(D3DXVECTOR3* out, short targetSlot, short index, short mode);
+    // The new flight direction of a homing Shot, turned by at most the limit in heading and in
+    // elevation; a target that has gone is forgotten (the triple becomes -1, 0, 0) (robot/).
+    D3DXVECTOR3* SteerShotTowardTarget(D3DXVECTOR3* out, short* targetRobot, short* targetClass, short* targetShot,
+                                       D3DXVECTOR3 position, D3DXVECTOR3 direction, D3DXVECTOR3 up,
+                                       float maxDegreesPerFrame, short mode, short extra1, short extra2);
+    // False, with sparks and a sound at the wall, when the arena lies between from and to.
+    bool CheckShotLaunchPath(D3DXVECTOR3 from, D3DXVECTOR3 to, D3DXVECTOR3* hitPoint, short sparkInterval);
+    // Where a chain leaves the hand of side 0 (right) or any other (left); the origin for kinds
+    // without chains.
+    D3DXVECTOR3* GetChainStartPoint(D3DXVECTOR3* out, short side);
+    // Masa's arrow on the string and the unit direction from it to the bow.
+    void GetMasaNockPoint(D3DXVECTOR3* point, D3DXVECTOR3* direction);
+    // This frame's step of a sub Shot flying a widening spiral round its launch point.
+    D3DXVECTOR3* GetMasaSpiralStep(D3DXVECTOR3* out, short subShotIndex);
+    D3DXVECTOR3* GetKaedeSpiralStep(D3DXVECTOR3* out, short subShotIndex);
+    // Two ring flashes back to back at the point, facing the normal and its opposite; none at
+    // effect level 0.
+    void SpawnRingFlash(short tag, float x, float y, float z, float size, short lifeFrames, float growth,
+                        ColorRGB colour, float nx, float ny, float nz);
+    // Lights the direction marker of the sector toward the point; only the local player's robot
+    // shows markers.
+    void ShowDirectionMarker(short markerKind, float x, float y, float z);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "platform/os/game_rand.h"
+#include "robot/robot.h"
 #include "weapons/explosions.h"
 
 namespace {
@@ -278,8 +279,11 @@ void SplashEmitters::Update() { UpdateSprays(sprays); }
 void SplashEmitters::Draw() { DrawSprays(sprays, g_LightTexture); }
 
 void SpawnSplashEffects(float x, float y, float z, short sizeClass, short slot) {
-    (void)y, (void)slot;
     g_SplashEmitters.Spawn(x, 0.0f, z, sizeClass);
+    // A robot wading through the surface throws up its own spray as well.
+    if (sizeClass < 2 || slot < 0 || slot >= ROBOT_COUNT) return;
+    Robot& r = g_Robots[slot];
+    r.dustSpray.Start(g_GameState.sparkCount + 1, x, y + 1.5f, z, &r.dustParams);
 }
 
 void UpdateBattleEffects() {

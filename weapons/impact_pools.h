@@ -130,7 +130,7 @@ extern FlakeDebris g_FlakeDebris;
 extern SplashEmitters g_SplashEmitters;
 
 // What a water crossing leaves at the new point (the arena calls it through g_SplashEffects):
-// the splash spray on the surface.
+// the splash spray on the surface, and for a robot (size class 2 and up) the robot's own spray.
 void SpawnSplashEffects(float x, float y, float z, short sizeClass, short slot);
 
 // The explosions and every pool aged by one battle frame: called on every battle frame, drawn or

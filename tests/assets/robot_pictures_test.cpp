@@ -38,13 +38,15 @@ namespace {
 
 const D3DCOLOR kSky = 0xFF5A6E8C;
 
-// Puts every part where motion m's pose row and position put it once its blend has ended.
-void HoldPose(Robot& r, int m) {
-    for (int i = 0; i < r.partCount; ++i) {
-        r.partNodes[i].SetQuaternion(r.motionRotations[m][i]);
-        const D3DXVECTOR3& p = r.motionPositions[m][i];
-        r.partNodes[i].SetPosition(p.x, p.y, p.z);
+// Runs motion m on every channel to its last frame and lets the animation pose the parts, as a
+// battle frame shows the motion once its blend has ended.
+void HoldPose(Robot& r, short m) {
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
+        r.SnapshotChannelPose(c);
+        r.StartChannelMotion(c, m, 0);
+        r.channelFrame[c] = r.motionDurations[m];
     }
+    r.Animate(nullptr, false);
 }
 
 // The lowest and highest world y of the corners of a part's mesh box.
@@ -100,7 +102,7 @@ const View kFront{{0, 1.2f, 3.9f}, {0, 1.0f, 0}};
 // One quarter of a picture: a view of the robot holding a motion's pose.
 struct Panel {
     View view;
-    int motion;
+    short motion;
 };
 
 class RobotPicturesTest : public ::testing::Test {
@@ -111,6 +113,10 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(BuiltProgramFolder() + ".assetgen.stamp"));
         savedState = g_GameState;
         std::memcpy(savedColours, g_KindColours, sizeof savedColours);
+        savedLight = g_Light;
+        savedLightEnabled = g_LightEnabled;
+        savedView = g_ViewMatrix;
+        savedProjection = g_ProjMatrix;
         SetProgramFolderForTests(BuiltProgramFolder());
         scratch.Write("floor.x", FloorFile());
         ASSERT_EQ(floorMesh.Load((scratch.Path() + "/floor.x").c_str(), 0, 1), 1);
@@ -143,6 +149,10 @@ protected:
         SetProgramFolderForTests("");
         std::memcpy(g_KindColours, savedColours, sizeof savedColours);
         g_GameState = savedState;
+        g_ViewMatrix = savedView;
+        g_ProjMatrix = savedProjection;
+        g_Light = savedLight;
+        g_LightEnabled = savedLightEnabled;
     }
 
     void DrawRobot(bool bubble) {
@@ -226,6 +236,9 @@ protected:
     std::unique_ptr<Robot> robot = std::make_unique<Robot>();
     GameState savedState;
     uint8_t savedColours[KIND_COUNT][3][3];
+    D3DLIGHT8 savedLight;
+    int savedLightEnabled = 0;
+    D3DXMATRIX savedView, savedProjection;
 };
 
 TEST_F(RobotPicturesTest, BaccIsBuiltFromTheGeneratedTreeWithItsPartsJoined) {
@@ -294,7 +307,7 @@ TEST_F(RobotPicturesTest, BaccStandsWalksGuardsAndStrikesOnTheFloor) {
     EXPECT_LT(high, 2.8f);
     // Walking, the feet stay about level at the floor (the boxes' corners dip a little as the body
     // leans into the step).
-    for (int m : {1, 2}) {
+    for (short m : {1, 2}) {
         SCOPED_TRACE(m);
         HoldPose(r, m);
         RobotSpanY(r, &low, &high);
@@ -302,7 +315,7 @@ TEST_F(RobotPicturesTest, BaccStandsWalksGuardsAndStrikesOnTheFloor) {
         EXPECT_LT(low, 0.1f);
     }
     // In the other ground poses a foot stays near the floor; deep lunges may press a toe into it.
-    for (int m : {4, 7, 11, 12, 13, 14, 23, 24, 27, 28, 40}) {
+    for (short m : {4, 7, 11, 12, 13, 14, 23, 24, 27, 28, 40}) {
         SCOPED_TRACE(m);
         HoldPose(r, m);
         RobotSpanY(r, &low, &high);
@@ -320,6 +333,57 @@ TEST_F(RobotPicturesTest, BaccStandsWalksGuardsAndStrikesOnTheFloor) {
     EXPECT_GT(DrawSheet(striking, "bacc-striking.png"), 0.03f);
     const Panel chain[4] = {{kSide, 27}, {kSide, 28}, {kFrontRight, 40}, {kSide, 40}};
     EXPECT_GT(DrawSheet(chain, "bacc-second-chain-and-special.png"), 0.03f);
+}
+
+TEST_F(RobotPicturesTest, BaccWeaponMeshesShowAsTheGameDrawsThem) {
+    Robot& r = *robot;
+    struct Shown {
+        Mesh* mesh;
+        float scale;
+        bool glowing;  // additive and unlit, turned to the camera
+        D3DXVECTOR3 eye;
+    } shown[4] = {
+        {&r.subMeshes[0], 0.02f, false, {0.7f, 0.3f, 0.5f}},
+        {&r.subMeshes[1], 0.02f, false, {0.7f, 0.3f, -0.5f}},
+        {&r.mainMeshes[0], 1.5f, true, {0, 0, 2.2f}},
+        {&r.specialMesh, 0.05f, true, {0, 2.5f, 4.0f}},
+    };
+    assetgen::Image sheet(640, 480);
+    for (int v = 0; v < 4; ++v) {
+        SCOPED_TRACE(v);
+        Object3D node;
+        node.Attach(shown[v].mesh, 0, 0, 0, shown[v].scale);
+        D3DXVECTOR3 at(0, 0, 0), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&g_ViewMatrix, &shown[v].eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&g_ProjMatrix, D3DX_PI / 4, 640.0f / 480.0f, 0.05f, 100.0f);
+        g_Device->SetTransform(D3DTS_PROJECTION, &g_ProjMatrix);
+        EXPECT_EQ(BeginFrame(0xFF000000), 1);
+        g_Device->SetRenderState(D3DRS_LIGHTING, !shown[v].glowing);
+        g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+        g_Device->SetRenderState(D3DRS_AMBIENT, 0xFF707070);
+        g_Device->SetRenderState(D3DRS_ZWRITEENABLE, !shown[v].glowing);
+        g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, shown[v].glowing);
+        g_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        g_Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        if (shown[v].glowing && v == 2) node.LookAt(shown[v].eye.x, shown[v].eye.y, shown[v].eye.z);
+        node.Draw();
+        std::vector<D3DCOLOR> pixels;
+        ReadBackBufferPixels(g_Device, &pixels);
+        EndFrame();
+        g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);
+        g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        g_Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        g_Device->SetTexture(0, nullptr);
+        size_t lit = 0;
+        for (D3DCOLOR p : pixels) lit += (p & 0xFFFFFF) != 0;
+        EXPECT_GT(lit, pixels.size() / 50) << "hardly shows";
+        assetgen::Image shot(640, 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) shot.At(x, y) = assetgen::FromArgb(pixels[size_t(y) * 640 + x] | 0xFF000000u);
+        sheet.Draw(shot.Downsample(2), (v % 2) * 320, (v / 2) * 240);
+    }
+    std::filesystem::create_directories(here + "/robots");
+    WriteFileBytes(here + "/robots/bacc-weapons.png", assetgen::EncodePng(sheet));
 }
 
 TEST_F(RobotPicturesTest, BaccPortraitIsRenderedFromItsModel) {

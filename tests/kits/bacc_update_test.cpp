@@ -95,6 +95,14 @@ protected:
 
 typedef std::vector<int> Frames;
 
+// Slot 0 becomes a human player on another machine of a two-player network battle.
+void BecomeRemoteHuman() {
+    g_GameState.gameMode = 3;
+    g_GameState.localSlot = 1;
+    g_NetPlayState.playerCount = 2;
+    g_PlayerSlots[0].state = SLOT_HUMAN;
+}
+
 const Script kScripts[] = {
     {"a main tap fires once, at the end of motion 5, on the right arm only",
      {0, 4, 0, 0}, 45, nullptr, nullptr,
@@ -327,10 +335,7 @@ const Script kScripts[] = {
     {"a remote human's motion 5 waits for the peer's weapon state, however long",
      {0, 4, 0, 0}, 60,
      [](Robot&) {
-         g_GameState.gameMode = 3;
-         g_GameState.localSlot = 1;
-         g_NetPlayState.playerCount = 2;
-         g_PlayerSlots[0].state = SLOT_HUMAN;
+         BecomeRemoteHuman();
          g_NetInterp[0].pendingAction[1] = ROBOT_ACTION_MAIN_WEAPON;
          g_NetInterp[0].pendingWeaponSlot = -1;
      },
@@ -349,10 +354,7 @@ const Script kScripts[] = {
     {"a remote human's strike waits for its peer's combo button",
      {8, 8, 8, 8}, 40,
      [](Robot&) {
-         g_GameState.gameMode = 3;
-         g_GameState.localSlot = 1;
-         g_NetPlayState.playerCount = 2;
-         g_PlayerSlots[0].state = SLOT_HUMAN;
+         BecomeRemoteHuman();
          for (short& a : g_NetInterp[0].pendingAction) a = ROBOT_ACTION_MELEE_1;
      },
      nullptr,

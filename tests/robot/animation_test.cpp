@@ -145,6 +145,111 @@ TEST(AnimationTest, WalkingArmsFallIntoStepWithTheLegs) {
     }
 }
 
+// Root, body, right arm, right hand and head for the firing twist of the kinds that twist.
+class TwistingRobot {
+public:
+    TwistingRobot() : r(std::make_unique<Robot>()) {
+        r->headingNode.Attach(&empty, 0, 0, 0, 1.0f);
+        r->bodyNode.Attach(&empty, 0, 0, 0, 1.0f);
+        r->kind = ROBOT_KIND_PHILO;
+        r->partCount = 5;
+        r->channelFirstPart[0] = 0;
+        r->channelPartCount[0] = 2;
+        r->channelFirstPart[1] = 2;
+        r->channelPartCount[1] = 2;
+        r->channelFirstPart[3] = 4;
+        r->channelPartCount[3] = 1;
+        const short parents[5] = {-1, 0, 1, 2, 1};
+        for (int i = 0; i < 5; ++i) {
+            r->partNodes[i].parent = parents[i] < 0 ? &r->bodyNode : &r->partNodes[parents[i]];
+            r->partNodes[i].Attach(&empty, 0, 0, 0, 1.0f);
+        }
+        r->partRole[PART_ROLE_ROOT] = 0;
+        r->partRole[PART_ROLE_BODY] = 1;
+        r->partRole[PART_ROLE_RIGHT_ARM] = 2;
+        r->partRole[PART_ROLE_RIGHT_HAND] = 3;
+        r->partRole[PART_ROLE_HEAD] = 4;
+        for (auto& motion : r->motionRotations)
+            for (D3DXQUATERNION& q : motion) q = D3DXQUATERNION(0, 0, 0, 1);
+        r->ResetRobotEffects(false);
+        for (int i = 0; i < 5; ++i) r->blendStartRotations[i] = r->blendTargetRotations[i] = D3DXQUATERNION(0, 0, 0, 1);
+    }
+    float TargetYawDegrees(int part) {
+        Object3D probe;
+        probe.Attach(&empty, 0, 0, 0, 1.0f);
+        probe.SetQuaternion(r->blendTargetRotations[part]);
+        return HeadingDegrees(probe.local._31, probe.local._33);
+    }
+    Mesh empty;
+    std::unique_ptr<Robot> r;
+};
+
+TEST(AnimationTest, TheFiringArmAndTorsoTwistOnlyWhileAnAimingSlotFires) {
+    struct Case {
+        short armAction;
+        short mainAim, subAim;
+        bool twists;
+    } cases[] = {
+        {ROBOT_ACTION_MAIN_WEAPON, 0, 2, true},
+        {ROBOT_ACTION_MAIN_WEAPON, 2, 0, false},
+        {ROBOT_ACTION_SUB_WEAPON, 2, 0, true},
+        {ROBOT_ACTION_SUB_WEAPON, 0, 2, false},
+        {ROBOT_ACTION_GUARD, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        TwistingRobot t;
+        Robot& r = *t.r;
+        r.channelAction[1] = c.armAction;
+        r.mainAimMode = c.mainAim;
+        r.subAimMode = c.subAim;
+        r.torsoTwist = 30;
+        r.armTwist = -20;
+        r.Animate(nullptr, false);
+        SCOPED_TRACE(c.armAction * 10 + c.mainAim);
+        // Headings count toward -X: a twist of 30 degrees about +Y reads as 330.
+        EXPECT_NEAR(t.TargetYawDegrees(1), c.twists ? 330.0f : 0.0f, 0.01f);
+        EXPECT_NEAR(t.TargetYawDegrees(2), c.twists ? 20.0f : 0.0f, 0.01f);
+        EXPECT_NEAR(t.TargetYawDegrees(4), c.twists ? 20.0f : 0.0f, 0.01f);
+        EXPECT_EQ(r.appliedTorsoTwist, 30.0f);
+        EXPECT_EQ(r.appliedArmTwist, -20.0f);
+    }
+}
+
+TEST(AnimationTest, TheTwistIsNotAppliedAgainUntilSomethingChanges) {
+    TwistingRobot t;
+    Robot& r = *t.r;
+    r.channelAction[1] = ROBOT_ACTION_MAIN_WEAPON;
+    r.torsoTwist = 30;
+    r.Animate(nullptr, false);
+    EXPECT_NEAR(t.TargetYawDegrees(1), 330.0f, 0.01f);
+    r.blendTargetRotations[1] = D3DXQUATERNION(0, 0, 0, 1);
+    r.Animate(nullptr, false);
+    EXPECT_NEAR(t.TargetYawDegrees(1), 0.0f, 0.01f) << "same twist, same motion: the stored targets stay";
+    r.torsoTwist = 40;
+    r.Animate(nullptr, false);
+    EXPECT_NEAR(t.TargetYawDegrees(1), 320.0f, 0.01f);
+}
+
+TEST(AnimationTest, SpaceArenasRollTheBodyTowardTheLean) {
+    GameState saved = g_GameState;
+    g_GameState.spaceArena = 1;
+    struct Case {
+        float target, start, after;
+    } cases[] = {{90, 0, 8.594367f}, {5, 0, 5}, {352, 0, 352}, {350, 0, 351.405633f}, {270, 0, 351.405633f}};
+    for (const Case& c : cases) {
+        TwoPartRobot t;
+        Robot& r = *t.r;
+        r.leanTarget = c.target;
+        r.leanAngle = c.start;
+        r.Animate(nullptr, false);
+        EXPECT_NEAR(r.leanAngle, c.after, 1e-3f) << c.target;
+        // The body is rolled about the heading's forward axis by the lean.
+        float roll = std::atan2(r.bodyNode.local._12, r.bodyNode.local._11) * 180 / kPi;
+        EXPECT_NEAR(std::fmod(roll + 720.0f, 360.0f), c.after, 0.01f) << c.target;
+    }
+    g_GameState = saved;
+}
+
 class BaccAimTest : public ::testing::Test {
 protected:
     void SetUp() override {

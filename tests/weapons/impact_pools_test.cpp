@@ -9,6 +9,7 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/game_rand.h"
+#include "robot/robot.h"
 #include "tests/support/effect_scene.h"
 
 namespace {
@@ -33,6 +34,16 @@ protected:
         g_GameState.sparkCount = kSparks[level];
     }
     GameState saved;
+};
+
+// A model for the puffs: a small sphere on its node.
+struct PuffModel {
+    PuffModel() {
+        mesh.CreateSphere(1.0f, 4, 3, 1, 1, 1, 1);
+        node.Attach(&mesh, 0, 0, 0, 1.0f);
+    }
+    Mesh mesh;
+    Object3D node;
 };
 
 }  // namespace
@@ -149,13 +160,10 @@ TEST_F(PoolTest, FlakesDrawAsThinStreaksOnlyOnShownFrames) {
 }
 
 TEST_F(PoolTest, APuffOfLifeThirtyIsDrawnThirtyTimesFadingToClear) {
-    Mesh mesh;
-    mesh.CreateSphere(1.0f, 4, 3, 1, 1, 1, 1);
-    Object3D model;
-    model.Attach(&mesh, 0, 0, 0, 1.0f);
+    PuffModel model;
     auto puffs = std::make_unique<SmokePuffPool>();
     puffs->Clear();
-    puffs->Add(0, 0, 0, 30, 0.5f, 0.05f, &model);
+    puffs->Add(0, 0, 0, 30, 0.5f, 0.05f, &model.node);
     std::vector<float> alphas;
     for (int f = 0; f < 32; ++f) {
         device->ClearRecord();
@@ -169,13 +177,10 @@ TEST_F(PoolTest, APuffOfLifeThirtyIsDrawnThirtyTimesFadingToClear) {
 }
 
 TEST_F(PoolTest, APuffWithoutSizeAgesButIsNotDrawn) {
-    Mesh mesh;
-    mesh.CreateSphere(1.0f, 4, 3, 1, 1, 1, 1);
-    Object3D model;
-    model.Attach(&mesh, 0, 0, 0, 1.0f);
+    PuffModel model;
     auto puffs = std::make_unique<SmokePuffPool>();
     puffs->Clear();
-    puffs->Add(0, 0, 0, 10, 0.1f, -0.1f, &model);
+    puffs->Add(0, 0, 0, 10, 0.1f, -0.1f, &model.node);
     puffs->Update();
     puffs->Draw();
     EXPECT_TRUE(device->draws.empty());
@@ -219,8 +224,13 @@ TEST_F(PoolTest, AWaterCrossingSpraysAtTheSurfaceThroughTheArenasSeam) {
     EXPECT_EQ(g_SplashEmitters.next, 1);
     EXPECT_EQ(g_SplashEmitters.sprays[0].position, D3DXVECTOR3(4, 0, 6));
     EXPECT_EQ(g_SplashEmitters.sprays[0].count, 60);
+    EXPECT_EQ(g_Robots[3].dustSpray.finished, 1);
+    g_Arena.Splash(4, 0.2f, 6, 4, -0.1f, 6, 4.4f, 2, 3);  // a robot
+    EXPECT_EQ(g_Robots[3].dustSpray.count, 6);
+    EXPECT_EQ(g_Robots[3].dustSpray.position, D3DXVECTOR3(4, 1.4f, 6));
+    g_Robots[3].dustSpray.Stop();
     g_Arena.Splash(4, -3, 6, 4, -2.5f, 6, 4.4f, 1, 0);  // stays under water
-    EXPECT_EQ(g_SplashEmitters.next, 1);
+    EXPECT_EQ(g_SplashEmitters.next, 2);
     g_SplashEmitters.StopAll();
     g_SplashEmitters.next = savedNext;
     g_Arena.hasWater = savedWater;

@@ -88,7 +88,8 @@ PartShape Body() {
                     // The spine block and the cross beam that carries the booster pods.
                     Run(Solid::Box, {0, 2, -9}, kBack, 12, 22, 24, Paint::Colour2, 0.85f),
                     Run(Solid::Box, {-31, -6, -14}, {1, 0, 0}, 62, 12, 12, Paint::Joint),
-                    Mirrored(Run(Solid::Box, {28, -8, -10}, kBack, 48, 17, 22, Paint::Colour1, 0.85f)),
+                    Mirrored(Run(Solid::Cylinder, {28, -8, -10}, kBack, 48, 18, 23, Paint::Colour1, 0.85f)),
+                    Mirrored(Run(Solid::Cylinder, {28, -8, -8}, kBack, 5, 21, 26, Paint::Colour3)),
                     Mirrored(Run(Solid::Wedge, {28, 5, -14}, kUp, 7, 16, 30, Paint::Colour3, 0.6f)),
                 }};
     for (const ShapePiece& n : JetNozzles(kBaccParts, 7, 7, Paint::Metal)) s.pieces.push_back(n);
@@ -182,11 +183,12 @@ MeshBuilder Special() {
     return m;
 }
 
-// The plasma shot and charge: a square facing its Z axis (it is turned to the camera), half a unit
-// across; the game draws it with its plasma pictures.
-MeshBuilder Plazma() {
+// A glowing square a unit across facing its Z axis, which the game turns to the camera: the plasma
+// shot and charge (drawn at 1.5 times with the plasma pictures, a shot radius of a quarter unit)
+// and the missile exhaust (at half size).
+MeshBuilder FacingGlow(const std::string& texture) {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glow("bacc-plazma.png"));
+    uint32_t mat = m.AddMaterial(Glow(texture));
     m.AddPlane(1, 1, mat, Affine::RotateY(kPi));
     m.MakeDoubleSided();
     return m;
@@ -211,15 +213,6 @@ MeshBuilder Missile(bool finsOut) {
     return m;
 }
 
-// The missile's exhaust: a glowing square turned to the camera, one unit across (half at its scale).
-MeshBuilder Fire() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glow("bacc-fire.png"));
-    m.AddPlane(1, 1, mat, Affine::RotateY(kPi));
-    m.MakeDoubleSided();
-    return m;
-}
-
 Image GlowPicture(Rgba core, Rgba rim, uint32_t seed, float swirl) {
     Image img(64, 64);
     img.Shade([&](float x, float y) {
@@ -234,35 +227,25 @@ Image GlowPicture(Rgba core, Rgba rim, uint32_t seed, float swirl) {
     return img;
 }
 
-std::vector<ManifestEntry> ExtraRows(const std::string& folder) {
-    return {
-        {folder + "/bacc-emblem.X", 0, 0, 0, 0, kNoKey, "emblem plate on the chest, facing forward",
-         "bacc's emblem, textured with the player's emblem"},
-        {folder + "/bacc-special.X", 0, 0, 0, 0, kNoKey, "glowing ball with a flat ring, radius 40",
-         "bacc's special blow over its body"},
-        {folder + "/bacc-special.png", 0, 0, 64, 64, kNoKey, "swirling violet glow", "bacc-special.X"},
-        {folder + "/bacc-plazma.X", 0, 0, 0, 0, kNoKey, "glowing square facing Z, half a unit across",
-         "bacc's plasma shots and charge"},
-        {folder + "/bacc-plazma.png", 0, 0, 64, 64, kNoKey, "cyan plasma glow", "bacc-plazma.X"},
-        {folder + "/bacc-missile-1.x", 0, 0, 0, 0, kNoKey, "missile along +Z, fins folded", "bacc's missiles at launch"},
-        {folder + "/bacc-missile-2.x", 0, 0, 0, 0, kNoKey, "missile along +Z, fins out", "bacc's missiles in flight"},
-        {folder + "/bacc-fire.x", 0, 0, 0, 0, kNoKey, "glowing square facing Z, one unit across",
-         "bacc's missile exhaust"},
-        {folder + "/bacc-fire.png", 0, 0, 64, 64, kNoKey, "orange flame glow", "bacc-fire.x"},
-    };
+// The special's energy all over its ball and ring: bright swirling streaks that tile round it.
+Image SwirlPicture(Rgba core, Rgba rim, uint32_t seed) {
+    Image img(64, 64);
+    img.Shade([&](float x, float y) {
+        float u = x / 64, v = y / 64;
+        float n = TileFbm(u * 6 + v * 2, v * 4, 6, 4, seed);
+        float streak = std::clamp((n - 0.35f) * 2.2f, 0.0f, 1.0f);
+        return WithAlpha(Mix(rim, core, streak), 0.45f + 0.5f * streak);
+    });
+    return img;
 }
 
-void WriteExtras(AssetTree& tree, const std::string& folder) {
-    tree.Mesh(folder + "/bacc-emblem.X", Emblem());
-    tree.Mesh(folder + "/bacc-special.X", Special());
-    tree.Png(folder + "/bacc-special.png", GlowPicture(Rgba(255, 230, 255), Rgba(150, 60, 255), 611, 3));
-    tree.Mesh(folder + "/bacc-plazma.X", Plazma());
-    tree.Png(folder + "/bacc-plazma.png", GlowPicture(Rgba(230, 255, 255), Rgba(20, 170, 255), 612, 1));
-    tree.Mesh(folder + "/bacc-missile-1.x", Missile(false));
-    tree.Mesh(folder + "/bacc-missile-2.x", Missile(true));
-    tree.Mesh(folder + "/bacc-fire.x", Fire());
-    tree.Png(folder + "/bacc-fire.png", GlowPicture(Rgba(255, 250, 200), Rgba(255, 110, 20), 613, 0.5f));
-}
+MeshBuilder MissileFolded() { return Missile(false); }
+MeshBuilder MissileOpen() { return Missile(true); }
+MeshBuilder Plazma() { return FacingGlow("bacc-plazma.png"); }
+MeshBuilder Fire() { return FacingGlow("bacc-fire.png"); }
+Image SpecialPicture() { return SwirlPicture(Rgba(255, 235, 255), Rgba(140, 50, 255), 611); }
+Image PlazmaPicture() { return GlowPicture(Rgba(230, 255, 255), Rgba(20, 170, 255), 612, 1); }
+Image FirePicture() { return GlowPicture(Rgba(255, 250, 200), Rgba(255, 110, 20), 613, 0.5f); }
 
 RobotView PortraitView() {
     RobotView v;
@@ -283,8 +266,20 @@ const RobotModel& BaccModel() {
          ArmR(), HandR(), MirrorShape(ArmR(), kArmL, kHandL - kHandR), MirrorShape(HandR(), kHandL, 0), LegR(),
          BootR(), MirrorShape(LegR(), kLegL, kBootL - kBootR), MirrorShape(BootR(), kBootL, 0)},
         BaccPoseRows()[0],  // the kit's own stand
-        ExtraRows,
-        WriteExtras,
+        {
+            {kEmblemSlot, 0, Emblem, "emblem plate on the chest, facing forward",
+             "bacc's emblem, textured with the player's emblem"},
+            {KIT_MESH_SPECIAL, 0, Special, "glowing ball with a flat ring, radius 40", "bacc's special blow"},
+            {KIT_MESH_MAIN, 0, Plazma, "glowing square facing Z, one unit across", "bacc's plasma shots and charge"},
+            {KIT_MESH_SUB, 0, MissileFolded, "missile along +Z, fins folded", "bacc's missiles at launch"},
+            {KIT_MESH_SUB, 1, MissileOpen, "missile along +Z, fins out", "bacc's missiles in flight"},
+            {KIT_MESH_SUB, 2, Fire, "glowing square facing Z, one unit across", "bacc's missile exhaust"},
+        },
+        {
+            {"bacc-special.png", SpecialPicture, "swirling violet streaks, tiling round"},
+            {"bacc-plazma.png", PlazmaPicture, "cyan plasma glow"},
+            {"bacc-fire.png", FirePicture, "orange flame glow"},
+        },
         PortraitView(),
     };
     return model;

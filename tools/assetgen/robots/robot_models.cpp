@@ -13,6 +13,12 @@ const RobotModel* FindRobotModel(const std::string& kind) {
     return nullptr;
 }
 
+const KindMesh* FindKindMesh(const RobotModel& model, short slot, short index) {
+    for (const KindMesh& m : model.meshes)
+        if (m.slot == slot && m.index == index) return &m;
+    return nullptr;
+}
+
 std::string RobotFolder(const RobotModel& model) {
     std::string folder = model.table->folder;
     for (char& c : folder)

@@ -12,17 +12,37 @@
 
 namespace assetgen {
 
+// A mesh of the kind besides its parts, built for the table's emblem or weapon row of the same
+// slot and index (the file name is the table's).
+constexpr short kEmblemSlot = -1;
+struct KindMesh {
+    short slot;  // a KitMeshSlot, or kEmblemSlot for the emblems
+    short index;
+    MeshBuilder (*build)();
+    const char* shows;
+    const char* usedBy;
+};
+
+// A picture that the kind's meshes name, written into the kind's folder.
+struct KindPicture {
+    const char* file;
+    Image (*draw)();
+    const char* shows;
+};
+
 struct RobotModel {
     const KitPartTable* table;
     std::vector<PartShape> parts;  // part i's shape at index i
     // Motion 0's pose rows, for the portrait.
     const KitQuat* stand;
-    // The kind's files besides its parts, below its folder: their rows and their writer.
-    std::vector<ManifestEntry> (*extraRows)(const std::string& folder);
-    void (*writeExtras)(AssetTree& tree, const std::string& folder);
+    std::vector<KindMesh> meshes;
+    std::vector<KindPicture> pictures;
     // How the portrait looks at it (the kind's colours are filled in from the portrait table).
     RobotView portrait;
 };
+
+// The kind's mesh for an emblem (slot kEmblemSlot) or weapon row, or null when it has none.
+const KindMesh* FindKindMesh(const RobotModel& model, short slot, short index);
 
 // Each kind's model, from its own file.
 const RobotModel& BaccModel();
