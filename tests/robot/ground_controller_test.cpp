@@ -112,6 +112,22 @@ TEST_F(GroundController, DuringAGuardPushBackTheAttackButtonsGuardUnlessAfterACl
     }
 }
 
+TEST_F(GroundController, ABackwardDashDuringThePushBackDropsTheGuardPose) {
+    for (float z : {-1.0f, 1.0f}) {
+        Robot& r = AddBacc(0, 0, 0, 0);
+        AddBacc(1, 1, 0, 20, 180);
+        r.lockTarget = 1;
+        Drive(r, {{INPUT_GUARD, 10}});
+        ASSERT_TRUE(r.guarding);
+        r.guardPushFrames = 10;
+        r.guardPushVelocity = D3DXVECTOR3(0, 0, -0.05f);
+        r.dashDirection = D3DXVECTOR3(0, 0, z);
+        r.StartDash();
+        Drive(r, {{INPUT_GUARD, 1}});
+        EXPECT_EQ(r.guarding, z > 0.0f) << z;  // only backward drops it
+    }
+}
+
 TEST_F(GroundController, AStockEmptiedInBattleRefillsInTheFirstFrameAfterThirtySeconds) {
     Robot& r = AddBacc(0, 0, 0, 0);
     AddBacc(1, 1, 0, 40, 180);

@@ -122,6 +122,19 @@ TEST_F(GroundMovement, TheSweptMoveStopsShortOfAWallAndTheFeetMoveByTheRest) {
     EXPECT_EQ(g_AiStates[0].wallTouched, 1);
 }
 
+TEST_F(GroundMovement, AWallInsideTheRadiusTurnsTheStepAround) {
+    Robot& r = AddBacc(0, 0, 0, 0);
+    r.bodySphereRadius = 0.5f;
+    r.walkSpeed = 0.3f;
+    // Hit 0.3 ahead, inside the radius: the factor (0.3 - 0.5) / 0.8 is negative and the robot
+    // steps back from the wall.
+    AddWallAcrossZ(0.3f, 5.0f);
+    short actions[4] = {0, 0, 0, 0};
+    const D3DXVECTOR3 forward(0, 0, 1);
+    r.Move(&forward, actions);
+    EXPECT_NEAR(Feet(r).z, 0.3f * -0.25f, 1e-5f);
+}
+
 TEST_F(GroundMovement, TheStepSpeedFollowsTheActionTheAirAndTheWater) {
     struct Case {
         short torsoAction, airState;
