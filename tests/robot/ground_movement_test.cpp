@@ -109,30 +109,28 @@ TEST_F(GroundMovement, AWallCloserThanTheRadiusPushesBackHalfThePenetration) {
     EXPECT_EQ(g_AiStates[0].wallTouched, 1);
 }
 
-TEST_F(GroundMovement, TheSweptMoveStopsShortOfAWallAndTheFeetMoveByTheRest) {
-    Robot& r = AddBacc(0, 0, 0, 0);
-    r.bodySphereRadius = 0.5f;
-    r.walkSpeed = 0.3f;
-    // The low sweep starts at y 0.5: a wall 0.6 ahead scales the step by (0.6 - 0.5) / 0.8.
-    AddWallAcrossZ(0.6f, 5.0f);
-    short actions[4] = {0, 0, 0, 0};
-    const D3DXVECTOR3 forward(0, 0, 1);
-    r.Move(&forward, actions);
-    EXPECT_NEAR(Feet(r).z, 0.3f * 0.125f, 1e-5f);
-    EXPECT_EQ(g_AiStates[0].wallTouched, 1);
-}
-
-TEST_F(GroundMovement, AWallInsideTheRadiusTurnsTheStepAround) {
-    Robot& r = AddBacc(0, 0, 0, 0);
-    r.bodySphereRadius = 0.5f;
-    r.walkSpeed = 0.3f;
-    // Hit 0.3 ahead, inside the radius: the factor (0.3 - 0.5) / 0.8 is negative and the robot
-    // steps back from the wall.
-    AddWallAcrossZ(0.3f, 5.0f);
-    short actions[4] = {0, 0, 0, 0};
-    const D3DXVECTOR3 forward(0, 0, 1);
-    r.Move(&forward, actions);
-    EXPECT_NEAR(Feet(r).z, 0.3f * -0.25f, 1e-5f);
+TEST_F(GroundMovement, TheSweptMoveScalesTheStepByTheWallDistanceEvenInsideTheRadius) {
+    struct Case {
+        float wall, factor;
+    };
+    // The low sweep starts at y 0.5 with length 0.3 + 0.5: the step is scaled by (d - 0.5) / 0.8.
+    // A hit inside the radius makes the factor negative, and the robot steps back from the wall.
+    const Case cases[] = {{0.6f, 0.125f}, {0.3f, -0.25f}, {5.0f, 1.0f}};
+    float lane = 0.0f;
+    for (const Case& c : cases) {
+        lane += 10.0f;  // each case its own stretch of wall
+        Robot& r = AddBacc(0, 0, lane, 0);
+        r.bodySphereRadius = 0.5f;
+        r.walkSpeed = 0.3f;
+        g_AiStates[0].wallTouched = 0;
+        AddQuad({lane - 2, -5, c.wall}, {lane - 2, 10, c.wall}, {lane + 2, 10, c.wall}, {lane + 2, -5, c.wall});
+        short actions[4] = {0, 0, 0, 0};
+        const D3DXVECTOR3 forward(0, 0, 1);
+        r.Move(&forward, actions);
+        EXPECT_NEAR(Feet(r).z, 0.3f * c.factor, 1e-5f) << c.wall;
+        EXPECT_EQ(Feet(r).x, lane);
+        EXPECT_EQ(g_AiStates[0].wallTouched, c.factor != 1.0f);
+    }
 }
 
 TEST_F(GroundMovement, TheStepSpeedFollowsTheActionTheAirAndTheWater) {
