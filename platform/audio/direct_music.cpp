@@ -13,6 +13,7 @@
 
 #include "platform/audio/al_device.h"
 #include "platform/audio/al_stream.h"
+#include "platform/os/byte_stream.h"
 #include "platform/os/charset.h"
 #include "platform/os/paths.h"
 #include "platform/os/platform_log.h"
@@ -32,6 +33,7 @@ namespace {
 const int kRate = 44100;
 const size_t kFramesPerBuffer = 2048;  // four of them: under 0.2 s from a stop to silence
 const size_t kMaxMidiFile = (size_t)16 << 20;
+const size_t kRenderStep = 64;  // FluidSynth's block
 
 // Plain statics, valid during global destruction.
 const char* g_soundFontFolder = nullptr;
@@ -72,11 +74,89 @@ bool ReadMidiHeader(const std::vector<uint8_t>& b, int* division) {
     return true;
 }
 
+uint32_t BigEndian(ByteReader* r, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | r->U8();
+    return v;
+}
+
+// A variable-length quantity: at most four bytes of seven bits.
+uint32_t VarLength(ByteReader* r) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+        uint8_t b = r->U8();
+        v = (v << 7) | (b & 0x7F);
+        if (!(b & 0x80)) return v;
+    }
+    r->Skip(SIZE_MAX);  // a fifth byte: the track is broken
+    return 0;
+}
+
+// What the tracks of a file hold: whether any has a channel message (a note, a program change...;
+// meta events and system exclusive messages alone make no sound), and the song's length in ticks.
+struct MidiContent {
+    bool playable = false;
+    uint64_t ticks = 0;
+};
+
+// Reads one track up to its end event, the end of its chunk or the first broken event.
+void ScanTrack(const uint8_t* data, size_t size, MidiContent* content) {
+    ByteReader r(data, size);
+    uint8_t running = 0;
+    uint64_t ticks = 0;
+    while (r.Remaining() > 0) {
+        uint64_t at = ticks + VarLength(&r);
+        uint8_t status = r.U8();
+        if (!r.Ok()) break;
+        if (status < 0x80) {
+            // Running status: the byte read was the first data byte of the last channel message.
+            if (!running) break;
+            status = running;
+            r.Skip((status & 0xE0) == 0xC0 ? 0 : 1);
+        } else if (status < 0xF0) {
+            r.Skip((status & 0xE0) == 0xC0 ? 1 : 2);
+        } else if (status == 0xFF) {
+            uint8_t type = r.U8();
+            r.Skip(VarLength(&r));
+            if (r.Ok() && type == 0x2F) {
+                ticks = at;
+                break;
+            }
+        } else if (status == 0xF0 || status == 0xF7) {
+            r.Skip(VarLength(&r));
+        } else {
+            break;  // system common and real-time messages do not belong in a file
+        }
+        if (!r.Ok()) break;
+        ticks = at;
+        if (status < 0xF0) content->playable = true;
+        running = status < 0xF0 ? status : 0;
+    }
+    content->ticks = std::max(content->ticks, ticks);
+}
+
+MidiContent ScanTracks(const std::vector<uint8_t>& b) {
+    MidiContent content;
+    ByteReader r(b.data(), b.size());
+    r.Skip(4);
+    r.Skip(BigEndian(&r, 4));
+    while (r.Ok() && r.Remaining() >= 8) {
+        uint32_t id = BigEndian(&r, 4);
+        uint32_t length = BigEndian(&r, 4);
+        // A chunk cut short by the end of the file is read as far as it goes.
+        size_t body = std::min<size_t>(length, r.Remaining());
+        if (id == 0x4D54726B /* MTrk */) ScanTrack(b.data() + r.Offset(), body, &content);
+        r.Skip(body);
+    }
+    return content;
+}
+
 class Performance;
 
 class Segment final : public RefCounted<IDirectMusicSegment8> {
 public:
-    Segment(std::vector<uint8_t>&& bytes, int division) : bytes_(std::move(bytes)), division_(division) {}
+    Segment(std::vector<uint8_t>&& bytes, int division, uint64_t lengthTicks)
+        : bytes_(std::move(bytes)), division_(division), lengthTicks_(lengthTicks) {}
     HRESULT SetStartPoint(MUSIC_TIME start) override {
         if (start < 0) return E_INVALIDARG;
         start_ = start;
@@ -92,11 +172,13 @@ public:
     // The start point in the file's own ticks.
     int StartTick() const { return (int)((int64_t)start_ * division_ / DMUS_PPQ); }
     DWORD Repeats() const { return repeats_; }
+    uint64_t LengthTicks() const { return lengthTicks_; }
 
 private:
     ~Segment() override = default;
     std::vector<uint8_t> bytes_;
     int division_;
+    uint64_t lengthTicks_;
     MUSIC_TIME start_ = 0;
     DWORD repeats_ = 0;
 };
@@ -128,7 +210,10 @@ public:
         if (!ReadWholeFile(name.c_str(), &bytes, kMaxMidiFile)) return DMUS_E_LOADER_FAILEDOPEN;
         int division = 0;
         if (!ReadMidiHeader(bytes, &division)) return DMUS_E_LOADER_FORMATNOTSUPPORTED;
-        *out = static_cast<IDirectMusicSegment8*>(new Segment(std::move(bytes), division));
+        // A file with nothing to play would only be silence, and one of no length cannot repeat.
+        MidiContent content = ScanTracks(bytes);
+        if (!content.playable) return DMUS_E_LOADER_FORMATNOTSUPPORTED;
+        *out = static_cast<IDirectMusicSegment8*>(new Segment(std::move(bytes), division, content.ticks));
         return S_OK;
     }
 
@@ -191,14 +276,16 @@ public:
         if (!instruments_) return DMUS_E_NOT_DOWNLOADED_TO_PORT;
         DropPlayer();
         player_ = new_fluid_player(synth_);
-        if (!player_ || fluid_player_add_mem(player_, s->Bytes().data(), s->Bytes().size()) != FLUID_OK) {
+        // The synthesizer is asked for one play, and for one more at a time while repeats are
+        // left: asked for endless plays of a song of no length, it would restart it without end
+        // inside one render call.
+        if (!player_ || fluid_player_add_mem(player_, s->Bytes().data(), s->Bytes().size()) != FLUID_OK ||
+            fluid_player_set_loop(player_, 1) != FLUID_OK || fluid_player_play(player_) != FLUID_OK) {
             DropPlayer();
             return E_FAIL;
         }
-        // The player counts plays, the segment counts repeats.
-        int plays = s->Repeats() == DMUS_SEG_REPEAT_INFINITE ? -1 : (int)std::min<DWORD>(s->Repeats(), 0x7FFFFFFE) + 1;
-        fluid_player_set_loop(player_, plays);
-        fluid_player_play(player_);
+        repeatsLeft_ = s->LengthTicks() > 0 ? s->Repeats() : 0;
+        lastTick_ = 0;
         pendingSeek_ = s->StartTick();
         if (state) *state = new SegmentState();
         return S_OK;
@@ -281,19 +368,28 @@ public:
 private:
     ~Performance() override = default;
 
+    // Renders in steps of the synthesizer's own block, so that a repeat starts within one block
+    // of the end of the play before it.
     size_t Render(int16_t* out, size_t frames) {
-        size_t done = 0;
-        if (pendingSeek_ > 0 && player_) {
-            // The player reads its file on its first turn and can only seek after that: give it
-            // one step of the synthesizer first.
-            const size_t step = 64;
-            done = std::min(frames, step);
-            fluid_synth_write_s16(synth_, (int)done, out, 0, 2, out, 1, 2);
-            fluid_player_seek(player_, pendingSeek_);
+        for (size_t done = 0; done < frames;) {
+            size_t n = std::min(kRenderStep, frames - done);
+            fluid_synth_write_s16(synth_, (int)n, out + done * 2, 0, 2, out + done * 2, 1, 2);
+            done += n;
+            if (player_) AfterStep();
         }
-        pendingSeek_ = 0;
-        if (done < frames) fluid_synth_write_s16(synth_, (int)(frames - done), out + done * 2, 0, 2, out + done * 2, 1, 2);
         return frames;
+    }
+
+    void AfterStep() {
+        // The player reads its file on its first turn and can only seek after that.
+        if (pendingSeek_ > 0) fluid_player_seek(player_, pendingSeek_);
+        pendingSeek_ = 0;
+        if (repeatsLeft_ == 0) return;
+        // The player's position goes back when it has started the next play.
+        int tick = fluid_player_get_current_tick(player_);
+        if (tick < lastTick_ && repeatsLeft_ != DMUS_SEG_REPEAT_INFINITE) --repeatsLeft_;
+        lastTick_ = tick;
+        if (repeatsLeft_ > 0) fluid_player_set_loop(player_, 1);
     }
 
     void DropPlayer() {
@@ -301,6 +397,7 @@ private:
         fluid_player_stop(player_);
         delete_fluid_player(player_);
         player_ = nullptr;
+        repeatsLeft_ = 0;
     }
 
     // The synthesizer runs all the time the performance lives, so that a stop fades naturally
@@ -323,6 +420,8 @@ private:
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
     int pendingSeek_ = 0;  // in file ticks
+    DWORD repeatsLeft_ = 0;  // DMUS_SEG_REPEAT_INFINITE: until stopped
+    int lastTick_ = 0;
     bool instruments_ = false;
     AlStream stream_;
     IDirectSound* sound_ = nullptr;
