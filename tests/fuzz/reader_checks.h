@@ -23,7 +23,7 @@ inline void CheckImage(bool (*decode)(const uint8_t*, size_t, Image*), const uin
         return;
     }
     if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide || image.height > kMaxImageSide ||
-        image.pixels.size() != (size_t)image.width * image.height)
+        (uint64_t)image.width * image.height > kMaxImagePixels || image.pixels.size() != (size_t)image.width * image.height)
         abort();
 }
 
