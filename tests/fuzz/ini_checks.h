@@ -40,6 +40,14 @@ inline void CheckText(const char (&text)[N]) {
     CheckText(text, N);
 }
 
+template <class... Tables>
+inline void CheckEveryText(const Tables&... tables) {
+    auto each = [](const auto& table) {
+        for (const auto& text : table) CheckText(text);
+    };
+    (each(tables), ...);
+}
+
 struct SettingsImage {
     GameState state;
     char playerName[PLAYER_NAME_SIZE];
@@ -57,7 +65,7 @@ inline void CheckSettingsFile(const uint8_t* data, size_t size) {
     LoadSettings();
     const GameState& s = g_GameState;
     CheckText(g_PlayerName);
-    for (auto& m : s.quickMessages) CheckText(m);
+    CheckEveryText(s.quickMessages);
     if (s.effectLevel < 0 || s.effectLevel > 2 || s.gameLevel < 1 || s.gameLevel > 3) abort();
     for (auto& colour : s.ownColours)
         for (uint8_t c : colour)
@@ -94,21 +102,9 @@ inline void CheckLanguageFile(const uint8_t* data, size_t size) {
     g_GameState.languageId = 1033;
     WriteProgramFile("1033.ini", data, size);
     LoadLanguageTexts();
-    for (auto& t : g_KindNames) CheckText(t);
     CheckText(g_GameState.fontName);
-    for (auto& t : g_ControlNames) CheckText(t);
-    for (auto& t : g_Arena.arenaNames) CheckText(t);
-    for (auto& t : g_FunctionKeyTexts) CheckText(t);
-    for (auto& t : g_DefaultQuickMessages) CheckText(t);
-    for (auto& t : g_OtherTexts) CheckText(t);
-    for (auto& t : g_RuleTexts) CheckText(t);
-    for (auto& t : g_BattleResultTexts) CheckText(t);
-    for (auto& t : g_OptionSetupTexts) CheckText(t);
-    for (auto& t : g_OptionColorTexts) CheckText(t);
-    for (auto& t : g_AnimationNames) CheckText(t);
-    for (auto& t : g_BattleMessageTexts) CheckText(t);
-    for (auto& t : g_KeyConfigTexts) CheckText(t);
-    for (auto& t : g_KeyNameTexts) CheckText(t);
-    for (auto& t : g_HostListHeaders) CheckText(t);
-    for (auto& t : g_GuideMessages) CheckText(t);
+    CheckEveryText(g_KindNames, g_ControlNames, g_Arena.arenaNames, g_FunctionKeyTexts, g_DefaultQuickMessages,
+                   g_OtherTexts, g_RuleTexts, g_BattleResultTexts, g_OptionSetupTexts, g_OptionColorTexts,
+                   g_AnimationNames, g_BattleMessageTexts, g_KeyConfigTexts, g_KeyNameTexts, g_HostListHeaders,
+                   g_GuideMessages);
 }

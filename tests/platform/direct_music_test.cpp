@@ -254,40 +254,23 @@ void ExpectReturns(const char* what, const std::function<void()>& call) {
     CloseHandle(thread);
 }
 
-TEST(MusicThread, StoppingASongOfNoLengthThatRepeatsReturns) {
-    UseNullAudioOutput();
-    TempProgramFolder folder;
+// Through the music thread, as the game plays: stopping returns.
+TEST_F(DirectMusicTest, StoppingASongOfNoLengthThatRepeatsReturnsOnTheMusicThread) {
+    SetMusicRenderedByHand(false);
+    StartPerformance();
     for (const EndlessCase& c : SongsThatCannotRepeat()) {
         SCOPED_TRACE(c.what);
         folder.Write("endless.mid", c.bytes);
-        IDirectMusicLoader8* loader = nullptr;
-        IDirectMusicPerformance8* performance = nullptr;
-        IDirectMusicSegment8* segment = nullptr;
-        ASSERT_EQ(CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader8,
-                                   (void**)&loader),
-                  S_OK);
-        std::u16string path = Cp932ToUtf16(folder.Path() + "/endless.mid");
-        ASSERT_EQ(loader->LoadObjectFromFile(CLSID_DirectMusicSegment, IID_IDirectMusicSegment8, path.c_str(),
-                                             (void**)&segment),
-                  S_OK);
-        ASSERT_EQ(CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance8,
-                                   (void**)&performance),
-                  S_OK);
-        ASSERT_EQ(performance->InitAudio(nullptr, nullptr, nullptr, DMUS_APATH_DYNAMIC_STEREO, 64, DMUS_AUDIOF_ALL,
-                                         nullptr),
-                  S_OK);
-        ASSERT_EQ(segment->Download(performance), S_OK);
-        segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
-        ASSERT_EQ(performance->PlaySegmentEx(segment, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr), S_OK);
+        ASSERT_EQ(Load("endless.mid", &segment), S_OK);
+        Play(DMUS_SEG_REPEAT_INFINITE);
         bool playing = false;
         EXPECT_TRUE(WaitFor([&] { return ProbeMusicStream(performance, nullptr, &playing) && playing; }));
         Sleep(100);  // the thread renders past the song's end
         ExpectReturns("Stop", [&] { EXPECT_EQ(performance->Stop(nullptr, nullptr, 0, 0), S_OK); });
-        ExpectReturns("CloseDown", [&] { performance->CloseDown(); });
-        performance->Release();
         segment->Release();
-        loader->Release();
+        segment = nullptr;
     }
+    ExpectReturns("CloseDown", [&] { performance->CloseDown(); });
 }
 
 TEST_F(DirectMusicTest, WithoutASoundFontNothingLoads) {
