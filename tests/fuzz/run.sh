@@ -4,7 +4,8 @@
 #   tests/fuzz/run.sh [FUZZ_BUILD] [SECONDS] [PROGRAM_FOLDER]
 # Each target grows its corpus in FUZZ_BUILD/fuzz-corpus/<name> and starts from it, from its kept
 # findings (tests/fixtures/fuzz/<name>), from the hand-made fixtures of its format and, when the
-# program folder holds a generated asset tree, from the game's own files. Inputs that fail land in
+# program folder holds a generated asset tree, from the smallest of the game's own files of its
+# format (copied into FUZZ_BUILD/fuzz-seeds/<name>). Inputs that fail land in
 # FUZZ_BUILD/fuzz-findings/<name>; the full output of a run in FUZZ_BUILD/fuzz-logs/<name>.log.
 set -u
 build=${1:-build-fuzz}
@@ -32,18 +33,35 @@ for bin in "${targets[@]}"; do
   log=$build/fuzz-logs/$name.log
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
 
-  seeds=("$fixtures/fuzz/$name")
+  # The game's own files of the target's format, gathered from the asset tree.
+  seeds=$build/fuzz-seeds/$name
+  rm -rf "$seeds"
+  mkdir -p "$seeds"
   case $name in
-    bmp | tga | png | jpeg) seeds+=("$fixtures/images") ;;
-    xfile) seeds+=("$fixtures/meshes" "$assets/mesh") ;;
-    wav | sound) seeds+=("$assets/wav") ;;
-    midi) seeds+=("$assets/midi") ;;
-    profile | language) seeds+=("$source_dir/data") ;;
-    arena_ini) seeds+=("$assets/map/test") ;;
+    bmp) pattern='*.bmp' ;;
+    tga) pattern='*.tga' ;;
+    png) pattern='*.png' ;;
+    jpeg) pattern='*.jpg' ;;
+    xfile) pattern='*.x' ;;
+    wav | sound) pattern='*.wav' ;;
+    midi) pattern='*.mid' ;;
+    arena_ini) pattern='test.ini' ;;
+    *) pattern='' ;;
   esac
-  dirs=()
-  for d in "${seeds[@]}"; do [ -d "$d" ] && dirs+=("$d"); done
+  if [ -n "$pattern" ] && [ -d "$assets" ]; then
+    # A few of the smallest: large seeds only slow the run down.
+    find "$assets" -path "$build" -prune -o -type f -iname "$pattern" -size -64k -printf '%s %p\n' 2>/dev/null |
+      sort -n | head -20 | cut -d' ' -f2- | while read -r f; do cp "$f" "$seeds/"; done
+  fi
 
+  extra=()
+  case $name in
+    bmp | tga | png | jpeg) extra=("$fixtures/images") ;;
+    xfile) extra=("$fixtures/meshes") ;;
+    profile | language) extra=("$source_dir/data") ;;
+  esac
+  dirs=("$seeds")
+  for d in "$fixtures/fuzz/$name" "${extra[@]}"; do [ -d "$d" ] && dirs+=("$d"); done
   before=$(ls -A "$findings" | wc -l)
   (cd "$findings" && "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus" "${dirs[@]}" >"$log" 2>&1)
