@@ -92,25 +92,19 @@ uint32_t VarLength(ByteReader* r) {
     return 0;
 }
 
-// What the tracks of a file hold: whether any has a channel message (a note, a program change...;
-// meta events and system exclusive messages alone make no sound), and the song's length in ticks.
-struct MidiContent {
-    bool playable = false;
-    uint64_t ticks = 0;
-};
-
-// Reads one track up to its end event, the end of its chunk or the first broken event.
-void ScanTrack(const uint8_t* data, size_t size, MidiContent* content) {
+// Whether a track holds a channel message (a note, a program change...): meta events and system
+// exclusive messages alone make no sound. Reads up to the end event, the end of the chunk or the
+// first broken event.
+bool TrackHasChannelMessage(const uint8_t* data, size_t size) {
     ByteReader r(data, size);
     uint8_t running = 0;
-    uint64_t ticks = 0;
     while (r.Remaining() > 0) {
-        uint64_t at = ticks + VarLength(&r);
+        VarLength(&r);
         uint8_t status = r.U8();
-        if (!r.Ok()) break;
+        if (!r.Ok()) return false;
         if (status < 0x80) {
             // Running status: the byte read was the first data byte of the last channel message.
-            if (!running) break;
+            if (!running) return false;
             status = running;
             r.Skip((status & 0xE0) == 0xC0 ? 0 : 1);
         } else if (status < 0xF0) {
@@ -118,25 +112,21 @@ void ScanTrack(const uint8_t* data, size_t size, MidiContent* content) {
         } else if (status == 0xFF) {
             uint8_t type = r.U8();
             r.Skip(VarLength(&r));
-            if (r.Ok() && type == 0x2F) {
-                ticks = at;
-                break;
-            }
+            if (type == 0x2F) return false;  // end of track
         } else if (status == 0xF0 || status == 0xF7) {
             r.Skip(VarLength(&r));
         } else {
-            break;  // system common and real-time messages do not belong in a file
+            return false;  // system common and real-time messages do not belong in a file
         }
-        if (!r.Ok()) break;
-        ticks = at;
-        if (status < 0xF0) content->playable = true;
-        running = status < 0xF0 ? status : 0;
+        if (!r.Ok()) return false;
+        if (status < 0xF0) return true;
+        running = 0;
     }
-    content->ticks = std::max(content->ticks, ticks);
+    return false;
 }
 
-MidiContent ScanTracks(const std::vector<uint8_t>& b) {
-    MidiContent content;
+// Whether any track chunk of the file has something to play.
+bool HasPlayableEvent(const std::vector<uint8_t>& b) {
     ByteReader r(b.data(), b.size());
     r.Skip(4);
     r.Skip(BigEndian(&r, 4));
@@ -145,18 +135,17 @@ MidiContent ScanTracks(const std::vector<uint8_t>& b) {
         uint32_t length = BigEndian(&r, 4);
         // A chunk cut short by the end of the file is read as far as it goes.
         size_t body = std::min<size_t>(length, r.Remaining());
-        if (id == 0x4D54726B /* MTrk */) ScanTrack(b.data() + r.Offset(), body, &content);
+        if (id == 0x4D54726B /* MTrk */ && TrackHasChannelMessage(b.data() + r.Offset(), body)) return true;
         r.Skip(body);
     }
-    return content;
+    return false;
 }
 
 class Performance;
 
 class Segment final : public RefCounted<IDirectMusicSegment8> {
 public:
-    Segment(std::vector<uint8_t>&& bytes, int division, uint64_t lengthTicks)
-        : bytes_(std::move(bytes)), division_(division), lengthTicks_(lengthTicks) {}
+    Segment(std::vector<uint8_t>&& bytes, int division) : bytes_(std::move(bytes)), division_(division) {}
     HRESULT SetStartPoint(MUSIC_TIME start) override {
         if (start < 0) return E_INVALIDARG;
         start_ = start;
@@ -172,13 +161,11 @@ public:
     // The start point in the file's own ticks.
     int StartTick() const { return (int)((int64_t)start_ * division_ / DMUS_PPQ); }
     DWORD Repeats() const { return repeats_; }
-    uint64_t LengthTicks() const { return lengthTicks_; }
 
 private:
     ~Segment() override = default;
     std::vector<uint8_t> bytes_;
     int division_;
-    uint64_t lengthTicks_;
     MUSIC_TIME start_ = 0;
     DWORD repeats_ = 0;
 };
@@ -210,10 +197,9 @@ public:
         if (!ReadWholeFile(name.c_str(), &bytes, kMaxMidiFile)) return DMUS_E_LOADER_FAILEDOPEN;
         int division = 0;
         if (!ReadMidiHeader(bytes, &division)) return DMUS_E_LOADER_FORMATNOTSUPPORTED;
-        // A file with nothing to play would only be silence, and one of no length cannot repeat.
-        MidiContent content = ScanTracks(bytes);
-        if (!content.playable) return DMUS_E_LOADER_FORMATNOTSUPPORTED;
-        *out = static_cast<IDirectMusicSegment8*>(new Segment(std::move(bytes), division, content.ticks));
+        // A file with nothing to play would only be silence.
+        if (!HasPlayableEvent(bytes)) return DMUS_E_LOADER_FORMATNOTSUPPORTED;
+        *out = static_cast<IDirectMusicSegment8*>(new Segment(std::move(bytes), division));
         return S_OK;
     }
 
@@ -284,7 +270,7 @@ public:
             DropPlayer();
             return E_FAIL;
         }
-        repeatsLeft_ = s->LengthTicks() > 0 ? s->Repeats() : 0;
+        repeatsLeft_ = s->Repeats();
         lastTick_ = 0;
         pendingSeek_ = s->StartTick();
         if (state) *state = new SegmentState();
@@ -385,6 +371,11 @@ private:
         if (pendingSeek_ > 0) fluid_player_seek(player_, pendingSeek_);
         pendingSeek_ = 0;
         if (repeatsLeft_ == 0) return;
+        // From its first turn on the player knows the song's length: one of none cannot repeat.
+        if (fluid_player_get_total_ticks(player_) <= 0) {
+            repeatsLeft_ = 0;
+            return;
+        }
         // The player's position goes back when it has started the next play.
         int tick = fluid_player_get_current_tick(player_);
         if (tick < lastTick_ && repeatsLeft_ != DMUS_SEG_REPEAT_INFINITE) --repeatsLeft_;
