@@ -1,5 +1,5 @@
-// Inputs the MIDI and WAV fuzz targets once found (or that once froze the music thread), replayed
-// through the same checks.
+// Inputs the MIDI and WAV fuzz targets once found, the MIDI files that once froze the music thread
+// and a few hand-made edge cases, replayed through the same checks.
 #include <gtest/gtest.h>
 
 #include "tests/fuzz/sound_checks.h"
@@ -18,7 +18,8 @@ TEST(SoundFuzzRegression, FoundWaveFilesLoadIntoWholeBuffers) {
     TempProgramFolder folder;
     HeadlessApp app;
     ASSERT_TRUE(app.started());
-    ReplayFuzzFindings("sound", [&](const uint8_t* d, size_t n) { CheckWaveSound(folder.Path() + "/", d, n); });
+    EXPECT_TRUE(
+        ReplayFuzzFindings("sound", [&](const uint8_t* d, size_t n) { CheckWaveSound(folder.Path() + "/", d, n); }));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Inputs the fuzz targets of the settings, custom arena and language files once found, replayed
-// through the same checks.
+// Inputs the fuzz targets of the settings, custom arena and language files once found, and a few
+// hand-made edge cases (numbers out of every range, two-byte texts longer than their fields),
+// replayed through the same checks.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,8 +26,8 @@ TEST_F(IniFuzzRegression, FoundSettingsFilesReadBackUnchanged) {
 }
 
 TEST_F(IniFuzzRegression, FoundArenaAndLanguageFilesStayInRange) {
-    ReplayFuzzFindings("arena_ini", CheckArenaFile);
-    ReplayFuzzFindings("language", CheckLanguageFile);
+    EXPECT_TRUE(ReplayFuzzFindings("arena_ini", CheckArenaFile));
+    EXPECT_TRUE(ReplayFuzzFindings("language", CheckLanguageFile));
 }
 
 }  // namespace
