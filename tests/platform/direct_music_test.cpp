@@ -219,25 +219,6 @@ std::vector<EndlessCase> SongsThatCannotRepeat() {
     };
 }
 
-TEST_F(DirectMusicTest, ARepeatingSongOfNoLengthPlaysOnce) {
-    StartPerformance();
-    for (const EndlessCase& c : SongsThatCannotRepeat()) {
-        SCOPED_TRACE(c.what);
-        folder.Write("endless.mid", c.bytes);
-        ASSERT_EQ(Load("endless.mid", &segment), S_OK);
-        Play(DMUS_SEG_REPEAT_INFINITE);
-        EXPECT_LT(Peak(performance, 1000), 50);
-        EXPECT_EQ(performance->Stop(nullptr, nullptr, 0, 0), S_OK);
-        segment->Release();
-        segment = nullptr;
-    }
-    // The performance still plays what comes next.
-    folder.Write("one.mid", OneNoteMidi(60, 2));
-    ASSERT_EQ(Load("one.mid", &segment), S_OK);
-    Play(DMUS_SEG_REPEAT_INFINITE);
-    EXPECT_GT(Peak(performance, 500), 1000);
-}
-
 // A call that has not returned after ten seconds hangs: the process cannot go on.
 void ExpectReturns(const char* what, const std::function<void()>& call) {
     HANDLE thread = CreateThread(
@@ -254,22 +235,41 @@ void ExpectReturns(const char* what, const std::function<void()>& call) {
     CloseHandle(thread);
 }
 
-// Through the music thread, as the game plays: stopping returns.
-TEST_F(DirectMusicTest, StoppingASongOfNoLengthThatRepeatsReturnsOnTheMusicThread) {
+class EndlessSongTest : public DirectMusicTest {
+protected:
+    // Plays each song that cannot repeat with endless repeats, listens, and stops it.
+    void PlayEach(const std::function<void()>& listen) {
+        for (const EndlessCase& c : SongsThatCannotRepeat()) {
+            SCOPED_TRACE(c.what);
+            folder.Write("endless.mid", c.bytes);
+            ASSERT_EQ(Load("endless.mid", &segment), S_OK);
+            Play(DMUS_SEG_REPEAT_INFINITE);
+            listen();
+            ExpectReturns("Stop", [&] { EXPECT_EQ(performance->Stop(nullptr, nullptr, 0, 0), S_OK); });
+            segment->Release();
+            segment = nullptr;
+        }
+    }
+};
+
+TEST_F(EndlessSongTest, PlaysOnceAndLeavesThePerformanceWorking) {
+    StartPerformance();
+    PlayEach([&] { EXPECT_LT(Peak(performance, 1000), 50); });
+    folder.Write("one.mid", OneNoteMidi(60, 2));
+    ASSERT_EQ(Load("one.mid", &segment), S_OK);
+    Play(DMUS_SEG_REPEAT_INFINITE);
+    EXPECT_GT(Peak(performance, 500), 1000);
+}
+
+// Through the music thread, as the game plays.
+TEST_F(EndlessSongTest, StopsAtOnceOnTheMusicThread) {
     SetMusicRenderedByHand(false);
     StartPerformance();
-    for (const EndlessCase& c : SongsThatCannotRepeat()) {
-        SCOPED_TRACE(c.what);
-        folder.Write("endless.mid", c.bytes);
-        ASSERT_EQ(Load("endless.mid", &segment), S_OK);
-        Play(DMUS_SEG_REPEAT_INFINITE);
+    PlayEach([&] {
         bool playing = false;
         EXPECT_TRUE(WaitFor([&] { return ProbeMusicStream(performance, nullptr, &playing) && playing; }));
         Sleep(100);  // the thread renders past the song's end
-        ExpectReturns("Stop", [&] { EXPECT_EQ(performance->Stop(nullptr, nullptr, 0, 0), S_OK); });
-        segment->Release();
-        segment = nullptr;
-    }
+    });
     ExpectReturns("CloseDown", [&] { performance->CloseDown(); });
 }
 
