@@ -134,6 +134,7 @@ private:
     int RunLoader(short arenaIndex);
 };
 
+// Lifetime: battle (loaded by the battle setup, released after the battle).
 extern Arena g_Arena;
 
 // The arena's loaders go back by the program folder's full path, so a folder that could not be

@@ -13,8 +13,9 @@
 #include "game/settings.h"
 #include "game/sound_effects.h"
 #include "net/net_lock.h"
+#include "robot/replay_seam.h"
 
-void NullScene() {}
+int WinMain(HINSTANCE instance, HINSTANCE, char*, int) { return RunApplication(instance, {InitGame, ShutdownGame}); }
 
 void InitGame() {
     SetWindowTitle("Tessor Vorlans - Version 0.05");
@@ -41,6 +42,7 @@ void ShutdownGame() {
     StopAllSounds();
     ReleaseSounds();
     ShutdownMp3();
+    CloseReplay();
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
 }

@@ -41,6 +41,7 @@ enum Control {
     CONTROL_CALLSPEAR,
 };
 
+// Lifetime: battle.
 // The battle chat box is open: the local robot gets no input while the player types.
 extern uint8_t g_ChatOpen;
 
