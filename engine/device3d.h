@@ -6,6 +6,7 @@
 #include "platform/render/d3dx_sprite.h"
 #include "platform/render/device.h"
 
+// Lifetime: program, as every global here; the matrices are set by each frame's drawing before use.
 extern IDirect3D8* g_Direct3D;
 extern IDirect3DDevice8* g_Device;
 // The one sprite renderer every Sprite draws through.

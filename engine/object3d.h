@@ -125,6 +125,7 @@ private:
     const D3DXMATRIX* DrawMatrix(D3DXMATRIX* scratch);
 };
 
+// Lifetime: program (changed only through SetShadowColor).
 // Material of the flat shadows: diffuse (0, 0, 0, 0.5) at start, everything else 0.
 extern D3DMATERIAL8 g_ShadowMaterial;
 void SetShadowColor(float r, float g, float b, float a);

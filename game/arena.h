@@ -134,6 +134,7 @@ private:
     int RunLoader(short arenaIndex);
 };
 
+// Lifetime: battle (loaded by the battle setup, released after the battle).
 extern Arena g_Arena;
 
 // The spray of a water crossing at the new point, and a robot's own dust there: the effect pools

@@ -1,12 +1,12 @@
 // Every global object of the game, defined in one place so that they are built in this order and
-// destroyed in the reverse one: the application's teardown (devices freed) runs first at exit.
+// destroyed in the reverse one. The engine's g_App and g_FrameTimer are built after all of them,
+// since this file's objects come first on every link line: the application's teardown (devices
+// freed) runs first at exit. This file belongs to the start-up layer.
 #include "game/globals.h"
 
 #include <cstdio>
 
-#include "engine/app.h"
 #include "engine/asset_folder.h"
-#include "engine/frame_timer.h"
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/paths.h"
@@ -76,10 +76,6 @@ FlakeDebris g_FlakeDebris;
 SplashEmitters g_SplashEmitters;
 Arena g_Arena;
 HudBlock g_HudBlocks[PLAYER_SLOT_COUNT];
-
-// Built after everything above, so that the platform teardown runs before any of it is destroyed.
-FrameTimer g_FrameTimer;
-App g_App;
 
 const char* const g_HudLabelTexts[9] = {"Armor Gauge", "Boost Gauge",        "Main Weapon",
                                         "Sub Weapon",  "Shield Gauge",       "Radar",

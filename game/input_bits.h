@@ -46,6 +46,7 @@ enum Control {
 bool ControlDown(int control);
 bool ControlPressed(int control);
 
+// Lifetime: battle.
 // The battle chat box is open: the local robot gets no input while the player types.
 extern uint8_t g_ChatOpen;
 

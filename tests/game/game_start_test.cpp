@@ -14,6 +14,7 @@
 #include "game/sound_effects.h"
 #include "net/net_lock.h"
 #include "platform/os/command_line.h"
+#include "robot/replay_seam.h"
 #include "tests/support/headless_app.h"
 #include "tests/support/test_support.h"
 
@@ -140,6 +141,41 @@ TEST_F(GameStartTest, TheMp3LoopThreadFindsItsLockWhileTheArtworkLoads) {
         EXPECT_EQ(g_Mp3Thread, nullptr);
     }
     g_Mp3LoopCheckMs = 3000;
+}
+
+// Notes what shut-down had already done when the replay file was closed.
+class ClosingRecorder : public ReplayService {
+public:
+    void StartReplayFile() override {}
+    int RecordReplayItem(const void*, unsigned, int) override { return 0; }
+    void RecordStateFrame(short, uint32_t) override {}
+    uint8_t ReadReplayItem() override { return 0; }
+    uint8_t CheckStateFrame(short, int*) override { return 0; }
+    ReplayRecordView CurrentReplayRecord() override { return {}; }
+    void FlushReplay() override {}
+    void CloseReplay() override {
+        ++closes;
+        soundsReleased = g_SelectSound == nullptr;
+        locksAlive = g_NetLock.impl != nullptr && g_MusicLock.impl != nullptr;
+    }
+    int closes = 0;
+    bool soundsReleased = false;
+    bool locksAlive = false;
+};
+
+TEST_F(GameStartTest, ShutDownClosesTheReplayFileAfterTheSoundsAndBeforeTheLocks) {
+    ClosingRecorder recorder;
+    {
+        HeadlessApp app(RenderBackend::Recording);
+        ASSERT_TRUE(app.started());
+        InitGame();
+        SetReplayService(&recorder);
+        ShutdownGame();
+        SetReplayService(nullptr);
+    }
+    EXPECT_EQ(recorder.closes, 1);
+    EXPECT_TRUE(recorder.soundsReleased);
+    EXPECT_TRUE(recorder.locksAlive);
 }
 
 TEST_F(GameStartTest, AnEmptyFolderLogsEveryFailureAndGoesOn) {
