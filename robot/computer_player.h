@@ -46,7 +46,7 @@ struct AiState {
 // ATTACK1, ATTACK2, the lock bits, CALLSUPP and CALLSPEAR: never repeated from the last word.
 #define AI_ONE_SHOT_BITS 0x37300
 
-// Program lifetime; the battle setup clears all six before every battle (ClearAiStates).
+// Lifetime: program; the battle setup clears all six before every battle (ClearAiStates).
 extern AiState g_AiStates[AI_STATE_COUNT];
 
 void ClearAiStates();

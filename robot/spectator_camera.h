@@ -4,7 +4,7 @@
 
 #include "platform/render/d3dx_math.h"
 
-// The free spectator camera's view, kept between frames and spells of spectating (program lifetime).
+// Lifetime: program. The free spectator camera's view, kept between frames and spells of spectating.
 extern D3DXMATRIX g_FreeCameraMatrix;
 
 // The battle scene's view while GameState::watchedSlot is 0 or more: BOOST steps through the

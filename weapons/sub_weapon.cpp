@@ -17,13 +17,12 @@ namespace {
 struct SubTrigger {
     Robot& r;
     ShotTable& t;
-    short id;
     D3DXVECTOR3 c;  // the root part
     D3DXVECTOR3 h;  // heading forward
     D3DXVECTOR3 u;  // body up
-    D3DXVECTOR3 b;  // body forward
     D3DXVECTOR3 x;  // body side
     Object3D& s;    // the scratch node
+    short id;       // the trigger's shot id
 };
 
 enum FlashColour { NO_FLASH, SUB_FLASH, MAIN_FLASH };
@@ -96,10 +95,6 @@ D3DXVECTOR3 PartMuzzle(Robot& r, short part, const D3DXVECTOR3& dir) {
     return PartPosition(r, part) + dir * (RootScale(r) * r.partMeshes[part].boxMax.z);
 }
 
-void PlaceS(SubTrigger& g, const D3DXVECTOR3& at, const D3DXVECTOR3& forward, const D3DXVECTOR3& up) {
-    PlaceNode(g.s, at, forward, up);
-}
-
 D3DXVECTOR3 NodePosition(Object3D& node) {
     D3DXVECTOR3 p;
     node.GetWorldPosition(&p);
@@ -152,7 +147,7 @@ void LaunchTarta(SubTrigger& g) {
         D3DXVECTOR3 f = LeanForward(r, 60.0f, r.subNodes[1]);
         D3DXVECTOR3 p;
         r.GetChainStartPoint(&p, j);
-        PlaceS(g, p, f, g.u);
+        PlaceNode(g.s, p, f, g.u);
         if (count == 2 && !r.lockOnSubTargets) TurnY(g.s, j == 0 ? 60.0f : -60.0f);
         g.t.state[n] = 0;
         g.t.launchPoint[n] = p;
@@ -545,8 +540,8 @@ void Robot::FireSubWeapon(bool inFlight) {
     AddThreatEntry(*this, ATTACK_SLOT_SUB, subShots.nextShot);
     ShowLaunchWarning(*this);
     short id = CountShot(slot);
-    SubTrigger g{*this,          subShots,      id,           PartPosition(*this, RolePart(*this, PART_ROLE_ROOT)),
-                 HeadingForward(*this), BodyUp(*this), BodyForward(*this), BodySide(*this), subNodes[0]};
+    SubTrigger g{*this,         subShots,      RootPartPosition(*this), HeadingForward(*this), BodyUp(*this),
+                 BodySide(*this), subNodes[0],  id};
     switch (kind) {
         case ROBOT_KIND_PHILO: LaunchPhilo(g); break;
         case ROBOT_KIND_TARTA: LaunchTarta(g); break;

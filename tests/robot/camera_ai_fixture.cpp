@@ -54,7 +54,7 @@ struct CameraAiStage::Saved {
     } robots[ROBOT_COUNT];
     GameState gameState;
     AiState aiStates[AI_STATE_COUNT];
-    D3DXMATRIX view, freeCamera;
+    D3DXMATRIX freeCamera;
     float halfWidth, halfHeight;
     uint8_t keys[256], previousKeys[256];
     uint8_t joy[JOY_ITEM_COUNT], previousJoy[JOY_ITEM_COUNT];
@@ -62,12 +62,24 @@ struct CameraAiStage::Saved {
     D3DXVECTOR3 stars[ARENA_STARS];
 };
 
+ViewMatricesGuard::ViewMatricesGuard()
+    : saved_{g_ViewMatrix, g_ProjMatrix, g_InvViewMatrix, g_ViewProjScreenMatrix, g_InvViewProjScreenMatrix} {}
+
+ViewMatricesGuard::~ViewMatricesGuard() {
+    g_ViewMatrix = saved_[0];
+    g_ProjMatrix = saved_[1];
+    g_InvViewMatrix = saved_[2];
+    g_ViewProjScreenMatrix = saved_[3];
+    g_InvViewProjScreenMatrix = saved_[4];
+}
+
 CameraAiStage::CameraAiStage() = default;
 CameraAiStage::~CameraAiStage() = default;
 
 void CameraAiStage::SetUp() {
     app = std::make_unique<HeadlessApp>(RenderBackend::Recording);
     ASSERT_TRUE(app->started());
+    views_ = std::make_unique<ViewMatricesGuard>();
     saved_ = std::make_unique<Saved>();
     for (short i = 0; i < ROBOT_COUNT; ++i) {
         Robot& r = g_Robots[i];
@@ -82,7 +94,6 @@ void CameraAiStage::SetUp() {
     }
     CopyBytes(saved_->gameState, g_GameState);
     CopyBytes(saved_->aiStates, g_AiStates);
-    saved_->view = g_ViewMatrix;
     saved_->freeCamera = g_FreeCameraMatrix;
     saved_->halfWidth = g_Arena.halfWidth;
     saved_->halfHeight = g_Arena.halfHeight;
@@ -181,7 +192,6 @@ void CameraAiStage::TearDown() {
     }
     CopyBytes(g_GameState, saved_->gameState);
     CopyBytes(g_AiStates, saved_->aiStates);
-    g_ViewMatrix = saved_->view;
     g_FreeCameraMatrix = saved_->freeCamera;
     g_Arena.halfWidth = saved_->halfWidth;
     g_Arena.halfHeight = saved_->halfHeight;
@@ -195,6 +205,7 @@ void CameraAiStage::TearDown() {
     ResetFreeLookCamera();
     // The generator cannot be read back: it goes back to the sequence a fresh program starts with.
     GameSrand(1);
+    views_.reset();
     app.reset();
 }
 

@@ -11,6 +11,18 @@
 #include "robot/computer_player.h"
 #include "tests/support/headless_app.h"
 
+// Puts back the view, the projection and the matrices derived from them.
+class ViewMatricesGuard {
+public:
+    ViewMatricesGuard();
+    ~ViewMatricesGuard();
+    ViewMatricesGuard(const ViewMatricesGuard&) = delete;
+    ViewMatricesGuard& operator=(const ViewMatricesGuard&) = delete;
+
+private:
+    D3DXMATRIX saved_[5];
+};
+
 class CameraAiStage : public ::testing::Test {
 protected:
     CameraAiStage();
@@ -38,6 +50,7 @@ protected:
     std::unique_ptr<HeadlessApp> app;
 
 private:
+    std::unique_ptr<ViewMatricesGuard> views_;
     struct Saved;
     std::unique_ptr<Saved> saved_;
     short quads_ = 0;

@@ -543,3 +543,33 @@ TEST_F(ComputerPlayerTest, InFlightItSteersTowardTheEnemyOffItsNose) {
         EXPECT_EQ(Think(true) & kDirections, c.bits) << c.name;
     }
 }
+
+TEST_F(ComputerPlayerTest, KnockedDownItDodgesAtTheTopLevel) {
+    PlaceRobot(1, 1, 0, 0, 20);
+    Robot& r = g_Robots[0];
+    r.channelAction[MOTION_CHANNEL_LEGS] = ROBOT_ACTION_KNOCKED_DOWN;
+    r.lockTarget = 1;
+    for (short level : {1, 3}) {
+        g_GameState.gameLevel = level;
+        AiState& ai = g_AiStates[0];
+        memset(&ai, 0, sizeof ai);
+        for (short i = 0; i < THREAT_LIST_SIZE; ++i) ai.threats.attackSlot[i] = -1;
+        ai.wanderBits = INPUT_UP;
+        GameSrand(4);
+        Think();
+        if (level == 3) {
+            // The dodge picks a new direction at once and ends over the next two thinks.
+            EXPECT_EQ(ai.mode, AI_MODE_DODGE);
+            EXPECT_EQ(ai.wallTouched, 0);
+            EXPECT_NE(ai.wanderBits, 0);
+            Think();
+            EXPECT_EQ(ai.mode, AI_MODE_STOP);
+            Think();
+            EXPECT_EQ(ai.mode, AI_MODE_NORMAL);
+        } else {
+            // Not calm and not dodging: it keeps its direction.
+            EXPECT_NE(ai.mode, AI_MODE_DODGE);
+            EXPECT_EQ(ai.wanderBits, int32_t(INPUT_UP));
+        }
+    }
+}

@@ -164,3 +164,24 @@ TEST_F(SteeringTest, SpinningShotsSteerMoreAsTheyGoAndPreferOneSide) {
         EXPECT_NEAR(HeadingDegrees(out.x, out.z), c.heading, 1e-2);
     }
 }
+
+TEST_F(SteeringTest, InSpaceTheStationsTiltWithTheTargetsHeadingFrame) {
+    g_GameState.spaceArena = 1;
+    Robot& r = MakeRobot(0, ROBOT_KIND_JOKER);
+    Robot& t = MakeRobot(1, ROBOT_KIND_BACC, D3DXVECTOR3(0, 10, 40));
+    // The target lies on its side: its heading frame's up is the world's -X.
+    t.headingNode.RotateZ((float)(90 * DEGREES_TO_RADIANS));
+    D3DXVECTOR3 centre = PartOffset(0) + D3DXVECTOR3(0, 10, 40), up(-1, 0, 0);
+    for (short i = 0; i < 5; ++i) {
+        D3DXVECTOR3 p;
+        r.ComputeShotAimPoint(&p, 1, i, 0);
+        D3DXVECTOR3 off = p - centre - up * 3.0f;
+        // On a circle of 14 in the plane across the target's up axis.
+        EXPECT_NEAR(D3DXVec3Dot(&off, &up), 0.0f, 1e-3) << i;
+        EXPECT_NEAR(D3DXVec3Length(&off), 14.0f, 1e-3) << i;
+    }
+    // Index 0 keeps the height difference toward the shooter.
+    D3DXVECTOR3 p0;
+    r.ComputeShotAimPoint(&p0, 1, 0, 0);
+    EXPECT_LT(p0.y, centre.y);
+}
