@@ -20,8 +20,10 @@ build: configure
 run: build
 	cd $(BUILD) && ./TessorVorlans -win
 
+# SEED=N repeats one order of the shuffled suite runs; without it each run takes a new one.
 test: build
-	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $(if $(SEED),GTEST_RANDOM_SEED=$(SEED)) \
+		ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./bench/tv_bench

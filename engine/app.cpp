@@ -7,9 +7,9 @@
 #include "engine/media_event.h"
 #include "engine/music_device.h"
 #include "engine/sound_device.h"
-#include "game/game_main.h"
 
-// g_App is defined with the game's other globals, after all of them (game/globals.cpp).
+// Built after the game's globals (they come first on every link line), so its teardown runs first.
+App g_App;
 
 uint8_t g_SceneInit = 1;
 uint8_t g_NetSceneInit = 0;
@@ -23,13 +23,15 @@ POINT g_DialogPos = {0, 0};
 
 App::~App() { FreeApplication(); }
 
-int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
+int RunApplication(HINSTANCE instance, const GameEntry& game) {
     if (!InitApplication(instance)) return 0;
-    InitGame();
+    game.init();
     while (PumpMessages()) RunFrame();
-    ShutdownGame();
+    game.shutdown();
     return 0;
 }
+
+void NullScene() {}
 
 int InitApplication(HINSTANCE instance) {
     // There is no COM apartment to enter on this platform.

@@ -6,6 +6,12 @@
 
 typedef void (*SceneFn)();
 
+// The game's side of the shell: brought up once after the platform, shut down once after the loop.
+struct GameEntry {
+    void (*init)();
+    void (*shutdown)();
+};
+
 struct App {
     SceneFn scene;
 
@@ -13,9 +19,10 @@ struct App {
     ~App();   // the platform teardown, FreeApplication
 };
 
+// Lifetime: program, as every global of the shell below except the first-call flags.
 extern App g_App;
 
-// First-call flags of the scenes: the title group and the network group.
+// First-call flags of the scenes, the title group and the network group. Lifetime: scene.
 extern uint8_t g_SceneInit;
 extern uint8_t g_NetSceneInit;
 
@@ -26,7 +33,11 @@ extern HWND g_DialogWindow;
 extern POINT g_LastWindowPos;
 extern POINT g_DialogPos;
 
-int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand);
+// The platform up, the game's init, the loop until the window closes, the game's shutdown; 0 at
+// once when the platform does not come up. FreeApplication follows at exit, with g_App.
+int RunApplication(HINSTANCE instance, const GameEntry& game);
+// The empty scene: installed by InitApplication, so a frame before the game is up is harmless.
+void NullScene();
 int InitApplication(HINSTANCE instance);
 void FreeApplication();
 void RunFrame();

@@ -5,6 +5,7 @@
 #include "platform/os/os_types.h"
 
 // Empty: lines go to the debugger output; otherwise the log file's full path.
+// Lifetime: program.
 extern char g_DebugLogPath[MAX_PATH];
 
 int InitDebugStream();

@@ -6,6 +6,7 @@
 #include "platform/render/d3dx_sprite.h"
 #include "platform/render/device.h"
 
+// Lifetime: program, as every global here; the matrices are set by each frame's drawing before use.
 extern IDirect3D8* g_Direct3D;
 extern IDirect3DDevice8* g_Device;
 // The one sprite renderer every Sprite draws through.
@@ -45,5 +46,8 @@ const char* FormatName(D3DFORMAT format);
 void LogDeviceCaps();
 void InitTransforms();
 void InitRenderStates();
+// The matrices derived from g_ViewMatrix (its inverse, view x projection x screen and that one's
+// inverse), for whoever projects through a view it has just set, outside a drawn frame too.
+void UpdateViewDerivedMatrices();
 int BeginFrame(D3DCOLOR clearColour);
 HRESULT EndFrame();

@@ -5,7 +5,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/game_rand.h"
 
-// g_FrameTimer is defined with the game's other globals (game/globals.cpp).
+FrameTimer g_FrameTimer;
 
 void FrameTimer::Init() {
     windowLength = 30;

@@ -21,4 +21,5 @@ struct FrameTimer {
     void Wait();
 };
 
+// Lifetime: program.
 extern FrameTimer g_FrameTimer;

@@ -4,6 +4,7 @@
 
 #include "platform/render/d3dx_math.h"
 
+// Lifetime: scene (refreshed each drawn frame).
 extern D3DXVECTOR3 g_ViewForward;
 // Outward normals of the side planes (top, bottom, then the two sides); the planes pass through
 // the camera position.

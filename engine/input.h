@@ -28,6 +28,7 @@ enum JoystickItem : int {
 
 #define MAX_JOYSTICKS 8
 
+// Lifetime: program; the button states are read afresh at every poll.
 extern IDirectInput8* g_DirectInput;
 extern IDirectInputDevice8* g_KeyboardDevice;
 extern IDirectInputDevice8* g_MouseDevice;

@@ -3,6 +3,7 @@
 
 #include "platform/render/device.h"
 
+// Lifetime: scene (set by the arena or the scene that draws with it).
 extern D3DLIGHT8 g_Light;
 extern int g_LightEnabled;  // mirrors whether light 0 is on
 

@@ -4,6 +4,7 @@
 
 #include "platform/audio/direct_music.h"
 
+// Lifetime: program; g_MusicStartPoint belongs to the track playing.
 extern IDirectMusicLoader8* g_MusicLoader;
 extern IDirectMusicPerformance8* g_Performance;
 extern IDirectMusicSegment8* g_Segment;

@@ -4,6 +4,7 @@
 
 #include "platform/audio/direct_sound.h"
 
+// Lifetime: program.
 extern IDirectSound8* g_DirectSound;
 extern IDirectSoundBuffer* g_PrimaryBuffer;
 extern IDirectSound3DListener* g_Listener;  // only with 3D sound

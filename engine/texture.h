@@ -41,6 +41,7 @@ struct TextureCache {
     void Release(IDirect3DTexture8* texture);
 };
 
+// Lifetime: program.
 extern TextureCache g_TextureCache;
 
 struct TextStyle {
@@ -49,6 +50,7 @@ struct TextStyle {
     char face[64];
 };
 
+// Lifetime: program (set by InitGame).
 extern TextStyle g_TextStyle;
 
 // The weight callers pass is not kept: DrawText2D always draws at 400.

@@ -10,6 +10,7 @@
 #define BUILDING_INSTANCES 66
 #define ASTEROID_INSTANCES 60
 
+// Lifetime: program.
 // Filled before start-up, read by the city and asteroid loaders.
 extern D3DXVECTOR3 g_BuildingPositions[BUILDING_INSTANCES];
 extern D3DXVECTOR3 g_BuildingDirections[BUILDING_INSTANCES];

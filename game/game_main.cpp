@@ -13,8 +13,11 @@
 #include "game/settings.h"
 #include "game/sound_effects.h"
 #include "net/net_lock.h"
+#include "robot/replay_seam.h"
+#include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
 
-void NullScene() {}
+int WinMain(HINSTANCE instance, HINSTANCE, char*, int) { return RunApplication(instance, {InitGame, ShutdownGame}); }
 
 void InitGame() {
     SetWindowTitle("Tessor Vorlans - Version 0.05");
@@ -32,6 +35,12 @@ void InitGame() {
     InitializeCriticalSection(&g_MusicLock);
     InitMp3();
     LoadSharedArtwork();
+    g_SmokePuffs.Clear();
+    g_Explosions.LoadMeshes();
+    g_SparkEmitter.InitParams();
+    g_SplashEmitters.InitParams();
+    g_FlakeDebris.Load();
+    g_SplashEffects = SpawnSplashEffects;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
 }
@@ -41,6 +50,7 @@ void ShutdownGame() {
     StopAllSounds();
     ReleaseSounds();
     ShutdownMp3();
+    CloseReplay();
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
 }

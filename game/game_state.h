@@ -79,9 +79,12 @@ struct PlayerSlot {
     short leader;
 };
 
+// Lifetime: program (the match rules, the settings and the players' choices, kept from battle to
+// battle).
 extern GameState g_GameState;
 extern GameState g_SavedGameState;
 extern PlayerSlot g_PlayerSlots[PLAYER_SLOT_COUNT];
+// Lifetime: battle (the battle setup sets it for each battle).
 extern short g_TeamPotential[2];
 
 // The byte images, little-endian, reserved bytes zero. out holds GAME_STATE_SIZE / PLAYER_SLOTS_SIZE bytes.

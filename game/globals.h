@@ -9,6 +9,7 @@
 
 #define PORTRAIT_COUNT 14  // the 13 robot kinds and the random choice
 
+// Lifetime: program (loaded by InitGame, kept until exit), except where marked.
 extern Texture g_LightTexture;
 extern Texture g_LensTexture;
 extern Texture g_SmokeTexture;
@@ -25,7 +26,9 @@ extern Texture g_MeleeShotTextures[6];
 extern Texture g_HudLabelTextures[9];
 extern Texture g_DigitTextures[10];
 extern Texture g_VersionTextures[2];
+// Lifetime: scene (made again by each front-end scene that shows them).
 extern Texture g_MenuTextTextures[10];
+// Lifetime: program.
 extern Texture g_ZvTextures[6];
 extern Sprite g_ZvSprites[6];
 extern Texture g_SmTextures[5];
@@ -47,7 +50,9 @@ extern Texture g_FriendTextures[2];
 extern Texture g_AlTextures[4];
 extern Texture g_PortraitTextures[PORTRAIT_COUNT];
 extern Sprite g_PortraitSprites[PORTRAIT_COUNT];
+// Lifetime: scene (the players' emblems, made by the setup scenes and the match room).
 extern Texture g_EmblemTextures[6];
+// Lifetime: program.
 extern Mesh g_JetMeshes[2];
 extern Mesh g_ShieldMeshes[2];
 extern Mesh g_ForceMesh;
@@ -56,7 +61,8 @@ extern Mesh g_FlareMesh;
 extern Object3D g_FlareNode;
 extern Mesh g_SmokeMeshes[2];
 extern Object3D g_SmokeNodes[2];
-// Two nodes for direction and frame computations; nothing keeps state in them between calls.
+// Lifetime: none: two nodes for direction and frame computations; nothing keeps state in them
+// between calls.
 extern Object3D g_ScratchNodes[2];
 
 // The labels of the HUD, drawn from text textures made once at start.

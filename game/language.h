@@ -48,6 +48,7 @@ enum HostListHeader {
     HOST_HEADER_COUNT
 };
 
+// Lifetime: program (read by InitGame from the language file).
 extern char g_KindNames[13][LANGUAGE_TEXT_SIZE];
 extern char g_ControlNames[3][LANGUAGE_TEXT_SIZE];  // by SlotState: " ", PLAYER, COM
 extern char g_FunctionKeyTexts[FUNCTION_TEXT_COUNT][LANGUAGE_TEXT_SIZE];

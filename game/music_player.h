@@ -4,6 +4,7 @@
 
 #include "platform/os/threads.h"
 
+// Lifetime: program.
 extern CRITICAL_SECTION g_MusicLock;
 extern int g_Mp3Library;  // the MP3 player has been brought up
 extern int g_Mp3Ready;

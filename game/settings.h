@@ -10,6 +10,7 @@
 #define KIND_COUNT 13
 #define INI_BUFFER_SIZE 260
 
+// Lifetime: program (read by InitGame, changed by the option scenes).
 extern char g_PlayerName[PLAYER_NAME_SIZE];
 // Three body colours per robot kind, R, G, B each in 0-128.
 extern uint8_t g_KindColours[KIND_COUNT][3][3];

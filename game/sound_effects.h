@@ -10,6 +10,7 @@
 // Beyond this distance from the camera a battle sound is not played.
 #define SOUND_HEARING_RANGE 400.0f
 
+// Lifetime: program (loaded by InitGame); g_BurstSoundIndex only picks the next copy to play.
 extern Sound* g_SelectSound;
 extern Sound* g_DecideSound;
 extern Sound* g_CancelSound;

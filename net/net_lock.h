@@ -4,4 +4,5 @@
 
 #include "platform/os/threads.h"
 
+// Lifetime: program (from InitGame to ShutdownGame).
 extern CRITICAL_SECTION g_NetLock;

@@ -235,6 +235,10 @@ public:
             CloseDown();
             return E_OUTOFMEMORY;
         }
+        // A new synthesizer's reverb lines are not cleared (FluidSynth 2.3): what the heap held
+        // before, a full-scale noise at times, would sound before the first note. The reset
+        // clears them and leaves every other setting at its default.
+        fluid_synth_system_reset(synth_);
         byHand_ = g_renderByHand.load();
         if (!byHand_) {
             if (!stream_.Open(kFramesPerBuffer)) {

@@ -280,7 +280,16 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode) { Post(nullptr, WM_QUIT, (WPARAM)exitCode, 0); }
+// The system keeps one quit flag, not a queue of quits: asking again while a quit waits (a quit key
+// held over two polls) adds nothing, so no second quit is left behind for the next loop.
+void PostQuitMessage(int exitCode) {
+    {
+        std::lock_guard<std::mutex> lock(g_queueMutex);
+        for (const MSG& m : g_queue)
+            if (m.message == WM_QUIT && !m.hwnd) return;
+    }
+    Post(nullptr, WM_QUIT, (WPARAM)exitCode, 0);
+}
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE && window) Post(window, WM_CLOSE, 0, 0);

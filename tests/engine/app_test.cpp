@@ -71,6 +71,31 @@ TEST_F(ShellTest, QuitKeyStillRunsTheSceneOnceAndEndsAtTheNextPump) {
     EXPECT_EQ(PumpMessages(), 0);
 }
 
+// What the shell saw of the game, in order.
+std::string g_shellEvents;
+int g_runFrames = 0;
+void RunScene() {
+    g_shellEvents += "frame ";
+    if (++g_runFrames == 3) RequestClose();
+}
+void RunInit() {
+    g_shellEvents += g_MainWindow && g_App.scene == NullScene ? "init-after-platform " : "init-early ";
+    g_App.scene = RunScene;
+}
+void RunShutdown() { g_shellEvents += g_MainWindow ? "shutdown-before-free" : "shutdown-late"; }
+
+TEST(ShellOrder, TheGameComesUpAfterThePlatformRunsItsFramesAndShutsDownBeforeTheFree) {
+    HeadlessApp app(RenderBackend::Recording, {}, false);
+    ManualClock clock;
+    SetTestClock(&clock);
+    g_shellEvents.clear();
+    g_runFrames = 0;
+    EXPECT_EQ(RunApplication(nullptr, {RunInit, RunShutdown}), 0);
+    // The frame that asks to close still runs whole; the loop ends at the next pump.
+    EXPECT_EQ(g_shellEvents, "init-after-platform frame frame frame shutdown-before-free");
+    SetTestClock(nullptr);
+}
+
 struct MessageCase {
     UINT message;
     WPARAM wParam;

@@ -99,6 +99,7 @@ TEST_F(InputTest, QuitKeyClosesWhileDownAndF12ReplacesEscape) {
     PollInput();
     PollInput();  // held counts as well
     EXPECT_EQ(PumpMessages(), 0);
+    EXPECT_EQ(PumpMessages(), 1) << "a key held over two polls leaves one quit, not a second for the next loop";
 }
 
 TEST_F(InputTest, MousePositionIsClampedToTheClientAreaWhenWindowed) {

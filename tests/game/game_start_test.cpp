@@ -14,6 +14,7 @@
 #include "game/sound_effects.h"
 #include "net/net_lock.h"
 #include "platform/os/command_line.h"
+#include "robot/replay_seam.h"
 #include "tests/support/headless_app.h"
 #include "tests/support/test_support.h"
 
@@ -142,6 +143,41 @@ TEST_F(GameStartTest, TheMp3LoopThreadFindsItsLockWhileTheArtworkLoads) {
     g_Mp3LoopCheckMs = 3000;
 }
 
+// Notes what shut-down had already done when the replay file was closed.
+class ClosingRecorder : public ReplayService {
+public:
+    void StartReplayFile() override {}
+    int RecordReplayItem(const void*, unsigned, int) override { return 0; }
+    void RecordStateFrame(short, uint32_t) override {}
+    uint8_t ReadReplayItem() override { return 0; }
+    uint8_t CheckStateFrame(short, int*) override { return 0; }
+    ReplayRecordView CurrentReplayRecord() override { return {}; }
+    void FlushReplay() override {}
+    void CloseReplay() override {
+        ++closes;
+        soundsReleased = g_SelectSound == nullptr;
+        locksAlive = g_NetLock.impl != nullptr && g_MusicLock.impl != nullptr;
+    }
+    int closes = 0;
+    bool soundsReleased = false;
+    bool locksAlive = false;
+};
+
+TEST_F(GameStartTest, ShutDownClosesTheReplayFileAfterTheSoundsAndBeforeTheLocks) {
+    ClosingRecorder recorder;
+    {
+        HeadlessApp app(RenderBackend::Recording);
+        ASSERT_TRUE(app.started());
+        InitGame();
+        SetReplayService(&recorder);
+        ShutdownGame();
+        SetReplayService(nullptr);
+    }
+    EXPECT_EQ(recorder.closes, 1);
+    EXPECT_TRUE(recorder.soundsReleased);
+    EXPECT_TRUE(recorder.locksAlive);
+}
+
 TEST_F(GameStartTest, AnEmptyFolderLogsEveryFailureAndGoesOn) {
     {
         HeadlessApp app(RenderBackend::Recording, {"-dbf"});
@@ -157,13 +193,16 @@ TEST_F(GameStartTest, AnEmptyFolderLogsEveryFailureAndGoesOn) {
         ShutdownGame();
     }
     std::string log = Log();
-    // 63 bitmaps, 41 effect pictures and 8 meshes fail to load; 101 sounds fail to open.
-    EXPECT_EQ(Count(log, "failed.\n"), 63 + 41 + 8);
+    // 63 bitmaps, 41 effect pictures, 8 shared meshes and the 3 of the explosions and debris fail
+    // to load; 101 sounds fail to open.
+    EXPECT_EQ(Count(log, "failed.\n"), 63 + 41 + 8 + 3);
     EXPECT_EQ(Count(log, "open error.\n"), 101);
-    EXPECT_NE(log.find("load(zv01.bmp) ... failed.\n"), std::string::npos);
-    EXPECT_NE(log.find("load(question.png) ... failed.\n"), std::string::npos);
-    EXPECT_NE(log.find("load(smoke2.x) ... failed.\n"), std::string::npos);
-    // Every folder entered is left again: the current folder is the program folder.
+    // Each file is named by its path from the program folder.
+    EXPECT_NE(log.find("load(" + folder.Path() + "/logo/zv01.bmp) ... failed.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("load(" + folder.Path() + "/png/question.png) ... failed.\n"), std::string::npos);
+    EXPECT_NE(log.find("load(" + folder.Path() + "/mesh/smoke2.x) ... failed.\n"), std::string::npos);
+    EXPECT_NE(log.find("load(" + folder.Path() + "/mesh/flakeR.x) ... failed.\n"), std::string::npos);
+    // No loader changes the current folder.
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(fs::canonical(cwd), fs::canonical(folder.Path()));

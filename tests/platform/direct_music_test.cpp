@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -82,6 +83,26 @@ TEST_F(DirectMusicTest, AGeneratedTrackRendersToSound) {
     EXPECT_LT(Peak(performance, 200), 50) << "nothing plays before the segment";
     Play(0);
     EXPECT_GT(Peak(performance, 500), 1000);
+}
+
+// Leaves the heap's free blocks full of huge float values, as a synthesizer freed before might.
+void DirtyTheFreeHeap() {
+    std::vector<char*> blocks;
+    volatile int seen = 0;
+    for (int n = 0; n < 64; ++n)
+        for (size_t size = 256; size <= 65536; size *= 2) {
+            char* b = new char[size];
+            std::memset(b, 0x7F, size);
+            seen = seen + b[size - 1];
+            blocks.push_back(b);
+        }
+    for (char* b : blocks) delete[] b;
+}
+
+TEST_F(DirectMusicTest, ANewPerformanceIsSilentWhateverTheHeapHeldBefore) {
+    DirtyTheFreeHeap();
+    StartPerformance();
+    EXPECT_LT(Peak(performance, 200), 50);
 }
 
 TEST_F(DirectMusicTest, ARepeatingTrackGoesOnUntilStoppedAndAPlainOneEnds) {

@@ -10,9 +10,10 @@
 
 class HeadlessApp {
 public:
-    // args are the command-line options after the program name.
+    // args are the command-line options after the program name. Without start, the platform is
+    // only set up for a headless InitApplication, which the test then makes itself.
     explicit HeadlessApp(RenderBackend backend = RenderBackend::Recording,
-                         const std::vector<std::string>& args = {});
+                         const std::vector<std::string>& args = {}, bool start = true);
     ~HeadlessApp();
 
     bool started() const { return started_; }
