@@ -2,14 +2,11 @@
 
 #include "platform/os/paths.h"
 
-AssetFolder::AssetFolder(const char* path) : entered_(false) {
-    char cwd[4096];
-    DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
-    if (n == 0 || n >= sizeof cwd) return;
-    previous_ = cwd;
-    entered_ = SetCurrentDirectoryA(path) != FALSE;
+AssetFolder::AssetFolder(const char* folder)
+    : folder_(ResolvePath((ProgramFolder() + (folder ? folder : "")).c_str())) {
+    if (folder_.empty() || folder_.back() != '/') folder_ += '/';
 }
 
-AssetFolder::~AssetFolder() {
-    if (entered_) SetCurrentDirectoryA(previous_.c_str());
-}
+bool AssetFolder::exists() const { return DirectoryExistsAt(folder_.c_str()); }
+
+std::string AssetFolder::Path(const char* name) const { return ResolvePath((folder_ + name).c_str()); }

@@ -1,21 +1,18 @@
-// Loaders change into an asset folder, load by plain file name and change back. Going back is tied
-// to having gone in: a missing folder leaves the current folder where it was, never one level up.
+// Asset files are opened by paths built from the program folder, never by changing the process's
+// current folder: network and lobby threads open files while the loaders run.
 #pragma once
 
 #include <string>
 
 class AssetFolder {
 public:
-    // Enters the folder (relative to the current one, "\" or "/" separated).
-    explicit AssetFolder(const char* path);
-    // Returns to the folder that was current before.
-    ~AssetFolder();
-    AssetFolder(const AssetFolder&) = delete;
-    AssetFolder& operator=(const AssetFolder&) = delete;
+    // The folder below the program folder ("\" or "/" separated, any case: "mesh\\bacc").
+    explicit AssetFolder(const char* folder);
 
-    bool entered() const { return entered_; }
+    bool exists() const;
+    // The path of a file in the folder, each component matched without regard to case.
+    std::string Path(const char* name) const;
 
 private:
-    std::string previous_;
-    bool entered_;
+    std::string folder_;  // resolved, ending with '/'
 };

@@ -258,6 +258,12 @@ void InitRenderStates() {
     g_Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
 }
 
+void UpdateViewDerivedMatrices() {
+    D3DXMatrixInverse(&g_InvViewMatrix, nullptr, &g_ViewMatrix);
+    g_ViewProjScreenMatrix = g_ViewMatrix * g_ProjMatrix * g_ScreenMatrix;
+    D3DXMatrixInverse(&g_InvViewProjScreenMatrix, nullptr, &g_ViewProjScreenMatrix);
+}
+
 int BeginFrame(D3DCOLOR clearColour) {
     HRESULT hr = g_Device->TestCooperativeLevel();
     if (hr == D3DERR_DEVICELOST) {
@@ -273,9 +279,7 @@ int BeginFrame(D3DCOLOR clearColour) {
     // Colour 0 keeps the picture and clears only the depth buffer.
     g_Device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | (clearColour != 0 ? D3DCLEAR_TARGET : 0), clearColour, 1.0f, 0);
     g_Device->SetTransform(D3DTS_VIEW, &g_ViewMatrix);
-    D3DXMatrixInverse(&g_InvViewMatrix, nullptr, &g_ViewMatrix);
-    g_ViewProjScreenMatrix = g_ViewMatrix * g_ProjMatrix * g_ScreenMatrix;
-    D3DXMatrixInverse(&g_InvViewProjScreenMatrix, nullptr, &g_ViewProjScreenMatrix);
+    UpdateViewDerivedMatrices();
     return 1;
 }
 

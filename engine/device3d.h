@@ -46,5 +46,8 @@ const char* FormatName(D3DFORMAT format);
 void LogDeviceCaps();
 void InitTransforms();
 void InitRenderStates();
+// The matrices derived from g_ViewMatrix (its inverse, view x projection x screen and that one's
+// inverse), for whoever projects through a view it has just set, outside a drawn frame too.
+void UpdateViewDerivedMatrices();
 int BeginFrame(D3DCOLOR clearColour);
 HRESULT EndFrame();

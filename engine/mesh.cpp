@@ -1,6 +1,7 @@
 #include "engine/mesh.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/debug_log.h"
 #include "engine/device3d.h"
@@ -19,6 +20,21 @@ void SetPlainMaterial(D3DMATERIAL8* m, float r, float g, float b, float a) {
 
 bool SameColour(const D3DCOLORVALUE& c, float r, float g, float b, float a) {
     return c.r == r && c.g == g && c.b == b && c.a == a;
+}
+
+// The folder part of a file name, with its separator ("" for a plain name).
+std::string FolderOf(const char* fileName) {
+    const char* slash = std::strrchr(fileName, '/');
+    const char* back = std::strrchr(fileName, '\\');
+    if (back && (!slash || back > slash)) slash = back;
+    return slash ? std::string(fileName, size_t(slash - fileName + 1)) : std::string();
+}
+
+// A texture named inside a mesh file lies beside that file (the .X reader has already refused names
+// that would reach outside it).
+IDirect3DTexture8* AcquireTexture(const std::string& folder, const char* name, D3DCOLOR colorKey,
+                                  unsigned mipLevels) {
+    return g_TextureCache.Acquire(0, (folder + name).c_str(), colorKey, mipLevels);
 }
 
 }  // namespace
@@ -48,6 +64,7 @@ int Mesh::Load(const char* fileName, D3DCOLOR colorKey, unsigned mipLevels) {
         return 0;
     }
     DebugLog("ok.\n");
+    const std::string folder = FolderOf(fileName);
     materials = new D3DMATERIAL8[count];
     textures = new IDirect3DTexture8*[count];
     materialCount = count;
@@ -57,7 +74,7 @@ int Mesh::Load(const char* fileName, D3DCOLOR colorKey, unsigned mipLevels) {
         materials[i].Ambient = materials[i].Diffuse;
         textures[i] = nullptr;
         if (loaded[i].pTextureFilename && loaded[i].pTextureFilename[0])
-            textures[i] = g_TextureCache.Acquire(0, loaded[i].pTextureFilename, colorKey, mipLevels);
+            textures[i] = AcquireTexture(folder, loaded[i].pTextureFilename, colorKey, mipLevels);
     }
     materialBuffer->Release();
     ComputeBounds();

@@ -15,7 +15,7 @@ public:
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    // Loads from the current folder; colorKey and mipLevels go to every texture of the file.
+    // Textures the file names are found beside it; colorKey and mipLevels go to every one of them.
     int Load(const char* fileName, D3DCOLOR colorKey, unsigned mipLevels);
     int CreateSphere(float radius, unsigned slices, unsigned stacks, float r, float g, float b, float a);
     void Release();

@@ -93,6 +93,9 @@ void Object3D::SetPosition(float x, float y, float z) {
         x /= s;
         y /= s;
         z /= s;
+        // Under a parent shrunk to nothing no local position gives that place: keep the old one
+        // rather than store infinity or NaN.
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
     }
     SetLocalPosition(x, y, z);
 }
@@ -104,8 +107,13 @@ void Object3D::SetLocalPosition(float x, float y, float z) {
 }
 
 void Object3D::MoveLocal(float dx, float dy, float dz) {
+    dx /= scale;
+    dy /= scale;
+    dz /= scale;
+    // A node of scale 0 has no axes to move along: it stays where it is.
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(dz)) return;
     previous = local;
-    D3DXMatrixTranslation(&world, dx / scale, dy / scale, dz / scale);
+    D3DXMatrixTranslation(&world, dx, dy, dz);
     MultiplyBefore();
 }
 

@@ -28,10 +28,10 @@ public:
     void SetScale(float s);
     // Stretches the unit axes; the scale field keeps its old value and no longer describes the matrix.
     void SetScale3(float sx, float sy, float sz);
-    // (x, y, z) in world units along the parent's axes.
+    // (x, y, z) in world units along the parent's axes; unchanged under a parent of world scale 0.
     void SetPosition(float x, float y, float z);
     void SetLocalPosition(float x, float y, float z);
-    // Moves along the node's own unit axes.
+    // Moves along the node's own unit axes; a node of scale 0 stays put.
     void MoveLocal(float dx, float dy, float dz);
     // Turns about the node's own axes through its own origin.
     void RotateX(float radians);

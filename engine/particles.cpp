@@ -84,36 +84,59 @@ static void AgeParticle(Particle& p, float dt) {
     if (p.size < 0.0f) p.size = 0.0f;
 }
 
-// Both emitters own a particle array and six vertices per particle, made anew at every start.
+// Both emitters own a particle array and six vertices per particle, made at their capacity when
+// the emitter is built or set up and kept until it is destroyed.
 template <typename Particle>
-static void FreeArrays(Particle*& particles, EffectVertex*& vertices, int& count) {
+static void FreeArrays(Particle*& particles, EffectVertex*& vertices) {
     delete[] particles;
     delete[] vertices;
     particles = nullptr;
     vertices = nullptr;
-    count = 0;
 }
 
 template <typename Particle>
-static void AllocateArrays(Particle*& particles, EffectVertex*& vertices, int& count, int newCount) {
-    count = newCount < 0 ? 0 : newCount;
-    vertices = new EffectVertex[(size_t)count * 6];
-    particles = new Particle[count];
+static void AllocateArrays(Particle*& particles, EffectVertex*& vertices, int& capacity, int newCapacity) {
+    FreeArrays(particles, vertices);
+    capacity = newCapacity < 0 ? 0 : newCapacity;
+    if (capacity == 0) return;
+    vertices = new EffectVertex[(size_t)capacity * 6];
+    particles = new Particle[capacity]();
 }
 
-ParticleBurst::ParticleBurst()
-    : particles(nullptr), vertices(nullptr), count(0), velocityBox(FULL_BOX), converge(0), finished(1) {}
+static int ClampCount(int count, int capacity) {
+    if (count < 0) return 0;
+    return count > capacity ? capacity : count;
+}
 
-ParticleBurst::~ParticleBurst() { Stop(); }
+ParticleBurst::ParticleBurst(int initialCapacity)
+    : particles(nullptr),
+      vertices(nullptr),
+      count(0),
+      velocityBox(FULL_BOX),
+      converge(0),
+      finished(1),
+      capacity(0) {
+    AllocateArrays(particles, vertices, capacity, initialCapacity);
+}
+
+ParticleBurst::~ParticleBurst() {
+    Stop();
+    FreeArrays(particles, vertices);
+}
+
+void ParticleBurst::SetCapacity(int newCapacity) {
+    Stop();
+    AllocateArrays(particles, vertices, capacity, newCapacity);
+}
 
 void ParticleBurst::Stop() {
-    FreeArrays(particles, vertices, count);
+    count = 0;
     finished = 1;
 }
 
 int ParticleBurst::Start(int newCount, const ParticleParams* params, int newConverge) {
     Stop();
-    AllocateArrays(particles, vertices, count, newCount);
+    count = ClampCount(newCount, capacity);
     converge = newConverge;
     for (int i = 0; i < count; ++i) {
         BurstParticle& p = particles[i];
@@ -162,25 +185,39 @@ int ParticleBurst::UpdateAndDraw(uint8_t loop, float x, float y, float z, uint8_
     return 0;
 }
 
-ParticleSpray::ParticleSpray()
+ParticleSpray::ParticleSpray(int initialCapacity)
     : particles(nullptr),
       vertices(nullptr),
       count(0),
       position(0.0f, 0.0f, 0.0f),
       acceleration(0.0f, 0.0f, 0.0f),
       velocityBox(FULL_BOX),
-      finished(1) {}
+      finished(1),
+      capacity(0),
+      squareVertices(0),
+      squareRadius(MIN_CULL_RADIUS) {
+    AllocateArrays(particles, vertices, capacity, initialCapacity);
+}
 
-ParticleSpray::~ParticleSpray() { Stop(); }
+ParticleSpray::~ParticleSpray() {
+    Stop();
+    FreeArrays(particles, vertices);
+}
+
+void ParticleSpray::SetCapacity(int newCapacity) {
+    Stop();
+    AllocateArrays(particles, vertices, capacity, newCapacity);
+}
 
 void ParticleSpray::Stop() {
-    FreeArrays(particles, vertices, count);
+    count = 0;
+    squareVertices = 0;
     finished = 1;
 }
 
 int ParticleSpray::Start(int newCount, float x, float y, float z, const ParticleParams* params) {
     Stop();
-    AllocateArrays(particles, vertices, count, newCount);
+    count = ClampCount(newCount, capacity);
     position = D3DXVECTOR3(x, y, z);
     for (int i = 0; i < count; ++i) {
         SprayParticle& p = particles[i];
@@ -192,7 +229,8 @@ int ParticleSpray::Start(int newCount, float x, float y, float z, const Particle
     return count;
 }
 
-int ParticleSpray::UpdateAndDraw(uint8_t hidden, float far) {
+int ParticleSpray::Update() {
+    squareVertices = 0;
     if (!particles || count == 0 || finished) return 0;
     float dt = EffectTimeStep();
     float maxSize = MIN_CULL_RADIUS;
@@ -211,6 +249,18 @@ int ParticleSpray::UpdateAndDraw(uint8_t hidden, float far) {
         finished = 1;
         return 1;
     }
-    DrawSquares(vertices, n, position.x, position.y, position.z, maxSize, hidden, far);
+    squareVertices = n;
+    squareRadius = maxSize;
     return 0;
+}
+
+void ParticleSpray::Draw(float far) {
+    if (squareVertices == 0) return;
+    DrawSquares(vertices, squareVertices, position.x, position.y, position.z, squareRadius, 0, far);
+}
+
+int ParticleSpray::UpdateAndDraw(uint8_t hidden, float far) {
+    int ended = Update();
+    if (!hidden) Draw(far);
+    return ended;
 }

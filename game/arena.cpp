@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/asset_folder.h"
 #include "engine/debug_log.h"
 #include "engine/device3d.h"
 #include "engine/frustum.h"
@@ -55,12 +56,6 @@ Arena::Arena()
 Arena::~Arena() {}
 
 void Arena::ResetMeshCount() { meshCount = 0; }
-
-void ReturnToProgramFolder() {
-    char dir[MAX_PATH];
-    GetModuleDirectory(dir);
-    SetCurrentDirectoryA(dir);
-}
 
 bool Arena::LoadMeshSlot(short i, const char* fileName, D3DCOLOR colorKey, float brightness) {
     if (!meshes[i].Load(fileName, colorKey, 1)) {
@@ -166,14 +161,14 @@ void Arena::PlaceTrees() {
 }
 
 void Arena::LoadBackground() {
-    SetCurrentDirectoryA("map");
+    AssetFolder map("map");
     if (skyMode < SKY_SPACE) {
         g_GameState.spaceArena = 0;
-        if (skyMode == SKY_DAY) skyMesh.Load("sky01.X", 0, 1);
-        else if (skyMode == SKY_DUSK) skyMesh.Load("sky02.X", 0, 1);
+        if (skyMode == SKY_DAY) skyMesh.Load(map.Path("sky01.X").c_str(), 0, 1);
+        else if (skyMode == SKY_DUSK) skyMesh.Load(map.Path("sky02.X").c_str(), 0, 1);
     } else {
-        if (skyMode == SKY_SPACE) skyMesh.Load("space0.X", 0, 1);
-        else if (skyMode == SKY_ASTEROIDS) skyMesh.Load("space1.X", 0, 1);
+        if (skyMode == SKY_SPACE) skyMesh.Load(map.Path("space0.X").c_str(), 0, 1);
+        else if (skyMode == SKY_ASTEROIDS) skyMesh.Load(map.Path("space1.X").c_str(), 0, 1);
         g_GameState.spaceArena = 1;
         for (D3DXVECTOR3& s : stars) {
             s.x = float(GameRand()) * 30 / 32767.0f - 15;
@@ -181,24 +176,23 @@ void Arena::LoadBackground() {
             s.z = float(GameRand()) * 30 / 32767.0f - 15;
         }
     }
-    starMesh.Load("star.X", 0, 1);
+    starMesh.Load(map.Path("star.X").c_str(), 0, 1);
     starNode.Attach(&starMesh, 0, 0, 0, 0.1f);
-    SetCurrentDirectoryA("common");
-    limitMesh.Load(skyMode >= SKY_SPACE ? "limit2.X" : "limit1.X", 0xFF000000, 1);
+    AssetFolder common("map\\common");
+    limitMesh.Load(common.Path(skyMode >= SKY_SPACE ? "limit2.X" : "limit1.X").c_str(), 0xFF000000, 1);
     limitNode.Attach(&limitMesh, 0, 0, 0, 1.0f);
-    ReturnToProgramFolder();
 }
 
 void Arena::LoadWater() {
-    if (SetCurrentDirectoryA("map\\common")) {
+    AssetFolder common("map\\common");
+    if (common.exists()) {
         for (int i = 0; i < ARENA_CAUSTICS; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "Caust%02d.tga", i);
-            causticTextures[i].Load(name, 0xFF000000, 1);
+            causticTextures[i].Load(common.Path(name).c_str(), 0xFF000000, 1);
         }
-        waterTexture.Load("water.png", 0xFF000000, 1);
+        waterTexture.Load(common.Path("water.png").c_str(), 0xFF000000, 1);
     }
-    ReturnToProgramFolder();
     float extent = 2 * (halfWidth + g_GameState.farDistance);
     ripples.Init(D3DXVECTOR3(0, 0, 0), extent, extent, 0.008f);
     ripples.colour = 0xA0A0FFFF;
@@ -553,13 +547,14 @@ bool Arena::CollectSphereContacts(D3DXVECTOR3 centre, D3DXVECTOR3 direction, flo
 
 void Arena::Splash(float oldX, float oldY, float oldZ, float newX, float newY, float newZ, float heightOffset,
                    short sizeClass, short slot) {
-    (void)oldX, (void)oldZ, (void)slot;
+    (void)oldX, (void)oldZ;
     if (!hasWater) return;
     bool entering = oldY >= 0 && newY < 0;
     bool leaving = oldY + heightOffset < 0 && newY + heightOffset >= 0;
     if (!entering && !leaving) return;
     // The ripple grid is measured from its own corner, which lies at -(halfWidth + farDistance).
     ripples.Disturb(newX - ripples.corner.x, newZ - ripples.corner.y, sizeClass < 2 ? -0.5f : -1.0f);
-    // The splash spray (the impact effect pools) and, for robots, their dust spray belong to the
-    // effect pools and the robot record, which are not part of the game yet.
+    if (g_SplashEffects) g_SplashEffects(newX, newY, newZ, sizeClass, slot);
 }
+
+SplashEffectsFn g_SplashEffects = nullptr;

@@ -137,9 +137,11 @@ private:
 // Lifetime: battle (loaded by the battle setup, released after the battle).
 extern Arena g_Arena;
 
-// The arena's loaders go back by the program folder's full path, so a folder that could not be
-// entered never leaves the process above it.
-void ReturnToProgramFolder();
+// The spray of a water crossing at the new point, and a robot's own dust there: the effect pools
+// and the robots lie a layer above the arena, so start-up fills this in; unfilled, a crossing
+// only ripples the water.
+typedef void (*SplashEffectsFn)(float x, float y, float z, short sizeClass, short slot);
+extern SplashEffectsFn g_SplashEffects;
 
 // SpheresOverlap, the sphere test of the queries, is in engine/collision.h.
 

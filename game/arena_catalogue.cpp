@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/asset_folder.h"
 #include "game/arena.h"
 #include "game/arena_layout.h"
 #include "game/settings.h"
@@ -188,23 +189,23 @@ static void ApplyParameters(Arena& a, const ArenaCatalogueEntry& e) {
 
 // The tree billboard from the shared folder beside the arena's own, into mesh slot.
 static bool LoadTreeMesh(Arena& a, short slot) {
-    ReturnToProgramFolder();
-    if (!SetCurrentDirectoryA("map\\common")) return a.skipMissingMeshes;
-    return a.LoadMeshSlot(slot, "tree.X", 0xFF000000, -1);
+    AssetFolder common("map\\common");
+    if (!common.exists()) return a.skipMissingMeshes;
+    return a.LoadMeshSlot(slot, common.Path("tree.X").c_str(), 0xFF000000, -1);
 }
 
 // Arenas 0-9, 11, 14 and 15: numbered meshes carrying their world positions, attached at the origin.
 static bool LoadStandard(Arena& a, short index) {
     const ArenaCatalogueEntry& e = kCatalogue[index];
     ApplyParameters(a, e);
-    bool ok = SetCurrentDirectoryA(e.folder) || a.skipMissingMeshes;
+    AssetFolder folder(e.folder);
+    bool ok = folder.exists() || a.skipMissingMeshes;
     for (short i = 0; ok && i < e.meshCount; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, e.pattern, i);
-        ok = a.LoadMeshSlot(i, name, 0, e.brightness);
+        ok = a.LoadMeshSlot(i, folder.Path(name).c_str(), 0, e.brightness);
     }
     if (ok && e.trees) ok = LoadTreeMesh(a, e.meshCount);
-    ReturnToProgramFolder();
     if (!ok) return false;
     for (short i = 0; i < e.meshCount; ++i) a.instances[i].Attach(&a.meshes[i], 0, 0, 0, 1.0f);
     if (e.trees)
@@ -228,18 +229,18 @@ bool Arena::LoadTatamiRoom() { return LoadStandard(*this, 15); }
 
 bool Arena::LoadBuildings() {
     ApplyParameters(*this, kCatalogue[10]);
-    bool ok = SetCurrentDirectoryA(kCatalogue[10].folder) || skipMissingMeshes;
+    AssetFolder folder(kCatalogue[10].folder);
+    bool ok = folder.exists() || skipMissingMeshes;
     char name[32];
     for (short i = 0; ok && i < 16; ++i) {
         std::snprintf(name, sizeof name, "base00-%02d.x", i + 1);
-        ok = LoadMeshSlot(i, name, 0, -1);
+        ok = LoadMeshSlot(i, folder.Path(name).c_str(), 0, -1);
     }
-    if (ok) ok = LoadMeshSlot(16, "shadow00.X", 0xFFFFFFFF, -1);
+    if (ok) ok = LoadMeshSlot(16, folder.Path("shadow00.X").c_str(), 0xFFFFFFFF, -1);
     for (short i = 17; ok && i < BUILDING_INSTANCES; ++i) {
         std::snprintf(name, sizeof name, "c%02d.x", i - 16);
-        ok = LoadMeshSlot(i, name, 0, 0.5f);
+        ok = LoadMeshSlot(i, folder.Path(name).c_str(), 0, 0.5f);
     }
-    ReturnToProgramFolder();
     if (!ok) return false;
     for (short j = 0; j < BUILDING_INSTANCES; ++j) {
         const D3DXVECTOR3& p = g_BuildingPositions[j];
@@ -256,9 +257,9 @@ bool Arena::LoadEmptySpace() {
 
 bool Arena::LoadAsteroids() {
     ApplyParameters(*this, kCatalogue[13]);
-    bool ok = SetCurrentDirectoryA(kCatalogue[13].folder) || skipMissingMeshes;
-    if (ok) ok = LoadMeshSlot(0, "aste00.x", 0, 0.5f);
-    ReturnToProgramFolder();
+    AssetFolder folder(kCatalogue[13].folder);
+    bool ok = folder.exists() || skipMissingMeshes;
+    if (ok) ok = LoadMeshSlot(0, folder.Path("aste00.x").c_str(), 0, 0.5f);
     if (!ok) return false;
     for (short i = 0; i < ASTEROID_INSTANCES; ++i) {
         const D3DXVECTOR3& p = g_AsteroidPositions[i];
@@ -301,14 +302,14 @@ bool Arena::LoadCustom() {
     overlaySlot = -1;
 
     const float brightness = ini.ambient < 0 ? -1.0f : ini.ambient;
-    bool ok = SetCurrentDirectoryA("map\\test") || skipMissingMeshes;
+    AssetFolder folder("map\\test");
+    bool ok = folder.exists() || skipMissingMeshes;
     for (short i = 0; ok && i < m; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "test%02d.x", i);
-        ok = LoadMeshSlot(i, name, 0, brightness);
+        ok = LoadMeshSlot(i, folder.Path(name).c_str(), 0, brightness);
     }
     if (ok && trees) ok = LoadTreeMesh(*this, m);
-    ReturnToProgramFolder();
     if (!ok) return false;
     for (short i = 0; i < m; ++i) instances[i].Attach(&meshes[i], 0, 0, 0, 1.0f);
     if (trees && m > 0)

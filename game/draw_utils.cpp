@@ -70,9 +70,9 @@ void CenterInField(char* text, short width) {
     text[field] = 0;
 }
 
-void CycleSlotKind(short slot, short step) {
-    if (slot < 0 || slot >= PLAYER_SLOT_COUNT) return;
-    short& kind = g_PlayerSlots[slot].kind;
+namespace {
+
+void StepSlotKind(short& kind, short step) {
     switch (g_GameState.battleRule) {
         case 0:
         case 1:
@@ -95,6 +95,18 @@ void CycleSlotKind(short slot, short step) {
         default:
             break;
     }
+}
+
+}  // namespace
+
+void CycleSlotKind(short slot, short step, bool (*available)(short kind)) {
+    if (slot < 0 || slot >= PLAYER_SLOT_COUNT) return;
+    short& kind = g_PlayerSlots[slot].kind;
+    StepSlotKind(kind, step);
+    if (!available || g_GameState.battleRule == 3) return;
+    // Kinds without their kit are passed over in the direction of the step (forward for 0).
+    for (int tries = 0; tries <= ROBOT_KIND_RANDOM && kind != ROBOT_KIND_RANDOM && !available(kind); ++tries)
+        StepSlotKind(kind, step == 0 ? 1 : step);
 }
 
 

@@ -14,6 +14,8 @@
 #include "game/sound_effects.h"
 #include "net/net_lock.h"
 #include "robot/replay_seam.h"
+#include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int) { return RunApplication(instance, {InitGame, ShutdownGame}); }
 
@@ -33,6 +35,12 @@ void InitGame() {
     InitializeCriticalSection(&g_MusicLock);
     InitMp3();
     LoadSharedArtwork();
+    g_SmokePuffs.Clear();
+    g_Explosions.LoadMeshes();
+    g_SparkEmitter.InitParams();
+    g_SplashEmitters.InitParams();
+    g_FlakeDebris.Load();
+    g_SplashEffects = SpawnSplashEffects;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
 }

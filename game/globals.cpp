@@ -10,6 +10,12 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/paths.h"
+#include "robot/computer_player.h"
+#include "robot/message_log.h"
+#include "robot/robot.h"
+#include "robot/spectator_camera.h"
+#include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
 
 Texture g_LightTexture;
 Texture g_LensTexture;
@@ -59,8 +65,17 @@ Object3D g_FlareNode;
 Mesh g_SmokeMeshes[2];
 Object3D g_SmokeNodes[2];
 Object3D g_ScratchNodes[2];
+Robot g_Robots[ROBOT_COUNT];
+AiState g_AiStates[AI_STATE_COUNT];
+D3DXMATRIX g_FreeCameraMatrix;
 
+SparkEmitter g_SparkEmitter;
+SmokePuffPool g_SmokePuffs;
+ExplosionEffects g_Explosions;
+FlakeDebris g_FlakeDebris;
+SplashEmitters g_SplashEmitters;
 Arena g_Arena;
+HudBlock g_HudBlocks[PLAYER_SLOT_COUNT];
 
 const char* const g_HudLabelTexts[9] = {"Armor Gauge", "Boost Gauge",        "Main Weapon",
                                         "Sub Weapon",  "Shield Gauge",       "Radar",
@@ -97,7 +112,7 @@ void LoadLogoFiles() {
     for (const BitmapGroup& g : kLogoGroups) {
         for (int i = 0; i < g.count; ++i) {
             snprintf(name, sizeof name, "%s%02d.bmp", g.prefix, i + 1);
-            g.textures[i].Load(name, kBlackKey, 1);
+            g.textures[i].Load(folder.Path(name).c_str(), kBlackKey, 1);
         }
     }
 }
@@ -111,34 +126,34 @@ void LoadLogoBitmaps() {
 
 void LoadPngFiles() {
     AssetFolder folder("png");
-    g_LightTexture.Load("light.png", 0, 1);
-    g_LensTexture.Load("lens.png", 0, 1);
-    g_SmokeTexture.Load("smoke.png", 0, 1);
-    g_RingTextures[0].Load("circle1.png", 0, 1);
-    g_RingTextures[1].Load("circle2.png", 0, 1);
-    g_SparkTexture.Load("exp.png", 0, 1);
-    g_MarkerTextures[0].Load("cross01.png", kBlackKey, 1);
-    g_MarkerTextures[1].Load("cross02.png", kBlackKey, 1);
-    g_MarkerTextures[2].Load("cross03.png", kBlackKey, 1);
-    g_GradationTexture.Load("gradation.png", 0, 1);
-    g_ShadowTexture.Load("shadow.png", kBlackKey, 1);
-    g_LeaderTexture.Load("leader.png", 0xFFFFFFFF, 1);  // opaque white turns transparent
+    g_LightTexture.Load(folder.Path("light.png").c_str(), 0, 1);
+    g_LensTexture.Load(folder.Path("lens.png").c_str(), 0, 1);
+    g_SmokeTexture.Load(folder.Path("smoke.png").c_str(), 0, 1);
+    g_RingTextures[0].Load(folder.Path("circle1.png").c_str(), 0, 1);
+    g_RingTextures[1].Load(folder.Path("circle2.png").c_str(), 0, 1);
+    g_SparkTexture.Load(folder.Path("exp.png").c_str(), 0, 1);
+    g_MarkerTextures[0].Load(folder.Path("cross01.png").c_str(), kBlackKey, 1);
+    g_MarkerTextures[1].Load(folder.Path("cross02.png").c_str(), kBlackKey, 1);
+    g_MarkerTextures[2].Load(folder.Path("cross03.png").c_str(), kBlackKey, 1);
+    g_GradationTexture.Load(folder.Path("gradation.png").c_str(), 0, 1);
+    g_ShadowTexture.Load(folder.Path("shadow.png").c_str(), kBlackKey, 1);
+    g_LeaderTexture.Load(folder.Path("leader.png").c_str(), 0xFFFFFFFF, 1);  // opaque white turns transparent
     char name[32];
     for (int i = 0; i < 4; ++i) {
         snprintf(name, sizeof name, "angel%02d.png", i + 1);
-        g_AngelTextures[i].Load(name, 0xFF00FF00, 1);  // opaque green turns transparent
+        g_AngelTextures[i].Load(folder.Path(name).c_str(), 0xFF00FF00, 1);  // opaque green turns transparent
     }
     for (int i = 0; i < 5; ++i) {
         snprintf(name, sizeof name, "plasma-%d.png", i);
-        g_PlasmaTextures[i].Load(name, 0, 1);
+        g_PlasmaTextures[i].Load(folder.Path(name).c_str(), 0, 1);
     }
     for (int n = 1; n <= 3; ++n) {
         snprintf(name, sizeof name, "melee%d.png", n);
-        g_MeleeShotTextures[n - 1].Load(name, kBlackKey, 1);
+        g_MeleeShotTextures[n - 1].Load(folder.Path(name).c_str(), kBlackKey, 1);
         snprintf(name, sizeof name, "shot%d.png", n);
-        g_MeleeShotTextures[n + 2].Load(name, kBlackKey, 1);
+        g_MeleeShotTextures[n + 2].Load(folder.Path(name).c_str(), kBlackKey, 1);
     }
-    for (int i = 0; i < PORTRAIT_COUNT; ++i) g_PortraitTextures[i].Load(kPortraitFiles[i], 0, 1);
+    for (int i = 0; i < PORTRAIT_COUNT; ++i) g_PortraitTextures[i].Load(folder.Path(kPortraitFiles[i]).c_str(), 0, 1);
 }
 
 void LoadEffectTextures() {
@@ -162,17 +177,17 @@ void CreateFixedTexts() {
 
 void LoadEffectMeshes() {
     AssetFolder folder("mesh");
-    g_JetMeshes[0].Load("jet.x", 0, 1);
-    g_JetMeshes[1].Load("jet2.x", 0, 1);
-    g_ShieldMeshes[0].Load("shield-B.x", 0, 1);
-    g_ShieldMeshes[1].Load("shield-R.x", 0, 1);
-    g_ForceMesh.Load("force.x", 0, 1);
+    g_JetMeshes[0].Load(folder.Path("jet.x").c_str(), 0, 1);
+    g_JetMeshes[1].Load(folder.Path("jet2.x").c_str(), 0, 1);
+    g_ShieldMeshes[0].Load(folder.Path("shield-B.x").c_str(), 0, 1);
+    g_ShieldMeshes[1].Load(folder.Path("shield-R.x").c_str(), 0, 1);
+    g_ForceMesh.Load(folder.Path("force.x").c_str(), 0, 1);
     g_ForceNode.Attach(&g_ForceMesh, 0.0f, 0.0f, 0.0f, 1.0f);
-    g_FlareMesh.Load("flare.x", 0, 1);
+    g_FlareMesh.Load(folder.Path("flare.x").c_str(), 0, 1);
     g_FlareNode.Attach(&g_FlareMesh, 0.0f, 0.0f, 0.0f, 1.0f);
-    g_SmokeMeshes[0].Load("smoke.x", 0, 1);
+    g_SmokeMeshes[0].Load(folder.Path("smoke.x").c_str(), 0, 1);
     g_SmokeNodes[0].Attach(&g_SmokeMeshes[0], 0.0f, 0.0f, 0.0f, 1.0f);
-    g_SmokeMeshes[1].Load("smoke2.x", 0, 1);
+    g_SmokeMeshes[1].Load(folder.Path("smoke2.x").c_str(), 0, 1);
     g_SmokeNodes[1].Attach(&g_SmokeMeshes[1], 0.0f, 0.0f, 0.0f, 1.0f);
 }
 

@@ -12,7 +12,8 @@ const short kKindMasa = 7;
 
 bool IsDown(ButtonState b) { return b == BUTTON_PRESSED || b == BUTTON_HELD; }
 
-// Down: the control's key or its item on controller 0 is down; pressed: either went down this frame.
+}  // namespace
+
 bool ControlDown(int control) {
     return IsDown(KeyState(g_GameState.keyboardKeys[control])) ||
            IsDown(JoystickState(0, g_GameState.joystickKeys[control]));
@@ -22,8 +23,6 @@ bool ControlPressed(int control) {
     return KeyState(g_GameState.keyboardKeys[control]) == BUTTON_PRESSED ||
            JoystickState(0, g_GameState.joystickKeys[control]) == BUTTON_PRESSED;
 }
-
-}  // namespace
 
 HeldAttacks HeldAttacksFor(short kind, short torsoMotion) {
     return {kind == kKindMasa && torsoMotion == 6, kind == kKindGiga && torsoMotion == 29};

@@ -41,6 +41,11 @@ enum Control {
     CONTROL_CALLSPEAR,
 };
 
+// Down: the control's keyboard key or its item on controller 0 is down; pressed: either went down
+// in this frame.
+bool ControlDown(int control);
+bool ControlPressed(int control);
+
 // Lifetime: battle.
 // The battle chat box is open: the local robot gets no input while the player types.
 extern uint8_t g_ChatOpen;

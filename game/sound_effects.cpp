@@ -79,29 +79,29 @@ float DistanceFromCamera(float x, float y, float z) {
 void LoadSoundEffects() {
     g_BurstSoundIndex = 0;
     AssetFolder folder("wav");
-    g_SelectSound = LoadMenuSound("select.wav");
-    g_DecideSound = LoadMenuSound("arret.wav");
-    g_CancelSound = LoadMenuSound("cancel.wav");
-    g_BeepSound = LoadMenuSound("beep.wav");
+    g_SelectSound = LoadMenuSound(folder.Path("select.wav").c_str());
+    g_DecideSound = LoadMenuSound(folder.Path("arret.wav").c_str());
+    g_CancelSound = LoadMenuSound(folder.Path("cancel.wav").c_str());
+    g_BeepSound = LoadMenuSound(folder.Path("beep.wav").c_str());
     for (int slot = 0; slot < SOUND_SLOTS; ++slot) {
-        g_FootstepSounds[slot] = LoadOne("footstep.wav");
-        g_DashSounds[slot] = LoadOne("dash.wav");
-        g_MainWeaponSounds[slot][0] = LoadOne("main00.wav");
-        g_MainWeaponSounds[slot][1] = LoadOne("main01.wav");
-        g_SubWeaponSounds[slot] = LoadOne("sub00.wav");
-        g_GuardSounds[slot] = LoadOne("guard.wav");
-        g_SwordSounds[slot][0] = LoadOne("sword00.wav");
-        g_SwordSounds[slot][1] = LoadOne("sword01.wav");
-        g_DamageSounds[slot][0] = LoadOne("damage00.wav");
-        g_DamageSounds[slot][1] = LoadOne("damage01.wav");
-        g_DamageSounds[slot][2] = LoadOne("damage02.wav");
-        g_ShieldBreakSounds[slot] = LoadOne("shd-break.wav");
-        g_TouchSounds[slot] = LoadOne("touch.wav");
-        g_ChangeSounds[slot] = LoadOne("change.wav");
-        g_ChargeSounds[slot] = LoadOne("charge.wav");
-        g_BurstSounds[slot] = LoadOne("burst.wav");
+        g_FootstepSounds[slot] = LoadOne(folder.Path("footstep.wav").c_str());
+        g_DashSounds[slot] = LoadOne(folder.Path("dash.wav").c_str());
+        g_MainWeaponSounds[slot][0] = LoadOne(folder.Path("main00.wav").c_str());
+        g_MainWeaponSounds[slot][1] = LoadOne(folder.Path("main01.wav").c_str());
+        g_SubWeaponSounds[slot] = LoadOne(folder.Path("sub00.wav").c_str());
+        g_GuardSounds[slot] = LoadOne(folder.Path("guard.wav").c_str());
+        g_SwordSounds[slot][0] = LoadOne(folder.Path("sword00.wav").c_str());
+        g_SwordSounds[slot][1] = LoadOne(folder.Path("sword01.wav").c_str());
+        g_DamageSounds[slot][0] = LoadOne(folder.Path("damage00.wav").c_str());
+        g_DamageSounds[slot][1] = LoadOne(folder.Path("damage01.wav").c_str());
+        g_DamageSounds[slot][2] = LoadOne(folder.Path("damage02.wav").c_str());
+        g_ShieldBreakSounds[slot] = LoadOne(folder.Path("shd-break.wav").c_str());
+        g_TouchSounds[slot] = LoadOne(folder.Path("touch.wav").c_str());
+        g_ChangeSounds[slot] = LoadOne(folder.Path("change.wav").c_str());
+        g_ChargeSounds[slot] = LoadOne(folder.Path("charge.wav").c_str());
+        g_BurstSounds[slot] = LoadOne(folder.Path("burst.wav").c_str());
     }
-    g_CallSound = LoadOne("call.wav");
+    g_CallSound = LoadOne(folder.Path("call.wav").c_str());
 }
 
 void ReleaseSounds() {

@@ -83,7 +83,7 @@ D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVEC
 
 D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v) {
     float len = D3DXVec3Length(v);
-    if (len == 0.0f) {
+    if (len == 0.0f || !std::isfinite(len)) {
         *out = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
     } else {
         *out = D3DXVECTOR3(v->x / len, v->y / len, v->z / len);
@@ -173,7 +173,10 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMAT
     float det = minors.Determinant();
     if (determinant) *determinant = det;
     if (det == 0.0f || !std::isfinite(det)) return nullptr;
+    // A determinant in the denormals (a node scaled by 1e-13) has no finite reciprocal: the inverse
+    // would be all NaN and infinity, so it fails as a singular matrix does.
     float inv = 1.0f / det;
+    if (!std::isfinite(inv)) return nullptr;
     D3DXMATRIX r;
     r.m[0][0] = (a[1][1] * c5 - a[1][2] * c4 + a[1][3] * c3) * inv;
     r.m[0][1] = (-a[0][1] * c5 + a[0][2] * c4 - a[0][3] * c3) * inv;
@@ -191,6 +194,9 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMAT
     r.m[3][1] = (a[0][0] * c3 - a[0][1] * c1 + a[0][2] * c0) * inv;
     r.m[3][2] = (-a[3][0] * s3 + a[3][1] * s1 - a[3][2] * s0) * inv;
     r.m[3][3] = (a[2][0] * s3 - a[2][1] * s1 + a[2][2] * s0) * inv;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (!std::isfinite(r.m[i][j])) return nullptr;
     *out = r;
     return out;
 }
@@ -240,7 +246,7 @@ float D3DXVec2Dot(const D3DXVECTOR2* a, const D3DXVECTOR2* b) {
 
 D3DXVECTOR2* D3DXVec2Normalize(D3DXVECTOR2* out, const D3DXVECTOR2* v) {
     float len = D3DXVec2Length(v);
-    if (len == 0.0f) {
+    if (len == 0.0f || !std::isfinite(len)) {
         *out = D3DXVECTOR2(0.0f, 0.0f);
     } else {
         *out = D3DXVECTOR2(v->x / len, v->y / len);
@@ -432,8 +438,9 @@ float D3DXQuaternionDot(const D3DXQUATERNION* a, const D3DXQUATERNION* b) {
 
 D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* out, const D3DXQUATERNION* q) {
     float len = D3DXQuaternionLength(q);
-    if (len == 0.0f) {
-        *out = D3DXQUATERNION(0.0f, 0.0f, 0.0f, 0.0f);
+    if (len == 0.0f || !std::isfinite(len)) {
+        // All-zero pose rows exist in the kits' tables: they mean no turn, not a NaN rotation.
+        *out = D3DXQUATERNION(0.0f, 0.0f, 0.0f, 1.0f);
     } else {
         *out = D3DXQUATERNION(q->x / len, q->y / len, q->z / len, q->w / len);
     }

@@ -112,7 +112,7 @@ D3DXVECTOR3* D3DXVec3Scale(D3DXVECTOR3* out, const D3DXVECTOR3* v, float s);
 D3DXVECTOR3* D3DXVec3Lerp(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b, float t);
 D3DXVECTOR3* D3DXVec3Minimize(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 D3DXVECTOR3* D3DXVec3Maximize(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
-// A zero vector normalizes to zero.
+// A zero (or non-finite) vector normalizes to zero, never NaN.
 D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v);
 // Transforms (x, y, z, 1) and divides by the resulting w (left as it is when w is 0).
 D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
@@ -127,7 +127,7 @@ D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);
 bool D3DXMatrixIsIdentity(const D3DXMATRIX* m);
 // out = a x b: a point goes through a first, then b.
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b);
-// Returns null (and leaves out untouched) when m is singular.
+// Returns null (and leaves out untouched) when m is singular or its inverse is not finite.
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m);
 float D3DXMatrixDeterminant(const D3DXMATRIX* m);
 D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m);
@@ -157,7 +157,7 @@ D3DXQUATERNION* D3DXQuaternionIdentity(D3DXQUATERNION* out);
 float D3DXQuaternionLength(const D3DXQUATERNION* q);
 float D3DXQuaternionLengthSq(const D3DXQUATERNION* q);
 float D3DXQuaternionDot(const D3DXQUATERNION* a, const D3DXQUATERNION* b);
-// A zero quaternion normalizes to zero.
+// A zero (or non-finite) quaternion normalizes to the identity, never NaN.
 D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* out, const D3DXQUATERNION* q);
 D3DXQUATERNION* D3DXQuaternionConjugate(D3DXQUATERNION* out, const D3DXQUATERNION* q);
 // A zero quaternion inverts to zero.

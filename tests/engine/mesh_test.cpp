@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/device3d.h"
 #include "engine/texture.h"
@@ -156,6 +159,46 @@ TEST_F(MeshTest, LoadTakesMaterialsWithAmbientFromDiffuseAndOneCacheReferencePer
     EXPECT_NE(log.find("release(shared.x)\n"), std::string::npos);
     EXPECT_NE(log.find("release(skin.bmp)\n"), std::string::npos);
     SetCurrentDirectoryA("..");
+}
+
+// The shared-texture fixture with its texture named `name` in both textured materials.
+std::string SharedTextureMesh(const std::string& name) {
+    std::string x = ReadFileBytes(FixturePath("meshes/shared_texture.x"));
+    for (size_t at = x.find("\"skin.bmp\""); at != std::string::npos; at = x.find("\"skin.bmp\"", at + 1))
+        x.replace(at, 10, "\"" + name + "\"");
+    return x;
+}
+
+TEST_F(MeshTest, TexturesAreFoundBesideTheMeshFileNotInTheCurrentFolder) {
+    // A skin of the same name in the current folder must not be taken for the mesh's own.
+    folder.Write("kit/Part.X", SharedTextureMesh("Skin.BMP"));
+    folder.Write("kit/skin.bmp", ReadFileBytes(FixturePath("images/rgb24.bmp")));
+    folder.Write("skin.bmp", ReadFileBytes(FixturePath("images/rgb24.bmp")));
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    Mesh mesh;
+    ASSERT_EQ(mesh.Load((folder.Path() + "/KIT/part.x").c_str(), 0, 1), 1);
+    ASSERT_NE(mesh.textures[0], nullptr);
+    EXPECT_EQ(mesh.textures[2], mesh.textures[0]);
+    ASSERT_NE(g_TextureCache.head, nullptr);
+    EXPECT_EQ(std::string(g_TextureCache.head->name), folder.Path() + "/KIT/Skin.BMP");
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(after, cwd);
+    mesh.Release();
+
+    // Names from the file that would leave the folder are refused, however they are spelt.
+    const char* outside[] = {"../skin.bmp", "/etc/skin.bmp", "C:skin.bmp", "a\\..\\..\\skin.bmp"};
+    for (const char* name : outside) {
+        SCOPED_TRACE(name);
+        folder.Write("kit/Escape.x", SharedTextureMesh(name));
+        Mesh escape;
+        ASSERT_EQ(escape.Load((folder.Path() + "/kit/Escape.x").c_str(), 0, 1), 1);
+        EXPECT_EQ(escape.textures[0], nullptr);
+        EXPECT_EQ(escape.textures[2], nullptr);
+        EXPECT_EQ(g_TextureCache.head, nullptr);
+        EXPECT_NE(Log().find(std::string("texture name \"") + name + "\" refused"), std::string::npos) << Log();
+    }
 }
 
 TEST_F(MeshTest, FailedLoadKeepsTheNameForTheReleaseLine) {

@@ -142,6 +142,37 @@ TEST(Object3D, PositionsAgainstTheParentsWorldScale) {
     ExpectVec(Row(c.tip, 3), {7, 8, 9}, 0.0f);
 }
 
+TEST(Object3D, NodesShrunkToNothingKeepTheirPlace) {
+    // Scale 0 anywhere above the node (or on it, for MoveLocal) would divide by zero.
+    struct Case {
+        const char* name;
+        float partScale, tipScale;
+        void (*move)(Object3D& tip);
+    } cases[] = {
+        {"SetPosition under a parent of scale 0", 0.0f, 1.0f, [](Object3D& t) { t.SetPosition(1, 2, 3); }},
+        {"SetPosition at the origin under scale 0", 0.0f, 1.0f, [](Object3D& t) { t.SetPosition(0, 0, 0); }},
+        {"MoveLocal on a node of scale 0", 2.0f, 0.0f, [](Object3D& t) { t.MoveLocal(1, 2, 3); }},
+        {"MoveLocal by nothing on a node of scale 0", 2.0f, 0.0f, [](Object3D& t) { t.MoveLocal(0, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chain chain;
+        chain.part.SetScale(c.partScale);
+        chain.tip.SetScale(c.tipScale);
+        chain.tip.SetLocalPosition(4, 5, 6);
+        D3DXMATRIX before = chain.tip.local;
+        c.move(chain.tip);
+        EXPECT_EQ(chain.tip.local, before);
+    }
+    // Where the scale is not 0 both still move the node.
+    Chain chain;
+    chain.tip.SetScale(0.5f);
+    chain.tip.MoveLocal(1, 0, 0);
+    ExpectVec(Row(chain.tip, 3), {1, 0, 1});
+    chain.tip.SetPosition(8, 0, 0);
+    ExpectVec(Row(chain.tip, 3), {2, 0, 0});
+}
+
 TEST(Object3D, ScalingKeepsThePositionRow) {
     Object3D n;
     n.RotateY(0.3f);

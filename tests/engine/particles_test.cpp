@@ -365,7 +365,7 @@ TEST_F(ParticleTest, LoopingBurstRespawnsWithItsOwnStartValues) {
     }
 }
 
-TEST_F(ParticleTest, RestartDiscardsTheRunningParticlesAndStopFrees) {
+TEST_F(ParticleTest, RestartDiscardsTheRunningParticlesAndStopEndsThem) {
     ParticleParams params = FixedParams(1.0f);
     ParticleBurst burst;
     burst.Start(3, &params, 0);
@@ -375,9 +375,9 @@ TEST_F(ParticleTest, RestartDiscardsTheRunningParticlesAndStopFrees) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(burst.particles[i].age, 0.0f);
     burst.UpdateAndDraw(0, 0, 0, 0, 0, 100);
     EXPECT_EQ(device->draws.back().primitiveCount, 10u);
+    BurstParticle* arrays = burst.particles;
     burst.Stop();
-    EXPECT_EQ(burst.particles, nullptr);
-    EXPECT_EQ(burst.vertices, nullptr);
+    EXPECT_EQ(burst.particles, arrays);
     EXPECT_EQ(burst.count, 0);
     EXPECT_EQ(burst.finished, 1);
     EXPECT_EQ(burst.UpdateAndDraw(0, 0, 0, 0, 0, 100), 0);
@@ -552,4 +552,37 @@ TEST_F(ParticleTest, NewParticlesTakeTheGeneratorsNumbersInOrder) {
         ExpectDrawnInOrder(spray.particles[0], n);
         EXPECT_EQ(GameRand(), n[12]);
     }
+}
+
+TEST_F(ParticleTest, StartsReuseTheArraysOfTheCapacity) {
+    ParticleParams params = FixedParams(1.0f);
+    ParticleSpray spray(8);
+    SprayParticle* particles = spray.particles;
+    EffectVertex* vertices = spray.vertices;
+    EXPECT_EQ(spray.Start(5, 0, 0, 0, &params), 5);
+    EXPECT_EQ(spray.Start(20, 0, 0, 0, &params), 8);
+    EXPECT_EQ(spray.Start(-3, 0, 0, 0, &params), 0);
+    EXPECT_EQ(spray.particles, particles);
+    EXPECT_EQ(spray.vertices, vertices);
+    ParticleBurst burst(4);
+    EXPECT_EQ(burst.Start(9, &params, 0), 4);
+    burst.SetCapacity(12);
+    EXPECT_EQ(burst.finished, 1);
+    EXPECT_EQ(burst.Start(9, &params, 0), 9);
+}
+
+TEST_F(ParticleTest, SprayUpdateAgesWithoutDrawingAndDrawShowsThatFrame) {
+    SetFps(32);
+    ParticleParams params = FixedParams(1.0f);
+    ParticleSpray spray;
+    spray.Start(3, 0, 0, 0, &params);
+    EXPECT_EQ(spray.Update(), 0);
+    EXPECT_TRUE(device->draws.empty());
+    EXPECT_EQ(spray.particles[0].age, 1.0f / 32.0f);
+    spray.Draw(100);
+    ASSERT_EQ(device->draws.size(), 1u);
+    EXPECT_EQ(device->draws[0].primitiveCount, 6u);
+    spray.Stop();
+    spray.Draw(100);
+    EXPECT_EQ(device->draws.size(), 1u);
 }

@@ -29,8 +29,8 @@ TEST(ArenaRender, EveryArenaDrawsAScene) {
     const std::string here = cwd;
     HeadlessApp app{RenderBackend::OpenGL, {"-win"}};
     ASSERT_TRUE(app.started()) << "no OpenGL context (SDL_VIDEODRIVER=offscreen)";
+    // The loaders find everything from the program folder, whatever the current folder is.
     SetProgramFolderForTests(BuiltProgramFolder());
-    ASSERT_TRUE(SetCurrentDirectoryA(BuiltProgramFolder().c_str()));
     std::filesystem::create_directories(here + "/arenas");
     g_GameState.effectLevel = 2;
     g_GameState.watchedSlot = -1;
@@ -59,7 +59,8 @@ TEST(ArenaRender, EveryArenaDrawsAScene) {
     }
     g_Arena.Unload();
     SetProgramFolderForTests("");
-    SetCurrentDirectoryA(here.c_str());
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(here, cwd) << "a loader changed the current folder";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 
 namespace {
 
-// Runs with the generated tree as the program folder and working directory.
+// Runs with the generated tree as the program folder, from another current folder.
 class BuiltArenaTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,7 +33,6 @@ protected:
         here_ = cwd;
         ASSERT_TRUE(app.started());
         SetProgramFolderForTests(BuiltProgramFolder());
-        ASSERT_TRUE(SetCurrentDirectoryA(BuiltProgramFolder().c_str()));
         SetTestClock(&clock);
         g_GameState.effectLevel = 1;
     }
@@ -41,7 +40,10 @@ protected:
         g_Arena.Unload();
         SetTestClock(nullptr);
         SetProgramFolderForTests("");
-        SetCurrentDirectoryA(here_.c_str());
+        // The loaders build their paths from the program folder and never move the current one.
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        EXPECT_EQ(here_, cwd);
     }
 
     HeadlessApp app{RenderBackend::Recording};

@@ -193,13 +193,16 @@ TEST_F(GameStartTest, AnEmptyFolderLogsEveryFailureAndGoesOn) {
         ShutdownGame();
     }
     std::string log = Log();
-    // 63 bitmaps, 41 effect pictures and 8 meshes fail to load; 101 sounds fail to open.
-    EXPECT_EQ(Count(log, "failed.\n"), 63 + 41 + 8);
+    // 63 bitmaps, 41 effect pictures, 8 shared meshes and the 3 of the explosions and debris fail
+    // to load; 101 sounds fail to open.
+    EXPECT_EQ(Count(log, "failed.\n"), 63 + 41 + 8 + 3);
     EXPECT_EQ(Count(log, "open error.\n"), 101);
-    EXPECT_NE(log.find("load(zv01.bmp) ... failed.\n"), std::string::npos);
-    EXPECT_NE(log.find("load(question.png) ... failed.\n"), std::string::npos);
-    EXPECT_NE(log.find("load(smoke2.x) ... failed.\n"), std::string::npos);
-    // Every folder entered is left again: the current folder is the program folder.
+    // Each file is named by its path from the program folder.
+    EXPECT_NE(log.find("load(" + folder.Path() + "/logo/zv01.bmp) ... failed.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("load(" + folder.Path() + "/png/question.png) ... failed.\n"), std::string::npos);
+    EXPECT_NE(log.find("load(" + folder.Path() + "/mesh/smoke2.x) ... failed.\n"), std::string::npos);
+    EXPECT_NE(log.find("load(" + folder.Path() + "/mesh/flakeR.x) ... failed.\n"), std::string::npos);
+    // No loader changes the current folder.
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(fs::canonical(cwd), fs::canonical(folder.Path()));

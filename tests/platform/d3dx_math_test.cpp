@@ -199,13 +199,36 @@ TEST(D3DXMath, InverseOfKnownAndSingularMatrices) {
     EXPECT_EQ(D3DXMatrixInverse(&out, nullptr, &zero), nullptr);
     EXPECT_EQ(out, id);
 
+    // A node scaled by 1e-13: the determinant 1e-39 is not zero, but its reciprocal is infinite.
+    // Scaled only a little less, the inverse is still finite and exact enough to use.
+    struct Tiny {
+        float scale;
+        bool invertible;
+    } tiny[] = {{1e-13f, false}, {1e-20f, false}, {1e-12f, true}, {1e-6f, true}};
+    for (const Tiny& c : tiny) {
+        SCOPED_TRACE(c.scale);
+        D3DXMATRIX small;
+        D3DXMatrixScaling(&small, c.scale, c.scale, c.scale);
+        small._41 = 1.0f;
+        out = id;
+        D3DXMATRIX* got = D3DXMatrixInverse(&out, nullptr, &small);
+        if (!c.invertible) {
+            EXPECT_EQ(got, nullptr);
+            EXPECT_EQ(out, id);
+            continue;
+        }
+        ASSERT_EQ(got, &out);
+        EXPECT_TRUE(AllFinite(out));
+        EXPECT_NEAR(out._11 * c.scale, 1.0f, 1e-4f);
+    }
+
     D3DXMATRIX tr;
     D3DXMatrixTranspose(&tr, &t);
     EXPECT_EQ(tr._14, 3.0f);
     EXPECT_EQ(tr._41, 0.0f);
 }
 
-TEST(D3DXMath, ZeroVectorsNormalizeToZero) {
+TEST(D3DXMath, DegenerateVectorsNormalizeToAFallback) {
     D3DXVECTOR3 z(0, 0, 0), n(1, 1, 1);
     D3DXVec3Normalize(&n, &z);
     EXPECT_EQ(n, D3DXVECTOR3(0, 0, 0));
@@ -213,8 +236,18 @@ TEST(D3DXMath, ZeroVectorsNormalizeToZero) {
     D3DXVec2Normalize(&n2, &z2);
     EXPECT_EQ(n2, D3DXVECTOR2(0, 0));
     D3DXQUATERNION zq(0, 0, 0, 0), nq(1, 1, 1, 1);
+    // A zero quaternion (an all-zero pose row) is no turn at all.
     D3DXQuaternionNormalize(&nq, &zq);
-    EXPECT_EQ(nq, D3DXQUATERNION(0, 0, 0, 0));
+    EXPECT_EQ(nq, D3DXQUATERNION(0, 0, 0, 1));
+    D3DXQUATERNION hugeQ(INFINITY, 0, 0, 1);
+    D3DXQuaternionNormalize(&nq, &hugeQ);
+    EXPECT_EQ(nq, D3DXQUATERNION(0, 0, 0, 1));
+    D3DXVECTOR3 hugeV(INFINITY, 1, 0);
+    D3DXVec3Normalize(&n, &hugeV);
+    EXPECT_EQ(n, D3DXVECTOR3(0, 0, 0));
+    D3DXVECTOR2 hugeV2(0, -INFINITY);
+    D3DXVec2Normalize(&n2, &hugeV2);
+    EXPECT_EQ(n2, D3DXVECTOR2(0, 0));
     D3DXQuaternionInverse(&nq, &zq);
     EXPECT_EQ(nq, D3DXQUATERNION(0, 0, 0, 0));
     D3DXPLANE zp(0, 0, 0, 3), np;

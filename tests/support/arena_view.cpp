@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/asset_folder.h"
 #include "engine/device3d.h"
 #include "engine/frustum.h"
 #include "engine/view.h"
@@ -11,10 +12,7 @@
 #include "platform/render/gl_device.h"
 
 ArenaViewArtwork::ArenaViewArtwork() {
-    if (SetCurrentDirectoryA("png")) {
-        g_LensTexture.Load("lens.png", 0, 1);
-        SetCurrentDirectoryA("..");
-    }
+    g_LensTexture.Load(AssetFolder("png").Path("lens.png").c_str(), 0, 1);
 }
 
 ArenaViewArtwork::~ArenaViewArtwork() { g_LensTexture.Release(); }

@@ -1,9 +1,9 @@
 // A module writes one group of files (the effect meshes, the sounds, an arena folder...). Each
 // module lives in its own source file and registers itself with a static AssetModule, so new folders
 // are added by adding a file (for example tools/assetgen/arenas/forest.cpp) without touching others.
-// Meshes get their textures through a cache that knows them by file name alone, so a texture name
-// must not be used for another picture in any other folder (the shared ones here start with "fx-"
-// and "shared-").
+// A mesh's textures are found beside the mesh file; names still differ between folders (the shared
+// ones here start with "fx-" and "shared-", a kind's with its name) so that a user replacing one
+// picture knows which meshes show it.
 #pragma once
 
 #include <vector>

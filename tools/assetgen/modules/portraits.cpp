@@ -5,6 +5,7 @@
 
 #include "tools/assetgen/asset_module.h"
 #include "tools/assetgen/paint.h"
+#include "tools/assetgen/robots/robot_models.h"
 #include "tools/assetgen/text_art.h"
 
 namespace assetgen {
@@ -51,16 +52,9 @@ Rgba Shown(const uint8_t c[3]) {
     return Rgba(up(c[0]), up(c[1]), up(c[2]));
 }
 
-// A simple robot head in the kind's colours, over a diagonal of its three colours, named below.
-Image Portrait(const Kind& k, int index) {
-    Image img(64, 64);
-    Rgba c1 = Shown(k.colours[0]), c2 = Shown(k.colours[1]), c3 = Shown(k.colours[2]);
-    img.Shade([&](float x, float y) {
-        float d = (x + y) / 128;
-        Rgba band = d < 0.4f ? c1 : d < 0.7f ? c2 : c3;
-        return Mix(band, Rgba(10, 12, 20), 0.55f + 0.2f * (y / 64));
-    });
-    // Head: a rounded helmet with a visor; the crest varies with the kind so portraits differ in shape.
+// A simple robot head for the kinds without a model yet; the crest varies with the kind so that
+// portraits differ in shape.
+void DrawnHead(Image& img, Rgba c1, Rgba c2, Rgba c3, int index) {
     img.FillRoundRect(18, 12, 46, 40, 9, Mix(c2, Rgba(255, 255, 255), 0.25f));
     img.StrokeRoundRect(18, 12, 46, 40, 9, 1.5f, Rgba(20, 20, 30));
     img.FillRoundRect(21, 22, 43, 29, 3, c3);
@@ -70,6 +64,25 @@ Image Portrait(const Kind& k, int index) {
     case 1: img.FillPolygon({{18, 16}, {10, 6}, {22, 12}}, c1), img.FillPolygon({{46, 16}, {54, 6}, {42, 12}}, c1); break;
     case 2: img.FillRoundRect(29, 5, 35, 13, 2, c1); break;
     case 3: img.FillPolygon({{16, 26}, {10, 18}, {18, 20}}, c1), img.FillPolygon({{48, 26}, {54, 18}, {46, 20}}, c1); break;
+    }
+}
+
+// The kind's robot in its colours, over a diagonal of its three colours, named below.
+Image Portrait(const Kind& k, int index) {
+    Image img(64, 64);
+    Rgba c1 = Shown(k.colours[0]), c2 = Shown(k.colours[1]), c3 = Shown(k.colours[2]);
+    img.Shade([&](float x, float y) {
+        float d = (x + y) / 128;
+        Rgba band = d < 0.4f ? c1 : d < 0.7f ? c2 : c3;
+        return Mix(band, Rgba(10, 12, 20), 0.55f + 0.2f * (y / 64));
+    });
+    if (const RobotModel* model = FindRobotModel(k.file)) {
+        // The kind's own model, standing, rendered four times larger and shrunk for clean edges.
+        RobotView view = model->portrait;
+        view.colours[0] = c1, view.colours[1] = c2, view.colours[2] = c3;
+        img.Draw(RenderRobot(*model->table, BuildRobotParts(*model), model->stand, 256, 176, view).Downsample(4), 0, 0);
+    } else {
+        DrawnHead(img, c1, c2, c3, index);
     }
     img.FillRect(0, 44, 64, 64, Rgba(12, 14, 24, 220));
     img.FillRect(0, 44, 64, 45, c3);

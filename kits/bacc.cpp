@@ -1,0 +1,363 @@
+// bacc: a heavy brawler with a three-part tail and a bubble shield. Plasma from both hands, a pair
+// of splitting missiles, two melee chains (the second ends in a blast at the right fist or a tail
+// lash), and a body blow as its special.
+#include <cmath>
+
+#include "game/game_state.h"
+#include "game/sound_effects.h"
+#include "kits/bacc_parts.h"
+#include "kits/bacc_tables.h"
+#include "kits/kit_setup.h"
+#include "kits/kit_update.h"
+#include "robot/robot.h"
+#include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
+
+namespace {
+
+void SetByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b) {
+    *lo = a;
+    *hi = b;
+}
+
+void WriteTuning(Robot& r) {
+    r.height = 2.7f;
+    r.weightClass = 2;
+    r.canFly = 0;
+    r.maxArmour = 2800;
+    r.maxBoost = 700;
+    r.maxShield = 500;
+    r.shieldBubbleSize = 3.0f;
+    r.damageTakenFactor = 0.85f;
+    r.walkSpeed = 0.12f;
+    r.airSpeed = 0.14f;
+    r.underwaterSpeedFactor = 0.8f;
+    KitWriteDisplayName(r);
+    r.emblemOnShield = 0;
+    r.maxRiseSpeed = 0.12f;
+    r.riseAcceleration = 0.01f;
+    r.gravity = 0.013f;
+    r.dashSpeed = 0;
+    r.dashSpeedStep = 0.035f;
+    r.dashDuration = 24;
+
+    r.mainShotKind = SHOT_KIND_BACC_PLASMA;
+    float plasma = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x * (1.0f / 3.0f);
+    r.mainRadius = plasma;
+    r.mainLength = plasma;
+    r.mainSpeed = 1.0f;
+    r.mainRange = 70;
+    r.mainTurnRate = 1.1f;
+    r.mainAttackFrames = 0;
+    r.mainAimMode = 2;
+    r.mainStun = 5;
+    r.mainDamage = 70;
+    r.mainReaction = 1;
+    r.mainSparkClass = 1;
+    r.leftHandedMain = 0;
+    r.mainStockMax = 20;
+
+    r.subShotKind = SHOT_KIND_BACC_MISSILES;
+    r.subRadius = r.subNodes[1].scale * r.subMeshes[1].boxMax.x;
+    r.subLength = r.subNodes[1].scale * r.subMeshes[1].boxMax.z;
+    r.subSpeed = 0.65f;
+    r.subRange = 80;
+    r.subTurnRate = 2.5f;
+    r.subAttackFrames = 30;
+    r.subAimMode = 2;
+    r.subStun = 5;
+    r.subDamage = 45;
+    r.subReaction = 1;
+    r.subSparkClass = 3;
+    r.subStockMax = 8;
+    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
+    r.subSegmentHeight = 0;
+    r.subLiveCap = 0;
+
+    // The option slot carries the special blow's stock, damage and reaction.
+    r.optionShotKind = SHOT_KIND_BACC_OPTION;
+    r.optionStockMax = 4;
+    r.optionRadius = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
+    r.optionStun = 0;
+    r.optionDamage = 380;
+    r.optionReaction = 2;
+    r.optionSparkClass = 0;
+    r.optionLiveCap = 0;
+    r.optionShotsHit = 0;
+
+    r.explosionScale[0] = 0.4f;
+    r.explosionGrowth[0] = 0.3f;
+    r.explosionDuration[0] = 30;
+    r.explosionScale[1] = 0.2f;
+    r.explosionGrowth[1] = 0.16f;
+    r.explosionDuration[1] = 30;
+    r.explosionScale[6] = 0.5f;
+    r.explosionGrowth[6] = 0.3f;
+    r.explosionDuration[6] = 30;
+
+    r.meleeSubButton = 0;
+    r.meleeSubContinues = 0;
+    static const short kDamage[13] = {120, 120, 120, 0, 0, -1, 120, 160, 180, 150, 90, 90, -1};
+    for (int i = 0; i < 13; ++i)
+        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
+    static const short kReaction[7] = {1, 2, 4, 0, 1, 1, -1};
+    for (int i = 0; i < 7; ++i)
+        if (kReaction[i] >= 0) r.meleeReaction[i] = kReaction[i];
+    r.hasThrownBlades = 0;
+    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
+    r.knockdownFrames = 10;
+    r.hardKnockdownFrames = 10;
+}
+
+void WriteEffectColours(Robot& r) {
+    ParticleParams& m = r.mainMuzzleParams;
+    SetByteRange(&m.rMin, &m.rMax, 0, 64);
+    SetByteRange(&m.gMin, &m.gMax, 128, 255);
+    SetByteRange(&m.bMin, &m.bMax, 200, 255);
+    ParticleParams& s = r.subMuzzleParams;
+    SetByteRange(&s.rMin, &s.rMax, 128, 255);
+    SetByteRange(&s.gMin, &s.gMax, 128, 255);
+    SetByteRange(&s.bMin, &s.bMax, 128, 255);
+    r.mainFlashColour = {0, 255, 255};
+    r.subFlashColour = {255, 255, 255};
+    ParticleParams& c = r.burstParams[0];
+    SetByteRange(&c.rMin, &c.rMax, 128, 255);
+    SetByteRange(&c.gMin, &c.gMax, 64, 128);
+    SetByteRange(&c.bMin, &c.bMax, 240, 255);
+    ParticleParams& c2 = r.burstParams[1];
+    c2 = c;
+    c2.lifeMin = 0.5f;
+    c2.lifeMax = 0.7f;
+    c2.sizeMin = 0.1f;
+    c2.sizeMax = 0.5f;
+    c2.sizeRateMin = 0.4f;
+    c2.sizeRateMax = 0.6f;
+    c2.speedMin = 50;
+    c2.speedMax = 60;
+    r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
+}
+
+void CopyMotions(Robot& r) {
+    const KitQuat (*rows)[KIT_MAX_PARTS] = BaccPoseRows();
+    int row = 0;
+    for (const BaccPoseGroup& g : kBaccPoseGroups) {
+        for (int k = 0; k < g.count; ++k, ++row) {
+            KitCopyPose(r, g.first + k, rows[row]);
+            if (g.copyTo >= 0) KitCopyPose(r, g.copyTo + k, rows[row]);
+        }
+    }
+    for (int m = 0; m < MOTIONS_PER_ROBOT; ++m)
+        if (kBaccDurations[m] >= 0) r.motionDurations[m] = kBaccDurations[m];
+    KitSharedDurations(r);
+    KitCopyOffsets(r, kBaccParts);
+    r.motionPositions[7][0] = D3DXVECTOR3(0, 1.2106f, 0);  // the standing height
+    r.motionPositions[39][0] = D3DXVECTOR3(0, 0.9106f, 0);
+}
+
+void BuildSpheres(Robot& r) {
+    r.BuildBodySpheres(1.2f);
+    D3DXVECTOR3 end;
+    float hand = std::fabs(r.partMeshes[7].boxMin.y) * 1.3f * 0.5f;
+    r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, -1, 0, hand, 1, &r.partNodes[7]);
+    r.BuildWeaponSpheres(&end, 1, 0, 0, 0, 0, -1, 0, hand, 1, &r.partNodes[9]);
+    r.BuildWeaponSpheres(&end, 2, 0, 0, 0, 0, 0, -1, hand, 1, &r.partNodes[2]);
+    float body = r.partMeshes[4].boxMax.y * 3.2f * 0.5f;
+    r.BuildWeaponSpheres(&end, 3, 0, -100, 0, 0, 1, 0, body, 1, &r.partNodes[0]);
+}
+
+// The point at the right fist where the second chain's blast goes off.
+D3DXVECTOR3 FistTip(Robot& r) {
+    short blade = r.partRole[PART_ROLE_BLADE];
+    D3DXVECTOR3 p, y;
+    r.partNodes[blade].GetWorldPosition(&p);
+    r.partNodes[r.partRole[PART_ROLE_RIGHT_HAND]].GetWorldAxisY(&y);
+    y = -y;
+    D3DXVec3Normalize(&y, &y);
+    float reach = std::fabs(r.partMeshes[blade].boxMin.y) * r.partNodes[r.partRole[PART_ROLE_ROOT]].scale;
+    return p + y * reach;
+}
+
+void FistBlast(Robot& r) {
+    D3DXVECTOR3 tip = FistTip(r);
+    int16_t entry = g_Explosions.Spawn(EXPLOSION_SOURCE_ROBOT, r.slot, 0, tip.x, tip.y, tip.z, (float)r.meleeDamage[9],
+                                       r.explosionScale[6], r.explosionGrowth[6], (uint16_t)r.explosionDuration[6]);
+    if (entry >= 0 && entry < 16) r.explosionShotIds[entry] = r.meleeShotId;
+    g_FlakeDebris.Spawn((int16_t)(g_GameState.sparkCount * 8), tip.x, tip.y, tip.z);
+    g_SparkEmitter.Spawn(tip.x, tip.y, tip.z, 2);
+}
+
+void StrikeSound(Robot& r, short c) {
+    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
+    KitPlaySound(r, g_SwordSounds[r.slot][1]);
+    KitNewMeleeShotId(r);
+}
+
+// The second chain's wind-ups and the strike each leads to.
+struct SecondWindUp {
+    short motion, next;
+    short firstSphere, lastSphere;  // -1: no sphere
+    short counter;                  // the counter's new value, -1 left alone
+    bool freesFeet;                 // the tail lash lets the robot move again
+};
+
+const SecondWindUp kSecondWindUps[] = {
+    {23, 24, 0, 1, 0, false},  {25, 26, 2, 2, 14, false}, {27, 28, -1, -1, 0, false},
+    {29, 30, 2, 2, -1, true},  {31, 29, 2, 2, -1, false},
+};
+
+void StartSecondStrike(Robot& r, short c, short motion) {
+    for (const SecondWindUp& w : kSecondWindUps) {
+        if (w.motion != motion) continue;
+        KitStart(r, c, w.next);
+        if (w.firstSphere >= 0) KitSpheres(r, 1, w.firstSphere, w.lastSphere);
+        if (w.counter >= 0) r.specialCounter = w.counter;
+        if (w.freesFeet) r.attackLock = 0;
+        StrikeSound(r, c);
+    }
+}
+
+// Ends of the second chain's strikes 24, 26, 28 and 30.
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
+    KitSpheres(r, 0, 0, 2);
+    short& counter = r.specialCounter;
+    if (c == MOTION_CHANNEL_TORSO && r.channelMotion[MOTION_CHANNEL_TORSO] == 24 && counter == 0 && r.boost > 250) {
+        r.StartQuickBoost();
+        counter = 16;
+    }
+    if (counter == 0) KitFootstepOnGround(r, c);
+    if (motion == 28 && c == MOTION_CHANNEL_LEGS && counter == 0) {
+        FistBlast(r);
+        counter += 1;
+        return;
+    }
+    if (motion == 30 && counter < 8) {
+        KitStart(r, c, 31);
+        KitSpheres(r, 1, 2, 2);
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        return;
+    }
+    if (counter < 16) {
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        KitHold(r, c);
+        return;
+    }
+    r.meleeActive = 0;
+    r.attackLock = 0;
+    KitBackToStanding(r, f, c);
+    KitSpheres(r, 0, 0, 2);
+}
+
+void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
+    switch (motion) {
+    case 1:
+    case 2:
+        KitEndWalk(r, c, motion);
+        break;
+    case 5:
+        KitEndMainRaise(r, f, c, g_MainWeaponSounds[r.slot][1]);
+        break;
+    case 6:
+        KitEndMainRecover(r, f, c);
+        break;
+    case 7:
+        KitEndLanding(r, f, c);
+        break;
+    case 8:
+        KitEndSubRaise(r, c);
+        break;
+    case 9:
+        KitEndSubHold(r, f, c, true);
+        break;
+    case 10:
+        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
+        break;
+    case 11:
+    case 15:
+        KitEndWindUp(r, c, motion + 1, 1, 1);  // the left fist
+        break;
+    case 13:
+        KitEndWindUp(r, c, 14, 0, 0);  // the right fist
+        break;
+    case 12:
+        KitEndStrike(r, f, c, motion, 23, 2);
+        break;
+    case 14:
+        KitEndStrike(r, f, c, motion, 25, 2);
+        break;
+    case 16:
+        KitEndStrike(r, f, c, motion, 29, 2);
+        break;
+    case 21:
+        KitEndWindUp(r, c, 22, 0, 1);
+        break;
+    case 22:
+        KitEndAirStrike(r, f, c, 2);
+        break;
+    case 23:
+    case 25:
+    case 27:
+    case 29:
+    case 31:
+        StartSecondStrike(r, c, motion);
+        break;
+    case 24:
+    case 26:
+    case 28:
+    case 30:
+        EndSecondStrike(r, f, c, motion);
+        break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+        KitEndReaction(r, f, c, motion);
+        break;
+    case 40:
+        KitSpheres(r, 1, 3, 3);
+        KitNewMeleeShotId(r);
+        KitStart(r, c, 41);
+        break;
+    case 41:
+        // The blow ends here for every robot, remote ones included.
+        KitSpheres(r, 0, 0, 3);
+        r.channelAction[c] = ROBOT_ACTION_IDLE;
+        KitStart(r, c, 0);
+        break;
+    default:
+        break;  // 17-20 and 32-34: bacc never starts them
+    }
+}
+
+}  // namespace
+
+void Robot::SetupBacc() {
+    const KitPartTable& t = kBaccParts;
+    KitWriteLayout(*this, t);
+    KitLoadParts(*this, t);
+    KitLoadJets(*this, t);
+    KitAttachBubble(*this, t);
+    KitLoadEmblems(*this, t);
+    KitLoadWeaponMeshes(*this, t);
+    KitBuildPartTree(*this, t);
+    CopyMotions(*this);
+    ScaleMotions(t.partScale);
+    BuildSpheres(*this);
+    WriteTuning(*this);
+    WriteEffectColours(*this);
+    if (g_GameState.battleRule == 2) {
+        mainStockMax = 0;
+        subStockMax = 0;
+    }
+}
+
+void Robot::UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+    KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
+    SyncWalkChannels();
+    static const KitRules kRules = {27, true};
+    KitRunChannels(*this, actions, f, kRules, BaccMotionEnd);
+    // The side camera may follow the first chain, not the second.
+    short m = channelMotion[MOTION_CHANNEL_TORSO];
+    if (channelFrame[MOTION_CHANNEL_TORSO] == 0 && m == 11) sideCameraFlag = 1;
+    if (channelFrame[MOTION_CHANNEL_TORSO] == 0 && m == 27) sideCameraFlag = 0;
+}

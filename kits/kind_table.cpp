@@ -1,0 +1,68 @@
+#include "kits/kind_table.h"
+
+#include "robot/robot.h"
+
+namespace {
+
+void SetupBaccEntry(Robot& r) { r.SetupBacc(); }
+
+void UpdateBaccEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                     const KitUpdateExtra&) {
+    r.UpdateBacc(actions, mainFire, subFire, optionFire);
+}
+
+// RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
+const KindEntry kKinds[ROBOT_KIND_COUNT] = {
+    {nullptr, nullptr, KIT_FIFTH_NONE},                   // philo
+    {nullptr, nullptr, KIT_FIFTH_NONE},                   // tarta
+    {nullptr, nullptr, KIT_FIFTH_NONE},                   // cerbe
+    {nullptr, nullptr, KIT_FIFTH_NONE},                   // icarus
+    {nullptr, nullptr, KIT_FIFTH_SUB_HELD},               // giga
+    {nullptr, nullptr, KIT_FIFTH_ALWAYS_ZERO},            // zeph
+    {SetupBaccEntry, UpdateBaccEntry, KIT_FIFTH_NONE},    // bacc
+    {nullptr, nullptr, KIT_FIFTH_MAIN_HELD},              // masa
+    {nullptr, nullptr, KIT_FIFTH_MOVEMENT},               // kaede
+    {nullptr, nullptr, KIT_FIFTH_NONE},                   // gyges
+    {nullptr, nullptr, KIT_FIFTH_NONE},                   // maika
+    {nullptr, nullptr, KIT_FIFTH_NONE},                   // shira
+    {nullptr, nullptr, KIT_FIFTH_NONE},                   // joker
+};
+
+}  // namespace
+
+const KindEntry* FindKind(short kind) {
+    if (kind < 0 || kind >= ROBOT_KIND_COUNT) return nullptr;
+    return &kKinds[kind];
+}
+
+bool IsKindAvailable(short kind) {
+    const KindEntry* e = FindKind(kind);
+    return e && e->setup;
+}
+
+KitUpdateExtra FormUpdateExtra(short kind, int inputBits, bool remote, D3DXVECTOR3 movement) {
+    KitUpdateExtra extra = {0, D3DXVECTOR3(0, 0, 0)};
+    const KindEntry* e = FindKind(kind);
+    if (!e) return extra;
+    switch (e->fifth) {
+    case KIT_FIFTH_SUB_HELD:
+        extra.buttonHeld = remote ? 0 : (uint8_t)((inputBits >> 9) & 1);
+        break;
+    case KIT_FIFTH_MAIN_HELD:
+        extra.buttonHeld = remote ? 0 : (uint8_t)((inputBits >> 8) & 1);
+        break;
+    case KIT_FIFTH_MOVEMENT:
+        extra.movement = movement;
+        break;
+    case KIT_FIFTH_NONE:
+    case KIT_FIFTH_ALWAYS_ZERO:
+        break;
+    }
+    return extra;
+}
+
+void RunKindUpdate(Robot& robot, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                   const KitUpdateExtra& extra) {
+    const KindEntry* e = FindKind(robot.kind);
+    if (e && e->update) e->update(robot, actions, mainFire, subFire, optionFire, extra);
+}

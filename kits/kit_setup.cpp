@@ -1,0 +1,150 @@
+#include "kits/kit_setup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/debug_log.h"
+#include "game/globals.h"
+#include "game/language.h"
+#include "platform/os/paths.h"
+#include "robot/robot.h"
+
+namespace {
+
+Object3D* ParentPart(Robot& r, short part) {
+    return part >= 0 && part < ROBOT_MAX_PARTS ? &r.partNodes[part] : nullptr;
+}
+
+}  // namespace
+
+std::string KitFilePath(const char* folder, const char* file) {
+    std::string path = ProgramFolder();
+    path += folder;
+    path += '/';
+    path += file;
+    return ResolvePath(path.c_str());
+}
+
+void KitWriteLayout(Robot& r, const KitPartTable& t) {
+    r.partCount = t.partCount;
+    for (int i = 0; i < KIT_ROLE_COUNT; ++i)
+        if (t.roles[i] != KIT_NO_ROLE) r.partRole[i] = t.roles[i];
+    for (int c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
+        r.channelFirstPart[c] = t.channelFirstPart[c];
+        r.channelPartCount[c] = t.channelPartCount[c];
+    }
+    r.bladePartCount = t.bladePartCount;
+    r.shieldPartCount = t.shieldPartCount;
+}
+
+void KitLoadParts(Robot& r, const KitPartTable& t) {
+    for (int i = 0; i < t.partCount && i < ROBOT_MAX_PARTS; ++i) {
+        r.partMeshes[i].Load(KitFilePath(t.folder, t.partFiles[i]).c_str(), KIT_BLACK_KEY, 1);
+        r.partNodes[i].Attach(&r.partMeshes[i], 0, 0, 0, t.partScale);
+        const KitVec3& o = t.partOffsets[i];
+        r.partNodes[i].SetPosition(o.x, o.y, o.z);
+    }
+}
+
+void KitLoadJets(Robot& r, const KitPartTable& t) {
+    r.jetCount = t.jetCount;
+    Mesh* flame = &g_JetMeshes[t.jetMesh == 1 ? 1 : 0];
+    for (int i = 0; i < t.jetCount && i < ROBOT_MAX_JETS; ++i) {
+        const KitQuat& q = t.jetRotations[i];
+        r.jetRotations[i] = D3DXQUATERNION(q.x, q.y, q.z, q.w);
+        r.jetNodes[i].Attach(flame, 0, 0, 0, t.jetScale);
+        const KitVec3& o = t.jetOffsets[i];
+        r.jetNodes[i].SetPosition(o.x, o.y, o.z);
+    }
+}
+
+void KitAttachBubble(Robot& r, const KitPartTable& t) {
+    if (t.bubbleMesh < 0 || t.bubbleMesh > 1) return;
+    r.shieldBubbleNode.Attach(&g_ShieldMeshes[t.bubbleMesh], 0, 0, 0, 1.0f);
+}
+
+void KitLoadEmblems(Robot& r, const KitPartTable& t) {
+    r.emblemCount = t.emblemCount;
+    char picture[32];
+    snprintf(picture, sizeof picture, "user%d.bmp", r.slot);
+    Texture* emblem = nullptr;
+    if (r.slot >= 0 && r.slot < ROBOT_COUNT) {
+        // A missing picture is logged by the load and the plates stay untextured.
+        if (g_EmblemTextures[r.slot].Load(KitFilePath("temp", picture).c_str(), KIT_BLACK_KEY, 1))
+            emblem = &g_EmblemTextures[r.slot];
+    }
+    for (int e = 0; e < t.emblemCount && e < KIT_MAX_EMBLEMS; ++e) {
+        const KitEmblem& row = t.emblems[e];
+        r.emblemMeshes[e].Load(KitFilePath(t.folder, row.file).c_str(), KIT_BLACK_KEY, 1);
+        r.emblemNodes[e].Attach(&r.emblemMeshes[e], row.position.x, row.position.y, row.position.z, row.scale);
+        r.emblemNodes[e].parent = ParentPart(r, row.parentPart);
+        r.emblemNodes[e].overrideTexture = emblem;
+    }
+}
+
+void KitLoadWeaponMeshes(Robot& r, const KitPartTable& t) {
+    for (int k = 0; k < t.weaponMeshCount && k < KIT_MAX_WEAPON_MESHES; ++k) {
+        const KitWeaponMesh& w = t.weaponMeshes[k];
+        if (w.index < 0 || w.index > 3) continue;
+        Mesh* mesh = nullptr;
+        Object3D* node = nullptr;
+        switch (w.slot) {
+        case KIT_MESH_SPECIAL: mesh = &r.specialMesh; node = &r.specialNode; break;
+        case KIT_MESH_MAIN: mesh = &r.mainMeshes[w.index]; node = &r.mainNodes[w.index]; break;
+        case KIT_MESH_SUB: mesh = &r.subMeshes[w.index]; node = &r.subNodes[w.index]; break;
+        case KIT_MESH_OPTION: mesh = &r.optionMeshes[w.index]; node = &r.optionNodes[w.index]; break;
+        case KIT_MESH_BLADE: mesh = &r.bladeMesh; node = &r.bladeNode; break;
+        }
+        if (!mesh) continue;
+        mesh->Load(KitFilePath(t.folder, w.file).c_str(), w.colorKey, 1);
+        node->parent = ParentPart(r, w.parentPart);
+        node->Attach(mesh, w.position.x, w.position.y, w.position.z, w.scale);
+        if (w.hasRotation) node->SetQuaternion(D3DXQUATERNION(w.rotation.x, w.rotation.y, w.rotation.z, w.rotation.w));
+    }
+}
+
+void KitBuildPartTree(Robot& r, const KitPartTable& t) {
+    D3DXVECTOR3 p;
+    for (int i = 0; i < t.partCount && i < ROBOT_MAX_PARTS; ++i) {
+        Object3D& n = r.partNodes[i];
+        n.GetScaledPosition(&p);
+        short parent = t.parents[i];
+        bool linked = i > 0 && parent >= 0 && parent < t.partCount && parent != i;
+        n.parent = linked ? &r.partNodes[parent] : &r.bodyNode;
+        n.Attach(&r.partMeshes[i], 0, 0, 0, linked ? 1.0f : t.partScale);
+        n.SetPosition(p.x, p.y, p.z);
+    }
+    Object3D* jetParent = ParentPart(r, t.jetParent);
+    for (int j = 0; j < t.jetCount && j < ROBOT_MAX_JETS; ++j) {
+        Object3D& n = r.jetNodes[j];
+        n.GetScaledPosition(&p);
+        n.parent = jetParent;
+        n.Attach(n.mesh ? n.mesh : &g_JetMeshes[0], 0, 0, 0, 1.0f);
+        n.SetPosition(p.x, p.y, p.z);
+    }
+}
+
+void KitCopyOffsets(Robot& r, const KitPartTable& t) {
+    for (auto& motion : r.motionPositions)
+        for (int i = 0; i < ROBOT_MAX_PARTS; ++i) {
+            const KitVec3& o = t.partOffsets[i];
+            motion[i] = D3DXVECTOR3(o.x, o.y, o.z);
+        }
+}
+
+void KitCopyPose(Robot& r, short motion, const KitQuat rows[KIT_MAX_PARTS]) {
+    if (motion < 0 || motion >= MOTIONS_PER_ROBOT) return;
+    for (int i = 0; i < KIT_MAX_PARTS; ++i)
+        r.motionRotations[motion][i] = D3DXQUATERNION(rows[i].x, rows[i].y, rows[i].z, rows[i].w);
+}
+
+void KitSharedDurations(Robot& r) {
+    r.motionDurations[35] = r.motionDurations[36] = 3;
+    r.motionDurations[37] = r.motionDurations[38] = 0;  // set at hit time
+    r.motionDurations[39] = 15;
+}
+
+void KitWriteDisplayName(Robot& r) {
+    memset(r.displayName, 0, sizeof r.displayName);
+    if (r.kind >= 0 && r.kind < ROBOT_KIND_COUNT) strncpy(r.displayName, g_KindNames[r.kind], sizeof r.displayName - 1);
+}

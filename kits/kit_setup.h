@@ -1,0 +1,38 @@
+// The setup steps every kind's kit takes in the same order, driven by the kind's part table: load
+// the parts, jets, bubble, emblems and weapon meshes from the kind's folder under the program
+// folder, then link the part tree keeping every node where it stands, and copy the part offsets
+// into the motions.
+#pragma once
+
+#include <string>
+
+#include "kits/kit_table.h"
+
+class Robot;
+
+// Full path of a file in a folder under the program folder, matched without regard to case.
+std::string KitFilePath(const char* folder, const char* file);
+
+// Part count, roles, channel ranges, blade and shield part counts.
+void KitWriteLayout(Robot& r, const KitPartTable& t);
+// Each part's mesh (colour key black, one mip level), its node at the part scale and its offset.
+void KitLoadParts(Robot& r, const KitPartTable& t);
+// Jet count, rotations, and the jet nodes on the shared flame mesh at their offsets.
+void KitLoadJets(Robot& r, const KitPartTable& t);
+// The bubble-shield node on its shared mesh, for kinds with one.
+void KitAttachBubble(Robot& r, const KitPartTable& t);
+// The emblem plates, textured with the slot's emblem picture when there is one.
+void KitLoadEmblems(Robot& r, const KitPartTable& t);
+// The weapon, special and blade meshes with their nodes, in the table's order.
+void KitLoadWeaponMeshes(Robot& r, const KitPartTable& t);
+// Part 0 under the body node at the part scale, every other part under its parent, the jets under
+// the jet parent; each node keeps the position it had.
+void KitBuildPartTree(Robot& r, const KitPartTable& t);
+// The part offsets into the positions of all fifty motions.
+void KitCopyOffsets(Robot& r, const KitPartTable& t);
+// One pose row of 24 rotations into a motion.
+void KitCopyPose(Robot& r, short motion, const KitQuat rows[KIT_MAX_PARTS]);
+// The knock-back, knock-down and get-up durations most kinds share.
+void KitSharedDurations(Robot& r);
+// The kind's name from the language file.
+void KitWriteDisplayName(Robot& r);

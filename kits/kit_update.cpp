@@ -1,0 +1,276 @@
+#include "kits/kit_update.h"
+
+#include "game/game_state.h"
+#include "game/sound_effects.h"
+#include "platform/os/clock.h"
+#include "robot/net_interp.h"
+#include "robot/battle_stats.h"
+#include "robot/net_seam.h"
+#include "robot/robot.h"
+
+namespace {
+
+bool NetworkBattle() { return g_GameState.gameMode == 3 && g_NetPlayState.playerCount > 1; }
+
+bool InSlots(short slot) { return slot >= 0 && slot < ROBOT_COUNT; }
+
+}  // namespace
+
+bool KitIsRemoteHuman(const Robot& r) {
+    return NetworkBattle() && InSlots(r.slot) && r.slot != g_GameState.localSlot &&
+           g_PlayerSlots[r.slot].state == SLOT_HUMAN;
+}
+
+bool KitDrivesRobot(const Robot& r) {
+    if (!NetworkBattle() || !InSlots(r.slot)) return false;
+    return r.slot == g_GameState.localSlot || (g_NetPlayState.isHost && g_PlayerSlots[r.slot].state == SLOT_COMPUTER);
+}
+
+KitFrame KitBeginFrame(const Robot& r, uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+    return {KitIsRemoteHuman(r), KitDrivesRobot(r), mainFire, subFire, optionFire};
+}
+
+short KitFirstMotion(short action, short melee2First) {
+    static const short kFirst[ROBOT_ACTION_COUNT] = {0, 1, 3, 4, 5, 7, 8, 10, 11, 21, -1, 35, 37, 39, 40};
+    if (action < 0 || action >= ROBOT_ACTION_COUNT) return -1;
+    return action == ROBOT_ACTION_MELEE_2 ? melee2First : kFirst[action];
+}
+
+void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRules& rules, KitMotionEndFn onEnd) {
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
+        if (actions[c] != r.channelAction[c]) {
+            r.channelAction[c] = actions[c];
+            r.SnapshotChannelPose(c);
+            short first = KitFirstMotion(actions[c], rules.melee2First);
+            if (first >= 0) r.StartChannelMotion(c, first, 0);
+            if (actions[c] == ROBOT_ACTION_MELEE_1) r.comboFromFirst = 1;
+            if (actions[c] == ROBOT_ACTION_MELEE_2) r.comboFromFirst = 0;
+            if (actions[c] == ROBOT_ACTION_MAIN_WEAPON && c == MOTION_CHANNEL_RIGHT_ARM) r.mainVolleyCount = 1;
+            continue;
+        }
+        r.channelFrame[c] += 1;
+        short m = r.channelMotion[c];
+        if (m < 0 || m >= MOTIONS_PER_ROBOT) continue;
+        if (r.channelFrame[c] <= r.motionDurations[m]) continue;
+        bool held = m == 0 || m == 3 || (m == 4 && rules.guardHeld);
+        if (held) {
+            r.channelFrame[c] = r.motionDurations[m];
+            if (m == 4) r.guarding = 1;
+            if (c == MOTION_CHANNEL_RIGHT_ARM && (m == 0 || m == 3)) r.ClearActionFlags(true);
+            continue;
+        }
+        onEnd(r, f, c, m);
+    }
+}
+
+void KitStart(Robot& r, short c, short motion) {
+    r.StartChannelMotion(c, motion, 0);
+    r.SnapshotChannelPose(c);
+}
+
+void KitHold(Robot& r, short c) {
+    short m = r.channelMotion[c];
+    if (m >= 0 && m < MOTIONS_PER_ROBOT) r.channelFrame[c] = r.motionDurations[m];
+}
+
+void KitBackToStanding(Robot& r, const KitFrame& f, short c) {
+    if (f.remote) {
+        g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_IDLE;
+        return;
+    }
+    r.channelAction[c] = ROBOT_ACTION_IDLE;
+    KitStart(r, c, 0);
+}
+
+void KitPlaySound(Robot& r, Sound* sound) {
+    D3DXVECTOR3 p;
+    r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&p);
+    PlaySoundAt(sound, p.x, p.y, p.z, 0);
+}
+
+void KitFootstepOnGround(Robot& r, short c) {
+    if (c == MOTION_CHANNEL_TORSO && r.airState == 0 && InSlots(r.slot)) KitPlaySound(r, g_FootstepSounds[r.slot]);
+}
+
+void KitSpheres(Robot& r, uint8_t on, short first, short last) {
+    for (short i = first; i <= last; ++i)
+        if (i >= 0 && i < WEAPON_SPHERE_COUNT) r.weaponSphereEnabled[i] = on;
+}
+
+void KitNewMeleeShotId(Robot& r) { r.meleeShotId = CountShot(r.slot); }
+
+void KitEndWalk(Robot& r, short c, short motion) {
+    KitStart(r, c, motion == 1 ? 2 : 1);
+    KitFootstepOnGround(r, c);
+}
+
+void KitEndMainRaise(Robot& r, KitFrame& f, short c, Sound* sound) {
+    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+        KitHold(r, c);  // the peer's weapon state decides when it fires
+        return;
+    }
+    r.StartChannelMotion(c, 6, 0);
+    if (c == MOTION_CHANNEL_RIGHT_ARM) {
+        *f.mainFire = 1;
+        KitPlaySound(r, sound);
+    }
+    r.SnapshotChannelPose(c);
+    if (c == MOTION_CHANNEL_RIGHT_ARM && f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
+}
+
+void KitEndMainRecover(Robot& r, const KitFrame& f, short c) {
+    if (f.remote) {
+        g_NetInterp[r.slot].pendingAction[c] = r.channelAction[MOTION_CHANNEL_LEGS];
+    } else {
+        r.channelAction[c] = ROBOT_ACTION_IDLE;
+        KitStart(r, c, 0);
+    }
+    r.rangedActive = 0;
+    r.inHitReaction = 0;
+    r.attackLock = 0;
+    r.torsoTwist = 0;
+    r.armTwist = 0;
+}
+
+void KitEndLanding(Robot& r, const KitFrame& f, short c) {
+    if (c == MOTION_CHANNEL_TORSO) r.landingFrames += 1;
+    if (r.landingFrames < 16) {
+        KitHold(r, c);
+        return;
+    }
+    KitBackToStanding(r, f, c);
+    r.actionLock = 0;
+}
+
+void KitEndSubRaise(Robot& r, short c) {
+    KitStart(r, c, 9);
+    if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter = 0;
+}
+
+void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring) {
+    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+        KitHold(r, c);
+        return;
+    }
+    if (setsSubFiring) r.subFiring = 1;
+    // Once per action: the torso channel fires and counts, the other channels follow its count.
+    if (r.subAttackCounter == 0 && c == MOTION_CHANNEL_TORSO) {
+        *f.subFire = 1;
+        if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_SUB, 0);
+        Sound* charge = g_ChargeSounds[r.slot];
+        if (charge && charge->IsPlaying()) charge->buffer->Stop();
+        KitPlaySound(r, g_SubWeaponSounds[r.slot]);
+    }
+    if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;
+    if (r.subAttackCounter < r.subAttackFrames) {
+        KitHold(r, c);
+        return;
+    }
+    KitBackToStanding(r, f, c);
+    r.ClearActionFlags(true);
+}
+
+void KitEndModeChange(Robot& r, short c, short modeChannel) {
+    r.channelFrame[c] = 0;
+    r.StartChannelMotion(c, r.channelMotion[MOTION_CHANNEL_LEGS], 0);
+    r.channelAction[c] = r.channelAction[MOTION_CHANNEL_LEGS];
+    r.SnapshotChannelPose(c);
+    if (c == modeChannel) {
+        r.rangedMode = r.rangedMode ? 0 : 1;
+        r.modeChangeTime = timeGetTime();
+        KitPlaySound(r, g_ChangeSounds[r.slot]);
+    }
+}
+
+void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSphere) {
+    r.StartChannelMotion(c, next, 0);
+    KitSpheres(r, 1, firstSphere, lastSphere);
+    r.SnapshotChannelPose(c);
+    if (c == MOTION_CHANNEL_TORSO) {
+        r.meleeComboButton = -1;
+        r.specialCounter = 0;
+    }
+    if (c == MOTION_CHANNEL_RIGHT_ARM) {
+        KitPlaySound(r, g_SwordSounds[r.slot][0]);
+        KitNewMeleeShotId(r);
+    }
+}
+
+namespace {
+
+// The wait after a strike: the legs channel counts to 10, the others hold; true when it is over.
+bool WaitTen(Robot& r, short c) {
+    if (r.specialCounter >= 10) return true;
+    if (c == MOTION_CHANNEL_LEGS) r.specialCounter += 1;
+    KitHold(r, c);
+    return false;
+}
+
+}  // namespace
+
+void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere) {
+    KitSpheres(r, 0, 0, lastSphere);
+    if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
+    if (r.specialCounter == 0) KitFootstepOnGround(r, c);
+    if (r.meleeComboButton == 1 && motion != 16) {
+        KitStart(r, c, motion + 1);
+        r.specialCounter = 0;
+        return;
+    }
+    if (r.meleeComboButton == 2) {
+        r.channelAction[c] = ROBOT_ACTION_MELEE_2;
+        KitStart(r, c, secondEntry);
+        r.specialCounter = 0;
+        g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_MELEE_2;
+        return;
+    }
+    if (WaitTen(r, c)) {
+        r.meleeActive = 0;
+        r.attackLock = 0;
+        KitBackToStanding(r, f, c);
+    }
+}
+
+void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere) {
+    KitSpheres(r, 0, 0, lastSphere);
+    if (f.remote && r.meleeComboButton == -1) return;
+    if (r.meleeComboButton == 1) {
+        KitStart(r, c, 11);
+        r.specialCounter = 0;
+        return;
+    }
+    if (WaitTen(r, c)) {
+        r.meleeActive = 0;
+        KitBackToStanding(r, f, c);
+    }
+}
+
+void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion) {
+    switch (motion) {
+    case 35:
+        KitStart(r, c, 36);
+        break;
+    case 36:
+        r.reactionKind = 0;
+        if (c == MOTION_CHANNEL_TORSO) r.stunElapsed += 1;
+        if (r.stunElapsed < r.stunFrames) {
+            KitHold(r, c);
+            break;
+        }
+        KitBackToStanding(r, f, c);
+        r.ClearActionFlags(true);
+        break;
+    case 37:
+        KitStart(r, c, 38);
+        break;
+    case 38:
+        KitHold(r, c);
+        r.reactionKind = 0;
+        break;
+    case 39:
+        KitBackToStanding(r, f, c);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,69 @@
+// The per-frame steps every kind's update shares: the network roles of the robot, the start of a
+// new action on a channel, the advance of its frame, and the standard motion ends (walk, main and
+// sub fire, landing, mode change, the first melee chain with its waits, the air attack and the hit
+// reactions). A kind's update walks the channels with KitRunChannels and handles each motion end
+// itself, calling these helpers where it follows the standard.
+#pragma once
+
+#include <cstdint>
+
+class Robot;
+class Sound;
+
+// What one update frame knows besides the record.
+struct KitFrame {
+    bool remote;  // the robot is a remote human: its peer decides fire and follow-up actions
+    bool drives;  // this machine drives the robot in a network battle: it sends its weapon states
+    uint8_t* mainFire;
+    uint8_t* subFire;
+    uint8_t* optionFire;
+};
+
+// A network battle with more than one player, the slot not ours and played by a human.
+bool KitIsRemoteHuman(const Robot& r);
+// A network battle with more than one player, and the slot ours or a computer's on the host.
+bool KitDrivesRobot(const Robot& r);
+KitFrame KitBeginFrame(const Robot& r, uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+
+// The first motion of an action; melee2First is the kind's start of the second chain. -1 for a
+// code outside the actions.
+short KitFirstMotion(short action, short melee2First);
+
+struct KitRules {
+    short melee2First;  // first motion of ROBOT_ACTION_MELEE_2
+    bool guardHeld;     // motion 4 is a held pose (all kinds but cerbe and shira)
+};
+
+// The kind's handling of a motion that passed its duration on channel c.
+typedef void (*KitMotionEndFn)(Robot& r, KitFrame& f, short c, short motion);
+
+// Step 3 of every update: per channel in order, a changed request starts its action's first
+// motion; otherwise the frame advances, held motions stay, and a motion past its end goes to
+// the kind's handler.
+void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRules& rules, KitMotionEndFn onEnd);
+
+// Small steps of the motion ends.
+void KitStart(Robot& r, short c, short motion);  // start the motion at frame 0 and snapshot
+void KitHold(Robot& r, short c);                   // the same end is handled again next frame
+void KitBackToStanding(Robot& r, const KitFrame& f, short c);
+void KitPlaySound(Robot& r, Sound* sound);  // at the root part, no loop
+void KitFootstepOnGround(Robot& r, short c);
+void KitSpheres(Robot& r, uint8_t on, short first, short last);
+// A new shot id for the strike that starts now.
+void KitNewMeleeShotId(Robot& r);
+
+// Standard motion ends.
+void KitEndWalk(Robot& r, short c, short motion);                          // 1, 2
+void KitEndMainRaise(Robot& r, KitFrame& f, short c, Sound* sound);         // 5
+void KitEndMainRecover(Robot& r, const KitFrame& f, short c);               // 6
+void KitEndLanding(Robot& r, const KitFrame& f, short c);                   // 7
+void KitEndSubRaise(Robot& r, short c);                                     // 8
+void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring);     // 9
+void KitEndModeChange(Robot& r, short c, short modeChannel);                // 10
+// 11, 13, 15 and 21: the strike after the wind-up, with spheres first..last switched on.
+void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSphere);
+// 12, 14, 16: the chain goes on (button 1), branches into the second chain at secondEntry
+// (button 2) or waits 10 frames and ends. lastSphere: the strike spheres 0..lastSphere go off.
+void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere);
+void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere);  // 22
+void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       // 35-39

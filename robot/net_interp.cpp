@@ -1,0 +1,12 @@
+#include "robot/net_interp.h"
+
+NetInterp g_NetInterp[6];
+NetPlayState g_NetPlayState;
+
+void ClearNetInterp() {
+    for (NetInterp& n : g_NetInterp) {
+        n = NetInterp{};
+        n.targetRotation = D3DXQUATERNION(0, 0, 0, 1);
+        n.pendingWeaponSlot = -1;
+    }
+}

@@ -1,0 +1,547 @@
+// The robot record: everything about one robot of a battle, its scene nodes and meshes, its four
+// motion channels and fifty motions, gauges, controller state, shot tables, effects and the tuning
+// its kind's setup writes. The six robots are globals built once and set up again for every battle;
+// every subsystem reads and writes them directly. Nothing in the record is allocated in a battle.
+//
+// Names that the kit texts use for some of these fields, kept here as one field each:
+//   muzzleParticles -> mainMuzzleParams (the main weapon's muzzle spray), launchParticles ->
+//   subMuzzleParams (the sub weapon's launch spray); shotFlashColour -> mainFlashColour and
+//   ringColour -> subFlashColour (the ring flashes of the main and the sub launch); boostRequest ->
+//   spaceStrafe (the movement asks the boost to be treated as held this frame); the sub-shot life
+//   values subShotLifeFrames / SplitFrame / SplitLimit / Growth -> subSegmentFrames /
+//   subSegmentSpawnFrame / subSegmentLimit / subSegmentHeight; subSplitCount -> subSegmentCounts;
+//   optionSideFlag -> the option table's ShotTable::side; optionVolleyCount -> rocketCount.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/billboard.h"
+#include "engine/mesh.h"
+#include "engine/object3d.h"
+#include "engine/particles.h"
+#include "engine/texture.h"
+#include "platform/render/d3dx_math.h"
+#include "robot/shot_table.h"
+#include "weapons/trail_pool.h"
+
+#define ROBOT_COUNT 6
+#define ROBOT_MAX_PARTS 24
+#define ROBOT_MAX_JETS 8
+#define ROBOT_EMBLEMS 4
+#define MOTIONS_PER_ROBOT 50
+#define PART_ROLE_COUNT 14
+#define BODY_SPHERE_COUNT 3
+#define WEAPON_SPHERE_COUNT 6
+#define RING_FLASH_COUNT 10
+#define SWORD_TRAIL_QUADS 96
+#define EXPLOSION_SOURCES 9
+#define SHOT_ID_COUNT 32
+#define CHAIN_SAMPLE_CAPACITY 50
+#define HEAVY_WEIGHT_CLASS 3
+#define ROBOT_NAME_SIZE 21
+
+enum RobotKind : short {
+    ROBOT_KIND_PHILO = 0,
+    ROBOT_KIND_TARTA = 1,
+    ROBOT_KIND_CERBE = 2,
+    ROBOT_KIND_ICARUS = 3,
+    ROBOT_KIND_GIGA = 4,
+    ROBOT_KIND_ZEPH = 5,
+    ROBOT_KIND_BACC = 6,
+    ROBOT_KIND_MASA = 7,
+    ROBOT_KIND_KAEDE = 8,
+    ROBOT_KIND_GYGES = 9,
+    ROBOT_KIND_MAIKA = 10,
+    ROBOT_KIND_SHIRA = 11,
+    ROBOT_KIND_JOKER = 12,
+    ROBOT_KIND_COUNT = 13,
+};
+
+enum RobotState : short {
+    ROBOT_STATE_ABSENT = -1,
+    ROBOT_STATE_ACTIVE = 1,
+    ROBOT_STATE_DESTROYED = 2,
+};
+
+enum MotionChannel : short {
+    MOTION_CHANNEL_TORSO = 0,
+    MOTION_CHANNEL_RIGHT_ARM = 1,
+    MOTION_CHANNEL_LEFT_ARM = 2,
+    MOTION_CHANNEL_LEGS = 3,
+    MOTION_CHANNEL_COUNT = 4,
+};
+
+enum RobotAction : short {
+    ROBOT_ACTION_IDLE = 0,
+    ROBOT_ACTION_WALK = 1,
+    ROBOT_ACTION_AIRBORNE = 2,
+    ROBOT_ACTION_GUARD = 3,
+    ROBOT_ACTION_MAIN_WEAPON = 4,
+    ROBOT_ACTION_LAND = 5,
+    ROBOT_ACTION_SUB_WEAPON = 6,
+    ROBOT_ACTION_WEAPON_CHANGE = 7,
+    ROBOT_ACTION_MELEE_1 = 8,
+    ROBOT_ACTION_AIR_ATTACK = 9,
+    ROBOT_ACTION_MELEE_2 = 10,
+    ROBOT_ACTION_KNOCK_BACK = 11,
+    ROBOT_ACTION_KNOCKED_DOWN = 12,
+    ROBOT_ACTION_GET_UP = 13,
+    ROBOT_ACTION_SPECIAL = 14,
+    ROBOT_ACTION_COUNT = 15,
+};
+
+enum PartRole : short {
+    PART_ROLE_ROOT = 0,
+    PART_ROLE_BODY = 1,
+    PART_ROLE_HEAD = 2,
+    PART_ROLE_RIGHT_ARM = 3,
+    PART_ROLE_RIGHT_HAND = 4,
+    PART_ROLE_LEFT_ARM = 5,
+    PART_ROLE_LEFT_HAND = 6,
+    PART_ROLE_GUN = 7,
+    PART_ROLE_BLADE = 8,
+    PART_ROLE_BLADE_2 = 9,
+    PART_ROLE_SHIELD = 10,
+    PART_ROLE_SHIELD_2 = 11,
+    PART_ROLE_RIGHT_LEG = 12,
+    PART_ROLE_RIGHT_FOOT = 13,
+};
+
+// The five bytes of Robot::shotKindFlags per attack slot.
+enum AttackSlotFlag : short {
+    SHOT_FLAG_SWEPT_HIT_TEST = 0,
+    SHOT_FLAG_LOCKABLE = 1,
+    SHOT_FLAG_VANISH_ON_HIT = 2,
+    SHOT_FLAG_EXPLODE_ON_HIT = 3,
+    SHOT_FLAG_DEFLECTABLE = 4,
+    SHOT_FLAG_COUNT = 5,
+};
+
+// One keyframe pose as the record stores it, column by column (Robot::motionRotations,
+// motionPositions, motionDurations); kit tables use this shape for a single motion.
+struct Motion {
+    D3DXQUATERNION rotations[ROBOT_MAX_PARTS];
+    D3DXVECTOR3 positions[ROBOT_MAX_PARTS];
+    short duration;
+};
+
+class Robot {
+public:
+    Robot();
+    ~Robot();
+    Robot(const Robot&) = delete;
+    Robot& operator=(const Robot&) = delete;
+
+    // ---- 1. Scene members ----
+    Mesh nodeSphereMesh{};
+    Object3D headingNode{};
+    Object3D bodyNode{};
+    Mesh partMeshes[ROBOT_MAX_PARTS]{};
+    Object3D partNodes[ROBOT_MAX_PARTS]{};
+    Mesh emblemMeshes[ROBOT_EMBLEMS]{};
+    Object3D emblemNodes[ROBOT_EMBLEMS]{};
+    Object3D jetNodes[ROBOT_MAX_JETS]{};
+    Object3D shieldBubbleNode{};
+    Mesh workSphereMesh{};
+    Object3D workNode{};
+    Mesh mainMeshes[4]{};
+    Object3D mainNodes[4]{};
+    Mesh subMeshes[4]{};
+    Object3D subNodes[4]{};
+    Mesh optionMeshes[4]{};
+    Object3D optionNodes[4]{};
+    Mesh specialMesh{};
+    Object3D specialNode{};
+    Texture effectTextures[4]{};
+    Mesh bladeMesh{};
+    Object3D bladeNode{};
+    Mesh bodySphereMesh{};
+    Object3D bodySphereNodes[BODY_SPHERE_COUNT]{};
+    float bodySphereRadius{};
+    Object3D weaponSphereNodes[WEAPON_SPHERE_COUNT]{};
+    uint8_t weaponSphereEnabled[WEAPON_SPHERE_COUNT]{};
+    float weaponSphereRadii[WEAPON_SPHERE_COUNT]{};
+    ColorRGB appliedColours[3]{};
+    D3DCOLORVALUE appliedColourValues[3]{};
+
+    // ---- 2. Effect members ----
+    ParticleSpray dustSpray{};
+    ParticleParams dustParams{};
+    ParticleSpray muzzleSprays[6]{};
+    ParticleParams mainMuzzleParams{};
+    ParticleParams subMuzzleParams{};
+    ColorRGB mainFlashColour{};
+    ColorRGB subFlashColour{};
+    ParticleBurst effectBursts[6]{};
+    ParticleParams burstParams[2]{};
+    short ringFlashIndex{};
+    short ringFlashTags[RING_FLASH_COUNT]{};
+    FlashBillboard ringFlashes[RING_FLASH_COUNT]{};
+    ColorRGB landingRingColour{};
+    FadingQuad swordTrailQuads[SWORD_TRAIL_QUADS]{};
+    short swordTrailIndex{};
+    ColorRGB effectTint{};
+    short swordTrailFrame{};
+    D3DXVECTOR3 snapshotBodyPosition{};
+    D3DXQUATERNION snapshotBodyRotation{};
+    D3DXVECTOR3 snapshotPartPositions[ROBOT_MAX_PARTS]{};
+    D3DXQUATERNION snapshotPartRotations[ROBOT_MAX_PARTS]{};
+    TrailPool trails{};
+
+    // ---- 3. Motion channels and motions ----
+    short channelAction[MOTION_CHANNEL_COUNT]{};
+    short channelMotion[MOTION_CHANNEL_COUNT]{};
+    short channelFrame[MOTION_CHANNEL_COUNT]{};
+    D3DXQUATERNION motionRotations[MOTIONS_PER_ROBOT][ROBOT_MAX_PARTS]{};
+    D3DXVECTOR3 motionPositions[MOTIONS_PER_ROBOT][ROBOT_MAX_PARTS]{};
+    short motionDurations[MOTIONS_PER_ROBOT]{};
+    D3DXQUATERNION blendStartRotations[ROBOT_MAX_PARTS]{};
+    D3DXQUATERNION blendTargetRotations[ROBOT_MAX_PARTS]{};
+    D3DXQUATERNION jetRotations[ROBOT_MAX_JETS]{};
+    D3DXVECTOR3 blendStartPositions[ROBOT_MAX_PARTS]{};
+    short aimedTorsoMotion{};
+    short aimedArmMotion{};
+
+    // ---- 4. Identity and per-frame state ----
+    short slot{};
+    uint8_t isLocal{};
+    short kind{};
+    short partCount{};
+    uint8_t guarding{};
+    uint8_t actionLock{};
+    uint8_t attackLock{};
+    uint8_t holdPosition{};
+    uint8_t lockChanged{};
+    uint8_t rangedMode{};
+    uint8_t meleeActive{};
+    uint8_t rangedActive{};
+    uint8_t inHitReaction{};
+    short standingOnSlot{};
+    short messageCooldown{};
+    uint32_t heldDirectionBits{};
+    uint8_t verticalKeysLatched{};
+    float latchHeading{};
+    uint8_t inputDirection{};
+    short state{};
+    short team{};
+    short armour{};
+    short boost{};
+    short shield{};
+    float shieldBubbleScale{};
+    Texture nameTextures[4]{};
+    uint32_t mainEmptyTime{};
+    uint32_t subEmptyTime{};
+    uint32_t optionEmptyTime{};
+    uint32_t shieldEmptyTime{};
+    uint8_t touchingBounds{};
+    uint32_t modeChangeTime{};
+    short lockTarget{};
+    uint8_t lockOnSubTargets{};
+    short manualLock{};
+    short subTargetKind[8]{};
+    short subTargetSlot[8]{};
+    float subTargetDistance[8]{};
+    uint8_t triedTargets[ROBOT_COUNT]{};
+    short lockPressFrames{};
+    short lockCooldown{};
+    uint8_t lockHeld{};
+    uint8_t lockTapped{};
+    uint8_t lockSwitch{};
+    uint8_t lockDirHeld{};
+    float legAngle{};
+    float leanTarget{};
+    float leanAngle{};
+    float torsoTwist{};
+    float appliedTorsoTwist{};
+    float armTwist{};
+    float appliedArmTwist{};
+    D3DXVECTOR3 pushVector{};
+    short guardPushFrames{};
+    D3DXVECTOR3 guardPushVelocity{};
+    uint8_t clashPush{};
+    short airState{};
+    float verticalSpeed{};
+    short landingFrames{};
+    short boostTapTimer{};
+    uint8_t boostReleased{};
+    short quickBoostFrames{};  // a quick boost runs while above 0
+    short boostLockout{};
+    uint8_t quickBoostHeld{};
+    uint8_t dashState{};
+    short dashFrame{};
+    D3DXVECTOR3 dashDirection{};
+    uint8_t dashReleased{};
+    short dashLength{};
+    uint8_t spaceBoostDash{};
+    uint8_t spaceStrafe{};
+    float flameSize{};
+    uint8_t flameIgnition{};
+
+    // ---- 5. Chase camera ----
+    // The shown eye is cameraEyeHistory[0]; the camera's target is cameraLastAt.
+    D3DXVECTOR3 cameraEyeHistory[3]{};
+    D3DXVECTOR3 cameraAtHistory[3]{};
+    D3DXVECTOR3 cameraUpHistory[3]{};
+    short cameraTransitionFrames{};
+    short cameraTransitionLength{};
+    D3DXVECTOR3 cameraTransitionEye{};
+    D3DXVECTOR3 cameraLastAt{};
+    uint8_t cameraTransitionRequest{};
+    uint8_t sideCameraFlag{};
+    uint8_t cameraSeeThrough{};
+    uint8_t cameraFollowing{};
+    D3DXVECTOR3 sideCameraEye{};
+    D3DXMATRIX viewMatrix{};
+    float cameraDistance{};
+
+    // ---- 6. Shot tables and attack state ----
+    ShotTable mainShots{};  // its beam lengths and hit distances are ShotTable::span and beamHitDistance
+    short mainAttackCounter{};
+    short mainVolleyCount{};
+    D3DXVECTOR3 mainTrailPoints[SHOTS_PER_SLOT][4]{};
+    uint8_t mainSpreadBytes[8]{};
+    uint8_t fineAim{};
+    ShotTable subShots{};
+    short subAttackCounter{};
+    short subSegmentCounts[SHOT_ID_COUNT]{};
+    uint8_t subSpreadBytes[8]{};
+    uint8_t specialState{};
+    uint32_t specialStartTime{};
+    short optionStock{};
+    ShotTable optionShots{};
+    short optionAttackCounter{};
+    short hookOwner{};
+    short hookSlot{};
+    short hookShot{};
+    short meleeComboButton{};  // -1 undecided, 0 the strike's last frame passed, 1 ATTACK1, 2 ATTACK2
+    short specialCounter{};
+    uint8_t lungeActive{};
+    short meleeShotId{};
+    ShotTable bladeShots{};
+    short explosionShotIds[16]{};
+    // Kept by the kits' updates between frames.
+    uint8_t comboFromFirst{};  // the running chain began with the first combo
+    uint8_t subFiring{};       // the sub weapon's firing hold has begun
+    short rocketCount{};       // tarta: number of the rocket being fired, 1 for the first
+
+    // ---- 7. Combat state ----
+    uint8_t hitCounted[SHOT_ID_COUNT]{};
+    short nextShotId{};
+    short recoveryFrames{};
+    uint8_t reactionPending{};
+    short reactionKind{};
+    short stunElapsed{};
+    short stunFrames{};
+    D3DXVECTOR3 knockBackVelocity{};
+    short wreckFrames{};
+    float chainSampleLength{};
+    short chainSampleCount{};
+    D3DXVECTOR3 chainSamples[CHAIN_SAMPLE_CAPACITY]{};
+
+    // ---- 8. Tuning block (the kind's setup; cleared before it) ----
+    short partRole[PART_ROLE_COUNT]{};
+    short channelFirstPart[MOTION_CHANNEL_COUNT]{};
+    short channelPartCount[MOTION_CHANNEL_COUNT]{};
+    short bladePartCount{};
+    short shieldPartCount{};
+    float flightRoll{};
+    uint8_t shotKindFlags[3][SHOT_FLAG_COUNT]{};
+    float height{};
+    short weightClass{};
+    short jetCount{};
+    short emblemCount{};
+    float bodySize{};
+    short fullSizeJets{};
+    short maxArmour{};
+    short maxBoost{};
+    short maxShield{};
+    float shieldBubbleSize{};
+    float damageTakenFactor{};
+    float walkSpeed{};
+    float underwaterSpeedFactor{};
+    char displayName[ROBOT_NAME_SIZE]{};
+    short mainStockMax{};
+    short subStockMax{};
+    uint8_t emblemOnShield{};
+    uint8_t guardToggle{};
+    float airSpeed{};
+    float maxRiseSpeed{};
+    float riseAcceleration{};
+    float gravity{};
+    float dashSpeed{};
+    float dashSpeedStep{};
+    short dashDuration{};
+    // main slot
+    short mainShotKind{};
+    float mainRadius{};
+    float mainLength{};
+    float mainSpeed{};
+    float mainRange{};
+    float mainTurnRate{};
+    short mainStun{};
+    short mainDamage{};
+    short mainReaction{};
+    short mainSparkClass{};
+    short mainAttackFrames{};
+    short mainStock{};
+    short mainAimMode{};  // 0 the firing arm aims at the target, 2 the legs keep turning while firing
+    uint8_t leftHandedMain{};
+    // sub slot
+    short subShotKind{};
+    float subRadius{};
+    float subLength{};
+    float subSpeed{};
+    float subRange{};
+    float subTurnRate{};
+    short subStun{};
+    short subDamage{};
+    short subReaction{};
+    short subSparkClass{};
+    short subLiveCap{};
+    short subAttackFrames{};
+    short subStock{};
+    short subAimMode{};
+    short subSegmentFrames{};
+    short subSegmentSpawnFrame{};
+    short subSegmentLimit{};
+    float subSegmentHeight{};
+    // option slot
+    short optionShotKind{};
+    short optionStockMax{};
+    float optionRadius{};
+    float optionLength{};
+    float optionSpeed{};
+    float optionRange{};
+    float optionTurnRate{};
+    short optionStun{};
+    short optionDamage{};
+    short optionReaction{};
+    short optionSparkClass{};
+    short optionLiveCap{};
+    uint8_t optionShotsHit{};
+    // explosions, by source (0-3 the attack slots, 6 melee or special)
+    float explosionScale[EXPLOSION_SOURCES]{};
+    float explosionGrowth[EXPLOSION_SOURCES]{};
+    short explosionDuration[EXPLOSION_SOURCES]{};
+    uint8_t meleeSubButton{};     // in melee mode ATTACK2 fires the sub weapon
+    uint8_t meleeSubContinues{};  // in melee mode a running sub-weapon action continues
+    short meleeDamage[13]{};
+    short meleeReaction[7]{};
+    uint8_t hasThrownBlades{};
+    float bladeSpeed{};
+    float bladeRange{};
+    float bladeTurnRate{};
+    float bladeDamage{};
+    short knockdownFrames{};
+    short hardKnockdownFrames{};
+    uint8_t canFly{};
+    float flightSpeed{};
+    float maxFlightSpeed{};
+    float flightCruiseSpeed{};
+    float flightAcceleration{};
+    float flightYawRate{};
+    float flightYawAcceleration{};
+    float maxFlightYawRate{};
+    float flightPitchRate{};
+    float flightPitchAcceleration{};
+    float maxFlightPitchRate{};
+    float flightCameraHeight{};
+
+    // ---- Life cycle (robot.cpp, robot_setup.cpp) ----
+    // The robot reset; keep is 1 on a respawn (effect parameters stay, second modes end).
+    void ResetRobotEffects(bool keep);
+    // Clears what a kind's setup writes (the tuning block, the motion tables and durations), so
+    // a record set up as one kind and then another keeps nothing of the first.
+    void ClearKindBlock();
+    void Setup(bool isLocal, short slot, short kind, bool respawn);
+    void Release();
+    void ClassifyShotKind(short shotKind, uint8_t* sweptHitTest, uint8_t* lockable, uint8_t* vanishOnHit,
+                          uint8_t* explodeOnHit, uint8_t* deflectable);
+    void BuildBodySpheres(float radiusFactor);
+    void BuildWeaponSpheres(D3DXVECTOR3* outEnd, short firstSphere, float startX, float startY, float startZ,
+                            float dirX, float dirY, float dirZ, float radius, short count, Object3D* parent);
+    void ScaleMotions(float partScale);
+    void ApplyKindColours(D3DCOLORVALUE* out1, D3DCOLORVALUE* out2, D3DCOLORVALUE* out3);
+    void ApplyColours(D3DCOLORVALUE* out1, D3DCOLORVALUE* out2, D3DCOLORVALUE* out3, ColorRGB c1, ColorRGB c2,
+                      ColorRGB c3);
+    void ReplaceColours(D3DCOLORVALUE* old1, D3DCOLORVALUE* old2, D3DCOLORVALUE* old3, ColorRGB c1, ColorRGB c2,
+                        ColorRGB c3);
+    void EffectTintFromColours(ColorRGB c1, ColorRGB c2, ColorRGB c3);
+
+    // ---- Animation (animation.cpp) ----
+    void SnapshotChannelPose(short channel);
+    void StartChannelMotion(short channel, short motion, short startFrame);
+    void SyncWalkChannels();
+    void Animate(const short actions[4], bool blendOnly);
+
+    // ---- Helpers the animation and the kits share (robot_helpers.cpp) ----
+    void ClearActionFlags(bool endReaction);
+    void StartQuickBoost();
+    D3DXVECTOR3* GetAimPoint(D3DXVECTOR3* out, short target, bool subTargets, const short kinds[8],
+                             const short slots[8], short pick);
+    void PickLockSubTarget(short* outKind, short* outSlot, short pick);
+    void AimNodeAt(Object3D* node, float x, float y, float z);
+    D3DXVECTOR3* ToLocalFrame(D3DXVECTOR3* out, float x, float y, float z);
+
+    // ---- Kits (kits/) ----
+    void SetupBacc();
+    void UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+
+    // --- Cameras and computer player ---
+    // One chase-camera step (chase_camera.cpp); sceneView 1 for the intro and result scenes, which
+    // never swing to the side camera. Leaves g_ViewMatrix equal to viewMatrix.
+    void UpdateChaseCamera(bool sceneView);
+
+    // --- Weapons ---
+    // The kit texts name some weapon values differently; each is the field given here:
+    //   mainBurstCount -> mainVolleyCount (gyges: the hammers to throw, 0-2); shotRandomBytes of
+    //   the main and sub table -> mainSpreadBytes, subSpreadBytes; subShotRadius -> subRadius;
+    //   optionShotCap -> optionLiveCap; optionSideFlag -> optionShots.side (the launcher side);
+    //   FireMain/SubWeapon(keepAim) -> (inFlight); LaunchBlade(bladeKind, variant, roll) ->
+    //   LaunchBlade(pattern, bladeKind, roll), so a kit's (3, 0, 0) is pattern 3, blade kind 0.
+    //   The wall values are not split generations but wall segments: subShotLifeFrames ->
+    //   subSegmentFrames (frames a segment stands: cerbe 20, gyges 40), subShotSplitFrame ->
+    //   subSegmentSpawnFrame (the frame a cerbe segment lays its successor, 6), subShotSplitLimit ->
+    //   subSegmentLimit (segments per shot id, 12), subShotGrowth -> subSegmentHeight (the full
+    //   height a segment rises to: cerbe 0.5, gyges 2.5), subSplitCount -> subSegmentCounts
+    //   (segments laid per shot id; cerbe's ring of four starts it at the limit less 5). Masa's
+    //   kit writes the four as well (20 / 7 / 12 / 0.5) and clears the count with each tornado.
+    // The main weapon: one trigger's Shots into the main table, and their flight (weapons/).
+    void FireMainWeapon(bool inFlight);
+    void UpdateMainShots();
+    // The sub weapon: one trigger by the kind's launch rule, the end of a sub attack, the flight.
+    void FireSubWeapon(bool inFlight);
+    void CancelSubAttack();
+    void UpdateSubShots();
+    // Thrown blades: pattern 1 one blade (its edge rolled by rollDegrees), 2 a ring of eight,
+    // 3 a fan of three; bladeKinds 2 and 4 fly slow and short.
+    void LaunchBlade(short pattern, uint8_t bladeKind, float rollDegrees);
+    void UpdateBlades();
+    // Station index 0-4 of five points 72 degrees apart: around the target on the side toward this
+    // robot (mode 0) or around this robot in front of it (other modes); the origin without a target.
+    D3DXVECTOR3* ComputeShotAimPoint(D3DXVECTOR3* out, short targetSlot, short index, short mode);
+    // The new flight direction of a homing Shot, turned by at most the limit in heading and in
+    // elevation; a target that has gone is forgotten (the triple becomes -1, 0, 0) (robot/).
+    D3DXVECTOR3* SteerShotTowardTarget(D3DXVECTOR3* out, short* targetRobot, short* targetClass, short* targetShot,
+                                       D3DXVECTOR3 position, D3DXVECTOR3 direction, D3DXVECTOR3 up,
+                                       float maxDegreesPerFrame, short mode, short extra1, short extra2);
+    // False, with sparks and a sound at the wall, when the arena lies between from and to.
+    bool CheckShotLaunchPath(D3DXVECTOR3 from, D3DXVECTOR3 to, D3DXVECTOR3* hitPoint, short sparkInterval);
+    // Where a chain leaves the hand of side 0 (right) or any other (left); the origin for kinds
+    // without chains.
+    D3DXVECTOR3* GetChainStartPoint(D3DXVECTOR3* out, short side);
+    // Masa's arrow on the string and the unit direction from it to the bow.
+    void GetMasaNockPoint(D3DXVECTOR3* point, D3DXVECTOR3* direction);
+    // This frame's step of a sub Shot flying a widening spiral round its launch point.
+    D3DXVECTOR3* GetMasaSpiralStep(D3DXVECTOR3* out, short subShotIndex);
+    D3DXVECTOR3* GetKaedeSpiralStep(D3DXVECTOR3* out, short subShotIndex);
+    // Two ring flashes back to back at the point, facing the normal and its opposite; none at
+    // effect level 0.
+    void SpawnRingFlash(short tag, float x, float y, float z, float size, short lifeFrames, float growth,
+                        ColorRGB colour, float nx, float ny, float nz);
+    // Lights the direction marker of the sector toward the point; only the local player's robot
+    // shows markers.
+    void ShowDirectionMarker(short markerKind, float x, float y, float z);
+};
+
+extern Robot g_Robots[ROBOT_COUNT];

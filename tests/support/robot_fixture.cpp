@@ -1,0 +1,195 @@
+#include "tests/support/robot_fixture.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "engine/debug_log.h"
+#include "engine/device3d.h"
+#include "game/arena.h"
+#include "game/sound_effects.h"
+#include "robot/battle_stats.h"
+#include "robot/net_interp.h"
+#include "robot/robot.h"
+#include "tests/support/audio_files.h"
+#include "weapons/explosions.h"
+
+std::string MarkerBoxX(D3DXVECTOR3 lo, D3DXVECTOR3 hi) {
+    // Four corners per face, outward winding clockwise as seen from outside.
+    const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
+    const float v[24][3] = {
+        {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0},  // top
+        {x0, y0, z1}, {x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1},  // bottom
+        {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0},  // back (-z)
+        {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1},  // front (+z)
+        {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, y0, z0},  // left
+        {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1},  // right
+    };
+    const int material[6] = {0, 0, 2, 2, 1, 1};
+    std::ostringstream s;
+    s << "xof 0303txt 0032\nMesh Box {\n 24;\n";
+    for (int i = 0; i < 24; ++i) s << " " << v[i][0] << ";" << v[i][1] << ";" << v[i][2] << (i == 23 ? ";;\n" : ";,\n");
+    s << " 6;\n";
+    for (int f = 0; f < 6; ++f)
+        s << " 4;" << f * 4 << "," << f * 4 + 1 << "," << f * 4 + 2 << "," << f * 4 + 3 << (f == 5 ? ";;\n" : ";,\n");
+    s << " MeshMaterialList {\n  3;\n  6;\n";
+    for (int f = 0; f < 6; ++f) s << "  " << material[f] << (f == 5 ? ";;\n" : ",\n");
+    const char* colours[3] = {"1.0;0.0;0.0;1.0;;", "1.0;1.0;1.0;1.0;;", "0.0;1.0;0.0;1.0;;"};
+    for (const char* c : colours)
+        s << "  Material {\n   " << c << "\n   0.0;\n   0.0;0.0;0.0;;\n   0.0;0.0;0.0;;\n  }\n";
+    s << " }\n}\n";
+    return s.str();
+}
+
+void WriteBaccFixtureFolder(const TempProgramFolder& folder) {
+    struct Box {
+        const char* file;
+        D3DXVECTOR3 lo, hi;
+    };
+    // Mesh units: a child joint sits at 50 x its table offset; the boots reach the ground.
+    const Box boxes[] = {
+        {"bacc-lumbar.X", {-14, -8, -10}, {14, 8, 10}},
+        {"bacc-tail-1.X", {-6, -5, -16}, {6, 5, 0}},
+        {"bacc-tail-2.X", {-5, -4, -13}, {5, 4, 0}},
+        {"bacc-tail-3.X", {-4, -3, -12}, {4, 3, 0}},
+        {"bacc-body.X", {-20, 0, -14}, {20, 26, 14}},
+        {"bacc-head.X", {-8, 0, -8}, {8, 14, 10}},
+        {"bacc-arm-r.X", {-6, -20, -6}, {6, 2, 6}},
+        {"bacc-hand-r.X", {-7, -18, -7}, {7, 0, 7}},
+        {"bacc-arm-l.X", {-6, -20, -6}, {6, 2, 6}},
+        {"bacc-hand-l.X", {-7, -18, -7}, {7, 0, 7}},
+        {"bacc-leg-r.X", {-7, -26, -7}, {7, 2, 7}},
+        {"bacc-boots-r.X", {-8, -18.03f, -6}, {8, 0, 16}},
+        {"bacc-leg-l.X", {-7, -26, -7}, {7, 2, 7}},
+        {"bacc-boots-l.X", {-8, -18.03f, -6}, {8, 0, 16}},
+        {"bacc-emblem.X", {-5, 5, 14}, {5, 15, 15}},
+        {"bacc-special.X", {-10, -10, -10}, {10, 10, 10}},
+        {"bacc-plazma.X", {-1, -1, -1}, {1, 1, 1}},
+        {"bacc-missile-1.x", {-5, -5, -20}, {5, 5, 20}},
+        {"bacc-missile-2.x", {-5, -5, -20}, {5, 5, 20}},
+        {"bacc-fire.x", {-1, -1, -1}, {1, 1, 1}},
+    };
+    for (const Box& b : boxes) folder.Write(std::string("mesh/bacc/") + b.file, MarkerBoxX(b.lo, b.hi));
+}
+
+struct RobotBench::Saved {
+    GameState state;
+    PlayerSlot slots[PLAYER_SLOT_COUNT];
+    NetInterp interp[6];
+    NetPlayState play;
+    uint8_t wading;
+    D3DXVECTOR3 starts[2];
+    D3DXMATRIX view;
+    char logPath[sizeof g_DebugLogPath];
+    Sound* footstep;
+    Sound* main[2];
+    Sound* sub;
+    Sound* sword[2];
+    Sound* change;
+    Sound* charge;
+    std::vector<uint8_t> stats;
+};
+
+RobotBench::RobotBench() : saved_(new Saved) {
+    Saved& s = *saved_;
+    s.state = g_GameState;
+    memcpy(s.slots, g_PlayerSlots, sizeof s.slots);
+    memcpy((void*)s.interp, (const void*)g_NetInterp, sizeof s.interp);
+    s.play = g_NetPlayState;
+    s.wading = g_Arena.wading;
+    s.starts[0] = g_Arena.startPosition[0];
+    s.starts[1] = g_Arena.startPosition[1];
+    s.view = g_ViewMatrix;
+    memcpy(s.logPath, g_DebugLogPath, sizeof s.logPath);
+    s.footstep = g_FootstepSounds[0];
+    s.main[0] = g_MainWeaponSounds[0][0];
+    s.main[1] = g_MainWeaponSounds[0][1];
+    s.sub = g_SubWeaponSounds[0];
+    s.sword[0] = g_SwordSounds[0][0];
+    s.sword[1] = g_SwordSounds[0][1];
+    s.change = g_ChangeSounds[0];
+    s.charge = g_ChargeSounds[0];
+    s.stats.assign((const uint8_t*)&g_BattleStats, (const uint8_t*)&g_BattleStats + sizeof g_BattleStats);
+    g_Explosions.ResetAll();
+
+    WriteBaccFixtureFolder(folder);
+    std::string log = folder.Path() + "/debug.txt";
+    snprintf(g_DebugLogPath, sizeof g_DebugLogPath, "%s", log.c_str());
+    ClearNetInterp();
+    g_NetPlayState = NetPlayState{};
+    g_GameState.soundOn = 1;
+    g_GameState.gameMode = 2;
+    g_GameState.battleRule = 0;
+    g_GameState.spaceArena = 0;
+    g_Arena.wading = 0;
+    g_Arena.startPosition[0] = D3DXVECTOR3(0, 0, -10);
+    g_Arena.startPosition[1] = D3DXVECTOR3(0, 0, 10);
+    for (PlayerSlot& p : g_PlayerSlots) p = PlayerSlot{SLOT_EMPTY, 0, 0, 0, 0};
+    g_PlayerSlots[0] = PlayerSlot{SLOT_HUMAN, 0, 6, 6, 0};
+    g_PlayerSlots[1] = PlayerSlot{SLOT_COMPUTER, 1, 6, 6, 0};
+    D3DXVECTOR3 eye(0, 2, -10), at(0, 1, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&g_ViewMatrix, &eye, &at, &up);
+
+    folder.Write("wav/tone.wav", ToneWav(1, 22050, 16, 2000));
+    for (Sound& sound : sounds) sound.Load("wav/tone.wav");
+    g_FootstepSounds[0] = &sounds[FOOTSTEP];
+    g_MainWeaponSounds[0][0] = nullptr;
+    g_MainWeaponSounds[0][1] = &sounds[MAIN];
+    g_SubWeaponSounds[0] = &sounds[SUB];
+    g_SwordSounds[0][0] = &sounds[SWORD0];
+    g_SwordSounds[0][1] = &sounds[SWORD1];
+    g_ChangeSounds[0] = &sounds[CHANGE];
+    g_ChargeSounds[0] = &sounds[CHARGE];
+}
+
+RobotBench::~RobotBench() {
+    for (Robot& r : g_Robots) {
+        r.Release();
+        r.state = ROBOT_STATE_ABSENT;
+    }
+    Saved& s = *saved_;
+    g_FootstepSounds[0] = s.footstep;
+    g_MainWeaponSounds[0][0] = s.main[0];
+    g_MainWeaponSounds[0][1] = s.main[1];
+    g_SubWeaponSounds[0] = s.sub;
+    g_SwordSounds[0][0] = s.sword[0];
+    g_SwordSounds[0][1] = s.sword[1];
+    g_ChangeSounds[0] = s.change;
+    g_ChargeSounds[0] = s.charge;
+    g_GameState = s.state;
+    memcpy(g_PlayerSlots, s.slots, sizeof s.slots);
+    memcpy((void*)g_NetInterp, (const void*)s.interp, sizeof s.interp);
+    g_NetPlayState = s.play;
+    g_Arena.wading = s.wading;
+    g_Arena.startPosition[0] = s.starts[0];
+    g_Arena.startPosition[1] = s.starts[1];
+    g_ViewMatrix = s.view;
+    memcpy((void*)&g_BattleStats, s.stats.data(), s.stats.size());
+    g_Explosions.ResetAll();
+    memcpy(g_DebugLogPath, s.logPath, sizeof s.logPath);
+}
+
+void RobotBench::StopSounds() {
+    for (Sound& sound : sounds)
+        if (sound.buffer) sound.buffer->Stop();
+}
+
+std::string RobotBench::Log() const { return folder.Exists("debug.txt") ? folder.Read("debug.txt") : std::string(); }
+
+float LowestPartY(Robot& r) {
+    float lowest = 1e30f;
+    for (int i = 0; i < r.partCount; ++i) {
+        const Mesh& m = r.partMeshes[i];
+        D3DXMATRIX world;
+        r.partNodes[i].GetWorldMatrix(&world);
+        for (int c = 0; c < 8; ++c) {
+            D3DXVECTOR3 p(c & 1 ? m.boxMax.x : m.boxMin.x, c & 2 ? m.boxMax.y : m.boxMin.y,
+                          c & 4 ? m.boxMax.z : m.boxMin.z);
+            D3DXVECTOR3 w;
+            D3DXVec3TransformCoord(&w, &p, &world);
+            if (w.y < lowest) lowest = w.y;
+        }
+    }
+    return lowest;
+}

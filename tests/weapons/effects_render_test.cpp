@@ -1,0 +1,123 @@
+// Explosions, sparks, smoke and flakes drawn offscreen with the generated meshes and textures, as a
+// battle frame draws them in front of the arena: the picture must show bright effects, and it is
+// kept for people to look at as tests/effects/impacts.png in the build folder (not compared).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/device3d.h"
+#include "engine/frustum.h"
+#include "engine/view.h"
+#include "game/arena.h"
+#include "game/game_state.h"
+#include "game/globals.h"
+#include "platform/os/game_rand.h"
+#include "platform/os/paths.h"
+#include "platform/render/gl_device.h"
+#include "tests/support/arena_view.h"
+#include "tests/support/headless_app.h"
+#include "tests/support/test_support.h"
+#include "tools/assetgen/image.h"
+#include "tools/assetgen/png_writer.h"
+#include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
+
+namespace {
+
+// What the effects draw with, loaded from the program folder as game start-up loads it, and
+// released again so that no later test finds textures or meshes of this test's device.
+struct EffectArtwork {
+    EffectArtwork() {
+        if (SetCurrentDirectoryA("png")) {
+            g_SparkTexture.Load("exp.png", 0, 1);
+            SetCurrentDirectoryA("..");
+        }
+        if (SetCurrentDirectoryA("mesh")) {
+            g_SmokeMeshes[1].Load("smoke2.x", 0, 1);
+            g_SmokeNodes[1].Attach(&g_SmokeMeshes[1], 0, 0, 0, 1.0f);
+            SetCurrentDirectoryA("..");
+        }
+        g_Explosions.LoadMeshes();
+        g_FlakeDebris.Load();
+    }
+    ~EffectArtwork() {
+        g_Explosions.ResetAll();
+        g_SparkEmitter.StopAll();
+        g_SmokePuffs.ExpireAll();
+        g_FlakeDebris.Clear();
+        for (Mesh& m : g_Explosions.meshes) m.Release();
+        g_FlakeDebris.mesh.Release();
+        g_SmokeMeshes[1].Release();
+        g_SparkTexture.Release();
+    }
+};
+
+}  // namespace
+
+TEST(EffectsRender, ExplosionsAndImpactsShowInTheArena) {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string here = cwd;
+    HeadlessApp app{RenderBackend::OpenGL, {"-win"}};
+    ASSERT_TRUE(app.started()) << "no OpenGL context (SDL_VIDEODRIVER=offscreen)";
+    SetProgramFolderForTests(BuiltProgramFolder());
+    ASSERT_TRUE(SetCurrentDirectoryA(BuiltProgramFolder().c_str()));
+    std::filesystem::create_directories(here + "/effects");
+    GameState saved = g_GameState;
+    g_GameState.effectLevel = 2;
+    g_GameState.sparkCount = 5;
+    g_GameState.skipDraw = 0;
+    g_GameState.farDistance = 500.0f;
+    GameSrand(3);
+    ArenaViewArtwork artwork;
+    g_Arena.Load(0);
+    EffectArtwork effects;
+    g_SmokePuffs.Clear();
+    g_SparkEmitter.InitParams();
+    LookAtArenaFromRedStart();
+    D3DXVECTOR3 eye, ahead(g_ViewMatrix._13, g_ViewMatrix._23, g_ViewMatrix._33);
+    GetViewEyePoint(&eye);
+    D3DXVECTOR3 side(g_ViewMatrix._11, g_ViewMatrix._21, g_ViewMatrix._31);
+    // Three blasts across the view, from left to right 12, 6 and 0 frames old; sparks and flakes
+    // at the middle one, smoke drifting up beside it.
+    for (int k = 0; k < 3; ++k) {
+        D3DXVECTOR3 p = eye + ahead * 14.0f + side * (float)(k - 1) * 4.5f;
+        g_Explosions.Spawn(0, (int16_t)k, 0, p.x, p.y, p.z, 10.0f, 0.8f, 0.05f, 30);
+        if (k < 2)
+            for (int f = 0; f < 6; ++f) g_Explosions.Update();
+    }
+    D3DXVECTOR3 mid = eye + ahead * 14.0f;
+    g_SparkEmitter.Spawn(mid.x, mid.y, mid.z, 3);
+    g_FlakeDebris.Spawn(20, mid.x, mid.y, mid.z);
+    for (int i = 0; i < 8; ++i)
+        g_SmokePuffs.Add(mid.x + 3.0f, mid.y + 0.4f * (float)i, mid.z, 30, 0.5f, 0.05f, &g_SmokeNodes[1]);
+    std::vector<D3DCOLOR> before, after;
+    for (int frame = 0; frame < 2; ++frame) {
+        DrawArenaFrame(frame == 0 ? &before : nullptr);
+    }
+    BeginFrame(g_Arena.backgroundColour);
+    g_Arena.Draw();
+    UpdateBattleEffects();
+    g_Explosions.Draw();
+    g_SparkEmitter.Draw();
+    g_SmokePuffs.Draw();
+    g_FlakeDebris.Draw();
+    ReadBackBufferPixels(g_Device, &after);
+    EndFrame();
+    ASSERT_EQ(after.size(), 640u * 480u);
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); ++i) changed += (after[i] & 0xFFFFFF) != (before[i] & 0xFFFFFF);
+    EXPECT_GT(changed, 2000) << "the effects hardly show";
+    assetgen::Image shot(640, 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) shot.At(x, y) = assetgen::FromArgb(after[size_t(y) * 640 + x] | 0xFF000000u);
+    WriteFileBytes(here + "/effects/impacts.png", assetgen::EncodePng(shot));
+    g_Arena.Unload();
+    g_GameState = saved;
+    SetProgramFolderForTests("");
+    SetCurrentDirectoryA(here.c_str());
+}

@@ -1,0 +1,55 @@
+// The robot kinds' folders (mesh/bacc, ...): every part mesh built to the kit's part table, and
+// the emblem, weapon and effect meshes under the names the same table gives them, with the pictures
+// those meshes name.
+#include "tools/assetgen/asset_module.h"
+#include "tools/assetgen/robots/robot_models.h"
+
+namespace assetgen {
+namespace {
+
+// Calls each(file, mesh) for the table's emblem and weapon rows; a row the kind has no mesh for is
+// passed with null, so that its file is declared and the tree reports it missing.
+template <typename Each>
+void ForEachKindMesh(const RobotModel& model, Each each) {
+    const KitPartTable& t = *model.table;
+    for (int e = 0; e < t.emblemCount && e < KIT_MAX_EMBLEMS; ++e)
+        each(t.emblems[e].file, FindKindMesh(model, kEmblemSlot, short(e)));
+    for (int w = 0; w < t.weaponMeshCount && w < KIT_MAX_WEAPON_MESHES; ++w)
+        each(t.weaponMeshes[w].file, FindKindMesh(model, t.weaponMeshes[w].slot, t.weaponMeshes[w].index));
+}
+
+void Generate(AssetTree& tree) {
+    for (const RobotModel* model : RobotModels()) {
+        const std::string folder = RobotFolder(*model) + "/";
+        std::vector<MeshBuilder> parts = BuildRobotParts(*model);
+        for (size_t i = 0; i < parts.size(); ++i) tree.Mesh(folder + model->table->partFiles[i], parts[i]);
+        ForEachKindMesh(*model, [&](const char* file, const KindMesh* mesh) {
+            if (mesh) tree.Mesh(folder + file, mesh->build());
+        });
+        for (const KindPicture& p : model->pictures) tree.Png(folder + p.file, p.draw());
+    }
+}
+
+std::vector<ManifestEntry> Rows() {
+    std::vector<ManifestEntry> rows;
+    for (const RobotModel* model : RobotModels()) {
+        const std::string folder = RobotFolder(*model) + "/";
+        const std::string kind = model->table->assetName;
+        for (int i = 0; i < model->table->partCount; ++i)
+            rows.push_back({folder + model->table->partFiles[i], 0, 0, 0, 0, kNoKey,
+                            "part " + std::to_string(i) + ", origin at its joint, in the marker colours",
+                            kind + "'s body"});
+        ForEachKindMesh(*model, [&](const char* file, const KindMesh* mesh) {
+            rows.push_back({folder + file, 0, 0, 0, 0, kNoKey, mesh ? mesh->shows : "(no mesh built)",
+                            mesh ? mesh->usedBy : kind});
+        });
+        for (const KindPicture& p : model->pictures)
+            rows.push_back({folder + p.file, 0, 0, 64, 64, kNoKey, p.shows, kind + "'s meshes"});
+    }
+    return rows;
+}
+
+const AssetModule kModule("robot models", Rows(), Generate);
+
+}  // namespace
+}  // namespace assetgen

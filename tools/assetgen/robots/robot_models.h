@@ -1,0 +1,59 @@
+// The robot kinds whose models the generator builds: each kind's file gives its part table (the
+// kit's own), the shape of every part and the kind's other meshes (emblem, weapons, effects). A kind
+// is added by writing its file and listing it in robot_models.cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/assetgen/asset_tree.h"
+#include "tools/assetgen/manifest.h"
+#include "tools/assetgen/robot_model.h"
+
+namespace assetgen {
+
+// A mesh of the kind besides its parts, built for the table's emblem or weapon row of the same
+// slot and index (the file name is the table's).
+constexpr short kEmblemSlot = -1;
+struct KindMesh {
+    short slot;  // a KitMeshSlot, or kEmblemSlot for the emblems
+    short index;
+    MeshBuilder (*build)();
+    const char* shows;
+    const char* usedBy;
+};
+
+// A picture that the kind's meshes name, written into the kind's folder.
+struct KindPicture {
+    const char* file;
+    Image (*draw)();
+    const char* shows;
+};
+
+struct RobotModel {
+    const KitPartTable* table;
+    std::vector<PartShape> parts;  // part i's shape at index i
+    // Motion 0's pose rows, for the portrait.
+    const KitQuat* stand;
+    std::vector<KindMesh> meshes;
+    std::vector<KindPicture> pictures;
+    // How the portrait looks at it (the kind's colours are filled in from the portrait table).
+    RobotView portrait;
+};
+
+// The kind's mesh for an emblem (slot kEmblemSlot) or weapon row, or null when it has none.
+const KindMesh* FindKindMesh(const RobotModel& model, short slot, short index);
+
+// Each kind's model, from its own file.
+const RobotModel& BaccModel();
+
+// Every kind with a model, in RobotKind order.
+const std::vector<const RobotModel*>& RobotModels();
+// The model of the kind with this asset name ("bacc"), or null.
+const RobotModel* FindRobotModel(const std::string& kind);
+// The kind's folder as the tree names it ("mesh/bacc").
+std::string RobotFolder(const RobotModel& model);
+// The built meshes of every part.
+std::vector<MeshBuilder> BuildRobotParts(const RobotModel& model);
+
+}  // namespace assetgen

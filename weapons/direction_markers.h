@@ -1,0 +1,24 @@
+// The eight direction markers around the screen centre: which sector around the view direction
+// last warned the local player of what, and for how many more HUD frames. Launches at a locked
+// robot light them; the HUD draws and counts them down.
+#pragma once
+
+#define DIRECTION_MARKER_COUNT 8
+#define DIRECTION_MARKER_FRAMES 45
+
+enum DirectionMarkerKind : short {
+    DIRECTION_MARKER_WARNING = 0,
+    DIRECTION_MARKER_DANGER = 1,
+    DIRECTION_MARKER_ENEMY = 2,
+    DIRECTION_MARKER_FRIEND = 3,
+};
+
+struct DirectionMarker {
+    short kind;        // DirectionMarkerKind
+    short framesLeft;  // 0 = off
+};
+
+extern DirectionMarker g_DirectionMarkers[DIRECTION_MARKER_COUNT];
+
+// The sector 0-7 of a heading on the screen: 0 ahead, numbered clockwise, borders at 22.5 + 45 k.
+short DirectionMarkerSector(float headingDegrees);

@@ -1,0 +1,79 @@
+// The bookkeeping every launch and every flight step of the four shot tables shares: the launch
+// record, the threat entry and warning marker on the target, the stock, the arena hit with its
+// sparks, sound and blast, and the ring index.
+#pragma once
+
+#include <cstdint>
+
+#include "robot/robot.h"
+#include "robot/robot_points.h"
+
+// Per-slot stun frames, reaction and spark class of thrown blades, which have no tuning of their own.
+#define BLADE_STUN_FRAMES 5
+#define BLADE_REACTION 3
+#define BLADE_SPARK_CLASS 3
+
+// 15 wraps to 0.
+void AdvanceNextShot(ShotTable& table);
+int CountLiveShots(const ShotTable& table);
+
+// Shot n of the table becomes a new live Shot of the robot's lock-on target: its sub-target by
+// the pick when multi-lock is on, else the robot itself; frames 0, the call's shot id. Where the
+// table carries it (armed), the Shot may hit robots. The next index is left alone.
+void WriteLaunchRecord(Robot& robot, ShotTable& table, short n, short shotId, short pick, bool armed);
+
+// With a lock-on target: the entry at the target's next threat position names this Shot.
+void AddThreatEntry(const Robot& robot, short attackSlot, short shot);
+// With a lock-on target: the target's warning marker toward the firing robot.
+void ShowLaunchWarning(Robot& robot);
+
+// Takes cost from a stock (never below 0); an empty stock stamps the clock into emptyTime.
+void UseStock(short* stock, uint32_t* emptyTime, short cost);
+
+// The arena along a Shot's step: a hit counts only within the step's length.
+bool ShotStepHitsArena(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, float stepLength,
+                       D3DXVECTOR3* hit);
+// Sparks and the impact sound of a Shot that met the arena, and its blast when the slot's shots
+// explode on a hit: the explosion ring entry remembers the Shot's id.
+void ShotHitArenaEffects(Robot& robot, short attackSlot, short shotIndex, const D3DXVECTOR3& hitPoint,
+                         short sparkClass);
+// The impact spark and sound alone, at the point.
+void ShotImpactEffects(const Robot& robot, const D3DXVECTOR3& point, short sparkClass);
+
+// The world position and normalised axes of a part node.
+D3DXVECTOR3 PartPosition(Robot& robot, short part);
+D3DXVECTOR3 PartAxisX(Robot& robot, short part);
+D3DXVECTOR3 PartAxisY(Robot& robot, short part);
+D3DXVECTOR3 PartAxisZ(Robot& robot, short part);
+// The part that a role names.
+inline short RolePart(const Robot& robot, short role) { return robot.partRole[role]; }
+// The root part's uniform scale.
+float RootScale(const Robot& robot);
+// The Z, Y and X rows of a node's local matrix, normalised.
+D3DXVECTOR3 NodeZ(const Object3D& node);
+D3DXVECTOR3 NodeY(const Object3D& node);
+D3DXVECTOR3 NodeX(const Object3D& node);
+D3DXVECTOR3 Normalised(D3DXVECTOR3 v);
+// Turns about a node's own axes, in degrees.
+void TurnX(Object3D& node, float degrees);
+void TurnY(Object3D& node, float degrees);
+void TurnZ(Object3D& node, float degrees);
+// A node put at a point and oriented by forward and up.
+void PlaceNode(Object3D& node, const D3DXVECTOR3& at, const D3DXVECTOR3& forward, const D3DXVECTOR3& up);
+
+// The body node's up, forward and side rows, normalised (the heading's are in robot_points.h).
+D3DXVECTOR3 BodyUp(const Robot& robot);
+D3DXVECTOR3 BodyForward(const Robot& robot);
+D3DXVECTOR3 BodySide(const Robot& robot);
+// The body's forward turned by its elevation in the heading frame, that elevation clamped to the
+// limit, built on the scratch node.
+D3DXVECTOR3 LeanForward(Robot& robot, float limitDegrees, Object3D& scratch);
+
+// The point a Shot homes on seen from its robot: the targeted Shot's position, the target robot's
+// root part, or the point ahead with no target.
+D3DXVECTOR3 ShotAimPoint(Robot& robot, short targetRobot, short targetClass, short targetShot);
+// The robot's aim point as every Shot of a volley sees it through the robot's own lists.
+D3DXVECTOR3 ShotOwnAimPoint(Robot& robot, const ShotTable& table, short n);
+
+// A robot found by slot; null outside 0-5.
+Robot* RobotInSlot(short slot);
