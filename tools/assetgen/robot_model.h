@@ -55,6 +55,32 @@ struct PartShape {
     std::vector<ShapePiece> pieces;
 };
 
+// The usual ways to write a piece: one running a given length, one running to a child's joint, a
+// piece doubled on the other side of x, and one whose start (stretch false) or far end (stretch
+// true) is set by the ground.
+inline ShapePiece Run(Solid solid, Vec3 start, Vec3 axis, float length, float width, float depth, Paint paint,
+                      float taper = 1) {
+    ShapePiece p;
+    p.solid = solid, p.start = start, p.axis = axis, p.length = length;
+    p.width = width, p.depth = depth, p.paint = paint, p.taper = taper;
+    return p;
+}
+inline ShapePiece ToChild(Solid solid, Vec3 start, int child, float width, float depth, Paint paint,
+                          float taper = 1) {
+    ShapePiece p = Run(solid, start, {0, -1, 0}, 0, width, depth, paint, taper);
+    p.toChild = child;
+    return p;
+}
+inline ShapePiece Mirrored(ShapePiece p) {
+    p.mirrored = true;
+    return p;
+}
+inline ShapePiece Grounded(ShapePiece p, bool stretch) {
+    p.fromGround = !stretch;
+    p.toGround = stretch;
+    return p;
+}
+
 // The shape of the part on the other side: every piece mirrored in x, `toChild` moved by childShift
 // (the mirrored child's number minus the original's). The table's own offsets of that side then
 // give the limb lengths.

@@ -6,36 +6,10 @@
 #include "kits/bacc_parts.h"
 #include "kits/bacc_tables.h"
 #include "tools/assetgen/noise.h"
-#include "tools/assetgen/paint.h"
 #include "tools/assetgen/robots/robot_models.h"
 
 namespace assetgen {
 namespace {
-
-ShapePiece Run(Solid solid, Vec3 start, Vec3 axis, float length, float width, float depth, Paint paint,
-               float taper = 1) {
-    ShapePiece p;
-    p.solid = solid, p.start = start, p.axis = axis, p.length = length;
-    p.width = width, p.depth = depth, p.paint = paint, p.taper = taper;
-    return p;
-}
-
-ShapePiece ToChild(Solid solid, Vec3 start, int child, float width, float depth, Paint paint, float taper = 1) {
-    ShapePiece p = Run(solid, start, {0, -1, 0}, 0, width, depth, paint, taper);
-    p.toChild = child;
-    return p;
-}
-
-ShapePiece Mirrored(ShapePiece p) {
-    p.mirrored = true;
-    return p;
-}
-
-ShapePiece Grounded(ShapePiece p, bool stretch) {
-    p.fromGround = !stretch;
-    p.toGround = stretch;
-    return p;
-}
 
 // Part numbers, as in the table.
 enum { kLumbar, kTail1, kTail2, kTail3, kBody, kHead, kArmR, kHandR, kArmL, kHandL, kLegR, kBootR, kLegL, kBootL };

@@ -1,6 +1,9 @@
-// The robot kinds whose models the generator builds: each kind's file gives its part table (the
-// kit's own), the shape of every part and the kind's other meshes (emblem, weapons, effects). A kind
-// is added by writing its file and listing it in robot_models.cpp.
+// The robot kinds whose models the generator builds. A kind is added by writing robots/<kind>.cpp
+// and listing its model function in robot_models.cpp. Its file gives one PartShape per part of its
+// kit's table (limbs run ToChild to the next joint, boots are Grounded so the sole meets the floor,
+// left parts are MirrorShape of the right ones, JetNozzles go on the part the jets hang on), a
+// KindMesh for each emblem and weapon row of the table, the pictures those meshes name, and the
+// view its portrait is rendered from. Silhouettes should tell the kinds apart.
 #pragma once
 
 #include <string>
