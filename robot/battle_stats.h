@@ -33,6 +33,7 @@ struct BattleStats {
     uint8_t totalsAdded;
 };
 
+// Lifetime: program (the totals span battles; the battle setup clears the per-battle counters).
 extern BattleStats g_BattleStats[PLAYER_SLOT_COUNT];
 
 // The per-battle part of every record (with reserved1 and the totals flag) := 0.
