@@ -158,13 +158,13 @@ bool Robot::ApplyHit(HitRecord hit) {
     }
 
     if (!guarded) {
-        float factor = damageTakenFactor;
-        if (InSpecialMode(RobotInSlot(hit.attacker))) factor *= 1.4f;
-        if (InSpecialMode(this)) factor *= 0.5f;
+        double factor = damageTakenFactor;
+        if (InSpecialMode(RobotInSlot(hit.attacker))) factor *= 1.4;
+        if (InSpecialMode(this)) factor *= 0.5;
         if (hit.fromNetwork)
             armour = hit.armour;
         else
-            armour = (short)(armour - (short)std::trunc((float)hit.damage * factor));
+            armour = (short)(armour - (short)std::trunc(hit.damage * factor));
         if (ShowsDamageMessages(*this)) PostDamageStage(*this);
         if (hookOwner >= 0) {
             if (Robot* owner = RobotInSlot(hookOwner); owner && hookShot >= 0 && hookShot < SHOTS_PER_SLOT)

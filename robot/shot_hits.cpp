@@ -39,27 +39,27 @@ bool ShotDamage(const Robot& shooter, short a, const AttackSlotInfo& info, const
     if (swept) {
         if (shooter.kind == ROBOT_KIND_TARTA && a == ATTACK_SLOT_MAIN && t.state[j] == 1) d = 60;
         if (shooter.kind == ROBOT_KIND_PHILO && a == ATTACK_SLOT_SUB && t.variant[j] < 0)
-            d = (short)std::trunc((float)d * 5.0f);
+            d = (short)std::trunc(d * 5.0);
         if (a == ATTACK_SLOT_BLADE) {
             switch (t.bladeKind[j]) {
-            case 1: d = (short)std::trunc((float)d * 0.5f); re = HIT_REACTION_HARD_KNOCKDOWN; break;
-            case 2: d = (short)std::trunc((float)d * 0.5f); re = HIT_REACTION_FLINCH; break;
+            case 1: d = (short)std::trunc(d * 0.5); re = HIT_REACTION_HARD_KNOCKDOWN; break;
+            case 2: d = (short)std::trunc(d * 0.5); re = HIT_REACTION_FLINCH; break;
             case 3: re = HIT_REACTION_KNOCKDOWN; break;
             default: re = HIT_REACTION_HARD_KNOCKDOWN; break;
             }
         }
         if (info.kind == SHOT_KIND_MASA_TORNADO) {
             if (t.side[j] == 1) d = (short)(d + 10);
-            if (t.state[j] == 0) d = (short)std::trunc((float)d * 1.4f);
+            if (t.state[j] == 0) d = (short)std::trunc(d * 1.4);
         }
     } else {
         if (shooter.kind == ROBOT_KIND_ICARUS && a == ATTACK_SLOT_SUB) {
             if (t.state[j] == 1) return false;
-            if (t.state[j] > 1) d = (short)std::trunc((float)d * 1.75f);
+            if (t.state[j] > 1) d = (short)std::trunc(d * 1.75);
         }
         // The arrow's draw (its state) strengthens it; other shots of masa keep their damage.
         if (info.kind == SHOT_KIND_MASA_ARROW)
-            d = (short)std::trunc((float)d * (1.0f + 0.06f * (float)shooter.mainShots.state[j]));
+            d = (short)std::trunc((double)d * (1.0 + 0.06 * shooter.mainShots.state[j]));
     }
     *damage = d;
     *reaction = re;

@@ -122,3 +122,41 @@ D3DXVECTOR3 CombatTest::Centre(Robot& r, short k) {
     r.bodySphereNodes[k].GetWorldPosition(&c);
     return c;
 }
+
+void CombatTest::Arm(Robot& r, short a, short kind, short damage, float radius, float length) {
+    short* kinds[3] = {&r.mainShotKind, &r.subShotKind, &r.optionShotKind};
+    short* damages[3] = {&r.mainDamage, &r.subDamage, &r.optionDamage};
+    float* radii[3] = {&r.mainRadius, &r.subRadius, &r.optionRadius};
+    float* lengths[3] = {&r.mainLength, &r.subLength, &r.optionLength};
+    short* sparks[3] = {&r.mainSparkClass, &r.subSparkClass, &r.optionSparkClass};
+    short* stuns[3] = {&r.mainStun, &r.subStun, &r.optionStun};
+    short* reactions[3] = {&r.mainReaction, &r.subReaction, &r.optionReaction};
+    *kinds[a] = kind;
+    *damages[a] = damage;
+    *radii[a] = radius;
+    *lengths[a] = length;
+    *sparks[a] = 2;
+    *stuns[a] = 5;
+    *reactions[a] = HIT_REACTION_FLINCH;
+    uint8_t* f = r.shotKindFlags[a];
+    r.ClassifyShotKind(kind, &f[0], &f[1], &f[2], &f[3], &f[4]);
+    r.explosionScale[a] = 1.0f;
+    r.explosionGrowth[a] = 0.1f;
+    r.explosionDuration[a] = 20;
+}
+
+void CombatTest::Launch(Robot& r, ShotTable& t, short n, D3DXVECTOR3 at, D3DXVECTOR3 direction) {
+    t.live[n] = 1;
+    t.hitArmed[n] = 1;
+    t.position[n] = at;
+    t.direction[n] = direction;
+    t.up[n] = D3DXVECTOR3(0, 1, 0);
+    t.deflectedBy[n] = -1;
+    t.shotId[n] = CountShot(r.slot);
+}
+
+int CombatTest::LiveCount(const ShotTable& t) {
+    int n = 0;
+    for (uint8_t l : t.live) n += l != 0;
+    return n;
+}

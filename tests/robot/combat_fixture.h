@@ -25,6 +25,11 @@ protected:
     // A local hit of damage and reaction from the attacker, along direction.
     static HitRecord Hit(short attacker, D3DXVECTOR3 direction, short damage, short reaction = HIT_REACTION_FLINCH);
     static D3DXVECTOR3 Centre(Robot& r, short k);
+    // The robot's attack slot 0-2 fires shots of the kind, with that kind's flags.
+    static void Arm(Robot& r, short attackSlot, short kind, short damage, float radius, float length);
+    // Shot n of the table live at the point, flying along direction, counted as a new shot.
+    static void Launch(Robot& r, ShotTable& t, short n, D3DXVECTOR3 at, D3DXVECTOR3 direction);
+    static int LiveCount(const ShotTable& t);
 
     std::unique_ptr<BattleStateGuard> guard;
     ManualClock clock{100000};
