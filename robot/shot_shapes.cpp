@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/angle_utils.h"
 #include "game/game_state.h"
 #include "game/sound_effects.h"
 #include "platform/os/clock.h"
@@ -33,19 +34,6 @@ float SlotLength(const Robot& r, short a) {
 }
 float SlotSpeed(const Robot& r, short a) {
     return a == ATTACK_SLOT_MAIN ? r.mainSpeed : a == ATTACK_SLOT_SUB ? r.subSpeed : r.optionSpeed;
-}
-
-// The first point where the ray start + t x direction (t >= 0) enters the sphere; the start itself
-// when it is inside or the ray misses.
-D3DXVECTOR3 RaySphereEntry(D3DXVECTOR3 start, D3DXVECTOR3 direction, D3DXVECTOR3 centre, float radius) {
-    const D3DXVECTOR3 u = Normalised(direction);
-    const D3DXVECTOR3 m = start - centre;
-    const float b = D3DXVec3Dot(&m, &u);
-    const float c = D3DXVec3Dot(&m, &m) - radius * radius;
-    const float disc = b * b - c;
-    if (c <= 0.0f || disc < 0.0f) return start;
-    const float t = -b - std::sqrt(disc);
-    return t > 0.0f ? start + u * t : start;
 }
 
 }  // namespace
@@ -355,7 +343,8 @@ void Robot::CheckShotClashes(short a1, short a2, short filter) {
                     if (!SphereTouchesSegment(centre, os.radius + rw, os.start, os.direction, os.length)) continue;
                     if (other.info.kind == SHOT_KIND_GROWING_BEAM) {
                         // The beam is held at the wave's surface: this frame's growth brings its tip back there.
-                        const D3DXVECTOR3 entry = RaySphereEntry(os.start, os.direction, centre, os.radius + rw);
+                        D3DXVECTOR3 entry;
+                        RaySphereEntryPoint(&entry, &os.start, &os.direction, &centre, os.radius + rw);
                         other.table->position[k] = entry - other.table->direction[k] * SlotSpeed(ro, a2);
                         const short every = g_GameState.effectLevel <= 0 ? 20 : g_GameState.effectLevel == 1 ? 10 : 5;
                         if (g_GameState.frameCounter % every == 0) {
