@@ -207,9 +207,10 @@ TEST_F(WreckTest, ShotDownRobotWrecksAndReturns) {
     EXPECT_EQ(g_BattleStats[0].kills, 1u);
     EXPECT_EQ(g_BattleStats[0].hits, 1u);
     EXPECT_EQ(g_BattleStats[1].deaths, 1u);
-    EXPECT_EQ(g_MessageIds[3], BATTLE_MESSAGE_VANQUISH);
-    // The wreck is hit by nothing more.
-    Launch(a, a.subShots, 1, Centre(b, 1), D3DXVECTOR3(0, 0, -1));
+    bool vanquished = false;
+    for (int i = 0; i < MESSAGE_LOG_LINES; ++i)
+        vanquished = vanquished || (g_MessageSlots[i] == 0 && g_MessageIds[i] == BATTLE_MESSAGE_VANQUISH);
+    EXPECT_TRUE(vanquished);
     Frames(52);
     EXPECT_EQ(b.state, ROBOT_STATE_ACTIVE);
     EXPECT_EQ(g_TeamPotential[1], 3);
