@@ -306,3 +306,19 @@ TEST_F(HitTest, AttackerOutOfRangeIsHarmless) {
     EXPECT_EQ(v.state, ROBOT_STATE_DESTROYED);
     EXPECT_EQ(g_BattleStats[1].deaths, 1u);
 }
+
+// A two-part shield: the first part takes the hits until the gauge falls below half, then the
+// second. Only the gauge is seen here; the part sets where the sparks start.
+TEST_F(HitTest, TwoPartShieldFallsToItsSecondPart) {
+    MakeRobot(0, ROBOT_KIND_PHILO, D3DXVECTOR3(0, 0, 5));
+    Robot& v = MakeRobot(1, ROBOT_KIND_PHILO);
+    v.shieldPartCount = 2;
+    v.guarding = 1;
+    EXPECT_TRUE(v.ApplyHit(Hit(0, D3DXVECTOR3(0, 0, -1), 150)));
+    EXPECT_EQ(v.shield, 250);
+    EXPECT_TRUE(v.ApplyHit(Hit(0, D3DXVECTOR3(0, 0, -1), 150)));
+    EXPECT_EQ(v.shield, 100);
+    EXPECT_TRUE(v.ApplyHit(Hit(0, D3DXVECTOR3(0, 0, -1), 150)));
+    EXPECT_EQ(v.shield, 0);
+    EXPECT_EQ(v.armour, 1000);
+}
