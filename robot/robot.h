@@ -579,6 +579,50 @@ public:
     void RunWreckSequence();
     // Draws what is left of a wreck (root and legs) in its first 25 frames.
     void DrawWreck();
+
+    // --- Ground controller ---
+    // One ground-form frame of a robot this machine runs; may change the input word (the guard
+    // push-back, the vertical-key latch and the strafe boost).
+    void ControlGroundForm(uint32_t* input);
+    // The unit world direction of (x, y, z) given in the heading node's frame.
+    D3DXVECTOR3* WorldDirectionOfLocal(D3DXVECTOR3* out, float x, float y, float z);
+    // Starts a dash in dashDirection; only exactly (0, 0, 1) is a forward dash.
+    void StartDash();
+    // The 30-second refills of the emptied stocks and of a bubble shield.
+    void RefillStocks();
+    // Lock-on and quick messages (lock_on.cpp).
+    void UpdateLockOn(uint32_t* input, bool duringSpecial);
+    void FindLockSubTarget();
+    void UpdateMultiLock();
+    void HandleMessageButtons(uint32_t* input);
+    // Walking, dashing and boosting (ground_moves.cpp).
+    void ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawRequest, float* pitchRequest,
+                            short actions[4]);
+    void ControlBoostJump(uint32_t* input, short actions[4]);
+    void UpdateBoosterFlame();
+    // Guard, weapon change, weapons and the special (ground_actions.cpp).
+    void ControlGuard(uint32_t* input, short actions[4]);
+    void AutoWeaponChange(uint32_t* input, short actions[4]);
+    void ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actions[4]);
+    void ControlSpecialButton(uint32_t* input, short actions[4]);
+    void CapturePoseSnapshot();
+    void InputDirectionCode(uint32_t input);
+    // Movement physics and collision (movement.cpp). Each collision step only adds to pushVector;
+    // Move applies it once.
+    void PushOutOfWalls();
+    void PushApartRobots(short actions[4]);
+    void ClampToArena(short actions[4], bool flight);
+    void FollowHook();
+    void UpdateHitReaction(short actions[4]);
+    void Move(const D3DXVECTOR3* move, short actions[4]);
+    // Mode 0 the robot's own landing, 1 a remote robot's soft landing, 2 its hard landing.
+    void Land(short actions[4], short mode);
+    void CheckGround(short actions[4]);
+    // Turning and leg direction (turning.cpp).
+    void TurnRobot(const D3DXVECTOR3* move, const float* yawRequest, const float* pitchRequest);
+    void UpdateLegDirection(const D3DXVECTOR3* move, const short actions[4]);
+    // angle -9999 chooses the sector by (mx, mz) alone.
+    void LegAnglesForSector(float mx, float my, float mz, float angle, const short actions[4]);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

@@ -74,7 +74,7 @@ bool Robot::AimDashAtTarget() {
     }
     dashDirection = Normalised(local);
     lungeActive = 1;
-    // The dash itself is started by the ground controls' StartDash, which belongs with them.
+    StartDash();
     dashState = (dashState > 0 && oldDirection == D3DXVECTOR3(0, 0, 1)) ? 2 : 1;
     meleeActive = 1;
     specialCounter = 0;

@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "tests/support/effect_scene.h"
+#include "tests/weapons/battle_effect_scene.h"
 
 namespace {
 
-class ExplosionTest : public EffectScene {
+class ExplosionTest : public BattleEffectScene {
 protected:
     void SetUp() override {
-        EffectScene::SetUp();
-        saved = g_GameState;
-        g_GameState.skipDraw = 0;
-        g_GameState.farDistance = 1000.0f;
+        BattleEffectScene::SetUp();
         fx = std::make_unique<ExplosionEffects>();
         // Small spheres in place of the two blast meshes: each draw shows which one was drawn.
         fx->meshes[0].CreateSphere(1.0f, 6, 4, 1, 1, 1, 1);
@@ -28,8 +25,7 @@ protected:
     }
     void TearDown() override {
         fx.reset();
-        g_GameState = saved;
-        EffectScene::TearDown();
+        BattleEffectScene::TearDown();
     }
     // One battle frame; the number of draws it made.
     size_t Frame() {
@@ -37,7 +33,6 @@ protected:
         fx->UpdateAndDraw();
         return device->draws.size();
     }
-    GameState saved;
     std::unique_ptr<ExplosionEffects> fx;
 };
 

@@ -10,30 +10,22 @@
 #include "game/game_state.h"
 #include "platform/os/game_rand.h"
 #include "robot/robot.h"
-#include "tests/support/effect_scene.h"
+#include "tests/weapons/battle_effect_scene.h"
 
 namespace {
 
-class PoolTest : public EffectScene {
+class PoolTest : public BattleEffectScene {
 protected:
     void SetUp() override {
-        EffectScene::SetUp();
-        saved = g_GameState;
-        g_GameState.skipDraw = 0;
-        g_GameState.farDistance = 1000.0f;
+        BattleEffectScene::SetUp();
         SetLevel(2);
         GameSrand(7);
-    }
-    void TearDown() override {
-        g_GameState = saved;
-        EffectScene::TearDown();
     }
     static void SetLevel(short level) {
         static const int kSparks[3] = {1, 3, 5};
         g_GameState.effectLevel = level;
         g_GameState.sparkCount = kSparks[level];
     }
-    GameState saved;
 };
 
 // A model for the puffs: a small sphere on its node.

@@ -5,8 +5,7 @@
 #include "weapons/direction_markers.h"
 
 void WeaponTest::SetUp() {
-    EffectScene::SetUp();
-    savedState = g_GameState;
+    BattleEffectScene::SetUp();
     for (int i = 0; i < ROBOT_COUNT; ++i) savedAi[i] = g_AiStates[i];
     for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) savedStats[i] = g_BattleStats[i];
     for (AiState& a : g_AiStates) a = AiState{};
@@ -18,7 +17,6 @@ void WeaponTest::SetUp() {
     g_GameState.gameMode = 0;
     g_GameState.localSlot = 1;
     g_GameState.frameCounter = 1;
-    g_GameState.farDistance = 1000.0f;
     g_Arena.meshCount = 0;
     g_Arena.collidingCount = 0;
     g_Arena.hasWater = 0;
@@ -40,8 +38,7 @@ void WeaponTest::TearDown() {
     for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) g_BattleStats[i] = savedStats[i];
     for (DirectionMarker& m : g_DirectionMarkers) m = DirectionMarker{};
     SetTestClock(nullptr);
-    g_GameState = savedState;
-    EffectScene::TearDown();
+    BattleEffectScene::TearDown();
 }
 
 D3DXVECTOR3 WeaponTest::PartOffset(short k) {

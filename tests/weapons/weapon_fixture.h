@@ -10,9 +10,9 @@
 #include "robot/battle_stats.h"
 #include "robot/computer_player.h"
 #include "robot/robot.h"
-#include "tests/support/effect_scene.h"
+#include "tests/weapons/battle_effect_scene.h"
 
-class WeaponTest : public EffectScene {
+class WeaponTest : public BattleEffectScene {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -32,7 +32,6 @@ protected:
     static void Lock(Robot& a, short target) { a.lockTarget = target; }
     static int LiveCount(const ShotTable& t);
 
-    GameState savedState;
     AiState savedAi[ROBOT_COUNT];
     BattleStats savedStats[PLAYER_SLOT_COUNT];
     ManualClock clock{100000};
