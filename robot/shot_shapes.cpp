@@ -65,40 +65,27 @@ bool GetAttackSlot(short robotSlot, short a, AttackSlotInfo* out) {
     out->explosionScale = r.explosionScale[a];
     out->explosionGrowth = r.explosionGrowth[a];
     out->explosionDuration = r.explosionDuration[a];
-    switch (a) {
-    case ATTACK_SLOT_MAIN:
-        out->kind = r.mainShotKind;
-        out->damage = r.mainDamage;
-        out->sparkClass = r.mainSparkClass;
-        out->stunFrames = r.mainStun;
-        out->reaction = r.mainReaction;
-        out->hitArmed = t->hitArmed;
-        break;
-    case ATTACK_SLOT_SUB:
-        out->kind = r.subShotKind;
-        out->damage = r.subDamage;
-        out->sparkClass = r.subSparkClass;
-        out->stunFrames = r.subStun;
-        out->reaction = r.subReaction;
-        out->hitArmed = t->hitArmed;
-        break;
-    case ATTACK_SLOT_OPTION:
-        out->kind = r.optionShotKind;
-        out->damage = r.optionDamage;
-        out->sparkClass = r.optionSparkClass;
-        out->stunFrames = r.optionStun;
-        out->reaction = r.optionReaction;
-        out->hitArmed = t->hitArmed;
-        break;
-    default:
+    if (a == ATTACK_SLOT_BLADE) {
         out->kind = SHOT_KIND_BLADE;
         out->damage = (short)std::trunc(r.bladeDamage);
         out->sparkClass = BLADE_SPARK_CLASS;
         out->stunFrames = BLADE_STUN_FRAMES;
         out->reaction = BLADE_REACTION;
         out->hitArmed = t->live;  // a live blade is always armed
-        break;
+        return true;
     }
+    // The tuning of the main, sub and option slots, in that order.
+    static short Robot::*const kKinds[3] = {&Robot::mainShotKind, &Robot::subShotKind, &Robot::optionShotKind};
+    static short Robot::*const kDamages[3] = {&Robot::mainDamage, &Robot::subDamage, &Robot::optionDamage};
+    static short Robot::*const kSparks[3] = {&Robot::mainSparkClass, &Robot::subSparkClass, &Robot::optionSparkClass};
+    static short Robot::*const kStuns[3] = {&Robot::mainStun, &Robot::subStun, &Robot::optionStun};
+    static short Robot::*const kReactions[3] = {&Robot::mainReaction, &Robot::subReaction, &Robot::optionReaction};
+    out->kind = r.*kKinds[a];
+    out->damage = r.*kDamages[a];
+    out->sparkClass = r.*kSparks[a];
+    out->stunFrames = r.*kStuns[a];
+    out->reaction = r.*kReactions[a];
+    out->hitArmed = t->hitArmed;
     return true;
 }
 

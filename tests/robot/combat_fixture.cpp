@@ -96,6 +96,8 @@ Robot& CombatTest::MakeRobot(short s, short kind, D3DXVECTOR3 p) {
     r.guarding = 0;
     r.specialState = 0;
     r.channelMotion[MOTION_CHANNEL_TORSO] = 0;
+    r.dashState = 0;
+    r.dashDirection = D3DXVECTOR3(0, 0, 1);
     return r;
 }
 

@@ -164,6 +164,8 @@ TEST_F(WreckTest, AirAttackSizesTheDashToTheDistance) {
         r.dashSpeedStep = 0.1f;
         r.dashDuration = c.dashDuration;
         r.motionDurations[22] = c.motion22;
+        r.dashState = 0;
+        r.dashDirection = D3DXVECTOR3(0, 1, 0);
         EXPECT_FALSE(r.AimDashAtTarget());
         r.lockTarget = 1;
         ASSERT_TRUE(r.AimDashAtTarget());
