@@ -169,13 +169,9 @@ void Robot::ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actio
         const bool airCheck = airState > 0 && ((space && d >= AIR_ATTACK_DISTANCE) ||
                                                (!space && (!hasTarget || heightGap >= AIR_ATTACK_HEIGHT ||
                                                            d >= AIR_ATTACK_DISTANCE)));
-        bool airStarted = false;
-        if (airCheck && !meleeActive && !lungeActive && attack1) {
-            // The lunge is sized by the dash aim of the combat code (AimDashAtTarget); until it
-            // is in, the air attack does not start.
-            // if (AimDashAtTarget(...)) { SetAllRequests(actions, ROBOT_ACTION_AIR_ATTACK); CapturePoseSnapshot(); airStarted = true; }
-        }
-        if (airStarted) {
+        if (airCheck && !meleeActive && !lungeActive && attack1 && AimDashAtTarget()) {
+            SetAllRequests(actions, ROBOT_ACTION_AIR_ATTACK);
+            CapturePoseSnapshot();
         } else if (torso == ROBOT_ACTION_AIR_ATTACK) {
             SetAllRequests(actions, motion == 21 || motion == 22 ? ROBOT_ACTION_AIR_ATTACK : ROBOT_ACTION_MELEE_1);
         } else if ((attack1 && !meleeActive) || (motion >= 11 && motion <= 20) || (attack1 && torso == ROBOT_ACTION_GUARD)) {

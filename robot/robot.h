@@ -21,6 +21,8 @@
 #include "engine/particles.h"
 #include "engine/texture.h"
 #include "platform/render/d3dx_math.h"
+#include "robot/hit_record.h"
+#include "robot/shot_shapes.h"
 #include "robot/shot_table.h"
 #include "weapons/trail_pool.h"
 
@@ -542,6 +544,42 @@ public:
     // Lights the direction marker of the sector toward the point; only the local player's robot
     // shows markers.
     void ShowDirectionMarker(short markerKind, float x, float y, float z);
+
+    // --- Combat ---
+    // This robot's hit resolution for the frame: its shots' clashes, then what can hit it.
+    void ResolveHits();
+    // Applies one hit to this robot; returns whether it was guarded.
+    bool ApplyHit(HitRecord hit);
+    void ApplyHitReaction(short kind, D3DXVECTOR3 pushDirection, D3DXVECTOR3 attackerUp, short stunFrames,
+                          short damage, short recoveryFrames);
+    // Every robot's live shots of one attack slot 0-3 against this robot's body spheres.
+    void CheckShotHits(short attackSlot);
+    // The young explosions of the robots in play against this robot, at most four hits a frame.
+    void CheckBlastHits();
+    // Turns the shooter's shot back at the shooter; from now on it counts as this robot's.
+    void DeflectShot(short shooterSlot, short attackSlot, short shot);
+    // This robot's weapon spheres against the other robots' (both sides bounce).
+    void CheckMeleeClashes();
+    // The other robots' weapon spheres against this robot's body spheres.
+    void CheckMeleeHits();
+    // The volume of the owner's shot this frame, worked out on this robot's scratch node; point is
+    // the tested point of a tornado. False when the shot cannot be tested there.
+    bool GetShotShape(short attackSlot, short kind, short ownerSlot, short shot, ShotShape* out,
+                      D3DXVECTOR3 point);
+    // This robot's live shots of ownSlot against the other robots' of otherSlot (filter -1: all).
+    void CheckShotClashes(short ownSlot, short otherSlot, short robotFilter);
+    // This robot's young explosions against the other robots' shots of otherSlot.
+    void CheckBlastsVsShots(short otherSlot);
+    // Points the air attack's dash at the lock-on target; false without a target.
+    bool AimDashAtTarget();
+    // Out of action at once: armour 0, destroyed, the wreck starts.
+    void SetDestroyed();
+    // One frame of the wreck (every battle frame, drawn or not): out of play after 50 frames,
+    // then the respawn the battle rule and the team's potential allow.
+    void RunWreckSequence();
+    // Draws what is left of a wreck (root and legs) in its first 25 frames.
+    void DrawWreck();
+
     // --- Ground controller ---
     // One ground-form frame of a robot this machine runs; may change the input word (the guard
     // push-back, the vertical-key latch and the strafe boost).
