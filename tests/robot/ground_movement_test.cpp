@@ -308,3 +308,24 @@ TEST_F(GroundMovement, WithoutGroundBelowAStandingRobotFallsAndARisingOneIsNotSn
     r.CheckGround(actions);
     EXPECT_NEAR(r.pushVector.y, -0.1f, 1e-4f);
 }
+
+TEST_F(GroundMovement, ARemoteRobotLandsSoftOrHardAsItsPeerSaysOnTheGroundBelow) {
+    struct Case {
+        short mode;
+        bool hard;
+    };
+    const Case cases[] = {{1, false}, {2, true}};
+    for (const Case& c : cases) {
+        Robot& r = AddBacc(0, 0, 0, 0, 0, 2.0f);
+        r.airState = 2;
+        r.verticalSpeed = -0.01f;  // the speed does not decide a remote landing
+        bench->StopSounds();
+        short actions[4] = {0, 0, 0, 0};
+        r.Land(actions, c.mode);
+        EXPECT_EQ(r.airState, 0);
+        EXPECT_EQ(r.actionLock, c.hard) << c.mode;
+        EXPECT_EQ(actions[0], ROBOT_ACTION_IDLE);  // the peer's own requests stand
+        EXPECT_EQ(r.ringFlashIndex, c.hard ? 1 : 0);
+        EXPECT_EQ(bench->Playing(RobotBench::CHARGE), c.hard);
+    }
+}
