@@ -58,9 +58,7 @@ void Robot::ControlGroundForm(uint32_t* input) {
 
     if (mainFire) FireMainWeapon(false);
     if (subFire) FireSubWeapon(false);
-    if (optionFire) {
-        // FireOptionWeapon(false);  -- the option weapon comes with its own code
-    }
+    // if (optionFire) FireOptionWeapon(false);  -- the option weapon comes with its own code
     UpdateMainShots();
     UpdateSubShots();
     // UpdateOptionShots();  -- the option weapon comes with its own code
