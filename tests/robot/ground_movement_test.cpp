@@ -109,6 +109,32 @@ TEST_F(GroundMovement, AWallCloserThanTheRadiusPushesBackHalfThePenetration) {
     EXPECT_EQ(g_AiStates[0].wallTouched, 1);
 }
 
+TEST_F(GroundMovement, TheVerticalRaysPushOffCeilingsAndFloorsWithoutMarkingAWall) {
+    struct Case {
+        short space;
+        float flatY;  // a level quad at this height
+        float push;
+    };
+    // Ground: the up ray starts at 2r = 1.0 and reaches 2r; a ceiling at 1.5 is 0.5 in.
+    // Space: rays up and down from the body's centre at y 10; a flat 0.6 away is 0.4 in.
+    const Case cases[] = {{0, 1.5f, -0.25f}, {1, 9.4f, 0.2f}, {1, 10.6f, -0.2f}};
+    float lane = 0.0f;
+    for (const Case& c : cases) {
+        lane += 20.0f;
+        g_GameState.spaceArena = c.space;
+        Robot& r = AddBacc(0, 0, lane, 0, 0, c.space ? 10.0f : 0.0f);
+        r.bodySphereRadius = 0.5f;
+        AddQuad({lane - 3, c.flatY, -3}, {lane - 3, c.flatY, 3}, {lane + 3, c.flatY, 3}, {lane + 3, c.flatY, -3});
+        g_AiStates[0].wallTouched = 0;
+        r.PushOutOfWalls();
+        g_GameState.spaceArena = 0;
+        EXPECT_NEAR(r.pushVector.y, c.push, 1e-4f) << c.space << " " << c.flatY;
+        EXPECT_NEAR(r.pushVector.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(r.pushVector.z, 0.0f, 1e-5f);
+        EXPECT_EQ(g_AiStates[0].wallTouched, 0);
+    }
+}
+
 TEST_F(GroundMovement, TheSweptMoveScalesTheStepByTheWallDistanceEvenInsideTheRadius) {
     struct Case {
         float wall, factor;
