@@ -17,5 +17,5 @@ struct BaccPoseGroup {
 extern const BaccPoseGroup kBaccPoseGroups[BACC_POSE_GROUPS];
 // The rows of all groups, one after the other, 24 rotations each.
 const KitQuat (*BaccPoseRows())[KIT_MAX_PARTS];
-// Duration per motion; -1 where bacc writes none.
+// Duration per motion; -1 where bacc writes none of its own (35-39 take the shared ones).
 extern const short kBaccDurations[50];

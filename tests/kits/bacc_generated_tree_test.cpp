@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "kits/bacc_parts.h"
-#include "kits/bacc_tables.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
@@ -50,14 +49,15 @@ TEST_F(BaccGeneratedTreeTest, StandsOnTheGroundAndHoldsTogetherThroughEveryMotio
     D3DXVECTOR3 feet, core;
     r.headingNode.GetWorldPosition(&feet);
     for (short m = 0; m < 42; ++m) {
-        if (kBaccDurations[m] < 0) continue;
+        if (m == 19 || m == 20 || (m >= 32 && m <= 34)) continue;  // bacc never starts these
         SCOPED_TRACE(m);
+        const short duration = r.motionDurations[m];
         for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
             r.SnapshotChannelPose(c);
             r.StartChannelMotion(c, m, 0);
         }
         // Halfway and at rest in the motion's pose.
-        for (short frame : {(short)(kBaccDurations[m] / 2), kBaccDurations[m]}) {
+        for (short frame : {(short)(duration / 2), duration}) {
             for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) r.channelFrame[c] = frame;
             r.Animate(nullptr, false);
             r.partNodes[0].GetWorldPosition(&core);

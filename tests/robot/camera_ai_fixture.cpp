@@ -73,6 +73,21 @@ ViewMatricesGuard::~ViewMatricesGuard() {
     g_InvViewProjScreenMatrix = saved_[4];
 }
 
+bool SetUpBaccPair() {
+    for (short slot = 0; slot < 2; ++slot) {
+        Robot& r = g_Robots[slot];
+        r.team = slot;
+        r.Setup(slot == 0, slot, ROBOT_KIND_BACC, false);
+        if (r.state != ROBOT_STATE_ACTIVE) return false;
+    }
+    return true;
+}
+
+void MoveRobotTo(short slot, D3DXVECTOR3 p) {
+    g_Robots[slot].headingNode.SetLocalPosition(p.x, p.y, p.z);
+    g_Robots[slot].bodyNode.SetLocalPosition(p.x, p.y, p.z);
+}
+
 CameraAiStage::CameraAiStage() = default;
 CameraAiStage::~CameraAiStage() = default;
 

@@ -23,6 +23,12 @@ private:
     D3DXMATRIX saved_[5];
 };
 
+// Slots 0 (red, this machine's) and 1 (blue) set up as baccs from the program folder's kit files;
+// true when both are in play.
+bool SetUpBaccPair();
+// Puts a set-up robot's heading and body nodes at p.
+void MoveRobotTo(short slot, D3DXVECTOR3 p);
+
 class CameraAiStage : public ::testing::Test {
 protected:
     CameraAiStage();

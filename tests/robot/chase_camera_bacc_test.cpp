@@ -43,17 +43,12 @@ TEST(ChaseCameraOverBacc, TheRobotAndItsTargetAreInThePicture) {
     g_GameState.battleRule = 0;
     g_GameState.spaceArena = 0;
     short idle[4] = {0, 0, 0, 0};
-    for (short slot = 0; slot < 2; ++slot) {
-        Robot& r = g_Robots[slot];
-        r.team = slot;
-        r.Setup(slot == 0, slot, ROBOT_KIND_BACC, false);
-        ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
-    }
+    ASSERT_TRUE(SetUpBaccPair());
     Robot& r = g_Robots[0];
     Robot& target = g_Robots[1];
     const D3DXVECTOR3 h = HeadingPosition(r), f = HeadingForward(r);
     D3DXVECTOR3 ahead = h + 15.0f * f;
-    target.headingNode.SetLocalPosition(ahead.x, ahead.y, ahead.z);
+    MoveRobotTo(1, ahead);
     r.Animate(idle, false);
     target.Animate(idle, false);
 
@@ -71,7 +66,7 @@ TEST(ChaseCameraOverBacc, TheRobotAndItsTargetAreInThePicture) {
     EXPECT_LT(s.y, 480.0f);
 
     // Locked on, the camera turns to keep the target in the picture too.
-    target.headingNode.SetLocalPosition(ahead.x + 8.0f * f.z, ahead.y, ahead.z - 8.0f * f.x);
+    MoveRobotTo(1, ahead + D3DXVECTOR3(8.0f * f.z, 0, -8.0f * f.x));
     target.Animate(idle, false);
     r.lockTarget = 1;
     for (int frame = 0; frame < 5; ++frame) r.UpdateChaseCamera(false);
@@ -105,18 +100,12 @@ TEST(ChaseCameraPicture, RedBehindAndAboveItsTarget) {
     g_Arena.Load(0);
     SetFarPlane(640.0f / 480.0f, 200.0f);
     short idle[4] = {0, 0, 0, 0};
-    for (short slot = 0; slot < 2; ++slot) {
-        Robot& r = g_Robots[slot];
-        r.team = slot;
-        r.Setup(slot == 0, slot, ROBOT_KIND_BACC, false);
-        ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
-    }
+    ASSERT_TRUE(SetUpBaccPair());
     Robot& red = g_Robots[0];
     Robot& blue = g_Robots[1];
     D3DXVECTOR3 h = HeadingPosition(red), f = HeadingForward(red);
     D3DXVECTOR3 p = h + 12.0f * f + D3DXVECTOR3(3.0f * f.z, 0, -3.0f * f.x);
-    blue.headingNode.SetLocalPosition(p.x, p.y, p.z);
-    blue.bodyNode.SetLocalPosition(p.x, p.y, p.z);
+    MoveRobotTo(1, p);
     red.lockTarget = 1;
     for (int frame = 0; frame < 30; ++frame) {
         red.Animate(idle, false);

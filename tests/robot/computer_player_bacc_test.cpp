@@ -8,6 +8,7 @@
 #include "robot/computer_player.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
+#include "tests/robot/camera_ai_fixture.h"
 #include "tests/support/robot_fixture.h"
 
 TEST(ComputerPlayerUnderFire, AShotFiredAtItIsDodgedAndForgottenWhenGone) {
@@ -17,19 +18,14 @@ TEST(ComputerPlayerUnderFire, AShotFiredAtItIsDodgedAndForgottenWhenGone) {
     memcpy(saved, g_AiStates, sizeof saved);
     ClearAiStates();
     g_GameState.gameLevel = 3;
-    for (short slot = 0; slot < 2; ++slot) {
-        g_Robots[slot].team = slot;
-        g_Robots[slot].Setup(slot == 0, slot, ROBOT_KIND_BACC, false);
-        ASSERT_EQ(g_Robots[slot].state, ROBOT_STATE_ACTIVE);
-    }
+    ASSERT_TRUE(SetUpBaccPair());
     Robot& computer = g_Robots[0];
     Robot& shooter = g_Robots[1];
     const D3DXVECTOR3 h = HeadingPosition(computer), f = HeadingForward(computer);
     const D3DXVECTOR3 p = h + 20.0f * f;
     shooter.headingNode.SetOrientation(-f, D3DXVECTOR3(0, 1, 0));
-    shooter.headingNode.SetLocalPosition(p.x, p.y, p.z);
     shooter.bodyNode.SetOrientation(-f, D3DXVECTOR3(0, 1, 0));
-    shooter.bodyNode.SetLocalPosition(p.x, p.y, p.z);
+    MoveRobotTo(1, p);
     short idle[4] = {0, 0, 0, 0};
     computer.Animate(idle, false);
     shooter.Animate(idle, false);

@@ -233,3 +233,16 @@ TEST_F(SubFlightTest, AHitFartherThanTheStepIsIgnored) {
     r.UpdateSubShots();
     EXPECT_EQ(t.live[0], 0);
 }
+
+TEST_F(SubFlightTest, BeamsPassTheArenaAndEndAtTheirRange) {
+    Robot& r = Armed(ROBOT_KIND_GIGA, SHOT_KIND_GROWING_BEAM, 2.0f, 20.0f);
+    r.FireSubWeapon(false);
+    AddWall(0, 1, 3, 10);  // across all four beams
+    ShotTable& t = r.subShots;
+    D3DXVECTOR3 start = t.position[0];
+    for (int f = 0; f < 10; ++f) r.UpdateSubShots();
+    EXPECT_EQ(LiveCount(t), 4);  // the beam drawer cuts them, not the flight
+    EXPECT_NEAR(Distance(t.position[0], start), 20.0f, 1e-3);
+    r.UpdateSubShots();
+    EXPECT_EQ(LiveCount(t), 0);
+}
