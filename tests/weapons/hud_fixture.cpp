@@ -22,6 +22,42 @@ HudRect Bounds(const RecordedDraw& d) {
 
 }  // namespace
 
+bool LoadHudArtwork(std::vector<Texture*>* loaded, bool texts) {
+    const std::string tree = BuiltProgramFolder();
+    bool ok = true;
+    auto load = [&](Texture& t, const std::string& file, D3DCOLOR key) {
+        const bool done = t.Load((tree + file).c_str(), key, 1) == 1;
+        EXPECT_TRUE(done) << file;
+        ok = ok && done;
+        loaded->push_back(&t);
+    };
+    for (int i = 0; i < 3; ++i) load(g_MarkerTextures[i], "png/cross0" + std::to_string(i + 1) + ".png", 0xFF000000);
+    Texture* pairs[4] = {g_WarningTextures, g_DangerTextures, g_EnemyTextures, g_FriendTextures};
+    const char* names[4] = {"warning", "danger", "enemy", "friend"};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 2; ++i)
+            load(pairs[k][i], std::string("logo/") + names[k] + "0" + std::to_string(i + 1) + ".bmp", 0xFF000000);
+    for (int i = 0; i < 4; ++i) load(g_AlTextures[i], "logo/al0" + std::to_string(i + 1) + ".bmp", 0xFF000000);
+    for (int i = 0; i < 3; ++i) {
+        load(g_MeleeShotTextures[i], "png/melee" + std::to_string(i + 1) + ".png", 0xFF000000);
+        load(g_MeleeShotTextures[i + 3], "png/shot" + std::to_string(i + 1) + ".png", 0xFF000000);
+    }
+    load(g_LeaderTexture, "png/leader.png", 0xFFFFFFFF);
+    if (!texts) return ok;
+    // The labels and digits as start-up makes them.
+    const char* face = g_GameState.fontName;
+    for (int i = 0; i < 9; ++i) {
+        ok = ok && g_HudLabelTextures[i].CreateText(g_HudLabelTexts[i], 11, 0xFFC0C0C0, 400, face) == 1;
+        loaded->push_back(&g_HudLabelTextures[i]);
+    }
+    for (int i = 0; i < 10; ++i) {
+        const std::string digit = std::to_string(i);
+        ok = ok && g_DigitTextures[i].CreateText(digit.c_str(), 20, 0xFFFFFF80, 700, face) == 1;
+        loaded->push_back(&g_DigitTextures[i]);
+    }
+    return ok;
+}
+
 void HudTest::SetUp() {
     WeaponTest::SetUp();
     savedState = g_GameState;
@@ -37,23 +73,7 @@ void HudTest::SetUp() {
     g_Arena.halfWidth = 100.0f;
     g_Arena.halfHeight = 50.0f;
     ClearBattleMessages();
-    const std::string tree = BuiltProgramFolder();
-    auto load = [&](Texture& t, const std::string& file, D3DCOLOR key) {
-        ASSERT_EQ(t.Load((tree + file).c_str(), key, 1), 1) << file;
-        loaded.push_back(&t);
-    };
-    for (int i = 0; i < 3; ++i) load(g_MarkerTextures[i], "png/cross0" + std::to_string(i + 1) + ".png", 0xFF000000);
-    Texture* pairs[4] = {g_WarningTextures, g_DangerTextures, g_EnemyTextures, g_FriendTextures};
-    const char* names[4] = {"warning", "danger", "enemy", "friend"};
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < 2; ++i)
-            load(pairs[k][i], std::string("logo/") + names[k] + "0" + std::to_string(i + 1) + ".bmp", 0xFF000000);
-    for (int i = 0; i < 4; ++i) load(g_AlTextures[i], "logo/al0" + std::to_string(i + 1) + ".bmp", 0xFF000000);
-    for (int i = 0; i < 3; ++i) {
-        load(g_MeleeShotTextures[i], "png/melee" + std::to_string(i + 1) + ".png", 0xFF000000);
-        load(g_MeleeShotTextures[i + 3], "png/shot" + std::to_string(i + 1) + ".png", 0xFF000000);
-    }
-    load(g_LeaderTexture, "png/leader.png", 0xFFFFFFFF);
+    ASSERT_TRUE(LoadHudArtwork(&loaded, false));
     device->ClearRecord();
 }
 

@@ -13,6 +13,10 @@ struct HudRect {
     bool operator==(const HudRect&) const = default;
 };
 
+// Loads the HUD's pictures from the generated tree (and with texts its labels and digits) into
+// their globals, listing each in loaded so that it can be released again.
+bool LoadHudArtwork(std::vector<Texture*>* loaded, bool texts);
+
 class HudTest : public WeaponTest {
 protected:
     void SetUp() override;
