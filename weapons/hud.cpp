@@ -15,6 +15,7 @@
 #include "platform/os/clock.h"
 #include "robot/message_log.h"
 #include "robot/robot.h"
+#include "robot/robot_points.h"
 #include "weapons/direction_markers.h"
 
 namespace {
@@ -91,20 +92,6 @@ Robot& HudRobot() {
 
 D3DCOLOR HudTeamColour(short team) { return team == 0 ? HUD_TEAM0 : HUD_TEAM1; }
 
-D3DXVECTOR3 HudPosition(Robot& r) {
-    D3DXVECTOR3 p;
-    r.headingNode.GetWorldPosition(&p);
-    return p;
-}
-
-D3DXVECTOR3 HudRootPosition(Robot& r) {
-    short root = r.partRole[PART_ROLE_ROOT];
-    if (root < 0 || root >= ROBOT_MAX_PARTS) root = 0;
-    D3DXVECTOR3 p;
-    r.partNodes[root].GetWorldPosition(&p);
-    return p;
-}
-
 bool HudOnScreen(const D3DXVECTOR3& world, D3DXVECTOR3* s) {
     WorldToScreen(s, world);
     return s->z >= 0.0f && s->x > 0.0f && s->x < 640.0f && s->y > 0.0f && s->y < 480.0f;
@@ -133,7 +120,7 @@ void Robot::UpdateHud() {
     for (short i = 0; i < ROBOT_COUNT; ++i) {
         Robot& r = g_Robots[i];
         if (r.state == ROBOT_STATE_ABSENT || &r == this) continue;
-        const D3DXVECTOR3 p = HudPosition(r);
+        const D3DXVECTOR3 p = HeadingPosition(r);
         if (r.team == team)
             ShowDirectionMarker(DIRECTION_MARKER_FRIEND, p.x, p.y, p.z);
         else if (g_GameState.battleRule != 3)
@@ -146,7 +133,7 @@ namespace {
 // Markers on the Shots that threaten the robot: its lock-on target's own, and its own turned back
 // by a guard. Sub-targets get their own marker from the lock-on.
 void DrawThreatMarkers(Robot& self, Robot& target) {
-    const D3DXVECTOR3 root = HudRootPosition(self);
+    const D3DXVECTOR3 root = RootPartPosition(self);
     for (int t = ATTACK_SLOT_MAIN; t <= ATTACK_SLOT_BLADE; ++t) {
         ShotTable& mine = TableOf(self, t);
         ShotTable& theirs = TableOf(target, t);
@@ -176,7 +163,7 @@ void DrawThreatMarkers(Robot& self, Robot& target) {
 void DrawLockMarkers(Robot& self, Robot& target) {
     const bool flight = self.InFlightForm();
     D3DXVECTOR3 s;
-    if (!(flight && self.lockOnSubTargets) && HudOnScreen(HudRootPosition(target), &s))
+    if (!(flight && self.lockOnSubTargets) && HudOnScreen(RootPartPosition(target), &s))
         g_MarkerTextures[self.lockOnSubTargets ? 1 : 0].Draw((int)(s.x - 32.0f), (int)(s.y - 32.0f));
     if (flight && !self.lockOnSubTargets) return;
     for (int j = 0; j < 8; ++j) {
@@ -190,7 +177,7 @@ void DrawLockMarkers(Robot& self, Robot& target) {
 // The callout of a robot nearby: a leader line to a label with its team, armour and name.
 void DrawCallout(Robot& r) {
     D3DXVECTOR3 s;
-    if (!HudOnScreen(HudRootPosition(r), &s)) return;
+    if (!HudOnScreen(RootPartPosition(r), &s)) return;
     // In battle rule 3 a callout also needs a clear line of sight from this robot's root part
     // (IsLineOfSightBlocked, which the flight controller provides); wired when it lands.
     const int x = (int)s.x, y = (int)s.y;
@@ -341,10 +328,8 @@ void DrawTeamPools() {
 
 // An arrow on the ring toward a robot, turned by where it lies around this robot's heading.
 void DrawEnemyArrow(Robot& self, const D3DXVECTOR3& p, const D3DXVECTOR3& q) {
-    D3DXVECTOR3 forward, up, v;
-    self.headingNode.GetWorldAxisZ(&forward);
-    self.headingNode.GetWorldAxisY(&up);
-    DirectionInFrame(&v, forward, p - q, up, kWorldUp);
+    D3DXVECTOR3 v;
+    DirectionInFrame(&v, HeadingForward(self), p - q, HeadingUp(self), kWorldUp);
     const float a = HeadingDegrees(-v.x, v.y);
     D3DXVECTOR3 points[3] = {};
     RotateDegrees2D(0.0f, 233.0f, a, &points[0].x, &points[0].y);
@@ -356,7 +341,7 @@ void DrawEnemyArrow(Robot& self, const D3DXVECTOR3& p, const D3DXVECTOR3& q) {
 
 void DrawFlightRing(Robot& self) {
     UnbindTexture();
-    const D3DXVECTOR3 p = HudPosition(self);
+    const D3DXVECTOR3 p = HeadingPosition(self);
     const bool rule3 = g_GameState.battleRule == 3;
     if (self.InFlightForm() || rule3) {
         DrawCircle2D(320.0f, 240.0f, 0.0f, 210.0f, self.lockTarget != -1 ? 0xFFFF0080 : 0xFFC0C0C0);
@@ -364,7 +349,7 @@ void DrawFlightRing(Robot& self) {
         for (short i = 0; i < ROBOT_COUNT; ++i) {
             Robot& r = g_Robots[i];
             if (&r == &self || r.state != ROBOT_STATE_ACTIVE || r.team == self.team || i == self.lockTarget) continue;
-            const D3DXVECTOR3 q = HudRootPosition(r);
+            const D3DXVECTOR3 q = RootPartPosition(r);
             D3DXVECTOR3 d = q - p;
             if (D3DXVec3Length(&d) < HUD_NEAR_DISTANCE) DrawEnemyArrow(self, p, q);
         }
@@ -375,7 +360,7 @@ void DrawFlightRing(Robot& self) {
     for (short i = 0; i < ROBOT_COUNT; ++i) {
         Robot& r = g_Robots[i];
         if (&r == &self || r.state != ROBOT_STATE_ACTIVE || r.team == self.team) continue;
-        const D3DXVECTOR3 q = HudRootPosition(r);
+        const D3DXVECTOR3 q = RootPartPosition(r);
         D3DXVECTOR3 s;
         WorldToScreen(&s, q);
         const float dx = s.x - 320.0f, dy = s.y - 240.0f;
@@ -408,11 +393,11 @@ void Robot::DrawHud() {
             DrawThreatMarkers(*this, target);
             DrawLockMarkers(*this, target);
         }
-        const D3DXVECTOR3 p = HudPosition(*this);
+        const D3DXVECTOR3 p = HeadingPosition(*this);
         for (short i = 0; i < ROBOT_COUNT; ++i) {
             Robot& r = g_Robots[i];
             if (&r == this || r.state != ROBOT_STATE_ACTIVE) continue;
-            D3DXVECTOR3 d = HudPosition(r) - p;
+            D3DXVECTOR3 d = HeadingPosition(r) - p;
             if (D3DXVec3Length(&d) <= HUD_NEAR_DISTANCE) DrawCallout(r);
         }
         DrawOwnPanel(*this);

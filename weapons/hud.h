@@ -21,10 +21,6 @@ class Robot;
 Robot& HudRobot();
 // The colour of a team's squares (team 0 pink, any other blue).
 D3DCOLOR HudTeamColour(short team);
-// The robot's position: its heading node in the world.
-D3DXVECTOR3 HudPosition(Robot& r);
-// The world position of the robot's root part.
-D3DXVECTOR3 HudRootPosition(Robot& r);
 // The screen point of a world point when it lies in front of the camera and strictly inside the
 // 640 x 480 screen.
 bool HudOnScreen(const D3DXVECTOR3& world, D3DXVECTOR3* screen);

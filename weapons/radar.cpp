@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "robot/robot.h"
+#include "robot/robot_points.h"
 #include "weapons/hud.h"
 
 namespace {
@@ -39,7 +40,7 @@ bool IsBeam(short shotKind) {
 }  // namespace
 
 bool Robot::RadarProject(float x, float y, float z, D3DXVECTOR3* out) {
-    D3DXVECTOR3 p = HudPosition(*this);
+    D3DXVECTOR3 p = HeadingPosition(*this);
     D3DXVECTOR3 d(p.x - x, p.y - y, p.z - z);
     const float length = D3DXVec3Length(&d);
     *out = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
@@ -108,7 +109,7 @@ void Robot::DrawRadar() {
         Robot& r = g_Robots[i];
         if (&r == this || r.state != ROBOT_STATE_ACTIVE) continue;
         if (ownTeamOnly && r.team != team) continue;
-        D3DXVECTOR3 p = HudPosition(r), o;
+        D3DXVECTOR3 p = HeadingPosition(r), o;
         if (!RadarProject(p.x, p.y, p.z, &o)) continue;
         const bool friendly = slotValid && g_PlayerSlots[i].team == g_PlayerSlots[slot].team;
         FillRect2D((int)(563.0f + o.x), (int)(78.0f + o.z), (int)(567.0f + o.x), (int)(82.0f + o.z),
@@ -154,7 +155,7 @@ void Robot::DrawRadar() {
 }
 
 void Robot::DrawAltimeter() {
-    const D3DXVECTOR3 p = HudPosition(*this);
+    const D3DXVECTOR3 p = HeadingPosition(*this);
     const float length = 2.0f * g_Arena.halfHeight;
     // With no ground under the robot within the ray, it reads as high as the ray reaches.
     float altitude = length;

@@ -273,3 +273,32 @@ TEST_F(HudMarkerTest, MissingPictureDrawsNothingAndTheHudGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudMarkerTest, SectorBordersAndWhoSeesTheMarkers) {
+    EXPECT_EQ(DirectionMarkerSector(22.49f), 0);
+    EXPECT_EQ(DirectionMarkerSector(22.5f), 1);
+    EXPECT_EQ(DirectionMarkerSector(67.5f), 2);
+    EXPECT_EQ(DirectionMarkerSector(337.49f), 7);
+    EXPECT_EQ(DirectionMarkerSector(337.5f), 0);
+    // Only the local player's robot shows markers; battle rule 3 shows team-mates only.
+    Robot& r = Player();
+    Robot& other = MakeRobot(2, ROBOT_KIND_BACC);
+    other.ShowDirectionMarker(DIRECTION_MARKER_WARNING, 0, 0, 10);
+    for (const DirectionMarker& m : g_DirectionMarkers) EXPECT_EQ(m.framesLeft, 0);
+    g_GameState.battleRule = 3;
+    for (short kind : {DIRECTION_MARKER_WARNING, DIRECTION_MARKER_DANGER, DIRECTION_MARKER_ENEMY})
+        r.ShowDirectionMarker(kind, 0, 0, 10);
+    for (const DirectionMarker& m : g_DirectionMarkers) EXPECT_EQ(m.framesLeft, 0);
+    r.ShowDirectionMarker(DIRECTION_MARKER_FRIEND, 0, 0, 10);
+    EXPECT_EQ(g_DirectionMarkers[0].kind, DIRECTION_MARKER_FRIEND);
+    // A later call for the same sector replaces the kind and starts again.
+    g_DirectionMarkers[0].framesLeft = 3;
+    g_GameState.battleRule = 0;
+    r.ShowDirectionMarker(DIRECTION_MARKER_DANGER, 1, 0, 10);
+    EXPECT_EQ(g_DirectionMarkers[0].kind, DIRECTION_MARKER_DANGER);
+    EXPECT_EQ(g_DirectionMarkers[0].framesLeft, DIRECTION_MARKER_FRAMES);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "game/arena.h"
 #include "tests/weapons/hud_fixture.h"
@@ -189,6 +190,33 @@ TEST_F(HudRadarTest, AltimeterWithoutGroundShowsTheRaysLength) {
     DrawHudOf(r);
     EXPECT_FALSE(Filled({500, 147, 627, 171}, HUD_PANEL_FILL));
     EXPECT_FALSE(Filled({500, 15, 627, 144}, HUD_PANEL_FILL));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudRadarTest, AltitudeShowsInHundredthsOfAUnit) {
+    std::vector<Texture*> digits;
+    for (int i = 0; i < 10; ++i) {
+        const std::string d = std::to_string(i);
+        ASSERT_EQ(g_DigitTextures[i].CreateText(d.c_str(), 20, 0xFFFFFF80, 700, g_GameState.fontName), 1);
+        loaded.push_back(&g_DigitTextures[i]);
+    }
+    Robot& r = Player();
+    AddFloor(0, -12.5f, 0, 40);
+    DrawHudOf(r);
+    // " 1250" from x 560 in 12-pixel cells, each digit twice a pixel apart.
+    auto at = [&](int digit) {
+        std::vector<float> xs;
+        for (const D3DXVECTOR2& p : DrawnAt(g_DigitTextures[digit]))
+            if (p.y == 151.0f) xs.push_back(p.x);
+        return xs;
+    };
+    EXPECT_EQ(at(1), (std::vector<float>{572, 573}));
+    EXPECT_EQ(at(2), (std::vector<float>{584, 585}));
+    EXPECT_EQ(at(5), (std::vector<float>{596, 597}));
+    EXPECT_EQ(at(0), (std::vector<float>{608, 609}));
 }
 
 }  // namespace
