@@ -302,3 +302,21 @@ TEST_F(HudMarkerTest, SectorBordersAndWhoSeesTheMarkers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudMarkerTest, HudFollowsTheWatchedRobotElseTheLocalOne) {
+    g_GameState.localSlot = 1;
+    for (short watched : {-1, 6, 7}) {
+        g_GameState.watchedSlot = watched;
+        EXPECT_EQ(&HudRobot(), &g_Robots[1]) << watched;
+    }
+    g_GameState.watchedSlot = 4;
+    EXPECT_EQ(&HudRobot(), &g_Robots[4]);
+    // A local slot out of range (a spectator) falls back to the first robot rather than outside.
+    g_GameState.watchedSlot = -1;
+    g_GameState.localSlot = 9;
+    EXPECT_EQ(&HudRobot(), &g_Robots[0]);
+}
+
+}  // namespace
