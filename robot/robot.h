@@ -623,6 +623,24 @@ public:
     void UpdateLegDirection(const D3DXVECTOR3* move, const short actions[4]);
     // angle -9999 chooses the sector by (mx, mz) alone.
     void LegAnglesForSector(float mx, float my, float mz, float angle, const short actions[4]);
+
+    // --- Battle HUD ---
+    // The flat layer over the battle view for this robot (the watched one, else the local one):
+    // drawing only. It leaves lighting and z writes on.
+    void DrawHud();
+    // The HUD's step of the game, every battle frame drawn or not, after the HUD is drawn: the
+    // direction markers count down, the message log ages, and every 100 frames the robots around
+    // light their markers.
+    void UpdateHud();
+    // Flight form: maika always, a flyer once its transformation has run to its last frame.
+    bool InFlightForm() const;
+    // The radar offset (x and z; y 0) of a world point; whether the point lies within radar range.
+    bool RadarProject(float x, float y, float z, D3DXVECTOR3* out);
+    // The radar offsets of the part of the line a-b on the 60-pixel radar disc; false when none is.
+    bool DrawRadarSegment(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 out[2]);
+    // The radar panel with the arena edges, robots and shots (the radar on), and the altimeter.
+    void DrawRadar();
+    void DrawAltimeter();
 };
 
 extern Robot g_Robots[ROBOT_COUNT];
