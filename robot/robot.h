@@ -548,6 +548,8 @@ public:
     // blob quad (effect level 1).
     void DrawProjectedShadow();
     void DrawBlobShadow();
+    // The shadow style of the effect level: 2 projected, 1 blob, none below.
+    void DrawShadow();
     // Parts, emblems, sword trails and blade glint; alwaysDraw 1 outside battle frames (no view
     // test, no see-through while recovering).
     void DrawBody(BOOL alwaysDraw);

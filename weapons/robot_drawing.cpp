@@ -146,6 +146,13 @@ void Robot::DrawBlobShadow() {
     SetAlphaBlend(FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
 }
 
+void Robot::DrawShadow() {
+    if (g_GameState.effectLevel == 2)
+        DrawProjectedShadow();
+    else if (g_GameState.effectLevel == 1)
+        DrawBlobShadow();
+}
+
 bool Robot::IsSeeThrough(BOOL alwaysDraw) const {
     return (g_GameState.watchedSlot == -1 && g_GameState.localSlot == slot && cameraSeeThrough) ||
            (!alwaysDraw && recoveryFrames > 16);
