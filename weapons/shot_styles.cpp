@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "platform/os/game_rand.h"
+#include "weapons/node_keeper.h"
 #include "weapons/shot_steps.h"
 
 ShotStyleTable StyleTable(Robot& r, short table) {
@@ -21,20 +22,20 @@ ShotStyleTable StyleTable(Robot& r, short table) {
 
 float RandomBetween(float a, float b) { return a + (b - a) * (float)GameRand() / (float)GAME_RAND_MAX; }
 
-static D3DXVECTOR3 Eye() {
+D3DXVECTOR3 EyePoint() {
     D3DXVECTOR3 e;
     GetViewEyePoint(&e);
     return e;
 }
 
-static void TurnToEye(Object3D& node) {
-    D3DXVECTOR3 e = Eye();
+void TurnToEye(Object3D& node) {
+    D3DXVECTOR3 e = EyePoint();
     node.LookAt(e.x, e.y, e.z);
 }
 
-static void Place(Object3D& node, const D3DXVECTOR3& p) { node.SetLocalPosition(p.x, p.y, p.z); }
+void PlaceAt(Object3D& node, const D3DXVECTOR3& p) { node.SetLocalPosition(p.x, p.y, p.z); }
 
-static bool InView(Object3D& node) { return node.IsInView(g_GameState.farDistance) != 0; }
+bool NodeInView(Object3D& node) { return node.IsInView(g_GameState.farDistance) != 0; }
 
 static float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     D3DXVECTOR3 d = a - b;
@@ -82,31 +83,39 @@ void Robot::UpdateBeamShot(short i, short table) {
     if (reach < s.speed - 0.1f) t.live[i] = 0;
 }
 
+// The beam as one sphere round its middle, tested before any node work.
+static bool BeamInView(const D3DXVECTOR3& end, const D3DXVECTOR3& dir, float length) {
+    D3DXVECTOR3 mid = end - dir * (length * 0.5f);
+    return IsSphereInView(mid.x, mid.y, mid.z, length * 0.5f, g_GameState.farDistance) != 0;
+}
+
+// Node 0 spans the beam back from its far end, rolled to face the camera; node 1, the glow, is
+// turned to the eye at the given point. Both take the width.
+static void PoseBeam(Object3D& n0, Object3D& n1, const D3DXVECTOR3& end, const D3DXVECTOR3& dir,
+                     const D3DXVECTOR3& glowAt, float width, float length) {
+    PlaceAt(n0, end);
+    n0.SetOrientation(dir, D3DXVECTOR3(0, 1, 0));
+    PlaceAt(n1, glowAt);
+    n0.FaceCameraRoll();
+    TurnToEye(n1);
+    n0.SetScale3(width, 1.0f, length);
+    n1.SetScale(width);
+}
+
 void Robot::DrawBeamShot(short i, short table) {
     if (g_GameState.skipDraw) return;
     ShotStyleTable s = StyleTable(*this, table);
     ShotTable& t = *s.shots;
     const D3DXVECTOR3 D = t.direction[i], E = t.beamEnd[i];
     const float reach = t.beamHitDistance[i];
-    D3DXVECTOR3 mid = E - D * (reach * 0.5f);
-    if (!IsSphereInView(mid.x, mid.y, mid.z, reach * 0.5f, g_GameState.farDistance)) return;
-    Object3D& n0 = *s.node0;
-    Object3D& n1 = *s.node1;
-    D3DXMATRIX kept = n0.local;
-    float keptScale = n0.scale;
-    Place(n0, E);
-    n0.SetOrientation(D, D3DXVECTOR3(0, 1, 0));
-    Place(n1, E - D * (0.1f * reach));
-    n0.FaceCameraRoll();
-    TurnToEye(n1);
-    n0.SetScale3(s.radius, 1.0f, reach);
-    n1.SetScale(s.radius);
+    if (!BeamInView(E, D, reach)) return;
+    // The weapons use node 0 for orientations too: it is given its matrix back.
+    NodeKeeper keep(*s.node0);
+    PoseBeam(*s.node0, *s.node1, E, D, E - D * (0.1f * reach), s.radius, reach);
     SetZWrite(FALSE);
-    n1.Draw();
-    n0.Draw();
+    s.node1->Draw();
+    s.node0->Draw();
     SetZWrite(TRUE);
-    n0.local = kept;
-    n0.scale = keptScale;
 }
 
 // The emitter of a held growing beam: its direction and launch point written into the Shot;
@@ -223,31 +232,20 @@ void Robot::DrawGrowingBeamShot(short i, short table) {
     ShotTable& t = *s.shots;
     const D3DXVECTOR3 D = t.direction[i], E = t.beamEnd[i];
     const float b = t.beamHitDistance[i];
-    D3DXVECTOR3 mid = E - D * (b * 0.5f);
-    if (!IsSphereInView(mid.x, mid.y, mid.z, b * 0.5f, g_GameState.farDistance)) return;
-    Object3D& n0 = *s.node0;
+    if (!BeamInView(E, D, b)) return;
+    NodeKeeper keep(*s.node0);
     Object3D& n1 = *s.node1;
-    D3DXMATRIX kept = n0.local;
-    float keptScale = n0.scale;
-    Place(n0, E);
-    n0.SetOrientation(D, D3DXVECTOR3(0, 1, 0));
-    Place(n1, E);
-    n0.FaceCameraRoll();
-    TurnToEye(n1);
     // The beam flickers every other frame.
-    float w = g_GameState.frameToggle ? 0.7f * s.radius : s.radius;
-    n0.SetScale3(w, 1.0f, b);
-    n1.SetScale(w);
+    const float w = g_GameState.frameToggle ? 0.7f * s.radius : s.radius;
+    PoseBeam(*s.node0, n1, E, D, E, w, b);
     SetZWrite(FALSE);
     n1.Draw();
-    Place(n1, E - D * b);
+    PlaceAt(n1, E - D * b);
     TurnToEye(n1);
     n1.SetScale(1.5f * w);
     n1.Draw();
-    n0.Draw();
+    s.node0->Draw();
     SetZWrite(TRUE);
-    n0.local = kept;
-    n0.scale = keptScale;
 }
 
 void Robot::DrawMeshShot(short i, short table) {
@@ -255,9 +253,9 @@ void Robot::DrawMeshShot(short i, short table) {
     ShotTable& t = *s.shots;
     Object3D& n0 = *s.node0;
     const D3DXVECTOR3 P = t.position[i];
-    Place(n0, P);
+    PlaceAt(n0, P);
     if (table == 0) {
-        if (!InView(n0)) return;
+        if (!NodeInView(n0)) return;
         n0.SetOrientation(t.direction[i], D3DXVECTOR3(0, 1, 0));
         n0.Draw();
         return;
@@ -268,14 +266,14 @@ void Robot::DrawMeshShot(short i, short table) {
     D3DXVECTOR3 A;
     GetAimPoint(&A, target.robot, lockOnSubTargets != 0, kinds, slots, 0);
     n0.SetOrientation(A - P, D3DXVECTOR3(0, 1, 0));
-    if (InView(n0)) n0.Draw();
+    if (NodeInView(n0)) n0.Draw();
 }
 
 void Robot::DrawBillboardShot(short i, short table) {
     ShotStyleTable s = StyleTable(*this, table);
     Object3D& n0 = *s.node0;
-    Place(n0, s.shots->position[i]);
-    if (!InView(n0)) return;
+    PlaceAt(n0, s.shots->position[i]);
+    if (!NodeInView(n0)) return;
     TurnToEye(n0);
     n0.Draw();
 }
@@ -286,8 +284,8 @@ void Robot::DrawSpriteShots(short table) {
     n0.overrideTexture = &g_PlasmaTextures[g_GameState.frameCounter % 5];
     for (short i = 0; i < SHOTS_PER_SLOT; ++i) {
         if (!s.shots->live[i]) continue;
-        Place(n0, s.shots->position[i]);
-        if (!InView(n0)) continue;
+        PlaceAt(n0, s.shots->position[i]);
+        if (!NodeInView(n0)) continue;
         TurnToEye(n0);
         n0.DrawWithTexture();
     }
@@ -298,8 +296,8 @@ void Robot::DrawTrailShot(short i, short table) {
     Object3D& n0 = mainNodes[0];
     const D3DXVECTOR3 P = mainShots.position[i];
     for (int k = 0; k < 5; ++k) {
-        Place(n0, k == 0 ? P : P + mainTrailPoints[i][k - 1]);
-        if (!InView(n0)) continue;
+        PlaceAt(n0, k == 0 ? P : P + mainTrailPoints[i][k - 1]);
+        if (!NodeInView(n0)) continue;
         TurnToEye(n0);
         n0.Draw();
     }
@@ -309,10 +307,10 @@ void Robot::DrawBeadShot(short i, short table) {
     if (table != 0) return;
     Object3D& n0 = mainNodes[0];
     const D3DXVECTOR3 P = mainShots.position[i], D = mainShots.direction[i];
-    Place(n0, P);
-    if (!InView(n0)) return;
+    PlaceAt(n0, P);
+    if (!NodeInView(n0)) return;
     for (int c = 3; c >= 1; --c) {
-        Place(n0, P + D * ((float)(c - 1) * mainLength));
+        PlaceAt(n0, P + D * ((float)(c - 1) * mainLength));
         TurnToEye(n0);
         n0.Draw();
     }
@@ -321,8 +319,8 @@ void Robot::DrawBeadShot(short i, short table) {
 void Robot::DrawRolledMeshShot(short i, short table) {
     ShotStyleTable s = StyleTable(*this, table);
     Object3D& n0 = *s.node0;
-    Place(n0, s.shots->position[i]);
-    if (!InView(n0)) return;
+    PlaceAt(n0, s.shots->position[i]);
+    if (!NodeInView(n0)) return;
     n0.SetOrientation(s.shots->direction[i], D3DXVECTOR3(0, 1, 0));
     n0.FaceCameraRoll();
     n0.Draw();
@@ -331,8 +329,8 @@ void Robot::DrawRolledMeshShot(short i, short table) {
 void Robot::DrawFlashMeshShot(D3DXVECTOR3 Q, D3DXVECTOR3 F, short sizeStep) {
     Object3D& n0 = mainNodes[0];
     Object3D& n1 = mainNodes[1];
-    Place(n0, Q);
-    if (!InView(n0)) return;
+    PlaceAt(n0, Q);
+    if (!NodeInView(n0)) return;
     SetLighting(TRUE);
     SetZWrite(TRUE);
     SetAlphaBlend(FALSE, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
@@ -341,7 +339,7 @@ void Robot::DrawFlashMeshShot(D3DXVECTOR3 Q, D3DXVECTOR3 F, short sizeStep) {
     SetAlphaBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
     SetZWrite(FALSE);
     SetLighting(FALSE);
-    Place(n1, Q + F * mainLength);
+    PlaceAt(n1, Q + F * mainLength);
     TurnToEye(n1);
     float k = 0.2f + 0.02f * (float)sizeStep;
     n1.SetScale(RandomBetween(k - 0.2f, k + 0.2f));

@@ -16,3 +16,10 @@ ShotStyleTable StyleTable(Robot& robot, short table);
 
 // A random float in [a, b] from the game's sequence.
 float RandomBetween(float a, float b);
+
+// The posing steps every style shares: the camera eye, a node turned to it, a node's position
+// row set, and the view test at the far distance.
+D3DXVECTOR3 EyePoint();
+void TurnToEye(Object3D& node);
+void PlaceAt(Object3D& node, const D3DXVECTOR3& p);
+bool NodeInView(Object3D& node);

@@ -18,17 +18,6 @@
 
 static const float DEG = 0.017453293f;
 
-static D3DXVECTOR3 Eye() {
-    D3DXVECTOR3 e;
-    GetViewEyePoint(&e);
-    return e;
-}
-static void TurnToEye(Object3D& node) {
-    D3DXVECTOR3 e = Eye();
-    node.LookAt(e.x, e.y, e.z);
-}
-static void Place(Object3D& node, const D3DXVECTOR3& p) { node.SetLocalPosition(p.x, p.y, p.z); }
-static bool InView(Object3D& node) { return node.IsInView(g_GameState.farDistance) != 0; }
 static void BlendAdd() { SetAlphaBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE); }
 static void BlendAlpha() { SetAlphaBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA); }
 static void NoBlend() { SetAlphaBlend(FALSE, D3DBLEND_SRCALPHA, D3DBLEND_ONE); }
@@ -140,7 +129,7 @@ void Robot::DrawBaccSpecialNode() {
     if (!(s > 0.1f)) return;
     float flicker = s + (float)GameRand() * 0.6f * 3.0518509e-05f - 0.3f;
     specialNode.SetScale(std::fmax(flicker, 0.1f));
-    if (InView(specialNode)) specialNode.Draw();
+    if (NodeInView(specialNode)) specialNode.Draw();
     specialNode.SetScale(s);
 }
 
@@ -162,8 +151,8 @@ void Robot::DrawBaccPlasmaCharge() {
         sc.SetOrientation(PartAxisZ(*this, hand), PartAxisY(*this, hand));
         sc.RotateX(1.5707964f);
         D3DXVECTOR3 d = NodeZ(sc);
-        Place(n, PartPosition(*this, hand) + d * (std::fabs(partMeshes[hand].boxMin.y) * RootScale(*this)));
-        if (InView(n)) {
+        PlaceAt(n, PartPosition(*this, hand) + d * (std::fabs(partMeshes[hand].boxMin.y) * RootScale(*this)));
+        if (NodeInView(n)) {
             TurnToEye(n);
             n.DrawWithTexture();
         }
@@ -180,8 +169,8 @@ void Robot::DrawGygesHammers() {
     for (short i = 0; i < 2; ++i) {
         if (!mainShots.live[i] && !held) continue;
         const D3DXVECTOR3 p = mainShots.position[i];
-        Place(part, p);
-        if (!held && InView(part)) {
+        PlaceAt(part, p);
+        if (!held && NodeInView(part)) {
             part.SetOrientation(mainShots.direction[i], D3DXVECTOR3(0, 1, 0));
             SetLighting(TRUE);
             NoBlend();
@@ -203,7 +192,7 @@ static void DrawWallSegment(Robot& r, short i, float alphaBase, float widthFacto
     const ShotTable& t = r.subShots;
     Object3D& n = r.subNodes[0];
     NodeKeeper keep(n);
-    Place(n, t.position[i]);
+    PlaceAt(n, t.position[i]);
     n.SetOrientationUp(D3DXVECTOR3(0, 0, 1), t.up[i]);
     float f = (float)t.frames[i] / (float)(r.subSegmentFrames != 0 ? r.subSegmentFrames : 1);
     n.alpha = alphaBase - f;
@@ -266,8 +255,8 @@ void Robot::DrawMainShots() {
             NoBlend();
             each([&](short i) {
                 Object3D& n = mainNodes[0];
-                Place(n, t.position[i]);
-                if (!InView(n)) return;
+                PlaceAt(n, t.position[i]);
+                if (!NodeInView(n)) return;
                 n.SetOrientation(t.direction[i], D3DXVECTOR3(0, 1, 0));
                 n.Draw();
             });
@@ -288,8 +277,8 @@ void Robot::DrawMainShots() {
             BlendAdd();
             each([&](short i) {
                 Object3D& n = mainNodes[0];
-                Place(n, t.position[i]);
-                if (!InView(n)) return;
+                PlaceAt(n, t.position[i]);
+                if (!NodeInView(n)) return;
                 n.SetOrientationUp(t.up[i], D3DXVECTOR3(0, 0, 1));
                 n.FaceCameraYaw();
                 n.Draw();
@@ -369,7 +358,7 @@ void Robot::DrawSubShots() {
             SetLighting(TRUE);
             each([&](short i) {
                 Object3D& n = bacc && t.state[i] != 0 ? subNodes[1] : subNodes[0];
-                Place(n, t.position[i]);
+                PlaceAt(n, t.position[i]);
                 n.SetOrientation(t.direction[i], D3DXVECTOR3(0, 1, 0));
                 n.FaceCameraRoll();
                 n.Draw();
@@ -380,7 +369,7 @@ void Robot::DrawSubShots() {
             SetZWrite(FALSE);
             SetLighting(FALSE);
             each([&](short i) {
-                Place(ex, t.position[i] - t.direction[i] * (subNodes[0].scale * subMeshes[0].boxMax.z));
+                PlaceAt(ex, t.position[i] - t.direction[i] * (subNodes[0].scale * subMeshes[0].boxMax.z));
                 TurnToEye(ex);
                 ex.SetScale(RandomBetween(0.8f * s0, 1.2f * s0));
                 ex.Draw();
@@ -398,8 +387,8 @@ void Robot::DrawSubShots() {
             NoBlend();
             each([&](short i) {
                 Object3D& n = subNodes[0];
-                Place(n, t.position[i]);
-                if (!InView(n)) return;
+                PlaceAt(n, t.position[i]);
+                if (!NodeInView(n)) return;
                 n.SetOrientation(t.direction[i], D3DXVECTOR3(0, 1, 0));
                 n.Draw();
             });
@@ -414,8 +403,8 @@ void Robot::DrawSubShots() {
             SetLighting(FALSE);
             each([&](short i) {
                 Object3D& n = subNodes[0];
-                Place(n, t.position[i]);
-                if (!InView(n)) return;
+                PlaceAt(n, t.position[i]);
+                if (!NodeInView(n)) return;
                 n.SetOrientation(t.direction[i], t.up[i]);
                 float a = (float)(t.frames[i] % 8) * 45.0f;
                 n.RotateY((t.state[i] != 0 ? -a : a) * DEG);
@@ -429,9 +418,9 @@ void Robot::DrawSubShots() {
                     BlendAlpha();
                     SetLighting(FALSE);
                     Object3D& n = subNodes[1];
-                    Place(n, t.position[i]);
+                    PlaceAt(n, t.position[i]);
                     TurnToEye(n);
-                    if (InView(n)) {
+                    if (NodeInView(n)) {
                         n.SetScale(0.5f + (float)GameRand() * 3.0518509e-05f);
                         n.Draw();
                     }
@@ -449,7 +438,7 @@ void Robot::DrawSubShots() {
 // Philo's flame and shira's lamp: a small random-sized glow on the option's second node.
 static void DrawOptionGlow(Robot& r, const D3DXVECTOR3& at, const D3DXVECTOR3& facing) {
     Object3D& g = r.optionNodes[1];
-    Place(g, at);
+    PlaceAt(g, at);
     g.SetOrientation(facing, D3DXVECTOR3(0, 1, 0));
     g.SetScale(0.01f + (float)GameRand() * 0.004f * 3.0518509e-05f - 0.002f);
     BlendAdd();
@@ -465,7 +454,7 @@ void Robot::DrawOptionShots() {
     auto each = [&](auto&& draw) {
         for (short i = 0; i < SHOTS_PER_SLOT; ++i) {
             if (!t.live[i]) continue;
-            Place(n, t.position[i]);
+            PlaceAt(n, t.position[i]);
             n.SetOrientation(t.direction[i], t.up[i]);
             draw(i);
         }
@@ -482,7 +471,7 @@ void Robot::DrawOptionShots() {
         case SHOT_KIND_GIGA_SAW:
             if (skip) return;
             each([&](short) {
-                if (!InView(n)) return;
+                if (!NodeInView(n)) return;
                 n.RotateY((float)(g_GameState.frameCounter % 15) * 24.0f * DEG);
                 n.Draw();
             });
@@ -490,7 +479,7 @@ void Robot::DrawOptionShots() {
         case SHOT_KIND_PHILO_OPTION:
             if (skip) return;
             each([&](short i) {
-                if (!InView(n)) return;
+                if (!NodeInView(n)) return;
                 NoBlend();
                 SetLighting(TRUE);
                 n.Draw();
@@ -501,7 +490,7 @@ void Robot::DrawOptionShots() {
         case SHOT_KIND_CHAINED_OPTION:
             if (skip) return;
             each([&](short i) {
-                if (InView(n)) {
+                if (NodeInView(n)) {
                     NoBlend();
                     SetZWrite(TRUE);
                     SetLighting(TRUE);
@@ -515,11 +504,14 @@ void Robot::DrawOptionShots() {
             SetZWrite(TRUE);
             BlendAdd();
             if (skip) return;
+            {
+            // The weapons read the option node's scale: the waves' sizes are given back.
+            NodeKeeper keep(n);
             for (short i = 0; i < SHOTS_PER_SLOT; ++i) {
                 if (!t.live[i]) continue;
-                Place(n, t.position[i]);
+                PlaceAt(n, t.position[i]);
                 n.SetScale((float)t.frames[i] * explosionGrowth[2] + explosionScale[2]);
-                if (!InView(n)) continue;
+                if (!NodeInView(n)) continue;
                 const int d = explosionDuration[2] - 30;
                 // The wave fades over its last 30 frames.
                 float a = t.frames[i] > d ? 1.0f - (float)(t.frames[i] - d) * 0.033333335f : 1.0f;
@@ -527,26 +519,27 @@ void Robot::DrawOptionShots() {
                 TurnToEye(n);
                 n.DrawTranslucent();
             }
+            }
             break;
         case SHOT_KIND_MASA_GRENADE:
             if (skip) return;
             each([&](short) {
-                if (!InView(n)) return;
+                if (!NodeInView(n)) return;
                 n.RotateX((float)(g_GameState.frameCounter % 15) * 24.0f * DEG);
                 n.Draw();
             });
             if (channelAction[0] == ROBOT_ACTION_SPECIAL && optionAttackCounter == 0) {
                 short hand = RolePart(*this, PART_ROLE_RIGHT_HAND);
                 D3DXVECTOR3 Y = PartAxisY(*this, hand), Z = PartAxisZ(*this, hand);
-                Place(n, PartPosition(*this, hand) + Y * (RootScale(*this) * partMeshes[hand].boxMin.y) + Z * 0.1f);
+                PlaceAt(n, PartPosition(*this, hand) + Y * (RootScale(*this) * partMeshes[hand].boxMin.y) + Z * 0.1f);
                 n.SetOrientation(Z, -Y);
-                if (InView(n)) n.Draw();
+                if (NodeInView(n)) n.Draw();
             }
             break;
         case SHOT_KIND_SHIRA_MINE:
             if (skip) return;
             each([&](short i) {
-                if (!InView(n)) return;
+                if (!NodeInView(n)) return;
                 const uint32_t age = timeGetTime() - t.launchTime[i];
                 // The mine turns over as it is laid.
                 if (age < 3000) n.RotateX((1.0f - (float)age * 0.00033333333f) * 180.0f * DEG);
@@ -589,7 +582,7 @@ void Robot::DrawWeapons(BOOL drawJets) {
     SetLighting(seeThrough ? TRUE : FALSE);
     if (!skip && drawJets && flameSize > 0.0f) {
         for (short j = 0; j < jetCount && j < ROBOT_MAX_JETS; ++j) {
-            if (!InView(jetNodes[j])) continue;
+            if (!NodeInView(jetNodes[j])) continue;
             if (seeThrough)
                 jetNodes[j].DrawTranslucent();
             else
@@ -603,7 +596,7 @@ void Robot::DrawWeapons(BOOL drawJets) {
             DrawBaccSpecialNode();
         } else if ((kind == ROBOT_KIND_ICARUS && channelMotion[0] == 32 && dashState != 0) ||
                    (kind == ROBOT_KIND_PHILO && channelMotion[0] == 24 && dashState != 0)) {
-            if (InView(specialNode)) specialNode.Draw();
+            if (NodeInView(specialNode)) specialNode.Draw();
         }
     }
 
@@ -644,9 +637,9 @@ void Robot::DrawWeapons(BOOL drawJets) {
         SetLighting(FALSE);
         for (short i = 0; i < SHOTS_PER_SLOT; ++i) {
             if (!bladeShots.live[i]) continue;
-            Place(bladeNode, bladeShots.position[i]);
+            PlaceAt(bladeNode, bladeShots.position[i]);
             bladeNode.SetOrientation(bladeShots.direction[i], bladeShots.up[i]);
-            if (!skip && InView(bladeNode)) bladeNode.Draw();
+            if (!skip && NodeInView(bladeNode)) bladeNode.Draw();
         }
     }
 
@@ -662,7 +655,7 @@ void Robot::DrawWeapons(BOOL drawJets) {
         bodyNode.GetLocalAxisY(&up);
         bodyNode.GetLocalAxisZ(&fwd);
         if (g_GameState.spaceArena) P -= Normalised(up) * (2.0f * bodySphereRadius);
-        Place(g_ForceNode, P);
+        PlaceAt(g_ForceNode, P);
         g_ForceNode.SetOrientationUp(fwd, up);
         g_ForceNode.RotateY((float)(g_GameState.frameCounter % 20) * 18.0f * DEG);
         const float r = 2.0f * bodySphereRadius;
@@ -700,7 +693,7 @@ void Robot::DrawShieldBubble() {
     }
     Object3D& b = shieldBubbleNode;
     b.SetScale(shieldBubbleSize * shieldBubbleScale);
-    Place(b, centre);
+    PlaceAt(b, centre);
     b.SetOrientation(F, D3DXVECTOR3(0, 1, 0));
     b.RotateZ((float)(g_GameState.frameCounter % 20) * 18.0f * DEG);
     b.Draw();
