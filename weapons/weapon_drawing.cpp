@@ -446,6 +446,24 @@ static void DrawOptionGlow(Robot& r, const D3DXVECTOR3& at, const D3DXVECTOR3& f
     g.Draw();
 }
 
+// gyges' waves grow on the option node and fade over their last 30 frames; the weapons read
+// that node's scale, so the waves' sizes are given back.
+static void DrawGygesWaves(Robot& r) {
+    const ShotTable& t = r.optionShots;
+    Object3D& n = r.optionNodes[0];
+    NodeKeeper keep(n);
+    for (short i = 0; i < SHOTS_PER_SLOT; ++i) {
+        if (!t.live[i]) continue;
+        PlaceAt(n, t.position[i]);
+        n.SetScale((float)t.frames[i] * r.explosionGrowth[2] + r.explosionScale[2]);
+        if (!NodeInView(n)) continue;
+        const int d = r.explosionDuration[2] - 30;
+        n.SetAlpha(t.frames[i] > d ? 1.0f - (float)(t.frames[i] - d) * 0.033333335f : 1.0f);
+        TurnToEye(n);
+        n.DrawTranslucent();
+    }
+}
+
 void Robot::DrawOptionShots() {
     ShotTable& t = optionShots;
     const short k = optionShotKind;
@@ -503,23 +521,7 @@ void Robot::DrawOptionShots() {
             SetLighting(TRUE);
             SetZWrite(TRUE);
             BlendAdd();
-            if (skip) return;
-            {
-            // The weapons read the option node's scale: the waves' sizes are given back.
-            NodeKeeper keep(n);
-            for (short i = 0; i < SHOTS_PER_SLOT; ++i) {
-                if (!t.live[i]) continue;
-                PlaceAt(n, t.position[i]);
-                n.SetScale((float)t.frames[i] * explosionGrowth[2] + explosionScale[2]);
-                if (!NodeInView(n)) continue;
-                const int d = explosionDuration[2] - 30;
-                // The wave fades over its last 30 frames.
-                float a = t.frames[i] > d ? 1.0f - (float)(t.frames[i] - d) * 0.033333335f : 1.0f;
-                n.SetAlpha(a);
-                TurnToEye(n);
-                n.DrawTranslucent();
-            }
-            }
+            if (!skip) DrawGygesWaves(*this);
             break;
         case SHOT_KIND_MASA_GRENADE:
             if (skip) return;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/device3d.h"
+#include "game/globals.h"
 #include "platform/render/null_device.h"
 #include "tests/weapons/draw_fixture.h"
 #include "weapons/chain_drawing.h"
@@ -251,6 +252,40 @@ TEST_F(HammerTest, AFlyingHammerIsDrawnOnItsShotAndThePartIsGivenBack) {
     EXPECT_EQ(part.scale, scale);
     EXPECT_EQ(part.parent, &r.partNodes[7]);
     EXPECT_EQ(r.chainSampleCount, CHAIN_DRAW_SAMPLES);
+}
+
+TEST_F(ShotStyleTest, DrawingLeavesTheNodesTheWeaponsReadAsItFoundThem) {
+    // bacc's plasma charge in both hands, on the first main node and the scratch node.
+    Robot& r = MakeRobot(0, ROBOT_KIND_BACC);
+    GiveMeshes(r);
+    r.channelMotion[0] = 5, r.motionDurations[5] = 10, r.channelFrame[0] = 5;
+    r.mainNodes[0].SetScale(1.2f);
+    const D3DXMATRIX main0 = r.mainNodes[0].local, scratch = g_ScratchNodes[0].local;
+    Frame(r);
+    EXPECT_GE(device->draws.size(), 2u);
+    EXPECT_EQ(r.mainNodes[0].scale, 1.2f);
+    EXPECT_EQ(0, memcmp(&r.mainNodes[0].local, &main0, sizeof main0));
+    EXPECT_EQ(0, memcmp(&g_ScratchNodes[0].local, &scratch, sizeof scratch));
+
+    // gyges' waves grow on the first option node and fade over their last 30 frames.
+    Robot& g = MakeRobot(1, ROBOT_KIND_GYGES);
+    GiveMeshes(g);
+    g.optionShotKind = SHOT_KIND_GYGES_WAVE;
+    g.explosionScale[2] = 0.5f, g.explosionGrowth[2] = 0.1f, g.explosionDuration[2] = 60;
+    g.optionNodes[0].SetScale(0.7f);
+    g.optionShots.live[0] = 1, g.optionShots.frames[0] = 45;
+    g.optionShots.position[0] = D3DXVECTOR3(0, 1, 5);
+    Frame(g);
+    auto at = DrawsAt(D3DXVECTOR3(0, 1, 5));
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_NEAR(Len(Row(at[0]->world, 2)), 5.0f, 1e-4f);
+    EXPECT_NEAR(at[0]->material.Diffuse.a, 0.5f, 1e-4f);
+    EXPECT_EQ(g.optionNodes[0].scale, 0.7f);
+
+    // An option kind without a drawing draws nothing.
+    g.optionShotKind = SHOT_KIND_JOKER_SWORD;
+    Frame(g);
+    EXPECT_TRUE(DrawsAt(D3DXVECTOR3(0, 1, 5)).empty());
 }
 
 TEST_F(ShotStyleTest, TheChainCurvePassesThroughItsThreePoints) {
