@@ -378,8 +378,7 @@ void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
 void StartExtras(Robot& r, short c, short action) {
     switch (action) {
     case ROBOT_ACTION_GUARD:
-        // The after-image of the guard's start (Robot::CapturePoseSnapshot) is taken here once the
-        // body drawing provides it.
+        r.CapturePoseSnapshot();  // the after-image the guard leaves where it began
         break;
     case ROBOT_ACTION_MAIN_WEAPON: {
         r.mainVolleyCount = 0;

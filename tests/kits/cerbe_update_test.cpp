@@ -228,6 +228,11 @@ const Script kScripts[] = {
          EXPECT_EQ(t[71].motion[3], 0);
          EXPECT_EQ(r.subFiring, 0);  // cerbe leaves it alone
      }},
+    {"driven here, the sub weapon sends its state once",
+     {6, 6, 6, 6}, 40, [](Robot&) { BecomeDrivenHere(); }, nullptr,
+     [](const Trace&, Robot&, const RecordingSenders& s) {
+         EXPECT_EQ(s.weaponStates, (std::vector<Sent>{{32, 0, 1, 0}}));
+     }},
     {"the mode change ends after 4 frames and turns the mode once, on the left arm",
      {0, 0, 7, 0}, 8, [](Robot& r) { r.rangedMode = 0; }, nullptr,
      [](const Trace& t, Robot& r, const RecordingSenders&) {
@@ -237,8 +242,10 @@ const Script kScripts[] = {
          EXPECT_EQ(r.rangedMode, 1);
      }},
     {"the guard holds and its naginata spins and cuts from the end of motion 4",
-     {3, 3, 3, 3}, 14, nullptr, nullptr,
+     {3, 3, 3, 3}, 14, [](Robot& r) { r.snapshotPartRotations[0] = D3DXQUATERNION(1, 0, 0, 0); }, nullptr,
      [](const Trace& t, Robot& r, const RecordingSenders&) {
+         // The after-image was taken from the pose the guard began in.
+         EXPECT_NE(r.snapshotPartRotations[0], D3DXQUATERNION(1, 0, 0, 0));
          EXPECT_TRUE(AllSpheres(t[8], 0));
          EXPECT_TRUE(AllSpheres(t[9], 1));
          EXPECT_TRUE(AllSpheres(t[13], 1));
