@@ -91,8 +91,9 @@ struct Panel {
     short motion;
 };
 
-const D3DXVECTOR3 kFrontRight(2.3f, 1.8f, 2.9f), kSide(4.0f, 1.2f, 0), kBackLeft(-2.4f, 2.0f, -3.4f),
-    kFront(0, 1.2f, 3.9f), kAt(0, 1.0f, 0);
+// Far enough back for the whole robot with its naginata raised.
+const D3DXVECTOR3 kFrontRight(2.9f, 2.0f, 3.6f), kSide(4.8f, 1.4f, 0), kBackLeft(-2.9f, 2.2f, -3.9f),
+    kFront(0, 1.5f, 4.7f), kAt(0, 1.2f, 0);
 
 class CerbePicturesTest : public ::testing::Test {
 protected:
