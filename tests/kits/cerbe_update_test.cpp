@@ -353,6 +353,26 @@ const Script kScripts[] = {
          }
          EXPECT_EQ(r.subSegmentCounts[r.meleeShotId], r.subSegmentLimit - 5);
      }},
+    {"a remote human's slam waits for its peer's weapon state before the ring goes up",
+     {0, 0, 0, 0}, 34,
+     [](Robot& r) {
+         BecomeRemoteHuman();
+         for (short& a : g_NetInterp[0].pendingAction) a = ROBOT_ACTION_MELEE_2;
+         g_NetInterp[0].pendingWeaponSlot = -1;
+         RunningOnAll(r, ROBOT_ACTION_MELEE_2, 27);
+     },
+     [](Robot&, int f, short*) {
+         if (f == 30) g_NetInterp[0].pendingWeaponSlot = ATTACK_SLOT_SUB;
+     },
+     [](const Trace& t, Robot& r, const RecordingSenders&) {
+         EXPECT_EQ(t[23].motion[3], 28);
+         EXPECT_EQ(t[29].counter, 0);
+         EXPECT_EQ(t[30].counter, 1);
+         int live = 0;
+         for (int i = 0; i < SHOTS_PER_SLOT; ++i) live += r.subShots.live[i];
+         EXPECT_EQ(live, 4);
+     },
+     true},
     {"driven here, the ring sends the sub weapon's state",
      {10, 10, 10, 10}, 26, [](Robot& r) { BecomeDrivenHere(); RunningOnAll(r, ROBOT_ACTION_MELEE_2, 27); }, nullptr,
      [](const Trace&, Robot&, const RecordingSenders& s) {
