@@ -96,6 +96,31 @@ bool SphereTouchesSegment(D3DXVECTOR3 centre, float radius, D3DXVECTOR3 start, D
     return D3DXSphereBoundProbe(&centre, radius, &start, &u);
 }
 
+bool TornadoConeShape(Object3D& scratch, const D3DXVECTOR3 rings[TORNADO_RINGS], const float scales[TORNADO_RINGS],
+                      D3DXVECTOR3 up, float meshMinY, float meshMaxY, D3DXVECTOR3 point, ShotShape* out) {
+    const D3DXVECTOR3& bottom = rings[0];
+    const D3DXVECTOR3& top = rings[TORNADO_RINGS - 1];
+    const float topScale = scales[TORNADO_RINGS - 1];
+    scratch.SetPosition(bottom.x, bottom.y, bottom.z);
+    scratch.LookAt(point.x, point.y, point.z);
+    const D3DXVECTOR3 towardPoint = NodeZ(scratch);
+    const float a = AngleBetweenDegrees(towardPoint, up);
+    // The rim of the top ring on the point's side.
+    scratch.SetOrientationUp(towardPoint, up);
+    const D3DXVECTOR3 rim = top + NodeZ(scratch) * topScale;
+    scratch.LookAt(rim.x, rim.y, rim.z);
+    const D3DXVECTOR3 towardRim = NodeZ(scratch);
+    const float b = AngleBetweenDegrees(towardRim, up);
+    out->start = bottom + up * (scales[0] * meshMinY);
+    const D3DXVECTOR3 reach = out->start - top;
+    out->length = D3DXVec3Length(&reach) + topScale * meshMaxY;
+    out->radius = 0.1f;
+    out->samples = 1;
+    const bool inside = a >= 0.0f && a <= b - 15.0f;
+    out->direction = inside ? towardPoint : towardRim;
+    return inside;
+}
+
 bool Robot::GetShotShape(short a, short shotKind, short ownerSlot, short shot, ShotShape* out, D3DXVECTOR3 point) {
     (void)point;
     ShotTable* t = AttackSlotTable(ownerSlot, a);
@@ -139,8 +164,8 @@ bool Robot::GetShotShape(short a, short shotKind, short ownerSlot, short shot, S
         out->length = out->radius = 0.2f + 0.02f * (float)t->state[shot];
         return true;
     case SHOT_KIND_MASA_TORNADO:
-        // The tornado's cone is built from masa's ring stack, which comes with masa's kit; until
-        // then no point lies inside it.
+        // The cone (TornadoConeShape) stands on masa's ring stack, which comes with masa's kit;
+        // until then no point lies inside it.
         out->start = position;
         out->direction = t->up[shot];
         out->length = 0.0f;

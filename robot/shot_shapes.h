@@ -35,6 +35,16 @@ struct ShotShape {
     D3DXVECTOR3 BlastPoint() const { return samples > 1 ? start + direction * length : start; }
 };
 
+#define TORNADO_RINGS 8
+
+class Object3D;
+
+// Masa's tornado against one point: a capsule up the cone from its bottom ring (centres rings,
+// scales, the shot's up axis, the first sub mesh's bounding-box heights), pointed at the point;
+// true only when the point lies inside the cone, 15 degrees within its wall. Scratch is posed.
+bool TornadoConeShape(Object3D& scratch, const D3DXVECTOR3 rings[TORNADO_RINGS], const float scales[TORNADO_RINGS],
+                      D3DXVECTOR3 up, float meshMinY, float meshMaxY, D3DXVECTOR3 point, ShotShape* out);
+
 // Fills the descriptor of robot slot's attack slot 0-3; false (out untouched) for a slot or attack
 // slot out of range, such as one named by a peer.
 bool GetAttackSlot(short robotSlot, short attackSlot, AttackSlotInfo* out);

@@ -102,3 +102,33 @@ TEST_F(ShotShapeTest, DescriptorOfEachSlot) {
     EXPECT_FALSE(tester->GetShotShape(0, SHOT_KIND_MISSILE, 2, 16, &s, D3DXVECTOR3(0, 0, 0)));
     EXPECT_FALSE(tester->GetShotShape(0, SHOT_KIND_MISSILE, 9, 0, &s, D3DXVECTOR3(0, 0, 0)));
 }
+
+// A cone of rings widening from 0.5 at the bottom to 3 at the top, 7 high: its wall leans about
+// 23 degrees from the axis, so only points within about 8 degrees of the axis count as inside.
+TEST_F(ShotShapeTest, TornadoConeTakesOnlyPointsWellInside) {
+    D3DXVECTOR3 rings[TORNADO_RINGS];
+    float scales[TORNADO_RINGS];
+    for (int i = 0; i < TORNADO_RINGS; ++i) {
+        rings[i] = D3DXVECTOR3(2, (float)i, 3);
+        scales[i] = 0.5f + 2.5f * (float)i / 7.0f;
+    }
+    const D3DXVECTOR3 up(0, 1, 0);
+    struct Case {
+        D3DXVECTOR3 point;
+        bool inside;
+    } cases[] = {{{2.2f, 5, 3}, true}, {{2, 5, 3.3f}, true}, {{3.5f, 5, 3}, false}, {{2.5f, 0.5f, 3}, false}};
+    for (const Case& c : cases) {
+        ShotShape s{};
+        EXPECT_EQ(TornadoConeShape(tester->workNode, rings, scales, up, -0.5f, 0.5f, c.point, &s), c.inside)
+            << c.point.x << " " << c.point.y << " " << c.point.z;
+        EXPECT_NEAR(s.start.y, -0.25f, 1e-5f);
+        EXPECT_NEAR(s.length, 7.25f + 1.5f, 1e-4f);
+        EXPECT_NEAR(s.radius, 0.1f, 1e-6f);
+        if (c.inside) {
+            // Pointed from the bottom ring at the point.
+            D3DXVECTOR3 toward = c.point - rings[0];
+            D3DXVec3Normalize(&toward, &toward);
+            EXPECT_NEAR(D3DXVec3Dot(&toward, &s.direction), 1.0f, 1e-4f);
+        }
+    }
+}
