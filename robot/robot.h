@@ -542,6 +542,14 @@ public:
     // Lights the direction marker of the sector toward the point; only the local player's robot
     // shows markers.
     void ShowDirectionMarker(short markerKind, float x, float y, float z);
+
+    // --- Option weapon ---
+    // One SUPPORT trigger by the kind's launch rule (weapons/option_weapon.cpp).
+    void FireOptionWeapon();
+    // One frame of every live option Shot, then icarus's and masa's special-mode step.
+    void UpdateOptionShots();
+    // The end of an option attack (with the puff of an air attack's end).
+    void CancelOptionAttack();
 };
 
 extern Robot g_Robots[ROBOT_COUNT];
