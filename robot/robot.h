@@ -21,6 +21,8 @@
 #include "engine/particles.h"
 #include "engine/texture.h"
 #include "platform/render/d3dx_math.h"
+#include "robot/hit_record.h"
+#include "robot/shot_shapes.h"
 #include "robot/shot_table.h"
 #include "weapons/trail_pool.h"
 
@@ -542,6 +544,85 @@ public:
     // Lights the direction marker of the sector toward the point; only the local player's robot
     // shows markers.
     void ShowDirectionMarker(short markerKind, float x, float y, float z);
+
+    // --- Combat ---
+    // This robot's hit resolution for the frame: its shots' clashes, then what can hit it.
+    void ResolveHits();
+    // Applies one hit to this robot; returns whether it was guarded.
+    bool ApplyHit(HitRecord hit);
+    void ApplyHitReaction(short kind, D3DXVECTOR3 pushDirection, D3DXVECTOR3 attackerUp, short stunFrames,
+                          short damage, short recoveryFrames);
+    // Every robot's live shots of one attack slot 0-3 against this robot's body spheres.
+    void CheckShotHits(short attackSlot);
+    // The young explosions of the robots in play against this robot, at most four hits a frame.
+    void CheckBlastHits();
+    // Turns the shooter's shot back at the shooter; from now on it counts as this robot's.
+    void DeflectShot(short shooterSlot, short attackSlot, short shot);
+    // This robot's weapon spheres against the other robots' (both sides bounce).
+    void CheckMeleeClashes();
+    // The other robots' weapon spheres against this robot's body spheres.
+    void CheckMeleeHits();
+    // The volume of the owner's shot this frame, worked out on this robot's scratch node; point is
+    // the tested point of a tornado. False when the shot cannot be tested there.
+    bool GetShotShape(short attackSlot, short kind, short ownerSlot, short shot, ShotShape* out,
+                      D3DXVECTOR3 point);
+    // This robot's live shots of ownSlot against the other robots' of otherSlot (filter -1: all).
+    void CheckShotClashes(short ownSlot, short otherSlot, short robotFilter);
+    // This robot's young explosions against the other robots' shots of otherSlot.
+    void CheckBlastsVsShots(short otherSlot);
+    // Points the air attack's dash at the lock-on target; false without a target.
+    bool AimDashAtTarget();
+    // Out of action at once: armour 0, destroyed, the wreck starts.
+    void SetDestroyed();
+    // One frame of the wreck (every battle frame, drawn or not): out of play after 50 frames,
+    // then the respawn the battle rule and the team's potential allow.
+    void RunWreckSequence();
+    // Draws what is left of a wreck (root and legs) in its first 25 frames.
+    void DrawWreck();
+
+    // --- Ground controller ---
+    // One ground-form frame of a robot this machine runs; may change the input word (the guard
+    // push-back, the vertical-key latch and the strafe boost).
+    void ControlGroundForm(uint32_t* input);
+    // The unit world direction of (x, y, z) given in the heading node's frame.
+    D3DXVECTOR3* WorldDirectionOfLocal(D3DXVECTOR3* out, float x, float y, float z);
+    // Starts a dash in dashDirection; only exactly (0, 0, 1) is a forward dash.
+    void StartDash();
+    // The 30-second refills of the emptied stocks and of a bubble shield.
+    void RefillStocks();
+    // Lock-on and quick messages (lock_on.cpp).
+    void UpdateLockOn(uint32_t* input, bool duringSpecial);
+    void FindLockSubTarget();
+    void UpdateMultiLock();
+    void HandleMessageButtons(uint32_t* input);
+    // Walking, dashing and boosting (ground_moves.cpp).
+    void ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawRequest, float* pitchRequest,
+                            short actions[4]);
+    void ControlBoostJump(uint32_t* input, short actions[4]);
+    void UpdateBoosterFlame();
+    // Guard, weapon change, weapons and the special (ground_actions.cpp).
+    void ControlGuard(uint32_t* input, short actions[4]);
+    void AutoWeaponChange(uint32_t* input, short actions[4]);
+    void ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actions[4]);
+    void ControlSpecialButton(uint32_t* input, short actions[4]);
+    void CapturePoseSnapshot();
+    void InputDirectionCode(uint32_t input);
+    // Movement physics and collision (movement.cpp). Each collision step only adds to pushVector;
+    // Move applies it once.
+    void PushOutOfWalls();
+    void PushApartRobots(short actions[4]);
+    void ClampToArena(short actions[4], bool flight);
+    void FollowHook();
+    void UpdateHitReaction(short actions[4]);
+    void Move(const D3DXVECTOR3* move, short actions[4]);
+    // Mode 0 the robot's own landing, 1 a remote robot's soft landing, 2 its hard landing.
+    void Land(short actions[4], short mode);
+    void CheckGround(short actions[4]);
+    // Turning and leg direction (turning.cpp).
+    void TurnRobot(const D3DXVECTOR3* move, const float* yawRequest, const float* pitchRequest);
+    void UpdateLegDirection(const D3DXVECTOR3* move, const short actions[4]);
+    // angle -9999 chooses the sector by (mx, mz) alone.
+    void LegAnglesForSector(float mx, float my, float mz, float angle, const short actions[4]);
 
     // --- Option weapon ---
     // One SUPPORT trigger by the kind's launch rule (weapons/option_weapon.cpp).
