@@ -7,7 +7,7 @@
 #include "game/input_bits.h"
 #include "platform/os/clock.h"
 #include "platform/os/game_rand.h"
-#include "robot/net_interp.h"
+#include "robot/control_requests.h"
 #include "robot/net_seam.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
@@ -20,16 +20,6 @@ const float AIR_ATTACK_DISTANCE = 6.0f;
 const float AIR_ATTACK_HEIGHT = 1.5f;
 const short ZEPH_SPECIAL_COST = 70;
 const float AIR_DASH_TURN_DEGREES = 5.0f;
-
-void SetAll(short actions[4], short a) {
-    for (int c = 0; c < 4; ++c) actions[c] = a;
-}
-
-void SetUpper(short actions[4], short a) {
-    for (int c = 0; c < 3; ++c) actions[c] = a;
-}
-
-bool NetworkBattle() { return g_GameState.gameMode == 3 && g_NetPlayState.playerCount > 1; }
 
 // The arms are free for a new action: idle, walking, airborne, guarding or getting up.
 bool ArmFree(short a) { return (a >= ROBOT_ACTION_IDLE && a <= ROBOT_ACTION_GUARD) || a == ROBOT_ACTION_GET_UP; }
@@ -75,7 +65,7 @@ void Robot::ControlGuard(uint32_t* input, short actions[4]) {
                               actions[1] == ROBOT_ACTION_WEAPON_CHANGE || actions[2] == ROBOT_ACTION_WEAPON_CHANGE;
         if (!changing && rightArm != ROBOT_ACTION_SPECIAL && !actionLock && torso != ROBOT_ACTION_KNOCKED_DOWN &&
             ((guardKey && shield > 0) || torso == ROBOT_ACTION_GUARD)) {
-            SetUpper(actions, ROBOT_ACTION_GUARD);
+            SetUpperRequests(actions, ROBOT_ACTION_GUARD);
             if (airState > 0 || dashState > 0) actions[MOTION_CHANNEL_LEGS] = ROBOT_ACTION_AIRBORNE;
             if (torso != ROBOT_ACTION_GUARD) {
                 holdPosition = 1;
@@ -90,10 +80,10 @@ void Robot::ControlGuard(uint32_t* input, short actions[4]) {
                 if (shield < 0)
                     shield = 0;
                 else
-                    SetAll(actions, ROBOT_ACTION_GUARD);
+                    SetAllRequests(actions, ROBOT_ACTION_GUARD);
             }
             if (rightArm >= ROBOT_ACTION_IDLE && rightArm <= ROBOT_ACTION_AIRBORNE && shield == maxShield && !actionLock)
-                SetAll(actions, ROBOT_ACTION_GUARD);
+                SetAllRequests(actions, ROBOT_ACTION_GUARD);
         }
         if (rightArm != ROBOT_ACTION_GUARD) {
             shield += 3;
@@ -102,7 +92,7 @@ void Robot::ControlGuard(uint32_t* input, short actions[4]) {
     } else if (guardKey && !actionLock && shield > 0) {
         switch (kind) {
         case ROBOT_KIND_MASA:
-            if (actions[0] != ROBOT_ACTION_GET_UP) SetUpper(actions, ROBOT_ACTION_GUARD);
+            if (actions[0] != ROBOT_ACTION_GET_UP) SetUpperRequests(actions, ROBOT_ACTION_GUARD);
             break;
         case ROBOT_KIND_BACC:
         case ROBOT_KIND_GYGES:
@@ -179,28 +169,24 @@ void Robot::ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actio
         const bool airCheck = airState > 0 && ((space && d >= AIR_ATTACK_DISTANCE) ||
                                                (!space && (!hasTarget || heightGap >= AIR_ATTACK_HEIGHT ||
                                                            d >= AIR_ATTACK_DISTANCE)));
-        bool airStarted = false;
-        if (airCheck && !meleeActive && !lungeActive && attack1) {
-            // The lunge is sized by the dash aim of the combat code (AimDashAtTarget); until it
-            // is in, the air attack does not start.
-            // if (AimDashAtTarget(...)) { SetAll(actions, ROBOT_ACTION_AIR_ATTACK); CapturePoseSnapshot(); airStarted = true; }
-        }
-        if (airStarted) {
+        if (airCheck && !meleeActive && !lungeActive && attack1 && AimDashAtTarget()) {
+            SetAllRequests(actions, ROBOT_ACTION_AIR_ATTACK);
+            CapturePoseSnapshot();
         } else if (torso == ROBOT_ACTION_AIR_ATTACK) {
-            SetAll(actions, motion == 21 || motion == 22 ? ROBOT_ACTION_AIR_ATTACK : ROBOT_ACTION_MELEE_1);
+            SetAllRequests(actions, motion == 21 || motion == 22 ? ROBOT_ACTION_AIR_ATTACK : ROBOT_ACTION_MELEE_1);
         } else if ((attack1 && !meleeActive) || (motion >= 11 && motion <= 20) || (attack1 && torso == ROBOT_ACTION_GUARD)) {
             if (motion >= 11 && motion <= 20) {
-                SetAll(actions, torso);
+                SetAllRequests(actions, torso);
                 if (specialCounter == 0) move->z = 1.0f;
             } else {
                 meleeActive = 1;
                 attackLock = 1;
-                SetAll(actions, ROBOT_ACTION_MELEE_1);
+                SetAllRequests(actions, ROBOT_ACTION_MELEE_1);
                 CapturePoseSnapshot();
             }
         } else if ((attack2 && !meleeActive) || (motion >= 23 && motion <= 34) || (attack2 && torso == ROBOT_ACTION_GUARD)) {
             if (motion >= 23 && motion <= 34) {
-                SetAll(actions, torso);
+                SetAllRequests(actions, torso);
                 bool step;
                 if (specialCounter == 0) {
                     step = motion % 2 == 0 && !(kind == ROBOT_KIND_ICARUS && motion == 30) &&
@@ -221,7 +207,7 @@ void Robot::ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actio
                 meleeActive = 1;
                 specialCounter = 0;
                 attackLock = 1;
-                SetAll(actions, ROBOT_ACTION_MELEE_2);
+                SetAllRequests(actions, ROBOT_ACTION_MELEE_2);
                 CapturePoseSnapshot();
             }
         }
@@ -238,7 +224,7 @@ void Robot::ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actio
             }
             if (button >= 0) {
                 meleeComboButton = button;
-                if (NetworkBattle()) SendMeleeCombo(slot, button, motion);
+                if (InNetworkBattle()) SendMeleeCombo(slot, button, motion);
             }
         }
         return;
@@ -266,7 +252,7 @@ void Robot::ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actio
         }
     }
     if (mainRequest) {
-        SetUpper(actions, ROBOT_ACTION_MAIN_WEAPON);
+        SetUpperRequests(actions, ROBOT_ACTION_MAIN_WEAPON);
         if (torso != ROBOT_ACTION_MAIN_WEAPON) {
             if (kind != ROBOT_KIND_SHIRA) {
                 rangedActive = 1;
@@ -277,11 +263,11 @@ void Robot::ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actio
         return;
     }
     if (torso == ROBOT_ACTION_SUB_WEAPON || (attack2 && subStock > 0)) {
-        SetUpper(actions, ROBOT_ACTION_SUB_WEAPON);
+        SetUpperRequests(actions, ROBOT_ACTION_SUB_WEAPON);
         if (channelAction[MOTION_CHANNEL_LEGS] == ROBOT_ACTION_SUB_WEAPON) actions[MOTION_CHANNEL_LEGS] = ROBOT_ACTION_SUB_WEAPON;
         if (airState > 0 || dashState > 0) actions[MOTION_CHANNEL_LEGS] = ROBOT_ACTION_AIRBORNE;
         if (torso != ROBOT_ACTION_SUB_WEAPON) {
-            SetAll(actions, ROBOT_ACTION_SUB_WEAPON);
+            SetAllRequests(actions, ROBOT_ACTION_SUB_WEAPON);
             CancelSubAttack();
             InputDirectionCode(in);
         }
@@ -300,7 +286,7 @@ void Robot::ControlSpecialButton(uint32_t* input, short actions[4]) {
     if (kind == ROBOT_KIND_ZEPH) {
         // The take-off into flight form.
         if (torso == ROBOT_ACTION_SPECIAL) {
-            SetAll(actions, ROBOT_ACTION_SPECIAL);
+            SetAllRequests(actions, ROBOT_ACTION_SPECIAL);
             if (channelFrame[MOTION_CHANNEL_TORSO] < motionDurations[40]) {
                 verticalSpeed = riseAcceleration + gravity;
                 flightSpeed = flightAcceleration;
@@ -314,7 +300,7 @@ void Robot::ControlSpecialButton(uint32_t* input, short actions[4]) {
         if (support && !actionLock && boost >= ZEPH_SPECIAL_COST &&
             ((rightArm >= ROBOT_ACTION_IDLE && rightArm <= ROBOT_ACTION_AIRBORNE) || rightArm == ROBOT_ACTION_GET_UP ||
              rightArm == ROBOT_ACTION_SPECIAL)) {
-            SetAll(actions, ROBOT_ACTION_SPECIAL);
+            SetAllRequests(actions, ROBOT_ACTION_SPECIAL);
             boost -= ZEPH_SPECIAL_COST;
         }
         return;
@@ -346,7 +332,7 @@ void Robot::ControlSpecialButton(uint32_t* input, short actions[4]) {
                 legAngle = HeadingDegrees(dashDirection.x, dashDirection.z);
                 if (dashFrame <= dashLength / 2) flameSize = 1.5f + GameRand() * 0.4f / 32767.0f - 0.2f;
                 if ((in & INPUT_BOOST) && boostLockout == 0) verticalSpeed += 1.5f * riseAcceleration;
-                SetAll(actions, ROBOT_ACTION_SPECIAL);
+                SetAllRequests(actions, ROBOT_ACTION_SPECIAL);
                 const short level = g_GameState.effectLevel;
                 const short frame = g_GameState.frameCounter;
                 if ((level == 1 && frame % 3 == 0) || (level >= 2 && frame % 2 == 0)) {
@@ -374,17 +360,17 @@ void Robot::ControlSpecialButton(uint32_t* input, short actions[4]) {
             dashDirection = KeyDirection(in, D3DXVECTOR3(0, 0, 1));
             dashState = 1;
             dashLength = (short)(3 * dashDuration);
-            SetAll(actions, ROBOT_ACTION_SPECIAL);
+            SetAllRequests(actions, ROBOT_ACTION_SPECIAL);
         }
         return;
     }
 
     if (kind == ROBOT_KIND_ICARUS) {
         if (torso == ROBOT_ACTION_SPECIAL) {
-            SetUpper(actions, ROBOT_ACTION_SPECIAL);
+            SetUpperRequests(actions, ROBOT_ACTION_SPECIAL);
             if (channelAction[MOTION_CHANNEL_LEGS] == ROBOT_ACTION_SPECIAL) actions[MOTION_CHANNEL_LEGS] = ROBOT_ACTION_SPECIAL;
         } else if (support && optionStock > 0 && specialState == 0) {
-            SetAll(actions, ROBOT_ACTION_SPECIAL);
+            SetAllRequests(actions, ROBOT_ACTION_SPECIAL);
         }
         return;
     }
@@ -393,12 +379,12 @@ void Robot::ControlSpecialButton(uint32_t* input, short actions[4]) {
     if (kind == ROBOT_KIND_TARTA && !rangedMode && !specialState) return;
     if (kind == ROBOT_KIND_MASA && !rangedMode) return;
     if ((support && optionStock > 0) || rightArm == ROBOT_ACTION_SPECIAL) {
-        SetUpper(actions, ROBOT_ACTION_SPECIAL);
+        SetUpperRequests(actions, ROBOT_ACTION_SPECIAL);
         if (channelAction[MOTION_CHANNEL_LEGS] == ROBOT_ACTION_SPECIAL) actions[MOTION_CHANNEL_LEGS] = ROBOT_ACTION_SPECIAL;
         if (airState > 0 || dashState > 0) actions[MOTION_CHANNEL_LEGS] = ROBOT_ACTION_AIRBORNE;
         if (torso != ROBOT_ACTION_SPECIAL) {
             CancelOptionAttack();
-            SetAll(actions, ROBOT_ACTION_SPECIAL);
+            SetAllRequests(actions, ROBOT_ACTION_SPECIAL);
             InputDirectionCode(in);
         }
     }

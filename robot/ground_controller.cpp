@@ -19,9 +19,7 @@ void Robot::ControlGroundForm(uint32_t* input) {
 
     // During a guard push-back the attack buttons turn into a held guard (not after a melee clash).
     if (guardPushFrames > 0 && !clashPush) *input = (*input & ~(INPUT_ATTACK1 | INPUT_ATTACK2)) | INPUT_GUARD;
-    if (recoveryFrames == 0) {
-        // ResolveHits();  -- hit resolution comes from the combat code
-    }
+    if (recoveryFrames == 0) ResolveHits();
     UpdateLockOn(input, false);
     HandleMessageButtons(input);
     ControlMoveAndDash(input, &move, &yawRequest, &pitchRequest, actions);

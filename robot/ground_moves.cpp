@@ -4,6 +4,7 @@
 #include "game/input_bits.h"
 #include "game/sound_effects.h"
 #include "platform/os/game_rand.h"
+#include "robot/control_requests.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
 
@@ -17,10 +18,6 @@ const float FINE_TURN_STEP = 0.01f;
 const float SPACE_FINE_TURN_STEP = 0.005f;
 
 const uint32_t DIRECTION_BITS = INPUT_UP | INPUT_DOWN | INPUT_LEFT | INPUT_RIGHT;
-
-void SetAll(short actions[4], short a) {
-    for (int c = 0; c < 4; ++c) actions[c] = a;
-}
 
 bool IsMeleeAction(short a) {
     return a == ROBOT_ACTION_MELEE_1 || a == ROBOT_ACTION_AIR_ATTACK || a == ROBOT_ACTION_MELEE_2;
@@ -82,7 +79,7 @@ void Robot::ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawReq
                 else if (!hasTarget)
                     *yawRequest = -TURN_STEP;
                 else if (walkAllowed)
-                    move->x = -1.0f, SetAll(actions, ROBOT_ACTION_WALK);
+                    move->x = -1.0f, SetAllRequests(actions, ROBOT_ACTION_WALK);
             }
             if (right) {
                 if (fineAim)
@@ -90,10 +87,10 @@ void Robot::ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawReq
                 else if (!hasTarget)
                     *yawRequest = TURN_STEP;
                 else if (walkAllowed)
-                    move->x = 1.0f, SetAll(actions, ROBOT_ACTION_WALK);
+                    move->x = 1.0f, SetAllRequests(actions, ROBOT_ACTION_WALK);
             }
-            if (up && walkAllowed) move->z = 1.0f, SetAll(actions, ROBOT_ACTION_WALK);
-            if (down && walkAllowed) move->z = -1.0f, SetAll(actions, ROBOT_ACTION_WALK);
+            if (up && walkAllowed) move->z = 1.0f, SetAllRequests(actions, ROBOT_ACTION_WALK);
+            if (down && walkAllowed) move->z = -1.0f, SetAllRequests(actions, ROBOT_ACTION_WALK);
         } else if (!(holdPosition && torsoAction == ROBOT_ACTION_KNOCKED_DOWN)) {
             const float sign = g_GameState.keyReverse ? 1.0f : -1.0f;  // pitch of UP
             auto pitchKeys = [&](float p) {
@@ -129,7 +126,7 @@ void Robot::ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawReq
                     if (right) *yawRequest = TURN_STEP;
                     pitchKeys(TURN_STEP);
                 }
-                SetAll(actions, ROBOT_ACTION_AIRBORNE);
+                SetAllRequests(actions, ROBOT_ACTION_AIRBORNE);
             } else if (boostHeld && !armFiring && boostLockout == 0) {
                 legAngle = -9999.0f;
                 if (!anyDirection) {
@@ -163,14 +160,14 @@ void Robot::ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawReq
                 if (right) move->x = 1.0f;
                 if (up) move->z = 1.0f;
                 if (down) move->z = -1.0f;
-                SetAll(actions, ROBOT_ACTION_AIRBORNE);
+                SetAllRequests(actions, ROBOT_ACTION_AIRBORNE);
                 spaceStrafe = 1;
                 spendStrafeBoost();
             }
         }
     }
     if (!locked && torsoMotion == 38 && anyDirection) {
-        SetAll(actions, ROBOT_ACTION_GET_UP);
+        SetAllRequests(actions, ROBOT_ACTION_GET_UP);
         inHitReaction = 0;
         actionLock = 0;
     }
@@ -201,7 +198,7 @@ void Robot::ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawReq
         if (dashDirection.x == 0.0f) dashDirection.x = tx;
         if (dashDirection.z == 0.0f) dashDirection.z = tz;
     }
-    if (channelAction[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_GET_UP) SetAll(actions, ROBOT_ACTION_GET_UP);
+    if (channelAction[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_GET_UP) SetAllRequests(actions, ROBOT_ACTION_GET_UP);
 }
 
 void Robot::ControlBoostJump(uint32_t* input, short actions[4]) {
@@ -272,8 +269,8 @@ void Robot::ControlBoostJump(uint32_t* input, short actions[4]) {
             }
         }
     }
-    if ((airState > 0 && actions[0] != ROBOT_ACTION_GET_UP) || dashState > 0) SetAll(actions, ROBOT_ACTION_AIRBORNE);
-    if (channelAction[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_LAND) SetAll(actions, ROBOT_ACTION_LAND);
+    if ((airState > 0 && actions[0] != ROBOT_ACTION_GET_UP) || dashState > 0) SetAllRequests(actions, ROBOT_ACTION_AIRBORNE);
+    if (channelAction[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_LAND) SetAllRequests(actions, ROBOT_ACTION_LAND);
     // Attacks and knock-backs fall slowly.
     if (!(kind == ROBOT_KIND_KAEDE && torsoMotion == 30) && torsoAction >= ROBOT_ACTION_MELEE_1 &&
         torsoAction <= ROBOT_ACTION_KNOCK_BACK && verticalSpeed < -0.08f)

@@ -229,22 +229,15 @@ void Robot::ApplyHitReaction(short hitKind, D3DXVECTOR3 pushDirection, D3DXVECTO
         knockBackVelocity = d * 0.05f;
         break;
     case HIT_REACTION_KNOCKDOWN:
-        if (shrugs)
-            flinch();
-        else
-            knockdown(0.1f, 0.2f, knockdownFrames, 2);
-        break;
     case HIT_REACTION_HARD_KNOCKDOWN:
-        if (shrugs)
-            flinch();
-        else
-            knockdown(0.2f, 0.07f, hardKnockdownFrames, 2);
-        break;
     case HIT_REACTION_BLOW_AWAY:
         if (shrugs)
             flinch();
+        else if (hitKind == HIT_REACTION_KNOCKDOWN)
+            knockdown(0.1f, 0.2f, knockdownFrames, 2);
         else
-            knockdown(1.0f, 0.07f, hardKnockdownFrames, 3);
+            knockdown(hitKind == HIT_REACTION_BLOW_AWAY ? 1.0f : 0.2f, 0.07f, hardKnockdownFrames,
+                      hitKind == HIT_REACTION_BLOW_AWAY ? 3 : 2);
         break;
     case HIT_REACTION_STUN:
         knockBackVelocity = d * 0.05f;

@@ -7,7 +7,7 @@
 #include "game/game_state.h"
 #include "game/input_bits.h"
 #include "robot/message_log.h"
-#include "robot/net_interp.h"
+#include "robot/control_requests.h"
 #include "robot/net_seam.h"
 #include "robot/own_view.h"
 #include "robot/robot.h"
@@ -281,5 +281,5 @@ void Robot::HandleMessageButtons(uint32_t* input) {
     messageCooldown = QUICK_MESSAGE_COOLDOWN;
     const short message = (*input & INPUT_CALLSUPP) ? 0 : 8;
     PostBattleMessage(slot, message);
-    if (g_GameState.gameMode == 3 && g_NetPlayState.playerCount > 1) SendQuickMessageEvent(slot, (uint8_t)message);
+    if (InNetworkBattle()) SendQuickMessageEvent(slot, (uint8_t)message);
 }

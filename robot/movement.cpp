@@ -9,6 +9,7 @@
 #include "game/globals.h"
 #include "game/sound_effects.h"
 #include "robot/computer_player.h"
+#include "robot/control_requests.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
 
@@ -31,10 +32,6 @@ bool IsZero(const D3DXVECTOR3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 
 D3DXVECTOR3 Unit(D3DXVECTOR3 v) {
     D3DXVECTOR3 out;
     return *D3DXVec3Normalize(&out, &v);
-}
-
-void SetAllActions(short actions[4], short a) {
-    for (int c = 0; c < 4; ++c) actions[c] = a;
 }
 
 }  // namespace
@@ -103,7 +100,7 @@ void Robot::PushApartRobots(short actions[4]) {
             airState = 0;
             standingOnSlot = i;
             if (channelMotion[MOTION_CHANNEL_TORSO] == 38) {
-                SetAllActions(actions, ROBOT_ACTION_GET_UP);
+                SetAllRequests(actions, ROBOT_ACTION_GET_UP);
                 inHitReaction = 0;
                 actionLock = 0;
             }
@@ -139,7 +136,7 @@ void Robot::ClampToArena(short actions[4], bool flight) {
     }
     if (flight && g_Arena.hasWater && p.y < 0.0f) {
         if (kind == ROBOT_KIND_ZEPH) {
-            SetAllActions(actions, ROBOT_ACTION_IDLE);
+            SetAllRequests(actions, ROBOT_ACTION_IDLE);
         } else {
             pushVector.y -= p.y;
             touchingBounds = 1;
@@ -191,9 +188,9 @@ void Robot::UpdateHitReaction(short actions[4]) {
         dashState = 0;
         lungeActive = 0;
         if (reactionKind == 1) {
-            SetAllActions(actions, ROBOT_ACTION_KNOCK_BACK);
+            SetAllRequests(actions, ROBOT_ACTION_KNOCK_BACK);
         } else {
-            SetAllActions(actions, ROBOT_ACTION_KNOCKED_DOWN);
+            SetAllRequests(actions, ROBOT_ACTION_KNOCKED_DOWN);
             for (short c = 0; c < 4; ++c) StartChannelMotion(c, 37, 0);
         }
         ClearActionFlags(false);
@@ -203,9 +200,9 @@ void Robot::UpdateHitReaction(short actions[4]) {
     if (reactionKind > 0 && hookOwner == -1) pushVector += knockBackVelocity;
     const short torso = channelAction[MOTION_CHANNEL_TORSO];
     if (torso == ROBOT_ACTION_KNOCK_BACK && actions[0] != ROBOT_ACTION_KNOCKED_DOWN)
-        SetAllActions(actions, ROBOT_ACTION_KNOCK_BACK);
+        SetAllRequests(actions, ROBOT_ACTION_KNOCK_BACK);
     else if (torso == ROBOT_ACTION_KNOCKED_DOWN && actions[0] != ROBOT_ACTION_GET_UP && dashState == 0)
-        SetAllActions(actions, ROBOT_ACTION_KNOCKED_DOWN);
+        SetAllRequests(actions, ROBOT_ACTION_KNOCKED_DOWN);
 }
 
 void Robot::Move(const D3DXVECTOR3* move, short[4]) {
@@ -316,7 +313,7 @@ void Robot::Land(short actions[4], short mode) {
         landingFrames = 0;
         armTwist = 0.0f;
         torsoTwist = 0.0f;
-        if (mode == 0 && actions[0] != ROBOT_ACTION_KNOCKED_DOWN) SetAllActions(actions, ROBOT_ACTION_LAND);
+        if (mode == 0 && actions[0] != ROBOT_ACTION_KNOCKED_DOWN) SetAllRequests(actions, ROBOT_ACTION_LAND);
         if (g_GameState.effectLevel > 0) {
             ringFlashTags[ringFlashIndex] = 0;
             ringFlashes[ringFlashIndex].Start(g.x, g.y + 0.3f, g.z, 0.3f, 30, 0.3f, landingRingColour, 0, 1, 0);

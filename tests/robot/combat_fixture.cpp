@@ -4,6 +4,7 @@
 
 #include "game/arena.h"
 #include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
 
 void CombatTest::SetUp() {
     EffectScene::SetUp();
@@ -23,6 +24,7 @@ void CombatTest::SetUp() {
     g_Arena.meshCount = 0;
     g_Arena.collidingCount = 0;
     g_Explosions.ResetAll();
+    savedSparkIndex = g_SparkEmitter.next;
     ClearBattleStats();
     ClearBattleMessages();
     for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) g_HudBlocks[i].damageStage = BATTLE_MESSAGE_START;
@@ -40,6 +42,8 @@ void CombatTest::TearDown() {
         r.hookOwner = -1;
     }
     g_Explosions.ResetAll();
+    g_SparkEmitter.StopAll();
+    g_SparkEmitter.next = savedSparkIndex;
     SetTestClock(nullptr);
     guard.reset();
     EffectScene::TearDown();

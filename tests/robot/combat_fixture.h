@@ -33,4 +33,5 @@ protected:
 
     std::unique_ptr<BattleStateGuard> guard;
     ManualClock clock{100000};
+    int16_t savedSparkIndex = 0;
 };

@@ -6,6 +6,8 @@
 #include "robot/message_log.h"
 #include "robot/net_interp.h"
 #include "tests/robot/combat_fixture.h"
+#include "weapons/impact_pools.h"
+#include "weapons/shot_steps.h"
 
 namespace {
 
@@ -307,18 +309,29 @@ TEST_F(HitTest, AttackerOutOfRangeIsHarmless) {
     EXPECT_EQ(g_BattleStats[1].deaths, 1u);
 }
 
-// A two-part shield: the first part takes the hits until the gauge falls below half, then the
-// second. Only the gauge is seen here; the part sets where the sparks start.
+// A two-part shield: the first part takes the hits until the gauge falls below half, when it
+// breaks with sparks of its own; then the second part takes them and breaks at 0.
 TEST_F(HitTest, TwoPartShieldFallsToItsSecondPart) {
     MakeRobot(0, ROBOT_KIND_PHILO, D3DXVECTOR3(0, 0, 5));
     Robot& v = MakeRobot(1, ROBOT_KIND_PHILO);
     v.shieldPartCount = 2;
     v.guarding = 1;
+    auto sparks = [] { return (int)g_SparkEmitter.next; };
+    auto lastSpark = [] {
+        return g_SparkEmitter.sprays[(g_SparkEmitter.next + SPARK_SPRAY_COUNT - 1) % SPARK_SPRAY_COUNT].position;
+    };
+    const D3DXVECTOR3 first = PartPosition(v, PART_ROLE_SHIELD), second = PartPosition(v, PART_ROLE_SHIELD_2);
+    int before = sparks();
     EXPECT_TRUE(v.ApplyHit(Hit(0, D3DXVECTOR3(0, 0, -1), 150)));
     EXPECT_EQ(v.shield, 250);
+    EXPECT_EQ(sparks(), before);
     EXPECT_TRUE(v.ApplyHit(Hit(0, D3DXVECTOR3(0, 0, -1), 150)));
     EXPECT_EQ(v.shield, 100);
+    EXPECT_EQ(sparks(), (before + 1) % SPARK_SPRAY_COUNT);
+    EXPECT_NEAR(lastSpark().z, first.z, 1e-6f);
     EXPECT_TRUE(v.ApplyHit(Hit(0, D3DXVECTOR3(0, 0, -1), 150)));
     EXPECT_EQ(v.shield, 0);
+    EXPECT_EQ(sparks(), (before + 2) % SPARK_SPRAY_COUNT);
+    EXPECT_NEAR(lastSpark().z, second.z, 1e-6f);
     EXPECT_EQ(v.armour, 1000);
 }

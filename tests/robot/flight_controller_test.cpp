@@ -263,7 +263,7 @@ TEST_F(FlightStage, WithNoEnemyInReachItLocksTheFirstEightShotsAimedAtIt) {
 }
 
 TEST_F(FlightStage, TheLineOfSightIsBlockedOnlyByWhatLiesBetween) {
-    AddWallAcrossZ(10.0f, 20.0f);
+    AddQuad({-20, -5, 10}, {-20, 10, 10}, {20, 10, 10}, {20, -5, 10});
     EXPECT_TRUE(IsLineOfSightBlocked(0, 2, 0, 0, 2, 20));
     EXPECT_FALSE(IsLineOfSightBlocked(0, 2, 0, 0, 2, 9));
     EXPECT_FALSE(IsLineOfSightBlocked(0, 2, 11, 0, 2, 20));

@@ -263,3 +263,28 @@ TEST_F(GroundActions, ZephsTakeOffCostsSeventyBoostAndStartsAtItsFlightAccelerat
     EXPECT_EQ(r.dashState, 0);
     EXPECT_EQ(r.motionDurations[40], 16);  // melee mode
 }
+
+TEST_F(GroundActions, AnAirborneMeleeRobotLungesAtADistantTargetAndStrikesANearOne) {
+    struct Case {
+        float distance, height;
+        short torso;
+        bool lunge;
+    };
+    const Case cases[] = {{10.0f, 0.0f, ROBOT_ACTION_AIR_ATTACK, true},
+                          {3.0f, 0.0f, ROBOT_ACTION_MELEE_1, false},
+                          {3.0f, 2.0f, ROBOT_ACTION_AIR_ATTACK, true}};
+    for (const Case& c : cases) {
+        Robot& r = AddBacc(0, 0, 0, 0, 0, 1.0f);
+        AddBacc(1, 1, 0, c.distance, 180, 1.0f + c.height);
+        r.lockTarget = 1;
+        r.rangedMode = 0;
+        r.airState = 1;
+        D3DXVECTOR3 move(0, 0, 0);
+        short actions[4] = {0, 0, 0, 0};
+        uint32_t w = INPUT_ATTACK1;
+        r.ControlWeaponButtons(&w, &move, actions);
+        EXPECT_EQ(actions[0], c.torso) << c.distance << " " << c.height;
+        EXPECT_EQ(r.lungeActive, c.lunge);
+        EXPECT_EQ(r.dashState > 0, c.lunge);
+    }
+}

@@ -151,10 +151,6 @@ void GroundStage::AddQuad(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 c, D3DXVECTO
     g_Arena.meshCount = g_Arena.collidingCount = quads_;
 }
 
-void GroundStage::AddWallAcrossZ(float z, float halfWidth) {
-    AddQuad({-halfWidth, -5, z}, {-halfWidth, 10, z}, {halfWidth, 10, z}, {halfWidth, -5, z});
-}
-
 D3DXVECTOR3 Feet(Robot& r) { return HeadingPosition(r); }
 
 float Heading(Robot& r) { return HeadingDegrees(r.headingNode.local._31, r.headingNode.local._33); }

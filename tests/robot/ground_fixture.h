@@ -27,8 +27,6 @@ protected:
     void Place(Robot& r, float x, float y, float z, float heading = 0.0f);
     // A two-sided quad of the arena from its four corners in order.
     void AddQuad(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 c, D3DXVECTOR3 d);
-    // A wall across z at z, |x| <= halfWidth, y from -5 to 10.
-    void AddWallAcrossZ(float z, float halfWidth);
 
     std::unique_ptr<RobotBench> bench;
     ManualClock clock{100000};

@@ -178,3 +178,42 @@ TEST_F(GroundLockOn, QuickMessagesAreSentAtMostOncePerNinetyFrames) {
     EXPECT_EQ(posts(), 2);
     EXPECT_EQ(g_MessageIds[MESSAGE_LOG_LINES - 1], 8);
 }
+
+TEST_F(GroundLockOn, TheVerticalKeysKeepTheirMeaningWhileTheRobotTurnsUnderATargetAbove) {
+    Robot& me = AddBacc(0, 0, 0, 0);
+    Robot& enemy = AddBacc(1, 1, 0, 0.5f, 180, 20.0f);  // steeply above
+    me.lockTarget = 1;
+    uint32_t w = INPUT_UP;
+    me.UpdateLockOn(&w, false);
+    ASSERT_EQ(me.verticalKeysLatched, 1);
+    EXPECT_EQ(me.heldDirectionBits & 3u, 1u);
+    EXPECT_EQ(w, uint32_t(INPUT_UP));
+
+    // Past it the robot has turned round: the same key still means what it meant when latched.
+    Place(me, 0, 0, 0, 180);
+    Place(enemy, 0, 0, -20, 0);
+    w = INPUT_UP;
+    me.UpdateLockOn(&w, false);
+    EXPECT_EQ(w, uint32_t(INPUT_DOWN));
+    // Another key ends the latch.
+    w = INPUT_DOWN;
+    me.UpdateLockOn(&w, false);
+    EXPECT_EQ(w, uint32_t(INPUT_DOWN));
+    EXPECT_EQ(me.verticalKeysLatched, 0);
+}
+
+TEST_F(GroundLockOn, AVerticalKeyTheLatchRecordedAsHeldDoesNotSwitchTargets) {
+    Robot& me = AddBacc(0, 0, 0, 0);
+    AddBacc(1, 1, 0, 20);
+    AddBacc(3, 1, 0, 30);
+    me.lockTarget = 1;
+    me.triedTargets[1] = 1;    // as when the search found it
+    me.heldDirectionBits = 1;  // UP recorded as held by the latch
+    uint32_t w = INPUT_LOCK | INPUT_UP;
+    me.UpdateLockOn(&w, false);
+    EXPECT_EQ(me.lockSwitch, 0);
+    EXPECT_EQ(me.lockTarget, 1);
+    w = INPUT_LOCK | INPUT_DOWN;  // DOWN was not recorded: it switches at once
+    me.UpdateLockOn(&w, false);
+    EXPECT_EQ(me.lockTarget, 3);
+}

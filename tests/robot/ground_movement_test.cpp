@@ -109,17 +109,54 @@ TEST_F(GroundMovement, AWallCloserThanTheRadiusPushesBackHalfThePenetration) {
     EXPECT_EQ(g_AiStates[0].wallTouched, 1);
 }
 
-TEST_F(GroundMovement, TheSweptMoveStopsShortOfAWallAndTheFeetMoveByTheRest) {
-    Robot& r = AddBacc(0, 0, 0, 0);
-    r.bodySphereRadius = 0.5f;
-    r.walkSpeed = 0.3f;
-    // The low sweep starts at y 0.5: a wall 0.6 ahead scales the step by (0.6 - 0.5) / 0.8.
-    AddWallAcrossZ(0.6f, 5.0f);
-    short actions[4] = {0, 0, 0, 0};
-    const D3DXVECTOR3 forward(0, 0, 1);
-    r.Move(&forward, actions);
-    EXPECT_NEAR(Feet(r).z, 0.3f * 0.125f, 1e-5f);
-    EXPECT_EQ(g_AiStates[0].wallTouched, 1);
+TEST_F(GroundMovement, TheVerticalRaysPushOffCeilingsAndFloorsWithoutMarkingAWall) {
+    struct Case {
+        short space;
+        float flatY;  // a level quad at this height
+        float push;
+    };
+    // Ground: the up ray starts at 2r = 1.0 and reaches 2r; a ceiling at 1.5 is 0.5 in.
+    // Space: rays up and down from the body's centre at y 10; a flat 0.6 away is 0.4 in.
+    const Case cases[] = {{0, 1.5f, -0.25f}, {1, 9.4f, 0.2f}, {1, 10.6f, -0.2f}};
+    float lane = 0.0f;
+    for (const Case& c : cases) {
+        lane += 20.0f;
+        g_GameState.spaceArena = c.space;
+        Robot& r = AddBacc(0, 0, lane, 0, 0, c.space ? 10.0f : 0.0f);
+        r.bodySphereRadius = 0.5f;
+        AddQuad({lane - 3, c.flatY, -3}, {lane - 3, c.flatY, 3}, {lane + 3, c.flatY, 3}, {lane + 3, c.flatY, -3});
+        g_AiStates[0].wallTouched = 0;
+        r.PushOutOfWalls();
+        g_GameState.spaceArena = 0;
+        EXPECT_NEAR(r.pushVector.y, c.push, 1e-4f) << c.space << " " << c.flatY;
+        EXPECT_NEAR(r.pushVector.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(r.pushVector.z, 0.0f, 1e-5f);
+        EXPECT_EQ(g_AiStates[0].wallTouched, 0);
+    }
+}
+
+TEST_F(GroundMovement, TheSweptMoveScalesTheStepByTheWallDistanceEvenInsideTheRadius) {
+    struct Case {
+        float wall, factor;
+    };
+    // The low sweep starts at y 0.5 with length 0.3 + 0.5: the step is scaled by (d - 0.5) / 0.8.
+    // A hit inside the radius makes the factor negative, and the robot steps back from the wall.
+    const Case cases[] = {{0.6f, 0.125f}, {0.3f, -0.25f}, {5.0f, 1.0f}};
+    float lane = 0.0f;
+    for (const Case& c : cases) {
+        lane += 10.0f;  // each case its own stretch of wall
+        Robot& r = AddBacc(0, 0, lane, 0);
+        r.bodySphereRadius = 0.5f;
+        r.walkSpeed = 0.3f;
+        g_AiStates[0].wallTouched = 0;
+        AddQuad({lane - 2, -5, c.wall}, {lane - 2, 10, c.wall}, {lane + 2, 10, c.wall}, {lane + 2, -5, c.wall});
+        short actions[4] = {0, 0, 0, 0};
+        const D3DXVECTOR3 forward(0, 0, 1);
+        r.Move(&forward, actions);
+        EXPECT_NEAR(Feet(r).z, 0.3f * c.factor, 1e-5f) << c.wall;
+        EXPECT_EQ(Feet(r).x, lane);
+        EXPECT_EQ(g_AiStates[0].wallTouched, c.factor != 1.0f);
+    }
 }
 
 TEST_F(GroundMovement, TheStepSpeedFollowsTheActionTheAirAndTheWater) {
@@ -296,4 +333,25 @@ TEST_F(GroundMovement, WithoutGroundBelowAStandingRobotFallsAndARisingOneIsNotSn
     r.lungeActive = 1;  // during a lunge it is
     r.CheckGround(actions);
     EXPECT_NEAR(r.pushVector.y, -0.1f, 1e-4f);
+}
+
+TEST_F(GroundMovement, ARemoteRobotLandsSoftOrHardAsItsPeerSaysOnTheGroundBelow) {
+    struct Case {
+        short mode;
+        bool hard;
+    };
+    const Case cases[] = {{1, false}, {2, true}};
+    for (const Case& c : cases) {
+        Robot& r = AddBacc(0, 0, 0, 0, 0, 2.0f);
+        r.airState = 2;
+        r.verticalSpeed = -0.01f;  // the speed does not decide a remote landing
+        bench->StopSounds();
+        short actions[4] = {0, 0, 0, 0};
+        r.Land(actions, c.mode);
+        EXPECT_EQ(r.airState, 0);
+        EXPECT_EQ(r.actionLock, c.hard) << c.mode;
+        EXPECT_EQ(actions[0], ROBOT_ACTION_IDLE);  // the peer's own requests stand
+        EXPECT_EQ(r.ringFlashIndex, c.hard ? 1 : 0);
+        EXPECT_EQ(bench->Playing(RobotBench::CHARGE), c.hard);
+    }
 }

@@ -200,3 +200,36 @@ TEST_F(GroundMoves, TheFlameFlaresAtIgnitionAndFadesOutAfterTheThrust) {
     EXPECT_EQ(r.flameSize, 0.0f);
     EXPECT_LT(frames, 20);
 }
+
+TEST_F(GroundMoves, InSpaceTheKeysStrafeAroundTheTargetOrBoostDashInTheScreensDirections) {
+    struct Case {
+        bool target;
+        uint32_t keys;
+        D3DXVECTOR3 move;
+        float lean, leg;
+        short boostUsed;
+        uint8_t strafe;
+    };
+    const Case cases[] = {
+        {true, INPUT_LEFT, {-1, 0, 0}, 0, 0, 2, 1},
+        {true, INPUT_DOWN, {0, 0, -1}, 0, 0, 2, 1},
+        {true, INPUT_BOOST | INPUT_UP | INPUT_RIGHT, {1, 1, 0}, 315, -9999, 2, 0},
+        {false, INPUT_BOOST, {0, 0, 1}, 0, -9999, 2, 0},
+        {false, INPUT_BOOST | INPUT_DOWN, {0, -1, 0}, 180, -9999, 2, 0},
+        {false, INPUT_LEFT, {0, 0, 0}, 0, 0, 0, 0},  // without a target it turns instead
+    };
+    for (const Case& c : cases) {
+        Robot& r = AddBacc(0, 0, 0, 0, 0, 5);
+        AddBacc(1, 1, 0, 20, 180, 5);
+        g_GameState.spaceArena = 1;
+        r.lockTarget = c.target ? 1 : -1;
+        r.boost = 100;
+        const MoveFrame f = Step(r, c.keys);
+        g_GameState.spaceArena = 0;
+        EXPECT_EQ(f.move, c.move) << c.keys;
+        EXPECT_EQ(r.leanTarget, c.lean) << c.keys;
+        EXPECT_EQ(r.legAngle, c.leg) << c.keys;
+        EXPECT_EQ(r.boost, 100 - c.boostUsed) << c.keys;
+        EXPECT_EQ(r.spaceStrafe, c.strafe) << c.keys;
+    }
+}
