@@ -474,3 +474,25 @@ TEST_F(OptionWeaponTest, CancellingAnAirAttackPuffsTheFlame) {
     g.CancelOptionAttack();
     EXPECT_EQ(g.flameSize, 0.0f);
 }
+
+TEST_F(OptionWeaponTest, AMineDroppedNextToAnEnemyWaitsThreeSecondsBeforeItGoesOff) {
+    Robot& shira = Armed(ROBOT_KIND_SHIRA, SHOT_KIND_SHIRA_MINE, 0.0f);
+    shira.optionDamage = 80;
+    shira.optionRadius = 0.3f;
+    shira.optionShotsHit = 1;
+    uint8_t* f = shira.shotKindFlags[ATTACK_SLOT_OPTION];
+    shira.ClassifyShotKind(SHOT_KIND_SHIRA_MINE, &f[0], &f[1], &f[2], &f[3], &f[4]);
+    Robot& enemy = MakeRobot(1, ROBOT_KIND_BACC, D3DXVECTOR3(0, 0, 3));
+    enemy.armour = enemy.maxArmour = 1000;
+    enemy.bodySphereRadius = 0.5f;
+    for (short k = 0; k < BODY_SPHERE_COUNT; ++k) enemy.bodySphereNodes[k].SetPosition(0.0f, 1.0f, 3.0f);
+    shira.FireOptionWeapon();
+    ASSERT_EQ(shira.optionShots.live[0], 1);
+    clock.Advance(2999);
+    enemy.CheckShotHits(ATTACK_SLOT_OPTION);
+    EXPECT_EQ(shira.optionShots.live[0], 1);
+    clock.Advance(1);
+    enemy.CheckShotHits(ATTACK_SLOT_OPTION);
+    EXPECT_EQ(shira.optionShots.live[0], 0);
+    g_Explosions.ResetAll();
+}
