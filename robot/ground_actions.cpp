@@ -383,7 +383,7 @@ void Robot::ControlSpecialButton(uint32_t* input, short actions[4]) {
         if (channelAction[MOTION_CHANNEL_LEGS] == ROBOT_ACTION_SPECIAL) actions[MOTION_CHANNEL_LEGS] = ROBOT_ACTION_SPECIAL;
         if (airState > 0 || dashState > 0) actions[MOTION_CHANNEL_LEGS] = ROBOT_ACTION_AIRBORNE;
         if (torso != ROBOT_ACTION_SPECIAL) {
-            // CancelOptionAttack();  -- the option weapon comes with its own code
+            CancelOptionAttack();
             SetAllRequests(actions, ROBOT_ACTION_SPECIAL);
             InputDirectionCode(in);
         }

@@ -56,14 +56,7 @@ void Robot::ControlGroundForm(uint32_t* input) {
     // Dashing backward out of a push-back drops the guard pose.
     if (guarding && guardPushFrames > 0 && !clashPush && dashState > 0 && dashDirection.z == -1.0f) guarding = 0;
 
-    if (mainFire) FireMainWeapon(false);
-    if (subFire) FireSubWeapon(false);
-    // if (optionFire) FireOptionWeapon(false);  -- the option weapon comes with its own code
-    UpdateMainShots();
-    UpdateSubShots();
-    // UpdateOptionShots();  -- the option weapon comes with its own code
-    if (hasThrownBlades) UpdateBlades();
-    if (recoveryFrames > 0) --recoveryFrames;
+    RunWeaponStep(mainFire, subFire, optionFire, false);
     RefillStocks();
 }
 

@@ -9,6 +9,7 @@
 #include "robot/message_log.h"
 #include "robot/control_requests.h"
 #include "robot/net_seam.h"
+#include "robot/own_view.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
 
@@ -52,25 +53,6 @@ bool InsideMargin(D3DXVECTOR3 p) {
     return s.x > MULTI_LOCK_MARGIN && s.x < 640.0f - MULTI_LOCK_MARGIN && s.y > MULTI_LOCK_MARGIN &&
            s.y < 480.0f - MULTI_LOCK_MARGIN;
 }
-
-// Puts back the global view and its derived matrices after a projection through a robot's own view.
-class OwnView {
-public:
-    explicit OwnView(const D3DXMATRIX& view)
-        : saved_{g_ViewMatrix, g_InvViewMatrix, g_ViewProjScreenMatrix, g_InvViewProjScreenMatrix} {
-        g_ViewMatrix = view;
-        UpdateViewDerivedMatrices();
-    }
-    ~OwnView() {
-        g_ViewMatrix = saved_[0];
-        g_InvViewMatrix = saved_[1];
-        g_ViewProjScreenMatrix = saved_[2];
-        g_InvViewProjScreenMatrix = saved_[3];
-    }
-
-private:
-    D3DXMATRIX saved_[4];
-};
 
 }  // namespace
 

@@ -697,6 +697,42 @@ public:
     // The radar panel with the arena edges, robots and shots (the radar on), and the altimeter.
     void DrawRadar();
     void DrawAltimeter();
+
+    // --- Option weapon ---
+    // One SUPPORT trigger by the kind's launch rule (weapons/option_weapon.cpp).
+    void FireOptionWeapon();
+    // One frame of every live option Shot, then icarus's and masa's special-mode step.
+    void UpdateOptionShots();
+    // The end of an option attack (with the puff of an air attack's end).
+    void CancelOptionAttack();
+
+    // --- Flight-form controller ---
+    // One flight-form frame of maika or a transformed zeph this machine runs (flight_controller.cpp).
+    void ControlFlightForm(uint32_t* input);
+    // The nearest enemy on screen within 70, else the enemy shots aimed at this robot, seen
+    // through this robot's own view.
+    void FindLockOnTarget();
+    // Yaw, pitch, levelling, roll and the side move of the heading node by the direction keys.
+    void SteerFlight(uint32_t* input, D3DXVECTOR3* move);
+    // Zeph's boost gauge and forward speed (it drains in flight and never refills there).
+    void UpdateBoostGaugeFlight(uint32_t* input, short actions[4]);
+    // Maika's boost gauge and forward speed.
+    void UpdateBoostGauge(uint32_t* input);
+    void ControlFlightWeapons(uint32_t* input, short actions[4]);
+    void ControlFlightSpecial(uint32_t* input, short actions[4]);
+    void UpdateFlightBoosterFlame();
+    // Both only add to pushVector; MoveFlight applies it.
+    void PushFlightFromWalls(short actions[4]);
+    void PushApartInFlight();
+    void MoveFlight(const D3DXVECTOR3* move, short actions[4]);
+    // The body and root-part pose of the frame; remote robots ease their roll to the peer's.
+    void UpdateFlightAttitude(bool remote);
+    void AnimateFlightForm(const short actions[4]);
+    // The flight refills: main and sub after 30 s (maika 15 s), the option after 30 s.
+    void RefillFlightStocks();
+    // The fire flags the kind's update raised, then one frame of every shot table and the
+    // recovery count (weapon_step.cpp; both controllers).
+    void RunWeaponStep(bool mainFire, bool subFire, bool optionFire, bool inFlight);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];
