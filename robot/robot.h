@@ -20,6 +20,7 @@
 #include "engine/object3d.h"
 #include "engine/particles.h"
 #include "engine/texture.h"
+#include "platform/os/os_types.h"
 #include "platform/render/d3dx_math.h"
 #include "robot/hit_record.h"
 #include "robot/shot_shapes.h"
@@ -488,6 +489,9 @@ public:
     // ---- Kits (kits/) ----
     void SetupBacc();
     void UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+    // --- cerbe (kits/cerbe.cpp) ---
+    void SetupCerbe();
+    void UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
     // --- Cameras and computer player ---
     // One chase-camera step (chase_camera.cpp); sceneView 1 for the intro and result scenes, which
@@ -544,6 +548,58 @@ public:
     // Lights the direction marker of the sector toward the point; only the local player's robot
     // shows markers.
     void ShowDirectionMarker(short markerKind, float x, float y, float z);
+    // --- Robot and weapon drawing (weapons/robot_drawing, weapon_drawing, shot_styles, chain_drawing) ---
+    // Shadows: planar ones projected onto the arena under the light (effect level 2), or one
+    // blob quad (effect level 1).
+    void DrawProjectedShadow();
+    void DrawBlobShadow();
+    // The shadow style of the effect level: 2 projected, 1 blob, none below.
+    void DrawShadow();
+    // Parts, emblems, sword trails and blade glint; alwaysDraw 1 outside battle frames (no view
+    // test, no see-through while recovering).
+    void DrawBody(BOOL alwaysDraw);
+    bool BodyAdmitsPart(int part) const;
+    bool ShadowAdmitsPart(int part) const;
+    bool IsSeeThrough(BOOL alwaysDraw) const;
+    void DrawBodyPart(int part, BOOL alwaysDraw, bool seeThrough);
+    void DrawEmblems();
+    int SwordTrailSegments(short trail, D3DXVECTOR3 p1[2], D3DXVECTOR3 p2[2]);
+    void MakeSwordTrails();
+    void DrawSwordTrails(BOOL alwaysDraw);
+    void DrawBladeGlint();
+    // What the shot drawing decides for the game, run every battle frame whether it is drawn or
+    // not, where the weapon drawing comes in the frame: beams reach, are cut, let go and end, and
+    // gyges' held hammers ride on their parts.
+    void UpdateShotStyles();
+    // Effects, jets, special node, rings, Shots, blades, bubble and force field; only draws and
+    // ages looks. drawJets 0 hides the booster jets (the colour editor).
+    void DrawWeapons(BOOL drawJets);
+    void DrawMainShots();
+    void DrawSubShots();
+    void DrawOptionShots();
+    void DrawBaccSpecialNode();
+    void DrawBaccPlasmaCharge();
+    void DrawGygesHammers();
+    void DrawShieldBubble();
+    // Shot styles: table 0 main, 1 sub. The beams' updates write ShotTable::beamHitDistance and
+    // beamEnd and may end the Shot; their draws read them.
+    void UpdateBeamShot(short shot, short table);
+    void DrawBeamShot(short shot, short table);
+    void UpdateGrowingBeamShot(short shot, short table);
+    void DrawGrowingBeamShot(short shot, short table);
+    void DrawMeshShot(short shot, short table);
+    void DrawBillboardShot(short shot, short table);
+    void DrawSpriteShots(short table);
+    void DrawTrailShot(short shot, short table);
+    void DrawBeadShot(short shot, short table);
+    void DrawRolledMeshShot(short shot, short table);
+    void DrawFlashMeshShot(D3DXVECTOR3 position, D3DXVECTOR3 direction, short sizeStep);
+    // Chains: a curve through three points (start, bend, end) sampled into chainSamples; 0 when
+    // more than 50 points are given. Ends that meet give a straight line.
+    int FitChainCurve(const D3DXVECTOR3* points, short n, short sampleCount);
+    bool ChainPoints(short shot, short piece, D3DXVECTOR3* a, D3DXVECTOR3* b, D3DXVECTOR3* c);
+    // piece 0 the whole chain, 1 to 4 the pieces of a swinging gyges chain.
+    void DrawChain(short shot, short piece);
 
     // --- Combat ---
     // This robot's hit resolution for the frame: its shots' clashes, then what can hit it.
@@ -623,6 +679,24 @@ public:
     void UpdateLegDirection(const D3DXVECTOR3* move, const short actions[4]);
     // angle -9999 chooses the sector by (mx, mz) alone.
     void LegAnglesForSector(float mx, float my, float mz, float angle, const short actions[4]);
+
+    // --- Battle HUD ---
+    // The flat layer over the battle view for this robot (the watched one, else the local one):
+    // drawing only. It leaves lighting and z writes on.
+    void DrawHud();
+    // The HUD's step of the game, every battle frame drawn or not, after the HUD is drawn: the
+    // direction markers count down, the message log ages, and every 100 frames the robots around
+    // light their markers.
+    void UpdateHud();
+    // Flight form: maika always, a flyer once its transformation has run to its last frame.
+    bool InFlightForm() const;
+    // The radar offset (x and z; y 0) of a world point; whether the point lies within radar range.
+    bool RadarProject(float x, float y, float z, D3DXVECTOR3* out);
+    // The radar offsets of the part of the line a-b on the 60-pixel radar disc; false when none is.
+    bool DrawRadarSegment(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 out[2]);
+    // The radar panel with the arena edges, robots and shots (the radar on), and the altimeter.
+    void DrawRadar();
+    void DrawAltimeter();
 };
 
 extern Robot g_Robots[ROBOT_COUNT];
