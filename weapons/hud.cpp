@@ -13,6 +13,7 @@
 #include "game/globals.h"
 #include "game/input_bits.h"
 #include "platform/os/clock.h"
+#include "robot/flight_controller.h"
 #include "robot/message_log.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
@@ -175,11 +176,15 @@ void DrawLockMarkers(Robot& self, Robot& target) {
 }
 
 // The callout of a robot nearby: a leader line to a label with its team, armour and name.
-void DrawCallout(Robot& r) {
+void DrawCallout(Robot& self, Robot& r) {
     D3DXVECTOR3 s;
-    if (!HudOnScreen(RootPartPosition(r), &s)) return;
-    // In battle rule 3 a callout also needs a clear line of sight from this robot's root part
-    // (IsLineOfSightBlocked, which the flight controller provides); wired when it lands.
+    const D3DXVECTOR3 q = RootPartPosition(r);
+    if (!HudOnScreen(q, &s)) return;
+    // Under rule 3 a robot behind a wall gets no callout, so it can't be found through walls.
+    if (g_GameState.battleRule == 3) {
+        const D3DXVECTOR3 p = RootPartPosition(self);
+        if (IsLineOfSightBlocked(p.x, p.y, p.z, q.x, q.y, q.z)) return;
+    }
     const int x = (int)s.x, y = (int)s.y;
     const int length = (int)strnlen(r.displayName, ROBOT_NAME_SIZE);
     int nearX, farX;
@@ -398,7 +403,7 @@ void Robot::DrawHud() {
             Robot& r = g_Robots[i];
             if (&r == this || r.state != ROBOT_STATE_ACTIVE) continue;
             D3DXVECTOR3 d = HeadingPosition(r) - p;
-            if (D3DXVec3Length(&d) <= HUD_NEAR_DISTANCE) DrawCallout(r);
+            if (D3DXVec3Length(&d) <= HUD_NEAR_DISTANCE) DrawCallout(*this, r);
         }
         DrawOwnPanel(*this);
         DrawModeChange(*this);

@@ -69,7 +69,9 @@ TEST_F(BaccGeneratedTreeTest, StandsOnTheGroundAndHoldsTogetherThroughEveryMotio
                 EXPECT_LT(D3DXVec3Length(&d), r.height) << "part " << i;
             }
         }
-        if (m == 0) EXPECT_NEAR(LowestPartY(r), feet.y, 0.1f) << "the stand's feet on the ground";
+        if (m == 0) {
+            EXPECT_NEAR(LowestPartY(r), feet.y, 0.1f) << "the stand's feet on the ground";
+        }
     }
 }
 

@@ -85,7 +85,9 @@ TEST_F(CerbeWeaponsTest, TheFireWallActionLaysOneWall) {
     EXPECT_EQ(r.subStock, stock - 1);
     EXPECT_GE(Live(r.subShots), 1);
     for (int i = 0; i < SHOTS_PER_SLOT; ++i)
-        if (r.subShots.live[i]) EXPECT_LT(r.subShots.position[i].y, 1.5f) << i;  // at the feet
+        if (r.subShots.live[i]) {
+            EXPECT_LT(r.subShots.position[i].y, 1.5f) << i;  // at the feet
+        }
 }
 
 TEST_F(CerbeWeaponsTest, InTheMeleeOnlyRuleTheHeldAttackThrowsNothing) {

@@ -225,7 +225,9 @@ TEST_F(FlightStage, TheLockSearchTakesTheNearestEnemyInTheWindow) {
         Place(enemy, at.x, at.y, at.z);
         me.FindLockOnTarget();
         EXPECT_EQ(me.lockTarget, c.taken ? 1 : -1);
-        if (c.taken) EXPECT_NEAR(me.subTargetDistance[0], D3DXVec3Length(&c.offset), 1e-3);
+        if (c.taken) {
+            EXPECT_NEAR(me.subTargetDistance[0], D3DXVec3Length(&c.offset), 1e-3);
+        }
         EXPECT_EQ(me.lockOnSubTargets, 0);
     }
     // A team mate is never a target.

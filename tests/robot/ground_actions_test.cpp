@@ -66,7 +66,9 @@ TEST_F(GroundActions, StocksRefillAfterMoreThanThirtySecondsOnlyWhereTheyCan) {
         clock.Advance(1);
         r.RefillStocks();
         EXPECT_EQ(r.*c.stock != 0, c.refills) << c.name;
-        if (c.refills) EXPECT_EQ(r.*c.stock, c.maxValue) << c.name;
+        if (c.refills) {
+            EXPECT_EQ(r.*c.stock, c.maxValue) << c.name;
+        }
     }
 }
 
@@ -169,7 +171,9 @@ TEST_F(GroundActions, TheAttackButtonsStartTheWeaponsInRangedModeAndTheCombosInM
             EXPECT_EQ(r.rangedActive, 1);
             EXPECT_EQ(r.attackLock, 1);  // on the ground the shot roots the robot
         }
-        if (c.torso == ROBOT_ACTION_MAIN_WEAPON || c.torso == ROBOT_ACTION_SUB_WEAPON) EXPECT_EQ(r.inputDirection, 2);
+        if (c.torso == ROBOT_ACTION_MAIN_WEAPON || c.torso == ROBOT_ACTION_SUB_WEAPON) {
+            EXPECT_EQ(r.inputDirection, 2);
+        }
         if (c.torso == ROBOT_ACTION_MELEE_1 || c.torso == ROBOT_ACTION_MELEE_2) {
             EXPECT_EQ(r.meleeActive, 1);
             EXPECT_EQ(r.attackLock, 1);

@@ -190,6 +190,19 @@ TEST_F(HudGaugeTest, FarOrDestroyedRobotsGetNoCallout) {
     EXPECT_EQ(Lines(HUD_FRAME_GREY).size(), 2u);
 }
 
+// Under rule 3 a robot behind a wall gets no callout; in the other rules walls don't matter.
+TEST_F(HudGaugeTest, RuleThreeHidesCalloutsBehindWalls) {
+    Robot& self = Player();
+    MakeRobot(2, ROBOT_KIND_BACC, D3DXVECTOR3(0, 0, 8));
+    AddWall(0, 1, 4, 3);
+    for (short rule : {0, 3}) {
+        SCOPED_TRACE(rule);
+        g_GameState.battleRule = rule;
+        DrawHudOf(self);
+        EXPECT_EQ(Lines(HUD_FRAME_GREY).size(), rule == 3 ? 0u : 2u);
+    }
+}
+
 TEST_F(HudGaugeTest, PoolsCountBothTeamsInOneRow) {
     Robot& r = Player();
     g_TeamPotential[0] = 2;
