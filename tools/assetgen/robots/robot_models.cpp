@@ -3,7 +3,10 @@
 namespace assetgen {
 
 const std::vector<const RobotModel*>& RobotModels() {
-    static const std::vector<const RobotModel*> models = {&BaccModel()};
+    static const std::vector<const RobotModel*> models = {
+        &PhiloModel(),
+        &BaccModel(),
+    };
     return models;
 }
 
