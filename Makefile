@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz fuzz-run clean
 
 all: build
 
@@ -30,6 +31,10 @@ bench: build
 fuzz: deps
 	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DTV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS each, seeded with its corpus and the kept findings.
+fuzz-run: fuzz
+	@tests/fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-fuzz

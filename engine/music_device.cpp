@@ -26,9 +26,18 @@ static void ReportMusicFailure(const char* text) {
         DebugLog("%s\n", text);
 }
 
+static void ReleaseLoader() {
+    if (g_MusicLoader) {
+        g_MusicLoader->Release();
+        g_MusicLoader = nullptr;
+    }
+}
+
 int InitDirectMusic() {
     DebugLogSeparator();
     DebugLog("InitDirectMusic\n");
+    // The music player makes a loader for each track while the one of the start may still exist.
+    ReleaseLoader();
     if (FAILED(CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader8,
                                 (void**)&g_MusicLoader))) {
         ReportMusicFailure("DirectMusicローダーが作成できません.");
@@ -41,10 +50,7 @@ void FreeDirectMusic() {
     DebugLogSeparator();
     DebugLog("FreeDirectMusic\n");
     UnloadMusic();
-    if (g_MusicLoader) {
-        g_MusicLoader->Release();
-        g_MusicLoader = nullptr;
-    }
+    ReleaseLoader();
 }
 
 int LoadMusic(const char* path) {

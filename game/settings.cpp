@@ -72,6 +72,18 @@ bool ReadFlagExactlyOne(const char* section, const char* key, const char* defaul
     return atoi(ReadText(section, key, defaultValue, path).c_str()) == 1;
 }
 
+// A text the reader would change (blanks at either end are trimmed, one pair of enclosing quotes
+// is dropped) is written inside quotes, so that it reads back as it was.
+void WriteText(const char* section, const char* key, const char* text, const std::string& path) {
+    size_t n = strlen(text);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    bool quoted = n >= 2 && (text[0] == '"' || text[0] == '\'') && text[n - 1] == text[0];
+    if (n > 0 && (blank(text[0]) || blank(text[n - 1]) || quoted))
+        WriteIniString(section, key, ("\"" + std::string(text) + "\"").c_str(), path.c_str());
+    else
+        WriteIniString(section, key, text, path.c_str());
+}
+
 void WriteFlag(const char* section, const char* key, int on, const std::string& path) {
     WriteIniString(section, key, on ? " 1" : " 0", path.c_str());
 }
@@ -168,7 +180,7 @@ void SaveSettings() {
     std::string path = SettingsPath();
     const GameState& s = g_GameState;
 
-    WriteIniString("ENVIRONMENT", "NAME", g_PlayerName, path.c_str());
+    WriteText("ENVIRONMENT", "NAME", g_PlayerName, path);
     WriteFlag("ENVIRONMENT", "WAVE", s.soundOn, path);
     WriteFlag("ENVIRONMENT", "MIDI", s.musicOn, path);
     WriteFlag("ENVIRONMENT", "RADAR", s.radarOn, path);
@@ -177,7 +189,7 @@ void SaveSettings() {
     WriteFlag("ENVIRONMENT", "KEY_REVERSE", s.keyReverse, path);
     WriteFlag("ENVIRONMENT", "YAW_REVERSE", s.yawReverse, path);
 
-    for (int m = 0; m < QUICK_MESSAGE_COUNT; ++m) WriteIniString("MESSAGE", kMessageKeys[m], s.quickMessages[m], path.c_str());
+    for (int m = 0; m < QUICK_MESSAGE_COUNT; ++m) WriteText("MESSAGE", kMessageKeys[m], s.quickMessages[m], path);
 
     WriteFlag("COLOR", "CHANGE", s.ownColoursOn, path);
     for (int c = 0; c < 3; ++c)

@@ -13,6 +13,7 @@
 
 #include "platform/audio/al_device.h"
 #include "platform/audio/al_stream.h"
+#include "platform/os/byte_stream.h"
 #include "platform/os/charset.h"
 #include "platform/os/paths.h"
 #include "platform/os/platform_log.h"
@@ -32,6 +33,7 @@ namespace {
 const int kRate = 44100;
 const size_t kFramesPerBuffer = 2048;  // four of them: under 0.2 s from a stop to silence
 const size_t kMaxMidiFile = (size_t)16 << 20;
+const size_t kRenderStep = 64;  // FluidSynth's block
 
 // Plain statics, valid during global destruction.
 const char* g_soundFontFolder = nullptr;
@@ -70,6 +72,73 @@ bool ReadMidiHeader(const std::vector<uint8_t>& b, int* division) {
     if (ticks == 0 || (ticks & 0x8000)) return false;
     *division = ticks;
     return true;
+}
+
+uint32_t BigEndian(ByteReader* r, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | r->U8();
+    return v;
+}
+
+// A variable-length quantity: at most four bytes of seven bits.
+uint32_t VarLength(ByteReader* r) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+        uint8_t b = r->U8();
+        v = (v << 7) | (b & 0x7F);
+        if (!(b & 0x80)) return v;
+    }
+    r->Skip(SIZE_MAX);  // a fifth byte: the track is broken
+    return 0;
+}
+
+// Whether a track holds a channel message (a note, a program change...): meta events and system
+// exclusive messages alone make no sound. Reads up to the end event, the end of the chunk or the
+// first broken event.
+bool TrackHasChannelMessage(const uint8_t* data, size_t size) {
+    ByteReader r(data, size);
+    uint8_t running = 0;
+    while (r.Remaining() > 0) {
+        VarLength(&r);
+        uint8_t status = r.U8();
+        if (!r.Ok()) return false;
+        if (status < 0x80) {
+            // Running status: the byte read was the first data byte of the last channel message.
+            if (!running) return false;
+            status = running;
+            r.Skip((status & 0xE0) == 0xC0 ? 0 : 1);
+        } else if (status < 0xF0) {
+            r.Skip((status & 0xE0) == 0xC0 ? 1 : 2);
+        } else if (status == 0xFF) {
+            uint8_t type = r.U8();
+            r.Skip(VarLength(&r));
+            if (type == 0x2F) return false;  // end of track
+        } else if (status == 0xF0 || status == 0xF7) {
+            r.Skip(VarLength(&r));
+        } else {
+            return false;  // system common and real-time messages do not belong in a file
+        }
+        if (!r.Ok()) return false;
+        if (status < 0xF0) return true;
+        running = 0;
+    }
+    return false;
+}
+
+// Whether any track chunk of the file has something to play.
+bool HasPlayableEvent(const std::vector<uint8_t>& b) {
+    ByteReader r(b.data(), b.size());
+    r.Skip(4);
+    r.Skip(BigEndian(&r, 4));
+    while (r.Ok() && r.Remaining() >= 8) {
+        uint32_t id = BigEndian(&r, 4);
+        uint32_t length = BigEndian(&r, 4);
+        // A chunk cut short by the end of the file is read as far as it goes.
+        size_t body = std::min<size_t>(length, r.Remaining());
+        if (id == 0x4D54726B /* MTrk */ && TrackHasChannelMessage(b.data() + r.Offset(), body)) return true;
+        r.Skip(body);
+    }
+    return false;
 }
 
 class Performance;
@@ -128,6 +197,8 @@ public:
         if (!ReadWholeFile(name.c_str(), &bytes, kMaxMidiFile)) return DMUS_E_LOADER_FAILEDOPEN;
         int division = 0;
         if (!ReadMidiHeader(bytes, &division)) return DMUS_E_LOADER_FORMATNOTSUPPORTED;
+        // A file with nothing to play would only be silence.
+        if (!HasPlayableEvent(bytes)) return DMUS_E_LOADER_FORMATNOTSUPPORTED;
         *out = static_cast<IDirectMusicSegment8*>(new Segment(std::move(bytes), division));
         return S_OK;
     }
@@ -195,14 +266,16 @@ public:
         if (!instruments_) return DMUS_E_NOT_DOWNLOADED_TO_PORT;
         DropPlayer();
         player_ = new_fluid_player(synth_);
-        if (!player_ || fluid_player_add_mem(player_, s->Bytes().data(), s->Bytes().size()) != FLUID_OK) {
+        // The synthesizer is asked for one play, and for one more at a time while repeats are
+        // left: asked for endless plays of a song of no length, it would restart it without end
+        // inside one render call.
+        if (!player_ || fluid_player_add_mem(player_, s->Bytes().data(), s->Bytes().size()) != FLUID_OK ||
+            fluid_player_set_loop(player_, 1) != FLUID_OK || fluid_player_play(player_) != FLUID_OK) {
             DropPlayer();
             return E_FAIL;
         }
-        // The player counts plays, the segment counts repeats.
-        int plays = s->Repeats() == DMUS_SEG_REPEAT_INFINITE ? -1 : (int)std::min<DWORD>(s->Repeats(), 0x7FFFFFFE) + 1;
-        fluid_player_set_loop(player_, plays);
-        fluid_player_play(player_);
+        repeatsLeft_ = s->Repeats();
+        lastTick_ = 0;
         pendingSeek_ = s->StartTick();
         if (state) *state = new SegmentState();
         return S_OK;
@@ -285,19 +358,33 @@ public:
 private:
     ~Performance() override = default;
 
+    // Renders in steps of the synthesizer's own block, so that a repeat starts within one block
+    // of the end of the play before it.
     size_t Render(int16_t* out, size_t frames) {
-        size_t done = 0;
-        if (pendingSeek_ > 0 && player_) {
-            // The player reads its file on its first turn and can only seek after that: give it
-            // one step of the synthesizer first.
-            const size_t step = 64;
-            done = std::min(frames, step);
-            fluid_synth_write_s16(synth_, (int)done, out, 0, 2, out, 1, 2);
-            fluid_player_seek(player_, pendingSeek_);
+        for (size_t done = 0; done < frames;) {
+            size_t n = std::min(kRenderStep, frames - done);
+            fluid_synth_write_s16(synth_, (int)n, out + done * 2, 0, 2, out + done * 2, 1, 2);
+            done += n;
+            if (player_) AfterStep();
         }
-        pendingSeek_ = 0;
-        if (done < frames) fluid_synth_write_s16(synth_, (int)(frames - done), out + done * 2, 0, 2, out + done * 2, 1, 2);
         return frames;
+    }
+
+    void AfterStep() {
+        // The player reads its file on its first turn and can only seek after that.
+        if (pendingSeek_ > 0) fluid_player_seek(player_, pendingSeek_);
+        pendingSeek_ = 0;
+        if (repeatsLeft_ == 0) return;
+        // From its first turn on the player knows the song's length: one of none cannot repeat.
+        if (fluid_player_get_total_ticks(player_) <= 0) {
+            repeatsLeft_ = 0;
+            return;
+        }
+        // The player's position goes back when it has started the next play.
+        int tick = fluid_player_get_current_tick(player_);
+        if (tick < lastTick_ && repeatsLeft_ != DMUS_SEG_REPEAT_INFINITE) --repeatsLeft_;
+        lastTick_ = tick;
+        if (repeatsLeft_ > 0) fluid_player_set_loop(player_, 1);
     }
 
     void DropPlayer() {
@@ -305,6 +392,7 @@ private:
         fluid_player_stop(player_);
         delete_fluid_player(player_);
         player_ = nullptr;
+        repeatsLeft_ = 0;
     }
 
     // The synthesizer runs all the time the performance lives, so that a stop fades naturally
@@ -327,6 +415,8 @@ private:
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
     int pendingSeek_ = 0;  // in file ticks
+    DWORD repeatsLeft_ = 0;  // DMUS_SEG_REPEAT_INFINITE: until stopped
+    int lastTick_ = 0;
     bool instruments_ = false;
     AlStream stream_;
     IDirectSound* sound_ = nullptr;

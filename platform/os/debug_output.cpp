@@ -7,7 +7,9 @@
 #include "platform/os/charset.h"
 
 // Test runs set TV_QUIET_DEBUG_OUTPUT to keep the log out of their output.
-static const bool g_quiet = getenv("TV_QUIET_DEBUG_OUTPUT") != nullptr;
+static bool g_quiet = getenv("TV_QUIET_DEBUG_OUTPUT") != nullptr;
+
+void SetDebugOutputQuiet(bool quiet) { g_quiet = quiet; }
 
 void OutputDebugStringA(const char* text) {
     if (!text || g_quiet) return;

@@ -2,3 +2,5 @@
 #pragma once
 
 void OutputDebugStringA(const char* text);
+// Drops the debugger output (fuzz runs, which would write a line per refused input).
+void SetDebugOutputQuiet(bool quiet);

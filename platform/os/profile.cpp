@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,11 +95,56 @@ Line ParseLine(std::string_view raw) {
     return line;
 }
 
-// A profile file's text and its lines.
-struct Profile {
+// A file's text and its lines, which view into it.
+struct ParsedText {
     std::string text;
     std::vector<Line> lines;
+};
+
+// The last text parsed. The game reads its files key by key (the language file some 280 times at
+// start), each read reading the whole file again: a file whose bytes are the same as last time is
+// not parsed again. Never destroyed, so that it outlives every static that reads a profile.
+struct LastParsed {
+    std::mutex lock;
+    std::shared_ptr<const ParsedText> text;
+};
+LastParsed& TheLastParsed() {
+    static LastParsed* last = new LastParsed();
+    return *last;
+}
+
+std::shared_ptr<const ParsedText> Parse(std::string_view bytes) {
+    LastParsed& last = TheLastParsed();
+    {
+        std::lock_guard<std::mutex> hold(last.lock);
+        if (last.text && last.text->text == bytes) return last.text;
+    }
+    auto parsed = std::make_shared<ParsedText>();
+    parsed->text.assign(bytes);
+    std::string_view all(parsed->text);
+    size_t pos = 0;
+    while (pos < all.size()) {
+        size_t end = pos;
+        while (end < all.size() && all[end] != '\r' && all[end] != '\n') ++end;
+        parsed->lines.push_back(ParseLine(all.substr(pos, end - pos)));
+        if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ++end;
+        pos = end + 1;
+    }
+    std::lock_guard<std::mutex> hold(last.lock);
+    last.text = parsed;
+    return parsed;
+}
+
+// A profile file's text and its lines.
+struct Profile {
+    std::shared_ptr<const ParsedText> parsed;
     bool exists = false;
+
+    const std::vector<Line>& Lines() const {
+        static const std::vector<Line> none;
+        return parsed ? parsed->lines : none;
+    }
+    size_t TextSize() const { return parsed ? parsed->text.size() : 0; }
 
     // False when the file exists but cannot be read (or is far too large to be a profile).
     bool Load(const std::string& path) {
@@ -109,21 +156,13 @@ struct Profile {
                         (unsigned)kMaxProfileBytes);
             return false;
         }
-        text.assign(bytes.begin(), bytes.end());
-        std::string_view all(text);
-        size_t pos = 0;
-        while (pos < all.size()) {
-            size_t end = all.find_first_of("\r\n", pos);
-            if (end == std::string_view::npos) end = all.size();
-            lines.push_back(ParseLine(all.substr(pos, end - pos)));
-            if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ++end;
-            pos = end + 1;
-        }
+        parsed = Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         return true;
     }
 
     // Index of the section's header line, or -1.
     int FindSection(const char* section) const {
+        const std::vector<Line>& lines = Lines();
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].kind == LineKind::Section && NamesEqual(lines[i].name, section)) return (int)i;
         return -1;
@@ -131,12 +170,14 @@ struct Profile {
 
     // One past the section's last line (the next header or the end of the file).
     size_t SectionEnd(int header) const {
+        const std::vector<Line>& lines = Lines();
         size_t i = (size_t)header + 1;
         while (i < lines.size() && lines[i].kind != LineKind::Section) ++i;
         return i;
     }
 
     int FindKey(int header, const char* key) const {
+        const std::vector<Line>& lines = Lines();
         size_t end = SectionEnd(header);
         for (size_t i = (size_t)header + 1; i < end; ++i)
             if (lines[i].kind == LineKind::Entry && NamesEqual(lines[i].name, key)) return (int)i;
@@ -221,14 +262,14 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
 // The file's lines with lines [from, to) replaced by the given ones, each ended by CR LF.
 std::string Edited(const Profile& p, size_t from, size_t to, const std::vector<std::string>& replacement) {
     std::string out;
-    out.reserve(p.text.size() + 64);
+    out.reserve(p.TextSize() + 64);
     auto add = [&out](std::string_view line) {
         out += line;
         out += "\r\n";
     };
-    for (size_t i = 0; i < from; ++i) add(p.lines[i].raw);
+    for (size_t i = 0; i < from; ++i) add(p.Lines()[i].raw);
     for (const std::string& line : replacement) add(line);
-    for (size_t i = to; i < p.lines.size(); ++i) add(p.lines[i].raw);
+    for (size_t i = to; i < p.Lines().size(); ++i) add(p.Lines()[i].raw);
     return out;
 }
 
@@ -244,7 +285,7 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
 
     if (!section) {
         std::vector<std::string_view> names;
-        for (const Line& l : p.lines)
+        for (const Line& l : p.Lines())
             if (l.kind == LineKind::Section) names.push_back(l.name);
         return CopyList(names, buffer, size);
     }
@@ -254,12 +295,12 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
         if (header >= 0) {
             size_t end = p.SectionEnd(header);
             for (size_t i = (size_t)header + 1; i < end; ++i)
-                if (p.lines[i].kind == LineKind::Entry) names.push_back(p.lines[i].name);
+                if (p.Lines()[i].kind == LineKind::Entry) names.push_back(p.Lines()[i].name);
         }
         return CopyList(names, buffer, size);
     }
     int at = header >= 0 ? p.FindKey(header, key) : -1;
-    return CopyValue(at >= 0 ? p.lines[at].value : def, buffer, size);
+    return CopyValue(at >= 0 ? p.Lines()[at].value : def, buffer, size);
 }
 
 UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* fileName) {
@@ -314,18 +355,18 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
 
     std::string text;
     if (at >= 0) {
-        text = Edited(p, (size_t)at, (size_t)at + 1, {std::string(p.lines[at].name) + "=" + v});
+        text = Edited(p, (size_t)at, (size_t)at + 1, {std::string(p.Lines()[at].name) + "=" + v});
     } else if (header >= 0) {
         // After the section's last non-blank line, so that blank lines before the next section stay there.
         size_t pos = p.SectionEnd(header);
-        while (pos > (size_t)header + 1 && p.lines[pos - 1].kind == LineKind::Blank) --pos;
+        while (pos > (size_t)header + 1 && p.Lines()[pos - 1].kind == LineKind::Blank) --pos;
         text = Edited(p, pos, pos, {std::string(key) + "=" + v});
     } else {
         std::vector<std::string> added;
-        if (!p.lines.empty() && p.lines.back().kind != LineKind::Blank) added.push_back("");
+        if (!p.Lines().empty() && p.Lines().back().kind != LineKind::Blank) added.push_back("");
         added.push_back("[" + std::string(section) + "]");
         added.push_back(std::string(key) + "=" + v);
-        text = Edited(p, p.lines.size(), p.lines.size(), added);
+        text = Edited(p, p.Lines().size(), p.Lines().size(), added);
     }
     return ReplaceFile(path, text) ? TRUE : FALSE;
 }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-// The largest side and area a decoded image may have.
+// The largest side and area a decoded image may have. No texture of the game holds more than a
+// 2048 x 2048 texture does (the game draws a 640 x 480 picture), so an image declaring more is
+// refused before anything is allocated or decoded.
 constexpr uint32_t kMaxImageSide = 16384;
-constexpr uint64_t kMaxImagePixels = (uint64_t)4096 * 4096;
+constexpr uint64_t kMaxImagePixels = (uint64_t)2048 * 2048;
 
 enum class ImageFileFormat { Unknown, Bmp, Tga, Png, Jpeg };
 

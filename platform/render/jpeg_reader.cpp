@@ -13,15 +13,17 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     jmp_buf jump;
-    bool truncated;
 };
 
 void OnError(j_common_ptr info) { longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 void OnMessage(j_common_ptr) {}
-// libjpeg pads a file that ends early with grey and only warns; such a file is refused.
+// libjpeg pads a picture whose data ends early (with the file, or at a marker) with grey and
+// only warns; such a file is refused at once rather than after decoding the padding of the whole
+// picture.
 void OnEmit(j_common_ptr info, int level) {
     auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-    if (level < 0 && errors->base.msg_code == JWRN_JPEG_EOF) errors->truncated = true;
+    int code = errors->base.msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) longjmp(errors->jump, 1);
 }
 
 // Kept apart from the caller so that no object with a destructor lives across the jump.
@@ -37,7 +39,7 @@ bool DecodeInto(const uint8_t* data, size_t size, Image* out, jpeg_decompress_st
         if (jpeg_read_scanlines(info, &row, 1) != 1) return false;
     }
     jpeg_finish_decompress(info);
-    return !reinterpret_cast<ErrorManager*>(info->err)->truncated;
+    return true;
 }
 
 }  // namespace
@@ -50,7 +52,6 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Image* out) {
     errors.base.error_exit = OnError;
     errors.base.output_message = OnMessage;
     errors.base.emit_message = OnEmit;
-    errors.truncated = false;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         *out = Image();

@@ -616,7 +616,17 @@ HRESULT D3DXLoadMeshFromXInMemory(const void* data, DWORD size, DWORD options, I
     if (!data || !device) return D3DERR_INVALIDCALL;
     XMeshData x;
     if (!ReadXFile(static_cast<const uint8_t*>(data), size, &x)) return D3DXERR_INVALIDDATA;
+    return CreateMeshFromXData(x, options, device, adjacency, materials, numMaterials, mesh);
+}
 
+HRESULT CreateMeshFromXData(const XMeshData& x, DWORD options, IDirect3DDevice8* device, LPD3DXBUFFER* adjacency,
+                            LPD3DXBUFFER* materials, DWORD* numMaterials, LPD3DXMESH* mesh) {
+    if (!mesh) return D3DERR_INVALIDCALL;
+    *mesh = nullptr;
+    if (adjacency) *adjacency = nullptr;
+    if (materials) *materials = nullptr;
+    if (numMaterials) *numMaterials = 0;
+    if (!device) return D3DERR_INVALIDCALL;
     DWORD fvf = D3DFVF_XYZ | (x.hasNormals ? D3DFVF_NORMAL : 0) | (x.hasTexCoords ? D3DFVF_TEX1 : 0);
     DWORD faces = (DWORD)x.attributes.size();
     LPD3DXMESH m = nullptr;

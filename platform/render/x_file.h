@@ -41,3 +41,6 @@ HRESULT D3DXLoadMeshFromX(const char* fileName, DWORD options, IDirect3DDevice8*
 HRESULT D3DXLoadMeshFromXInMemory(const void* data, DWORD size, DWORD options, IDirect3DDevice8* device,
                                   LPD3DXBUFFER* adjacency, LPD3DXBUFFER* materials, DWORD* numMaterials,
                                   LPD3DXMESH* mesh);
+// The mesh of what ReadXFile accepted, as the loaders above build it.
+HRESULT CreateMeshFromXData(const XMeshData& x, DWORD options, IDirect3DDevice8* device, LPD3DXBUFFER* adjacency,
+                            LPD3DXBUFFER* materials, DWORD* numMaterials, LPD3DXMESH* mesh);

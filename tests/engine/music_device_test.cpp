@@ -70,6 +70,16 @@ TEST_F(MusicDeviceTest, ATrackLoadsPlaysStopsAndUnloads) {
     EXPECT_NE(Log().find("----------------------------------------\nFreeDirectMusic\n"), std::string::npos);
 }
 
+TEST_F(MusicDeviceTest, InitReleasesTheLoaderItReplaces) {
+    IDirectMusicLoader8* first = g_MusicLoader;
+    ASSERT_NE(first, nullptr);
+    first->AddRef();
+    ASSERT_EQ(InitDirectMusic(), 1);
+    EXPECT_NE(g_MusicLoader, nullptr);
+    EXPECT_NE(g_MusicLoader, first);
+    EXPECT_EQ(first->Release(), 0u) << "only this test still held the loader of the start";
+}
+
 TEST_F(MusicDeviceTest, ATrackLoadsFromACurrentFolderOfAnyLength) {
     std::string deep = "midi";
     while (deep.size() < 300) deep += "/folder-with-a-long-name";

@@ -4,9 +4,16 @@
 #include <cstring>
 
 #include "game/game_state.h"
+#include "tests/fuzz/fuzz_support.h"
 
 static void CheckTerminated(const char* text, size_t size) {
     if (!memchr(text, 0, size)) abort();
+}
+
+// A refused record is logged: a line per input would fill the disk.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QuietLogs();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

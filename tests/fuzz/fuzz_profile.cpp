@@ -1,7 +1,5 @@
 // The profile reader and writer on arbitrary file contents: no crash, no read past a buffer, and a
 // value just written reads back.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,39 +7,34 @@
 
 #include "platform/os/charset.h"
 #include "platform/os/profile.h"
+#include "tests/fuzz/fuzz_support.h"
 
-static std::string TempPath() {
-    static std::string path = [] {
-        // On tmpfs, so that the fsync of every write costs nothing.
-        char tmpl[] = "/dev/shm/fuzz-profile-XXXXXX";
-        int fd = mkstemp(tmpl);
-        if (fd >= 0) close(fd);
-        return std::string(tmpl);
-    }();
-    return path;
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QuietLogs();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string path = TempPath();
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    fwrite(data, 1, size, f);
-    fclose(f);
+    std::string path = WriteScratchFile("fuzz.ini", data, size);
 
+    // Each call reads the whole file again, as the Windows functions do: the lookups per input
+    // are few, so that the reading is fuzzed rather than repeated.
     char sections[512];
     DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", sections, sizeof sections, path.c_str());
     if (n >= sizeof sections) abort();
-    // A bounded number of lookups per input keeps each run short.
-    int lookups = 0;
-    for (const char* s = sections; *s && lookups < 16; s += strlen(s) + 1) {
+    int listed = 0, lookups = 0;
+    for (const char* s = sections; *s && listed < 3; s += strlen(s) + 1, ++listed) {
         char keys[512];
         DWORD k = GetPrivateProfileStringA(s, nullptr, "", keys, sizeof keys, path.c_str());
         if (k >= sizeof keys) abort();
-        for (const char* key = keys; *key && lookups < 16; key += strlen(key) + 1, ++lookups) {
+        for (const char* key = keys; *key && lookups < 6; key += strlen(key) + 1, ++lookups) {
+            if (lookups % 2) {
+                GetPrivateProfileIntA(s, key, 5, path.c_str());
+                continue;
+            }
             char value[8];
             DWORD v = GetPrivateProfileStringA(s, key, "def", value, sizeof value, path.c_str());
             if (v >= sizeof value || strlen(value) != v) abort();
-            GetPrivateProfileIntA(s, key, 5, path.c_str());
         }
     }
 

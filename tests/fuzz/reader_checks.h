@@ -23,7 +23,7 @@ inline void CheckImage(bool (*decode)(const uint8_t*, size_t, Image*), const uin
         return;
     }
     if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide || image.height > kMaxImageSide ||
-        image.pixels.size() != (size_t)image.width * image.height)
+        (uint64_t)image.width * image.height > kMaxImagePixels || image.pixels.size() != (size_t)image.width * image.height)
         abort();
 }
 
@@ -51,16 +51,16 @@ inline void CheckXFile(const uint8_t* data, size_t size) {
             if (a >= x.materials.size()) abort();
         for (const XMaterial& m : x.materials)
             if (!m.textureFile.empty() && !IsSafeRelativePath(m.textureFile.c_str())) abort();
-    } else if (!x.positions.empty() || !x.indices.empty()) {
-        abort();
+    } else {
+        if (!x.positions.empty() || !x.indices.empty()) abort();
+        return;
     }
+    // The mesh the loader builds from it (the file is read once: reading is most of the work).
     static NullDevice* device = new NullDevice();
     LPD3DXMESH mesh = nullptr;
     LPD3DXBUFFER adjacency = nullptr, materials = nullptr;
     DWORD count = 0;
-    if (FAILED(D3DXLoadMeshFromXInMemory(data, (DWORD)size, D3DXMESH_SYSTEMMEM, device, &adjacency, &materials,
-                                         &count, &mesh)))
-        return;
+    if (FAILED(CreateMeshFromXData(x, D3DXMESH_SYSTEMMEM, device, &adjacency, &materials, &count, &mesh))) return;
     LPD3DXMESH optimized = nullptr;
     if (SUCCEEDED(mesh->Optimize(D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT, static_cast<DWORD*>(adjacency->GetBufferPointer()),
                                  nullptr, nullptr, nullptr, &optimized))) {

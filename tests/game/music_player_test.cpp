@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "platform/audio/mp3_player.h"
 #include "platform/os/clock.h"
+#include "platform/os/paths.h"
 #include "tests/support/audio_files.h"
 #include "platform/os/message_box.h"
 #include "tests/support/headless_app.h"
@@ -43,7 +44,7 @@ protected:
     }
 
     TempProgramFolder folder;
-    HeadlessApp app;
+    HeadlessApp app{RenderBackend::Recording, {"-dbf"}};
 };
 
 TEST_F(MusicPlayerTest, WithoutTheMp3FolderTracksComeFromMidi) {
@@ -113,6 +114,25 @@ TEST_F(MusicPlayerTest, MenuTracksAlternate) {
     StopTrack();
     PlayMenuTrack();
     EXPECT_EQ(g_MenuTrackToggle, 0);
+}
+
+TEST_F(MusicPlayerTest, ALoopingTrackWithNothingToPlayIsRefusedAndStopReturns) {
+    // One empty track; and its header alone.
+    std::string emptyTrack = MidiWithTrack(std::string("\0\xFF\x2F\0", 4), 96);
+    const std::string files[] = {emptyTrack, emptyTrack.substr(0, 14)};
+    for (const std::string& bytes : files) {
+        folder.Write("midi/im.mid", bytes);
+        PlayTrack("im", 1, -500);
+        EXPECT_EQ(g_Segment, nullptr);
+        EXPECT_EQ(g_Performance, nullptr);
+        StopTrack();
+        EXPECT_EQ(g_MusicLoader, nullptr);
+    }
+    std::string log = folder.Read("debug.txt");
+    std::string line = "load(" + ProgramFolder() + "midi\\im.mid) ... can't load object.\n";
+    size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(line, first + 1), std::string::npos) << "both files";
 }
 
 TEST_F(MusicPlayerTest, AMissingTrackIsLoggedNotShownInABox) {

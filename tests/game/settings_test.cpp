@@ -184,6 +184,35 @@ TEST(Settings, SaveWritesEverySectionInOrder) {
     EXPECT_EQ(memcmp(g_GameState.joystickKeys, joy, 12), 0);
 }
 
+TEST(Settings, TextsTheReaderWouldChangeAreSavedInQuotes) {
+    TempProgramFolder folder;
+    struct Case {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"Ace", "NAME=Ace"},
+        {"a \"b\" c", "NAME=a \"b\" c"},
+        {"\"Ace\"", "NAME=\"\"Ace\"\""},
+        {"'Ace'", "NAME=\"'Ace'\""},
+        {" Ace", "NAME=\" Ace\""},
+        {"Ace\t", "NAME=\"Ace\t\""},
+        {"\"", "NAME=\""},
+        {"", "NAME="},
+    };
+    for (const Case& c : cases) {
+        ResetState();
+        strcpy(g_PlayerName, c.text);
+        strcpy(g_GameState.quickMessages[1], c.text);
+        SaveSettings();
+        std::string file = folder.Read("TessorVorlans.ini");
+        EXPECT_NE(file.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos) << c.text << "\n" << file;
+        ResetState();
+        LoadSettings();
+        EXPECT_STREQ(g_PlayerName, c.text);
+        EXPECT_STREQ(g_GameState.quickMessages[1], c.text);
+    }
+}
+
 TEST(Settings, ReplayNumbersRunFrom0To20) {
     struct {
         const char* counter;  // null: no key

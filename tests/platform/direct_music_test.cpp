@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/audio/al_device.h"
 #include "platform/os/charset.h"
+#include "platform/os/clock.h"
+#include "platform/os/threads.h"
 #include "tests/support/audio_files.h"
 #include "tests/support/test_support.h"
 
@@ -161,6 +165,133 @@ TEST_F(DirectMusicTest, FilesThatAreNotMidiAreRefused) {
     IDirectMusicSegment8* s = nullptr;
     EXPECT_EQ(Load("absent.mid", &s), DMUS_E_LOADER_FAILEDOPEN);
     EXPECT_EQ(s, nullptr);
+}
+
+const std::string kEndOfTrack("\0\xFF\x2F\0", 4);
+const std::string kNote("\0\x90\x3C\x64\x83\x60\x80\x3C\0", 9);  // a quarter of middle C
+
+TEST_F(DirectMusicTest, FilesWithNothingToPlayAreRefused) {
+    std::string emptyTrack = MidiWithTrack(kEndOfTrack, 96);
+    ASSERT_EQ(emptyTrack.size(), 26u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"one empty track", emptyTrack},
+        {"the header alone", emptyTrack.substr(0, 14)},
+        {"only a tempo and a pause", MidiWithTrack(std::string("\0\xFF\x51\x03\x07\xA1\x20\x83\x60\xFF\x2F\0", 12))},
+        {"only system exclusive", MidiWithTrack(std::string("\0\xF0\x03\x7E\x7F\xF7", 6) + kEndOfTrack)},
+        {"a note after the end of the track", MidiWithTrack(kEndOfTrack + kNote)},
+        {"data bytes without a status", MidiWithTrack(std::string("\0\x3C\x64", 3) + kEndOfTrack)},
+        {"a meta event longer than the track", MidiWithTrack(std::string("\0\xFF\x01\x7F", 4) + kNote)},
+        {"a delta of five bytes", MidiWithTrack(std::string("\x81\x81\x81\x81\x01\x90\x3C\x64", 8))},
+        {"the note in a chunk that is not a track",
+         MidiWithTrack(kEndOfTrack).insert(14, "MTxx" + std::string("\0\0\0\x09", 4) + kNote)},
+    };
+    for (const Case& c : cases) {
+        folder.Write("nothing.mid", c.bytes);
+        IDirectMusicSegment8* s = nullptr;
+        EXPECT_EQ(Load("nothing.mid", &s), DMUS_E_LOADER_FORMATNOTSUPPORTED) << c.what;
+        EXPECT_EQ(s, nullptr) << c.what;
+    }
+}
+
+TEST_F(DirectMusicTest, FilesWithSomethingToPlayLoad) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a note", MidiWithTrack(kNote + kEndOfTrack)},
+        {"a note after meta events and system exclusive",
+         MidiWithTrack(std::string("\0\xFF\x03\x02hi\0\xF0\x01\xF7", 10) + kNote + kEndOfTrack)},
+        {"a program change alone", MidiWithTrack(std::string("\0\xC0\x05", 3) + kEndOfTrack)},
+        {"a track cut short after its note", MidiWithTrack(kNote + kEndOfTrack).substr(0, 14 + 8 + 4)},
+        {"an unknown chunk before the track", MidiWithTrack(kNote).insert(14, "XFIH" + std::string("\0\0\0\2ab", 6))},
+    };
+    for (const Case& c : cases) {
+        folder.Write("some.mid", c.bytes);
+        IDirectMusicSegment8* s = nullptr;
+        EXPECT_EQ(Load("some.mid", &s), S_OK) << c.what;
+        if (s) s->Release();
+    }
+}
+
+TEST_F(DirectMusicTest, RepeatsAreCountedThenTheTrackEnds) {
+    // Half a second a play: three plays sound for a second and a half without a break.
+    folder.Write("short.mid", OneNoteMidi(64, 1));
+    ASSERT_EQ(Load("short.mid", &segment), S_OK);
+    StartPerformance();
+    Play(2);
+    for (int part = 0; part < 7; ++part) EXPECT_GT(Peak(performance, 200), 1000) << "part " << part;
+    Peak(performance, 1600);
+    EXPECT_LT(Peak(performance, 1000), 50) << "ended after the second repeat";
+}
+
+// Songs that pass the loader but that the synthesizer, asked for endless plays, would restart
+// without end inside one render call.
+struct EndlessCase {
+    const char* what;
+    std::string bytes;
+};
+std::vector<EndlessCase> SongsThatCannotRepeat() {
+    return {
+        {"a program change and no length", MidiWithTrack(std::string("\0\xC0\x05", 3) + kEndOfTrack)},
+        {"two tracks claimed, one there", MidiWithTrack(kNote + kEndOfTrack, 480, 2)},
+    };
+}
+
+// A call that has not returned after ten seconds hangs: the process cannot go on.
+void ExpectReturns(const char* what, const std::function<void()>& call) {
+    HANDLE thread = CreateThread(
+        [](void* p) -> DWORD {
+            (*static_cast<const std::function<void()>*>(p))();
+            return 0;
+        },
+        const_cast<std::function<void()>*>(&call), nullptr);
+    ASSERT_NE(thread, nullptr);
+    if (WaitForSingleObject(thread, 10000) != WAIT_OBJECT_0) {
+        fprintf(stderr, "%s never returned\n", what);
+        std::abort();
+    }
+    CloseHandle(thread);
+}
+
+class EndlessSongTest : public DirectMusicTest {
+protected:
+    // Plays each song that cannot repeat with endless repeats, listens, and stops it.
+    void PlayEach(const std::function<void()>& listen) {
+        for (const EndlessCase& c : SongsThatCannotRepeat()) {
+            SCOPED_TRACE(c.what);
+            folder.Write("endless.mid", c.bytes);
+            ASSERT_EQ(Load("endless.mid", &segment), S_OK);
+            Play(DMUS_SEG_REPEAT_INFINITE);
+            listen();
+            ExpectReturns("Stop", [&] { EXPECT_EQ(performance->Stop(nullptr, nullptr, 0, 0), S_OK); });
+            segment->Release();
+            segment = nullptr;
+        }
+    }
+};
+
+TEST_F(EndlessSongTest, PlaysOnceAndLeavesThePerformanceWorking) {
+    StartPerformance();
+    PlayEach([&] { EXPECT_LT(Peak(performance, 1000), 50); });
+    folder.Write("one.mid", OneNoteMidi(60, 2));
+    ASSERT_EQ(Load("one.mid", &segment), S_OK);
+    Play(DMUS_SEG_REPEAT_INFINITE);
+    EXPECT_GT(Peak(performance, 500), 1000);
+}
+
+// Through the music thread, as the game plays.
+TEST_F(EndlessSongTest, StopsAtOnceOnTheMusicThread) {
+    SetMusicRenderedByHand(false);
+    StartPerformance();
+    PlayEach([&] {
+        bool playing = false;
+        EXPECT_TRUE(WaitFor([&] { return ProbeMusicStream(performance, nullptr, &playing) && playing; }));
+        Sleep(100);  // the thread renders past the song's end
+    });
+    ExpectReturns("CloseDown", [&] { performance->CloseDown(); });
 }
 
 TEST_F(DirectMusicTest, WithoutASoundFontNothingLoads) {

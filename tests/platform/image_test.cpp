@@ -3,6 +3,7 @@
 #include "platform/render/image.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -135,6 +136,61 @@ TEST(ImageDecode, RefusesAbsurdSizesBeforeAllocating) {
     std::vector<uint8_t> mapped = Fixture("rgb24.tga");
     mapped[2] = 1;
     EXPECT_FALSE(DecodeTga(mapped.data(), mapped.size(), &image));
+}
+
+TEST(ImageDecode, RefusesMorePixelsThanATextureCanHoldInEveryReader) {
+    Image image;
+    EXPECT_TRUE(image.Allocate(2048, 2048));
+    EXPECT_TRUE(image.Allocate(16384, 256)) << "a long strip of the same area";
+    EXPECT_FALSE(image.Allocate(2048, 2049));
+    EXPECT_FALSE(image.Allocate(10512, 1536));
+    EXPECT_FALSE(image.Allocate(16385, 1));
+    image = Image();
+
+    // Each header declares 4096 x 1025, with every sanity check but the area passed: the
+    // uncompressed formats hold all their pixels.
+    const uint32_t w = 4096, h = 1025;
+    std::vector<uint8_t> bmp = Fixture("rgb24.bmp");
+    uint32_t pixelOffset;
+    memcpy(&pixelOffset, &bmp[10], 4);
+    memcpy(&bmp[18], &w, 4);
+    memcpy(&bmp[22], &h, 4);
+    bmp.resize(pixelOffset + (size_t)w * 3 * h, 0x40);
+    EXPECT_FALSE(DecodeBmp(bmp.data(), bmp.size(), &image));
+    EXPECT_TRUE(image.pixels.empty());
+
+    std::vector<uint8_t> tga = Fixture("rgb24.tga");
+    uint16_t tw = (uint16_t)w, th = (uint16_t)h;
+    memcpy(&tga[12], &tw, 2);
+    memcpy(&tga[14], &th, 2);
+    tga.resize(18 + tga[0] + (size_t)w * 3 * h, 0x40);
+    EXPECT_FALSE(DecodeTga(tga.data(), tga.size(), &image));
+    EXPECT_TRUE(image.pixels.empty());
+
+    std::vector<uint8_t> png = Fixture("rgba8.png");
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = (uint8_t)(w >> (24 - 8 * i));
+        png[20 + i] = (uint8_t)(h >> (24 - 8 * i));
+    }
+    uint32_t crc = (uint32_t)crc32(0, &png[12], 17);  // the header chunk's type and body
+    for (int i = 0; i < 4; ++i) png[29 + i] = (uint8_t)(crc >> (24 - 8 * i));
+    EXPECT_FALSE(DecodePng(png.data(), png.size(), &image));
+    EXPECT_TRUE(image.pixels.empty());
+
+    // The frame header of a baseline JPEG: marker, length, precision, height, width.
+    std::vector<uint8_t> jpeg = Fixture("halves.jpg");
+    size_t frame = 0;
+    while (frame + 9 < jpeg.size() && !(jpeg[frame] == 0xFF && jpeg[frame + 1] == 0xC0)) ++frame;
+    ASSERT_LT(frame + 9, jpeg.size());
+    jpeg[frame + 5] = 1536 >> 8, jpeg[frame + 6] = 1536 & 0xFF;
+    jpeg[frame + 7] = 10512 >> 8, jpeg[frame + 8] = 10512 & 0xFF;
+    EXPECT_FALSE(DecodeJpeg(jpeg.data(), jpeg.size(), &image));
+    EXPECT_TRUE(image.pixels.empty());
+    // The same picture declared within the limit is only cut short, and refused as that.
+    jpeg[frame + 5] = 1024 >> 8, jpeg[frame + 6] = 0;
+    jpeg[frame + 7] = 2048 >> 8, jpeg[frame + 8] = 0;
+    EXPECT_FALSE(DecodeJpeg(jpeg.data(), jpeg.size(), &image));
+    EXPECT_TRUE(image.pixels.empty());
 }
 
 class TextureFromFileTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/os/paths.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -84,6 +85,27 @@ TEST(Profile, PathIsResolvedWithoutCase) {
     folder.Write("Map/Test/Test.INI", "[MAP]\r\nMESH_NUMBER=3\r\n");
     std::string path = folder.Path() + "\\map\\test\\test.ini";
     EXPECT_EQ(GetPrivateProfileIntA("MAP", "MESH_NUMBER", 1, path.c_str()), 3u);
+}
+
+TEST(Profile, EachReadSeesTheFileAsItIsNow) {
+    TempProgramFolder folder;
+    char value[16];
+    // Rewritten in place with other bytes of the same length, at once: the same size and time.
+    for (const char* text : {"[A]\r\nK=first\r\n", "[A]\r\nK=other\r\n", "[A]\r\nK=first\r\n"}) {
+        folder.Write("a.ini", text);
+        GetPrivateProfileStringA("A", "K", "", value, sizeof value, "a.ini");
+        EXPECT_STREQ(value, std::string(text).substr(7, 5).c_str());
+    }
+    // Two files with the same bytes, and one of them changed through a write.
+    folder.Write("b.ini", "[A]\r\nK=first\r\n");
+    ASSERT_TRUE(WritePrivateProfileStringA("A", "K", "second", "a.ini"));
+    GetPrivateProfileStringA("A", "K", "", value, sizeof value, "a.ini");
+    EXPECT_STREQ(value, "second");
+    GetPrivateProfileStringA("A", "K", "", value, sizeof value, "b.ini");
+    EXPECT_STREQ(value, "first");
+    RemoveFile("a.ini");
+    EXPECT_EQ(GetPrivateProfileStringA("A", "K", "gone", value, sizeof value, "a.ini"), 4u);
+    EXPECT_STREQ(value, "gone");
 }
 
 TEST(Profile, IntegerReads) {

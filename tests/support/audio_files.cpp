@@ -66,5 +66,10 @@ std::string OneNoteMidi(int note, int quarters, int startQuarters) {
     track += VarLen((uint32_t)(startQuarters * division)) + std::string{(char)0x90, (char)note, 100};
     track += VarLen((uint32_t)(quarters * division)) + std::string{(char)0x80, (char)note, 0};
     track += VarLen(0) + std::string{(char)0xFF, 0x2F, 0};
-    return "MThd" + Be32(6) + Be16(0) + Be16(1) + Be16(division) + "MTrk" + Be32((uint32_t)track.size()) + track;
+    return MidiWithTrack(track, division);
+}
+
+std::string MidiWithTrack(const std::string& events, int division, int tracks) {
+    return "MThd" + Be32(6) + Be16(0) + Be16((uint16_t)tracks) + Be16((uint16_t)division) + "MTrk" +
+           Be32((uint32_t)events.size()) + events;
 }

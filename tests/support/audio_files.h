@@ -20,3 +20,5 @@ std::string ToneWav(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t mi
 // A format 0 MIDI file at 480 ticks per quarter, 120 beats a minute: one piano note of the given
 // length in quarters after startQuarters of silence.
 std::string OneNoteMidi(int note, int quarters, int startQuarters = 0);
+// A format 0 MIDI file whose one track holds the given events; the header may claim more tracks.
+std::string MidiWithTrack(const std::string& events, int division = 480, int tracks = 1);

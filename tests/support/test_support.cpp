@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "platform/os/paths.h"
 
 TempProgramFolder::TempProgramFolder() {
@@ -44,6 +46,20 @@ bool TempProgramFolder::Exists(const std::string& relative) const {
 }
 
 std::string FixturePath(const std::string& relative) { return std::string(TV_FIXTURE_DIR) + "/" + relative; }
+
+bool ReplayFuzzFindings(const char* target, const std::function<void(const uint8_t*, size_t)>& check) {
+    std::string folder = FixturePath(std::string("fuzz/") + target);
+    bool any = false;
+    std::error_code missing;
+    for (const auto& e : std::filesystem::directory_iterator(folder, missing)) {
+        if (!e.is_regular_file()) continue;
+        std::string bytes = ReadFileBytes(e.path().string());
+        SCOPED_TRACE(e.path().filename().string());
+        check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        any = true;
+    }
+    return any;
+}
 
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,8 @@
 // Shared helpers of the tests: a temporary program folder, fixtures, and a headless platform.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ private:
 
 // The path of a file in tests/fixtures.
 std::string FixturePath(const std::string& relative);
+// Runs the check on every input a fuzz target once found (tests/fixtures/fuzz/<target>), each
+// under a trace of its file name; false when the folder holds none.
+bool ReplayFuzzFindings(const char* target, const std::function<void(const uint8_t*, size_t)>& check);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // Waits on the real clock, in steps of a few milliseconds, for what another thread or the audio
