@@ -278,7 +278,7 @@ void StartDashStrike(Robot& r) {
     } else {
         r.dashDirection = D3DXVECTOR3(0, 0, 1);
     }
-    // r.StartDash(); -- the ground controller's dash start, wired in when it lands
+    r.StartDash();
     r.dashState = 1;
     r.dashFrame = -3;  // three frames longer than the dash duration
     r.specialCounter = 0;

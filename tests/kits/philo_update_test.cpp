@@ -299,6 +299,8 @@ const Script kScripts[] = {
          EXPECT_EQ(t[64].motion[0], 0);
          EXPECT_EQ(r.dashDirection, D3DXVECTOR3(0, 0, 1));
          EXPECT_EQ(r.dashState, 1);
+         EXPECT_FLOAT_EQ(r.dashSpeed, r.dashSpeedStep);  // the dash runs
+         EXPECT_EQ(r.dashLength, r.dashDuration);
          EXPECT_EQ(r.lungeActive, 0);
      }},
     {"an airborne dash strike toward a target never steers sideways nor back",
