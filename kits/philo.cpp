@@ -20,11 +20,6 @@
 
 namespace {
 
-void SetByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b) {
-    *lo = a;
-    *hi = b;
-}
-
 // The meshes the table cannot name: the sub weapon's second node shares the laser's flare, the
 // pods' second node carries the shared booster flame, and the special waits at the sword tip.
 void AttachSharedWeaponNodes(Robot& r) {
@@ -144,15 +139,15 @@ void WriteTuning(Robot& r) {
 
 void WriteEffectColours(Robot& r) {
     ParticleParams& m = r.mainMuzzleParams;
-    SetByteRange(&m.rMin, &m.rMax, 0, 128);
-    SetByteRange(&m.gMin, &m.gMax, 128, 255);
-    SetByteRange(&m.bMin, &m.bMax, 240, 255);
+    KitByteRange(&m.rMin, &m.rMax, 0, 128);
+    KitByteRange(&m.gMin, &m.gMax, 128, 255);
+    KitByteRange(&m.bMin, &m.bMax, 240, 255);
     r.mainFlashColour = {0, 255, 255};
     r.subFlashColour = r.mainFlashColour;
     ParticleParams& c = r.burstParams[0];
-    SetByteRange(&c.rMin, &c.rMax, 0, 128);
-    SetByteRange(&c.gMin, &c.gMax, 128, 255);
-    SetByteRange(&c.bMin, &c.bMax, 250, 255);
+    KitByteRange(&c.rMin, &c.rMax, 0, 128);
+    KitByteRange(&c.gMin, &c.gMax, 128, 255);
+    KitByteRange(&c.bMin, &c.bMax, 250, 255);
 }
 
 // --- The update ---

@@ -5,8 +5,8 @@
 // hand's +Z, so they point ahead when the arm's and the hand's swings add up to 0, up at -90.
 #include "kits/philo_tables.h"
 
+#include "kits/kit_setup.h"
 #include "kits/philo_parts.h"
-#include "platform/render/d3dx_math.h"
 
 namespace {
 
@@ -18,12 +18,7 @@ struct PoseRule {
     Euler parts[14];
 };
 
-KitQuat FromEuler(Euler e) {
-    const float k = 0.017453293f;
-    D3DXQUATERNION q;
-    D3DXQuaternionRotationYawPitchRoll(&q, e.y * k, e.x * k, e.z * k);
-    return {q.x, q.y, q.z, q.w};
-}
+KitQuat FromEuler(Euler e) { return KitRotationDegrees(e.x, e.y, e.z); }
 
 void Leg(PoseRule& p, int leg, float a, float bootExtra = 0) {
     p.parts[leg] = {a, 0, 0};
