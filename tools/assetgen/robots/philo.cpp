@@ -122,20 +122,10 @@ PartShape BootR() {
             }};
 }
 
-MeshMaterial Glow(const std::string& texture) { return TexturedMaterial(texture, {1, 1, 1}); }
-
-MeshMaterial Plain(float r, float g, float b, float power = 0) {
-    MeshMaterial m;
-    m.diffuse = {r, g, b, 1};
-    m.power = power;
-    if (power > 0) m.specular = {0.6f, 0.6f, 0.6f};
-    return m;
-}
-
 // The emblem on the shield's face, in the shield part's frame, facing out (-X).
 MeshBuilder Emblem() {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Plain(0.95f, 0.95f, 0.95f));
+    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
     m.AddPlane(10, 10, mat, Affine::Translate({-3.1f, 0, 0}) * Affine::RotateY(kPi / 2));
     return m;
 }
@@ -144,7 +134,7 @@ MeshBuilder Emblem() {
 // stretches from the beam's far end back over its length.
 MeshBuilder BeamRibbons(const std::string& texture) {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glow(texture));
+    uint32_t mat = m.AddMaterial(GlowMaterial(texture));
     const Affine lying = Affine::Translate({0, 0, -0.5f}) * Affine::RotateX(kPi / 2);
     m.AddPlane(2, 1, mat, lying);
     m.AddPlane(2, 1, mat, Affine::RotateZ(kPi / 2) * lying);
@@ -155,7 +145,7 @@ MeshBuilder BeamRibbons(const std::string& texture) {
 // A glowing square two units across facing its Z axis, which the game turns to the camera.
 MeshBuilder FacingGlow(const std::string& texture, float size) {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glow(texture));
+    uint32_t mat = m.AddMaterial(GlowMaterial(texture));
     m.AddPlane(size, size, mat, Affine::RotateY(kPi));
     m.MakeDoubleSided();
     return m;
@@ -164,9 +154,9 @@ MeshBuilder FacingGlow(const std::string& texture, float size) {
 // An option pod along +Z, centred: a rounded body with a lens at the nose and two fins.
 MeshBuilder OptionPod() {
     MeshBuilder m;
-    uint32_t shell = m.AddMaterial(Plain(0.85f, 0.86f, 0.9f, 30));
-    uint32_t lens = m.AddMaterial(Plain(0.2f, 0.95f, 1.0f));
-    uint32_t fin = m.AddMaterial(Plain(0.25f, 0.27f, 0.32f));
+    uint32_t shell = m.AddMaterial(PlainMaterial(0.85f, 0.86f, 0.9f, 30));
+    uint32_t lens = m.AddMaterial(PlainMaterial(0.2f, 0.95f, 1.0f));
+    uint32_t fin = m.AddMaterial(PlainMaterial(0.25f, 0.27f, 0.32f));
     m.AddSphere(4, 14, 10, shell, Affine::Scale(1, 0.8f, 1.5f));
     m.AddSphere(1.6f, 10, 6, lens, Affine::Translate({0, 0, 5}));
     m.AddExtrusion({{0, 2}, {5.5f, -3}, {5.5f, -5}, {0, -3}}, -0.3f, 0.3f, fin,
@@ -178,7 +168,7 @@ MeshBuilder OptionPod() {
 // The thrown blade: a flat crescent of energy along +Z, edge forward.
 MeshBuilder ThrownBlade() {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glow("philo-blade.png"));
+    uint32_t mat = m.AddMaterial(GlowMaterial("philo-blade.png"));
     std::vector<Vec2> outline;
     for (int k = 0; k <= 12; ++k) {
         float a = -1.2f + 2.4f * float(k) / 12;
@@ -199,7 +189,7 @@ MeshBuilder ThrownBlade() {
 // The glint at the sword tip during the dash strike.
 MeshBuilder Special() {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glow("philo-special.png"));
+    uint32_t mat = m.AddMaterial(GlowMaterial("philo-special.png"));
     m.AddSphere(5, 14, 10, mat);
     size_t ring = m.FaceCount();
     m.AddPlane(16, 16, mat, Affine::RotateY(kPi));
