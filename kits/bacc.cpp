@@ -15,11 +15,6 @@
 
 namespace {
 
-void SetByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b) {
-    *lo = a;
-    *hi = b;
-}
-
 void WriteTuning(Robot& r) {
     r.height = 2.7f;
     r.weightClass = 2;
@@ -111,19 +106,19 @@ void WriteTuning(Robot& r) {
 
 void WriteEffectColours(Robot& r) {
     ParticleParams& m = r.mainMuzzleParams;
-    SetByteRange(&m.rMin, &m.rMax, 0, 64);
-    SetByteRange(&m.gMin, &m.gMax, 128, 255);
-    SetByteRange(&m.bMin, &m.bMax, 200, 255);
+    KitByteRange(&m.rMin, &m.rMax, 0, 64);
+    KitByteRange(&m.gMin, &m.gMax, 128, 255);
+    KitByteRange(&m.bMin, &m.bMax, 200, 255);
     ParticleParams& s = r.subMuzzleParams;
-    SetByteRange(&s.rMin, &s.rMax, 128, 255);
-    SetByteRange(&s.gMin, &s.gMax, 128, 255);
-    SetByteRange(&s.bMin, &s.bMax, 128, 255);
+    KitByteRange(&s.rMin, &s.rMax, 128, 255);
+    KitByteRange(&s.gMin, &s.gMax, 128, 255);
+    KitByteRange(&s.bMin, &s.bMax, 128, 255);
     r.mainFlashColour = {0, 255, 255};
     r.subFlashColour = {255, 255, 255};
     ParticleParams& c = r.burstParams[0];
-    SetByteRange(&c.rMin, &c.rMax, 128, 255);
-    SetByteRange(&c.gMin, &c.gMax, 64, 128);
-    SetByteRange(&c.bMin, &c.bMax, 240, 255);
+    KitByteRange(&c.rMin, &c.rMax, 128, 255);
+    KitByteRange(&c.gMin, &c.gMax, 64, 128);
+    KitByteRange(&c.bMin, &c.bMax, 240, 255);
     ParticleParams& c2 = r.burstParams[1];
     c2 = c;
     c2.lifeMin = 0.5f;

@@ -4,7 +4,7 @@
 // tail lifts (positive X) and sways (Y). Motion 0 keeps the stand values the design gives.
 #include "kits/bacc_tables.h"
 
-#include "platform/render/d3dx_math.h"
+#include "kits/kit_setup.h"
 
 namespace {
 
@@ -18,12 +18,7 @@ struct PoseRule {
     Euler parts[14];
 };
 
-KitQuat FromEuler(Euler e) {
-    const float k = 0.017453293f;
-    D3DXQUATERNION q;
-    D3DXQuaternionRotationYawPitchRoll(&q, e.y * k, e.x * k, e.z * k);
-    return {q.x, q.y, q.z, q.w};
-}
+KitQuat FromEuler(Euler e) { return KitRotationDegrees(e.x, e.y, e.z); }
 
 // The stand's arms as the design gives them.
 const KitQuat kStandArmR = {-0.3592f, 0.0415f, 0.107f, 0.9262f};

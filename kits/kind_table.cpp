@@ -18,9 +18,16 @@ void UpdateCerbeEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* su
     r.UpdateCerbe(actions, mainFire, subFire, optionFire);
 }
 
+void SetupPhiloEntry(Robot& r) { r.SetupPhilo(); }
+
+void UpdatePhiloEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                      const KitUpdateExtra&) {
+    r.UpdatePhilo(actions, mainFire, subFire, optionFire);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
-    {nullptr, nullptr, KIT_FIFTH_NONE},                   // philo
+    {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // tarta
     {SetupCerbeEntry, UpdateCerbeEntry, KIT_FIFTH_NONE},  // cerbe
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // icarus

@@ -148,3 +148,15 @@ void KitWriteDisplayName(Robot& r) {
     memset(r.displayName, 0, sizeof r.displayName);
     if (r.kind >= 0 && r.kind < ROBOT_KIND_COUNT) strncpy(r.displayName, g_KindNames[r.kind], sizeof r.displayName - 1);
 }
+
+KitQuat KitRotationDegrees(float x, float y, float z) {
+    const float k = 0.017453293f;
+    D3DXQUATERNION q;
+    D3DXQuaternionRotationYawPitchRoll(&q, y * k, x * k, z * k);
+    return {q.x, q.y, q.z, q.w};
+}
+
+void KitByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b) {
+    *lo = a;
+    *hi = b;
+}

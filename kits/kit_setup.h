@@ -36,3 +36,7 @@ void KitCopyPose(Robot& r, short motion, const KitQuat rows[KIT_MAX_PARTS]);
 void KitSharedDurations(Robot& r);
 // The kind's name from the language file.
 void KitWriteDisplayName(Robot& r);
+// A pose row's rotation from turns about X, Y and Z in degrees, as the kinds author their poses.
+KitQuat KitRotationDegrees(float x, float y, float z);
+// A byte range of an effect's colour.
+void KitByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b);

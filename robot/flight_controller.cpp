@@ -338,7 +338,9 @@ void Robot::MoveFlight(const D3DXVECTOR3* move, short actions[4]) {
     D3DXVECTOR3 next = p + v;
     g_Arena.Splash(p.x, p.y, p.z, next.x, next.y, next.z, 2.0f * r, 2, slot);
     headingNode.SetLocalPosition(next.x, next.y, next.z);
-    // In a space arena the local player's stars scroll by v (Arena::ScrollStars) once the arena has it.
+    // The star field streams past the local player's robot flying in space.
+    if (g_GameState.spaceArena == 1 && slot == g_GameState.localSlot && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f))
+        g_Arena.ScrollStars(v.x, v.y, v.z);
 }
 
 void Robot::UpdateFlightAttitude(bool remote) {

@@ -6,6 +6,7 @@
 
 #include "game/arena.h"
 #include "kits/kind_table.h"
+#include "platform/os/paths.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
 
@@ -24,7 +25,7 @@ protected:
     void Step(Robot& r, short a0, short a1, short a2, short a3) {
         short actions[4] = {a0, a1, a2, a3};
         uint8_t mainFire = 0, subFire = 0, optionFire = 0;
-        r.UpdateBacc(actions, &mainFire, &subFire, &optionFire);
+        RunKindUpdate(r, actions, &mainFire, &subFire, &optionFire, FormUpdateExtra(r.kind, 0, false, D3DXVECTOR3(0, 0, 0)));
         r.Animate(actions, false);
     }
     RobotBench bench;
@@ -49,6 +50,8 @@ TEST_F(RobotSetupTest, EveryKindInTheTableSetsUpAConsistentRecordStandingOnTheGr
     for (short kind = 0; kind < ROBOT_KIND_COUNT; ++kind) {
         if (!IsKindAvailable(kind)) continue;
         ++available;
+        // The bench's folder holds bacc's fixture boxes; the other kinds come from the generated tree.
+        SetProgramFolderForTests(kind == ROBOT_KIND_BACC ? bench.folder.Path() : BuiltProgramFolder());
         Robot& r = g_Robots[0];
         r.team = 0;
         r.Setup(true, 0, kind, false);
@@ -205,13 +208,13 @@ TEST_F(RobotSetupTest, MeleeRuleStartsInMeleeModeWithoutRangedStock) {
 TEST_F(RobotSetupTest, KindsWithoutAKitAreRefusedWithALogLine) {
     Robot& r = g_Robots[1];
     r.state = ROBOT_STATE_ACTIVE;
-    for (short kind : {(short)ROBOT_KIND_PHILO, (short)ROBOT_KIND_JOKER, (short)-1, (short)13}) {
+    for (short kind : {(short)ROBOT_KIND_TARTA, (short)ROBOT_KIND_JOKER, (short)-1, (short)13}) {
         r.Setup(false, 1, kind, false);
         EXPECT_EQ(r.state, ROBOT_STATE_ABSENT) << kind;
         EXPECT_EQ(r.partMeshes[0].d3dxMesh, nullptr);
     }
-    EXPECT_NE(bench.Log().find("機体 0 はまだ使用できません."), std::string::npos);
-    EXPECT_FALSE(IsKindAvailable(ROBOT_KIND_PHILO));
+    EXPECT_NE(bench.Log().find("機体 1 はまだ使用できません."), std::string::npos);
+    EXPECT_FALSE(IsKindAvailable(ROBOT_KIND_TARTA));
     EXPECT_TRUE(IsKindAvailable(ROBOT_KIND_BACC));
 }
 

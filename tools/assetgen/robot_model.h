@@ -103,6 +103,17 @@ Vec3 JointInParent(const KitPartTable& table, int child);
 // The material colour of a paint, with the marker colours as the game loads them.
 Colour4 PaintColour(Paint p);
 
+// The materials of the kinds' weapon and effect meshes: a flat colour (shiny when power is above
+// 0), and a picture glowing at full brightness.
+inline MeshMaterial PlainMaterial(float r, float g, float b, float power = 0) {
+    MeshMaterial m;
+    m.diffuse = {r, g, b, 1};
+    m.power = power;
+    if (power > 0) m.specular = {0.6f, 0.6f, 0.6f};
+    return m;
+}
+inline MeshMaterial GlowMaterial(const std::string& texture) { return TexturedMaterial(texture, {1, 1, 1}); }
+
 // A posed robot seen by a simple camera: every part's mesh placed as the game's node tree places it
 // (rotation then the joint offset, the root scaled by the part scale), flat shaded with a key light.
 struct RobotView {

@@ -123,24 +123,11 @@ PartShape BootR() {
             }};
 }
 
-MeshMaterial Glow(const std::string& texture) {
-    MeshMaterial m = TexturedMaterial(texture, {1, 1, 1});
-    return m;
-}
-
-MeshMaterial Plain(float r, float g, float b, float power = 0) {
-    MeshMaterial m;
-    m.diffuse = {r, g, b, 1};
-    m.power = power;
-    if (power > 0) m.specular = {0.6f, 0.6f, 0.6f};
-    return m;
-}
-
 // The emblem plate on the chest, in the body part's frame, facing forward; the game gives it the
 // player's emblem picture.
 MeshBuilder Emblem() {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Plain(0.95f, 0.95f, 0.95f));
+    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
     m.AddPlane(11, 11, mat, Affine::Translate({0, 9, 14.6f}) * Affine::RotateY(kPi));
     return m;
 }
@@ -149,7 +136,7 @@ MeshBuilder Emblem() {
 // times its size over the body.
 MeshBuilder Special() {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glow("bacc-special.png"));
+    uint32_t mat = m.AddMaterial(GlowMaterial("bacc-special.png"));
     m.AddSphere(22, 16, 10, mat);
     size_t ring = m.FaceCount();
     m.AddLathe({{22, 0, 0.5f, true}, {40, 0, 1, true}}, 24, mat);
@@ -162,7 +149,7 @@ MeshBuilder Special() {
 // and the missile exhaust (at half size).
 MeshBuilder FacingGlow(const std::string& texture) {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glow(texture));
+    uint32_t mat = m.AddMaterial(GlowMaterial(texture));
     m.AddPlane(1, 1, mat, Affine::RotateY(kPi));
     m.MakeDoubleSided();
     return m;
@@ -171,9 +158,9 @@ MeshBuilder FacingGlow(const std::string& texture) {
 // A missile along +Z, centred, 30 units long (0.6 at its node scale); the second has its fins out.
 MeshBuilder Missile(bool finsOut) {
     MeshBuilder m;
-    uint32_t body = m.AddMaterial(Plain(0.82f, 0.84f, 0.86f, 30));
-    uint32_t nose = m.AddMaterial(Plain(0.9f, 0.25f, 0.1f));
-    uint32_t fin = m.AddMaterial(Plain(0.25f, 0.27f, 0.3f));
+    uint32_t body = m.AddMaterial(PlainMaterial(0.82f, 0.84f, 0.86f, 30));
+    uint32_t nose = m.AddMaterial(PlainMaterial(0.9f, 0.25f, 0.1f));
+    uint32_t fin = m.AddMaterial(PlainMaterial(0.25f, 0.27f, 0.3f));
     const Affine alongZ = Affine::RotateX(kPi / 2);
     m.AddCylinder(3.6f, 3.6f, 22, 12, true, body, Affine::Translate({0, 0, -15}) * alongZ);
     m.AddLathe({{3.6f, 0, 1, true}, {2.6f, 5, 0.5f}, {0, 8, 0}}, 12, nose, Affine::Translate({0, 0, 7}) * alongZ);

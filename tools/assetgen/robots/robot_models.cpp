@@ -3,7 +3,11 @@
 namespace assetgen {
 
 const std::vector<const RobotModel*>& RobotModels() {
-    static const std::vector<const RobotModel*> models = {&CerbeModel(), &BaccModel()};
+    static const std::vector<const RobotModel*> models = {
+        &PhiloModel(),
+        &CerbeModel(),
+        &BaccModel(),
+    };
     return models;
 }
 

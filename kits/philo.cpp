@@ -1,0 +1,497 @@
+// philo: a mid-weight sword-and-gun robot with a shield. A laser from the gun, a growing beam from
+// the gun and from every option pod, two pods as its special, a first combo of sword cuts and a
+// second one of a dash thrust, a quick-boost sweep, a jump strike and thrown blades.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/view.h"
+#include "game/angle_utils.h"
+#include "game/game_state.h"
+#include "game/globals.h"
+#include "game/sound_effects.h"
+#include "kits/kit_setup.h"
+#include "kits/kit_update.h"
+#include "kits/philo_parts.h"
+#include "kits/philo_tables.h"
+#include "robot/battle_stats.h"
+#include "robot/net_interp.h"
+#include "robot/net_seam.h"
+#include "robot/robot.h"
+
+namespace {
+
+// The meshes the table cannot name: the sub weapon's second node shares the laser's flare, the
+// pods' second node carries the shared booster flame, and the special waits at the sword tip.
+void AttachSharedWeaponNodes(Robot& r) {
+    r.subNodes[1].Attach(&r.mainMeshes[1], 0, 0, 0, 1.0f);
+    r.optionNodes[1].Attach(&g_JetMeshes[0], 0, 0, 0, 0.01f);
+    r.specialNode.parent = &r.partNodes[PHILO_SWORD];
+    r.specialNode.Attach(&r.specialMesh, 0, 0, r.partMeshes[PHILO_SWORD].boxMax.z, 2.0f);
+}
+
+void CopyMotions(Robot& r) {
+    const KitQuat (*rows)[KIT_MAX_PARTS] = PhiloPoseRows();
+    for (int i = 0; i < PHILO_POSED_MOTIONS; ++i) KitCopyPose(r, kPhiloPosedMotions[i], rows[i]);
+    for (const PhiloPoseCopy& c : kPhiloPoseCopies)
+        for (int k = 0; k < c.count; ++k)
+            for (int i = 0; i < PHILO_POSED_MOTIONS; ++i)
+                if (kPhiloPosedMotions[i] == c.from + k) KitCopyPose(r, c.to + k, rows[i]);
+    for (int m = 0; m < MOTIONS_PER_ROBOT; ++m)
+        if (kPhiloDurations[m] >= 0) r.motionDurations[m] = kPhiloDurations[m];
+    KitCopyOffsets(r, kPhiloParts);
+    for (const PhiloRootOverride& o : kPhiloRootOverrides)
+        r.motionPositions[o.motion][0] = D3DXVECTOR3(o.position.x, o.position.y, o.position.z);
+}
+
+void BuildSpheres(Robot& r) {
+    r.BuildBodySpheres(1.2f);
+    D3DXVECTOR3 end;
+    Object3D* sword = &r.partNodes[PHILO_SWORD];
+    float length = r.partMeshes[PHILO_SWORD].boxMax.z;
+    r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, 1.3f * length / 4, 2, sword);
+    r.BuildWeaponSpheres(&end, 2, 0, 0, 0, 0, 0, 1, 40, 1, sword);
+}
+
+void WriteTuning(Robot& r) {
+    r.height = 2.2f;
+    r.weightClass = 2;
+    r.maxArmour = 2000;
+    r.maxBoost = 600;
+    r.maxShield = 1400;
+    r.shieldBubbleSize = 0;
+    r.damageTakenFactor = 0.95f;
+    r.walkSpeed = 0.16f;
+    r.underwaterSpeedFactor = 0.8f;
+    r.airSpeed = 0.18f;
+    r.maxRiseSpeed = 0.2f;
+    r.riseAcceleration = 0.012f;
+    r.gravity = 0.012f;
+    r.dashSpeed = 0;
+    r.dashSpeedStep = 0.06f;
+    r.dashDuration = 24;
+    r.canFly = 0;
+    r.emblemOnShield = 1;
+    KitWriteDisplayName(r);
+
+    r.mainShotKind = SHOT_KIND_LASER;
+    r.mainRadius = 0.2f;
+    r.mainLength = 17;
+    r.mainSpeed = 1.2f;
+    r.mainRange = 70;
+    r.mainTurnRate = 0.8f;
+    r.mainAttackFrames = 0;
+    r.mainAimMode = 0;
+    r.mainStun = 5;
+    r.mainDamage = 140;
+    r.mainReaction = 1;
+    r.mainSparkClass = 2;
+    r.mainStockMax = 10;
+    r.leftHandedMain = 0;
+
+    r.subShotKind = SHOT_KIND_GROWING_BEAM;
+    r.subRadius = 0.7f;
+    r.subLength = 60;
+    r.subSpeed = 1.4f;
+    r.subRange = 150;
+    r.subTurnRate = 0;
+    r.subAttackFrames = 65;
+    r.subAimMode = 2;
+    r.subStun = 0;
+    r.subDamage = 60;
+    r.subReaction = 3;
+    r.subSparkClass = 3;
+    r.subStockMax = 4;
+    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
+    r.subSegmentHeight = 0;
+    r.subLiveCap = 0;
+
+    r.optionShotKind = SHOT_KIND_PHILO_OPTION;
+    r.optionStockMax = 4;
+    float pod = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.z;
+    r.optionRadius = pod;
+    r.optionLength = pod;
+    r.optionSpeed = 0;
+    r.optionRange = 100;
+    r.optionTurnRate = 0.15f;
+    r.optionStun = 0;
+    r.optionDamage = 30;
+    r.optionReaction = 1;
+    r.optionSparkClass = 3;
+    r.optionLiveCap = 2;
+    r.optionShotsHit = 1;
+
+    r.meleeSubButton = 0;
+    r.meleeSubContinues = 0;
+    // Entry 5 is left alone; the blade-throwing strikes 30-34 do no melee damage.
+    static const short kDamage[13] = {110, 120, 140, 160, 0, -1, 100, 120, 150, 140, 0, 0, 0};
+    for (int i = 0; i < 13; ++i)
+        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
+    static const short kReaction[7] = {1, 3, 2, 4, 0, 0, 0};
+    for (int i = 0; i < 7; ++i) r.meleeReaction[i] = kReaction[i];
+    r.knockdownFrames = 18;
+    r.hardKnockdownFrames = 18;
+    r.hasThrownBlades = 1;
+    r.bladeSpeed = 0.45f;
+    r.bladeRange = 20;
+    r.bladeTurnRate = 0.6f;
+    r.bladeDamage = 180;
+}
+
+void WriteEffectColours(Robot& r) {
+    ParticleParams& m = r.mainMuzzleParams;
+    KitByteRange(&m.rMin, &m.rMax, 0, 128);
+    KitByteRange(&m.gMin, &m.gMax, 128, 255);
+    KitByteRange(&m.bMin, &m.bMax, 240, 255);
+    r.mainFlashColour = {0, 255, 255};
+    r.subFlashColour = r.mainFlashColour;
+    ParticleParams& c = r.burstParams[0];
+    KitByteRange(&c.rMin, &c.rMax, 0, 128);
+    KitByteRange(&c.gMin, &c.gMax, 128, 255);
+    KitByteRange(&c.bMin, &c.bMax, 250, 255);
+}
+
+// --- The update ---
+
+const short kMotionSub = 9;
+
+int LiveCount(const ShotTable& t) {
+    int n = 0;
+    for (uint8_t live : t.live) n += live != 0;
+    return n;
+}
+
+// The beam's charge as the sub action starts on the torso: a converging burst for the gun and one
+// per live pod, and the pods turned to the lock-on target.
+void StartCharge(Robot& r) {
+    int n = std::min(1 + LiveCount(r.optionShots), 5);
+    for (int i = 0; i < n; ++i) r.effectBursts[i].Start(g_GameState.sparkCount * 6, &r.burstParams[0], 1);
+    if (r.slot >= 0 && r.slot < ROBOT_COUNT) KitPlaySound(r, g_ChargeSounds[r.slot]);
+    if (r.lockTarget == -1) return;
+    short pick = 0;
+    for (int s = 0; s < SHOTS_PER_SLOT; ++s) {
+        if (!r.optionShots.live[s]) continue;
+        ShotTarget& t = r.optionShots.target[s];
+        t.robot = r.lockTarget;
+        t.targetClass = 0;
+        t.shot = 0;
+        if (r.lockOnSubTargets) r.PickLockSubTarget(&t.targetClass, &t.shot, ++pick);
+    }
+}
+
+// The right arm of the beam attack pitched toward the lock-on target, so that motion 9 holds the
+// gun on it.
+void AimSubArm(Robot& r) {
+    D3DXQUATERNION saved[4];
+    for (int i = 0; i < 4; ++i) {
+        r.partNodes[i].GetQuaternion(&saved[i]);
+        r.partNodes[i].SetQuaternion(r.motionRotations[kMotionSub][i]);
+    }
+    Object3D& arm = r.partNodes[PHILO_ARM_R];
+    if (r.lockTarget != -1) {
+        D3DXMATRIX kept = r.headingNode.local;
+        D3DXVECTOR3 shoulder, aim;
+        arm.GetWorldPosition(&shoulder);
+        r.headingNode.SetLocalPosition(shoulder.x, shoulder.y, shoulder.z);
+        r.GetAimPoint(&aim, r.lockTarget, r.lockOnSubTargets != 0, r.subTargetKind, r.subTargetSlot, 0);
+        r.AimNodeAt(&r.headingNode, aim.x, aim.y, aim.z);
+        D3DXVECTOR3 hz, hy, bz, by, v;
+        r.headingNode.GetWorldAxisZ(&hz);
+        r.headingNode.GetWorldAxisY(&hy);
+        r.bodyNode.GetWorldAxisZ(&bz);
+        r.bodyNode.GetWorldAxisY(&by);
+        DirectionInFrame(&v, hz, bz, hy, by);
+        r.headingNode.SetMatrix(&kept);
+        r.headingNode.SetScale(1.0f);
+        float e = std::clamp(ElevationDegrees(v.x, v.y, v.z), -60.0f, 60.0f);
+        if (e != 0) arm.RotateX(e * 0.017453293f);
+    }
+    arm.GetQuaternion(&r.blendTargetRotations[PHILO_ARM_R]);
+    for (int i = 0; i < 4; ++i) r.partNodes[i].SetQuaternion(saved[i]);
+}
+
+void SwordSound(Robot& r, short c, int which) {
+    if (c == MOTION_CHANNEL_RIGHT_ARM) KitPlaySound(r, g_SwordSounds[r.slot][which]);
+}
+
+// The wind-ups of the first combo (11, 13, 15, 17) and of the air attack (21).
+void EndWindUp(Robot& r, short c, short motion) {
+    KitStart(r, c, motion + 1);
+    KitSpheres(r, 1, 0, 1);
+    if (motion != 21) r.specialCounter = 0;
+    if (c == MOTION_CHANNEL_TORSO) {
+        r.meleeComboButton = -1;
+        if (motion != 21) KitNewMeleeShotId(r);
+    }
+    SwordSound(r, c, 0);
+    if (motion == 21 && c == MOTION_CHANNEL_RIGHT_ARM) KitNewMeleeShotId(r);
+}
+
+// The first combo's strikes 12-18 and the air attack's 22: go on, branch into the second combo,
+// or wait ten frames and end.
+void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+    KitSpheres(r, 0, 0, 2);
+    if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
+    const bool air = motion == 22;
+    if (!air && r.specialCounter == 0) KitFootstepOnGround(r, c);
+    if (r.meleeComboButton == 1 && motion != 18) {
+        KitStart(r, c, air ? 11 : motion + 1);
+        r.specialCounter = 0;
+        return;
+    }
+    if (r.meleeComboButton == 2 && !air) {
+        static const short kSecond[4] = {23, 25, 27, 31};  // after 12, 14, 16, 18
+        r.channelAction[c] = ROBOT_ACTION_MELEE_2;
+        KitStart(r, c, kSecond[(motion - 12) / 2]);
+        r.specialCounter = 0;
+        g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_MELEE_2;
+        return;
+    }
+    if (r.specialCounter < 10) {
+        if (c == MOTION_CHANNEL_LEGS) r.specialCounter += 1;
+        KitHold(r, c);
+        return;
+    }
+    r.meleeActive = 0;
+    if (!air) r.attackLock = 0;
+    KitBackToStanding(r, f, c);
+}
+
+// The end of the dash strike's wind-up on the torso: the thrust goes toward an airborne robot's
+// lock-on target, never sideways nor back, else straight ahead.
+void StartDashStrike(Robot& r) {
+    short t = r.lockTarget;
+    if (r.airState > 0 && t >= 0 && t < ROBOT_COUNT) {
+        D3DXVECTOR3 own, other, d;
+        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&own);
+        g_Robots[t].partNodes[g_Robots[t].partRole[PART_ROLE_ROOT]].GetWorldPosition(&other);
+        r.ToLocalFrame(&d, other.x - own.x, other.y - own.y, other.z - own.z);
+        d.z = std::max(d.z, 0.0f);
+        d.x = 0;
+        D3DXVec3Normalize(&r.dashDirection, &d);
+        r.dashState = 1;
+        r.lungeActive = 1;
+    } else {
+        r.dashDirection = D3DXVECTOR3(0, 0, 1);
+    }
+    r.StartDash();
+    r.dashState = 1;
+    r.dashFrame = -3;  // three frames longer than the dash duration
+    r.specialCounter = 0;
+}
+
+// Wind-ups of the second combo: 23, 25, 27 strike, 29, 31 and 33 throw a blade.
+void EndSecondWindUp(Robot& r, short c, short motion) {
+    KitStart(r, c, motion + 1);
+    const bool torso = c == MOTION_CHANNEL_TORSO;
+    switch (motion) {
+    case 23:
+        if (torso) {
+            KitSpheres(r, 1, 2, 2);
+            StartDashStrike(r);
+        }
+        break;
+    case 25:
+        KitSpheres(r, 1, 0, 1);
+        r.specialCounter = 0;
+        break;
+    case 27:
+        KitSpheres(r, 1, 0, 1);
+        r.specialCounter = 14;
+        break;
+    case 29:
+        if (torso) {
+            r.LaunchBlade(1, 0, 0);
+            r.specialCounter = 0;
+        }
+        break;
+    case 31:
+        if (torso) r.LaunchBlade(1, 1, -30);
+        break;
+    case 33:
+        if (torso) r.LaunchBlade(1, 1, 30);
+        break;
+    default:
+        break;
+    }
+    if (c == MOTION_CHANNEL_RIGHT_ARM) {
+        KitPlaySound(r, g_SwordSounds[r.slot][1]);
+        KitNewMeleeShotId(r);
+    }
+}
+
+// Ends of the second combo's strikes 24, 26, 28, 30, 32 and 34. The jump strike's landing (28)
+// raises no dust and no touch sound: the wind-up's counter of 14 lets it end two frames on.
+void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+    short& counter = r.specialCounter;
+    const short torsoMotion = r.channelMotion[MOTION_CHANNEL_TORSO];
+    if (c == MOTION_CHANNEL_TORSO) {
+        if (torsoMotion != 24) KitSpheres(r, 0, 0, 2);
+        if (torsoMotion == 26 && counter == 0 && r.boost > 250) {
+            r.StartQuickBoost();
+            counter = 16;
+        }
+    }
+    if (counter == 0 && torsoMotion != 28) KitFootstepOnGround(r, c);
+    const bool legs = c == MOTION_CHANNEL_LEGS;
+    if (motion == 24 && counter <= 27) {
+        if (legs) counter += 1;
+        KitHold(r, c);
+        return;
+    }
+    if (motion == 32) {
+        KitStart(r, c, 33);
+        return;
+    }
+    if (motion == 34 && counter == 0) {
+        KitStart(r, c, 31);  // the two rolled throws once more
+        if (legs) counter += 1;
+        return;
+    }
+    if (counter < 16 && motion != 34) {
+        if (legs) counter += 1;
+        KitHold(r, c);
+        return;
+    }
+    r.meleeActive = 0;
+    r.attackLock = 0;
+    KitBackToStanding(r, f, c);
+}
+
+// The special: the option pods fly once the pose is reached, then it holds ten frames.
+void EndSpecial(Robot& r, KitFrame& f, short c) {
+    if (r.optionAttackCounter == 0) {
+        if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+            KitHold(r, c);
+            return;
+        }
+        if (c == MOTION_CHANNEL_TORSO) {
+            *f.optionFire = 1;
+            KitPlaySound(r, g_MainWeaponSounds[r.slot][1]);
+            if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
+        }
+    }
+    if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter += 1;
+    if (r.optionAttackCounter < 10) {
+        KitHold(r, c);
+        return;
+    }
+    KitBackToStanding(r, f, c);
+    r.ClearActionFlags(true);
+}
+
+void EndMainRecover(Robot& r, const KitFrame& f, short c) {
+    KitBackToStanding(r, f, c);
+    r.rangedActive = 0;
+    r.inHitReaction = 0;
+    r.attackLock = 0;
+    r.torsoTwist = 0;
+    r.armTwist = 0;
+}
+
+void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
+    switch (motion) {
+    case 1:
+    case 2:
+        KitEndWalk(r, c, motion);
+        break;
+    case 5:
+        KitEndMainRaise(r, f, c, g_MainWeaponSounds[r.slot][0]);
+        break;
+    case 6:
+        EndMainRecover(r, f, c);
+        break;
+    case 7:
+        KitEndLanding(r, f, c);
+        break;
+    case 8:
+        KitEndSubRaise(r, c);
+        if (c == MOTION_CHANNEL_RIGHT_ARM) AimSubArm(r);
+        break;
+    case 9:
+        KitEndSubHold(r, f, c, true);
+        break;
+    case 10:
+        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
+        break;
+    case 11:
+    case 13:
+    case 15:
+    case 17:
+    case 21:
+        EndWindUp(r, c, motion);
+        break;
+    case 12:
+    case 14:
+    case 16:
+    case 18:
+    case 22:
+        EndFirstStrike(r, f, c, motion);
+        break;
+    case 23:
+    case 25:
+    case 27:
+    case 29:
+    case 31:
+    case 33:
+        EndSecondWindUp(r, c, motion);
+        break;
+    case 24:
+    case 26:
+    case 28:
+    case 30:
+    case 32:
+    case 34:
+        EndSecondStrike(r, f, c, motion);
+        break;
+    case 37:
+        if (c == MOTION_CHANNEL_TORSO && r.slot >= 0 && r.slot < ROBOT_COUNT) g_NetInterp[r.slot].remoteFlag = 1;
+        KitEndReaction(r, f, c, motion);
+        break;
+    case 35:
+    case 36:
+    case 38:
+    case 39:
+        KitEndReaction(r, f, c, motion);
+        break;
+    case 40:
+        EndSpecial(r, f, c);
+        break;
+    default:
+        break;  // 19, 20 and 41-49: philo never starts them
+    }
+}
+
+}  // namespace
+
+void Robot::SetupPhilo() {
+    const KitPartTable& t = kPhiloParts;
+    KitWriteLayout(*this, t);
+    KitLoadParts(*this, t);
+    KitLoadJets(*this, t);
+    KitLoadEmblems(*this, t);
+    KitLoadWeaponMeshes(*this, t);
+    AttachSharedWeaponNodes(*this);
+    KitBuildPartTree(*this, t);
+    CopyMotions(*this);
+    ScaleMotions(t.partScale);
+    BuildSpheres(*this);
+    WriteTuning(*this);
+    WriteEffectColours(*this);
+    if (g_GameState.battleRule == 2) {
+        mainStockMax = 0;
+        subStockMax = 0;
+        optionStockMax = 0;
+        optionLiveCap = 0;
+        bladeRange = 12;
+    }
+}
+
+void Robot::UpdatePhilo(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+    KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
+    SyncWalkChannels();
+    const bool charge = actions[MOTION_CHANNEL_TORSO] != channelAction[MOTION_CHANNEL_TORSO] &&
+                        actions[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_SUB_WEAPON;
+    static const KitRules kRules = {29, true};
+    KitRunChannels(*this, actions, f, kRules, PhiloMotionEnd);
+    if (charge) StartCharge(*this);
+}
