@@ -84,7 +84,9 @@ TEST_F(PhiloSetupTest, TheRecordIsATreeWithItsChannelsSpheresAndFeetOnTheGround)
         int steps = 0;
         while (n && n != &r.bodyNode && steps <= ROBOT_MAX_PARTS) n = n->parent, ++steps;
         EXPECT_EQ(n, &r.bodyNode) << "part " << i;
-        if (i > 0) EXPECT_EQ(r.partNodes[i].parent, &r.partNodes[kPhiloParts.parents[i]]) << i;
+        if (i > 0) {
+            EXPECT_EQ(r.partNodes[i].parent, &r.partNodes[kPhiloParts.parents[i]]) << i;
+        }
     }
     int owners[ROBOT_MAX_PARTS] = {};
     for (int c = 0; c < MOTION_CHANNEL_COUNT; ++c)
@@ -130,7 +132,9 @@ TEST_F(PhiloSetupTest, TheRecordIsATreeWithItsChannelsSpheresAndFeetOnTheGround)
             d = p - core;
             EXPECT_LT(D3DXVec3Length(&d), r.height) << "part " << i;
         }
-        if (m == 0) EXPECT_NEAR(LowestPartY(r), feet.y, 0.05f) << "the stand's feet on the ground";
+        if (m == 0) {
+            EXPECT_NEAR(LowestPartY(r), feet.y, 0.05f) << "the stand's feet on the ground";
+        }
     }
 }
 
