@@ -3,9 +3,14 @@
 // shield on the left arm, two melee chains, and a timed special mode that arms the sword's
 // second blade.
 #include "game/game_state.h"
+#include "game/sound_effects.h"
 #include "kits/icarus_parts.h"
 #include "kits/icarus_tables.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_update.h"
+#include "platform/os/clock.h"
+#include "robot/net_interp.h"
+#include "robot/net_seam.h"
 #include "robot/robot.h"
 
 namespace {
@@ -154,7 +159,294 @@ void BuildSpheres(Robot& r) {
     r.BuildWeaponSpheres(&end, 5, 0, 0, 0, 0, 0, 1, 40, 1, sword);  // the lunge
 }
 
+// The sword's spheres for a strike: the main blade, and the second one in special mode.
+void SwordSpheres(Robot& r) {
+    KitSpheres(r, 1, 0, 1);
+    if (r.specialState) KitSpheres(r, 1, 2, 3);
+}
+
+void SnapshotAndStart(Robot& r, short c, short motion) {
+    r.SnapshotChannelPose(c);
+    r.StartChannelMotion(c, motion, 0);
+}
+
+// Motion 5 holds while the burst runs: one bullet on each frame whose counter is a multiple of 4,
+// up to three, while the next main slot is free and there is stock.
+void EndBurstFrame(Robot& r, KitFrame& f, short c) {
+    KitHold(r, c);
+    if (f.remote) {
+        if (g_NetInterp[r.slot].pendingWeaponSlot == -1) return;  // the peer ends its own burst
+    } else {
+        if (g_GameState.frameCounter % 4 != 0) return;
+        const ShotTable& t = r.mainShots;
+        bool nextLive = t.nextShot >= 0 && t.nextShot < SHOTS_PER_SLOT && t.live[t.nextShot];
+        if (nextLive || r.mainStock < 1 || r.mainVolleyCount >= 3) {
+            KitStart(r, c, 6);
+            return;
+        }
+    }
+    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
+    r.mainVolleyCount += 1;
+    *f.mainFire = 1;
+    KitPlaySound(r, g_MainWeaponSounds[r.slot][1]);
+    g_NetInterp[r.slot].pendingWeaponSlot = -1;
+    if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
+}
+
+void EndSubHold(Robot& r, KitFrame& f, short c) {
+    bool waits = f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1;
+    // The charge gathered since action 6 ends with the shot.
+    if (!waits && r.subAttackCounter == 0 && c == MOTION_CHANNEL_TORSO) r.effectBursts[0].finished = 1;
+    KitEndSubHold(r, f, c, false);
+}
+
+void EndWindUp(Robot& r, short c, short next) {
+    KitEndWindUp(r, c, next, 0, 1);
+    if (r.specialState) KitSpheres(r, 1, 2, 3);
+}
+
+// The 10-frame wait after a strike of the first chain or the air attack; true when it is over.
+bool WaitTen(Robot& r, short c) {
+    if (r.specialCounter >= 10) return true;
+    if (c == MOTION_CHANNEL_LEGS) r.specialCounter += 1;
+    KitHold(r, c);
+    return false;
+}
+
+// Ends of the four strikes of the first chain: the next strike with the same button (not after the
+// fourth), the second chain's branch for this strike with the other, or the wait and the end.
+void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+    KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
+    if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
+    if (r.specialCounter == 0) KitFootstepOnGround(r, c);
+    if (r.meleeComboButton == 1 && motion != 18) {
+        KitStart(r, c, motion + 1);
+        r.specialCounter = 0;
+        return;
+    }
+    if (r.meleeComboButton == 2) {
+        // After 12, 14, 16, 18: the blade ring, the kick, the jumping kick, the dash strike.
+        short entry = (short)(23 + (motion - 12));
+        r.channelAction[c] = ROBOT_ACTION_MELEE_2;
+        KitStart(r, c, entry);
+        if (entry == 29) r.comboFromFirst = 0;
+        r.specialCounter = 0;
+        g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_MELEE_2;
+        return;
+    }
+    if (WaitTen(r, c)) {
+        r.meleeActive = 0;
+        r.attackLock = 0;
+        KitBackToStanding(r, f, c);
+    }
+}
+
+// The lunge's direction: at the locked target when in the air, level in the robot's frame and never
+// backwards; straight ahead otherwise.
+void AimLunge(Robot& r) {
+    if (r.airState > 0 && r.lockTarget >= 0 && r.lockTarget < ROBOT_COUNT) {
+        Robot& t = g_Robots[r.lockTarget];
+        D3DXVECTOR3 own, other, d;
+        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&own);
+        t.partNodes[t.partRole[PART_ROLE_ROOT]].GetWorldPosition(&other);
+        D3DXVECTOR3 w = other - own;
+        r.ToLocalFrame(&d, w.x, w.y, w.z);
+        if (d.z < 0) d.z = 0;
+        d.x = 0;
+        D3DXVec3Normalize(&r.dashDirection, &d);
+        r.dashState = 1;
+        r.lungeActive = 1;
+    } else {
+        r.dashDirection = D3DXVECTOR3(0, 0, 1);
+    }
+}
+
+// The second chain's strikes, after their wind-ups 23, 25, 27, 29 and 31.
+void StartSecondStrike(Robot& r, short c, short motion) {
+    r.SnapshotChannelPose(c);
+    bool torso = c == MOTION_CHANNEL_TORSO;
+    switch (motion) {
+    case 23:
+        r.StartChannelMotion(c, 24, 0);
+        if (torso) r.LaunchBlade(2, 0, 0);  // a ring of eight
+        r.specialCounter = -10;
+        break;
+    case 25:
+        r.StartChannelMotion(c, 26, 0);
+        KitSpheres(r, 1, 4, 4);
+        r.specialCounter = 0;
+        break;
+    case 27:
+        r.StartChannelMotion(c, 28, 0);
+        KitSpheres(r, 1, 4, 4);
+        r.specialCounter = 14;
+        break;
+    case 29:
+        r.StartChannelMotion(c, 30, 0);
+        if (torso) {
+            SwordSpheres(r);
+            r.dashDirection = D3DXVECTOR3(0, 0, 1);
+            r.lungeActive = 1;
+            // StartDash (ground controller) goes here.
+            r.dashState = 1;
+            r.dashFrame = 2;  // two frames shorter than a dash
+        }
+        break;
+    case 31:
+        r.StartChannelMotion(c, 32, 0);
+        if (torso) {
+            r.specialCounter = 0;
+            KitSpheres(r, 1, 5, 5);
+            AimLunge(r);
+            // StartDash (ground controller) goes here.
+            r.dashState = 1;
+            r.dashFrame = 0;
+            r.specialCounter = -10;
+        }
+        break;
+    default:
+        break;
+    }
+    if (c == MOTION_CHANNEL_RIGHT_ARM) {
+        KitPlaySound(r, g_SwordSounds[r.slot][1]);
+        KitNewMeleeShotId(r);
+    }
+}
+
+// The waits after the second chain's strikes 24, 26, 28, 30 and 32.
+void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+    short& counter = r.specialCounter;
+    if (c == MOTION_CHANNEL_TORSO && motion == 26 && counter == 0 && r.boost > 250) {
+        r.StartQuickBoost();
+        counter = 16;
+    }
+    if (counter == 0 && motion != 28) KitFootstepOnGround(r, c);
+    if (motion == 30 && counter < 3) {
+        r.channelFrame[c] = 0;
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        KitStart(r, c, 29);  // the dash strike again
+        return;
+    }
+    if (motion == 32 && counter < 16) {
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        KitHold(r, c);
+        return;
+    }
+    if (counter < 16 && motion != 26) {
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        KitHold(r, c);
+        KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
+        return;
+    }
+    r.meleeActive = 0;
+    r.attackLock = 0;
+    KitBackToStanding(r, f, c);
+    KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
+}
+
+void IcarusMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
+    switch (motion) {
+    case 1:
+    case 2:
+        KitEndWalk(r, c, motion);
+        break;
+    case 5:
+        EndBurstFrame(r, f, c);
+        break;
+    case 6:
+        KitEndMainRecover(r, f, c);
+        break;
+    case 7:
+        KitEndLanding(r, f, c);
+        break;
+    case 8:
+        KitEndSubRaise(r, c);
+        break;
+    case 9:
+        EndSubHold(r, f, c);
+        break;
+    case 10:
+        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
+        break;
+    case 11:
+    case 13:
+    case 15:
+    case 17:
+    case 21:
+        EndWindUp(r, c, motion + 1);
+        break;
+    case 12:
+    case 14:
+    case 16:
+    case 18:
+        EndFirstStrike(r, f, c, motion);
+        break;
+    case 22:
+        KitEndAirStrike(r, f, c, WEAPON_SPHERE_COUNT - 1);
+        break;
+    case 23:
+    case 25:
+    case 27:
+    case 29:
+    case 31:
+        StartSecondStrike(r, c, motion);
+        break;
+    case 24:
+    case 26:
+    case 28:
+    case 30:
+    case 32:
+        EndSecondStrike(r, f, c, motion);
+        break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+        KitEndReaction(r, f, c, motion);
+        break;
+    case 40:
+        KitBackToStanding(r, f, c);
+        r.ClearActionFlags(true);
+        break;
+    default:
+        break;  // 19, 20, 33, 34, 41: icarus never starts them
+    }
+}
+
+// What a newly requested action starts besides its first motion.
+void NewActionExtras(Robot& r, short c, short action) {
+    switch (action) {
+    case ROBOT_ACTION_MAIN_WEAPON:
+        r.mainVolleyCount = 0;
+        break;
+    case ROBOT_ACTION_SUB_WEAPON:
+        if (c != MOTION_CHANNEL_TORSO) break;
+        r.effectBursts[0].Start(g_GameState.sparkCount * 6, &r.burstParams[0], 1);
+        if (r.slot >= 0 && r.slot < ROBOT_COUNT) KitPlaySound(r, g_ChargeSounds[r.slot]);
+        break;
+    case ROBOT_ACTION_SPECIAL:
+        r.specialState = 1;
+        r.specialStartTime = timeGetTime();
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
+
+void Robot::UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+    KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
+    SyncWalkChannels();
+    bool fresh[MOTION_CHANNEL_COUNT];
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) fresh[c] = actions[c] != channelAction[c];
+    static const KitRules kRules = {31, true};
+    KitRunChannels(*this, actions, f, kRules, IcarusMotionEnd);
+    // After the shared start, which counts bacc's first volley shot on the right arm.
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
+        if (fresh[c]) NewActionExtras(*this, c, actions[c]);
+}
 
 void Robot::SetupIcarus() {
     const KitPartTable& t = kIcarusParts;

@@ -19,6 +19,33 @@
 #include "tools/assetgen/png_writer.h"
 #include "tools/assetgen/robots/robot_models.h"
 
+// What Robot::Setup does around a kind's setup: the reset, the heading and body nodes at the
+// origin, the kind block cleared (then the sentinel in the entries icarus leaves alone), the
+// kind's setup, and the gauges filled.
+void SetUpIcarusDirectly(int battleRule, short sentinel) {
+    Robot& r = g_Robots[0];
+    g_GameState.battleRule = battleRule;
+    r.slot = 0;
+    r.team = 0;
+    r.ResetRobotEffects(false);
+    r.isLocal = true;
+    r.kind = ROBOT_KIND_ICARUS;
+    r.nodeSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
+    r.headingNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
+    r.bodyNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
+    r.headingNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
+    r.bodyNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
+    r.ClearKindBlock();
+    r.meleeDamage[5] = r.meleeDamage[12] = sentinel;
+    r.meleeReaction[6] = sentinel;
+    r.SetupIcarus();
+    r.mainStock = r.mainStockMax;
+    r.subStock = r.subStockMax;
+    r.optionStock = r.optionStockMax;
+    r.boost = r.maxBoost;
+    r.state = ROBOT_STATE_ACTIVE;
+}
+
 namespace {
 
 class IcarusSetupTest : public ::testing::Test {
@@ -29,26 +56,7 @@ protected:
         SetUpIcarus(0);
     }
 
-    // What Robot::Setup does around a kind's setup: the reset, the heading and body nodes at the
-    // origin, the kind block cleared, then the motion-0 pose on every part.
-    void SetUpIcarus(int battleRule, short sentinel = 0) {
-        Robot& r = g_Robots[0];
-        g_GameState.battleRule = battleRule;
-        r.slot = 0;
-        r.team = 0;
-        r.ResetRobotEffects(false);
-        r.isLocal = true;
-        r.kind = ROBOT_KIND_ICARUS;
-        r.nodeSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
-        r.headingNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-        r.bodyNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-        r.headingNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-        r.bodyNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-        r.ClearKindBlock();
-        r.meleeDamage[5] = r.meleeDamage[12] = sentinel;
-        r.meleeReaction[6] = sentinel;
-        r.SetupIcarus();
-    }
+    void SetUpIcarus(int battleRule, short sentinel = 0) { SetUpIcarusDirectly(battleRule, sentinel); }
 
     static void HoldPose(Robot& r, short m) {
         for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
