@@ -15,11 +15,6 @@
 
 namespace {
 
-void SetByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b) {
-    *lo = a;
-    *hi = b;
-}
-
 void WriteTuning(Robot& r) {
     r.height = 2.2f;
     r.weightClass = 2;
@@ -103,44 +98,24 @@ void WriteTuning(Robot& r) {
 }
 
 void WriteEffectColours(Robot& r) {
-    ParticleParams& m = r.mainMuzzleParams;
-    SetByteRange(&m.rMin, &m.rMax, 128, 255);
-    SetByteRange(&m.gMin, &m.gMax, 64, 255);
-    SetByteRange(&m.bMin, &m.bMax, 64, 192);
-    ParticleParams& s = r.subMuzzleParams;
-    SetByteRange(&s.rMin, &s.rMax, 0, 128);
-    SetByteRange(&s.gMin, &s.gMax, 240, 255);
-    SetByteRange(&s.bMin, &s.bMax, 128, 255);
+    KitSetColourRange(r.mainMuzzleParams, {128, 255, 64, 255, 64, 192});
+    KitSetColourRange(r.subMuzzleParams, {0, 128, 240, 255, 128, 255});
     r.mainFlashColour = {255, 255, 192};
     r.subFlashColour = {64, 255, 255};
     ParticleParams& c = r.burstParams[0];
-    SetByteRange(&c.rMin, &c.rMax, 0, 128);
-    SetByteRange(&c.gMin, &c.gMax, 240, 255);
-    SetByteRange(&c.bMin, &c.bMax, 128, 255);
+    KitSetColourRange(c, {0, 128, 240, 255, 128, 255});
     ParticleParams& c2 = r.burstParams[1];
     c2 = c;
-    c2.lifeMin = 0.5f;
-    c2.lifeMax = 0.7f;
-    c2.sizeMin = 0.05f;
-    c2.sizeMax = 0.25f;
-    c2.sizeRateMin = 0.4f;
-    c2.sizeRateMax = 0.6f;
-    c2.speedMin = 50;
-    c2.speedMax = 60;
+    c2.lifeMin = 0.5f, c2.lifeMax = 0.7f;
+    c2.sizeMin = 0.05f, c2.sizeMax = 0.25f;
+    c2.sizeRateMin = 0.4f, c2.sizeRateMax = 0.6f;
+    c2.speedMin = 50, c2.speedMax = 60;
     r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
 }
 
 void CopyMotions(Robot& r) {
-    const KitQuat (*rows)[KIT_MAX_PARTS] = IcarusPoseRows();
-    int row = 0;
-    for (const IcarusPoseGroup& g : kIcarusPoseGroups) {
-        for (int k = 0; k < g.count; ++k, ++row) {
-            KitCopyPose(r, g.first + k, rows[row]);
-            if (g.copyTo >= 0) KitCopyPose(r, g.copyTo + k, rows[row]);
-        }
-    }
-    for (int m = 0; m < MOTIONS_PER_ROBOT; ++m)
-        if (kIcarusDurations[m] >= 0) r.motionDurations[m] = kIcarusDurations[m];
+    KitCopyPoseGroups(r, kIcarusPoseGroups, ICARUS_POSE_GROUPS, IcarusPoseRows());
+    KitCopyDurations(r, kIcarusDurations);
     r.motionDurations[10] = 4;
     KitSharedDurations(r);
     KitCopyOffsets(r, kIcarusParts);
@@ -205,14 +180,6 @@ void EndWindUp(Robot& r, short c, short next) {
     if (r.specialState) KitSpheres(r, 1, 2, 3);
 }
 
-// The 10-frame wait after a strike of the first chain or the air attack; true when it is over.
-bool WaitTen(Robot& r, short c) {
-    if (r.specialCounter >= 10) return true;
-    if (c == MOTION_CHANNEL_LEGS) r.specialCounter += 1;
-    KitHold(r, c);
-    return false;
-}
-
 // Ends of the four strikes of the first chain: the next strike with the same button (not after the
 // fourth), the second chain's branch for this strike with the other, or the wait and the end.
 void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
@@ -234,7 +201,7 @@ void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
         g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_MELEE_2;
         return;
     }
-    if (WaitTen(r, c)) {
+    if (KitWaitTen(r, c)) {
         r.meleeActive = 0;
         r.attackLock = 0;
         KitBackToStanding(r, f, c);

@@ -282,7 +282,7 @@ PoseRule MotionRule(int motion) {
 
 // Groups in the order they are copied: 0; 1-2; 3; 4; 5 (into 5 and 6); 7; 8-9; 10; 11-18; 21-22;
 // 23-32; 35-36; 37-38; 39; 40.
-const IcarusPoseGroup kIcarusPoseGroups[ICARUS_POSE_GROUPS] = {
+const KitPoseGroup kIcarusPoseGroups[ICARUS_POSE_GROUPS] = {
     {0, 1, -1},  {1, 2, -1},  {3, 1, -1},   {4, 1, -1},   {5, 1, 6},    {7, 1, -1},   {8, 2, -1}, {10, 1, -1},
     {11, 8, -1}, {21, 2, -1}, {23, 10, -1}, {35, 2, -1}, {37, 2, -1}, {39, 1, -1}, {40, 1, -1},
 };
@@ -292,7 +292,7 @@ const KitQuat (*IcarusPoseRows())[KIT_MAX_PARTS] {
     static bool built = false;
     if (!built) {
         int r = 0;
-        for (const IcarusPoseGroup& g : kIcarusPoseGroups) {
+        for (const KitPoseGroup& g : kIcarusPoseGroups) {
             for (int k = 0; k < g.count; ++k, ++r) {
                 PoseRule p = MotionRule(g.first + k);
                 for (int i = 0; i < KIT_MAX_PARTS; ++i) rows[r][i] = {0, 0, 0, 1};

@@ -1,20 +1,14 @@
 // icarus' motions: the pose rows of each group of motions and the durations its setup writes.
 #pragma once
 
+#include "kits/kit_setup.h"
 #include "kits/kit_table.h"
 
-// Pose groups in the order the setup copies them; a group's rows cover count consecutive motions
-// from first, and copyTo (when not -1) receives the same rows again.
-struct IcarusPoseGroup {
-    short first;
-    short count;
-    short copyTo;
-};
 
 #define ICARUS_POSE_GROUPS 15
 #define ICARUS_POSE_ROWS 36
 
-extern const IcarusPoseGroup kIcarusPoseGroups[ICARUS_POSE_GROUPS];
+extern const KitPoseGroup kIcarusPoseGroups[ICARUS_POSE_GROUPS];
 // The rows of all groups, one after the other, 24 rotations each.
 const KitQuat (*IcarusPoseRows())[KIT_MAX_PARTS];
 // Duration per motion; -1 where icarus writes none of its own (35-39 take the shared ones, and

@@ -148,3 +148,25 @@ void KitWriteDisplayName(Robot& r) {
     memset(r.displayName, 0, sizeof r.displayName);
     if (r.kind >= 0 && r.kind < ROBOT_KIND_COUNT) strncpy(r.displayName, g_KindNames[r.kind], sizeof r.displayName - 1);
 }
+
+void KitCopyPoseGroups(Robot& r, const KitPoseGroup* groups, int groupCount, const KitQuat (*rows)[KIT_MAX_PARTS]) {
+    int row = 0;
+    for (int gi = 0; gi < groupCount; ++gi) {
+        const KitPoseGroup& g = groups[gi];
+        for (int k = 0; k < g.count; ++k, ++row) {
+            KitCopyPose(r, g.first + k, rows[row]);
+            if (g.copyTo >= 0) KitCopyPose(r, g.copyTo + k, rows[row]);
+        }
+    }
+}
+
+void KitCopyDurations(Robot& r, const short durations[50]) {
+    for (int m = 0; m < MOTIONS_PER_ROBOT && m < 50; ++m)
+        if (durations[m] >= 0) r.motionDurations[m] = durations[m];
+}
+
+void KitSetColourRange(ParticleParams& p, const KitColourRange& c) {
+    p.rMin = c.rMin, p.rMax = c.rMax;
+    p.gMin = c.gMin, p.gMax = c.gMax;
+    p.bMin = c.bMin, p.bMax = c.bMax;
+}

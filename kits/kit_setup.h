@@ -8,6 +8,8 @@
 
 #include "kits/kit_table.h"
 
+struct ParticleParams;
+
 class Robot;
 
 // Full path of a file in a folder under the program folder, matched without regard to case.
@@ -36,3 +38,21 @@ void KitCopyPose(Robot& r, short motion, const KitQuat rows[KIT_MAX_PARTS]);
 void KitSharedDurations(Robot& r);
 // The kind's name from the language file.
 void KitWriteDisplayName(Robot& r);
+
+// Pose groups in the order a setup copies them; a group's rows cover count consecutive motions
+// from first, and copyTo (when not -1) receives the same rows again.
+struct KitPoseGroup {
+    short first;
+    short count;
+    short copyTo;
+};
+// The groups' rows (one after the other, 24 rotations each) into the motions, and each duration
+// that is not -1.
+void KitCopyPoseGroups(Robot& r, const KitPoseGroup* groups, int groupCount, const KitQuat (*rows)[KIT_MAX_PARTS]);
+void KitCopyDurations(Robot& r, const short durations[50]);
+
+// The colour ranges of a particle set, each from min to max.
+struct KitColourRange {
+    uint8_t rMin, rMax, gMin, gMax, bMin, bMax;
+};
+void KitSetColourRange(ParticleParams& p, const KitColourRange& c);

@@ -265,7 +265,7 @@ TEST(IcarusPictures, StandingFiringAndStrikingAreDrawnToTheRobotsFolder) {
     const KitQuat (*rows)[KIT_MAX_PARTS] = IcarusPoseRows();
     auto rowOf = [](short motion) {
         int row = 0;
-        for (const IcarusPoseGroup& g : kIcarusPoseGroups) {
+        for (const KitPoseGroup& g : kIcarusPoseGroups) {
             if (motion >= g.first && motion < g.first + g.count) return row + (motion - g.first);
             row += g.count;
         }

@@ -9,6 +9,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "robot/net_interp.h"
+#include "robot/net_seam.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
 
@@ -64,7 +65,10 @@ protected:
         g_Robots[0].airState = 0;
         g_GameState.frameCounter = 0;
     }
-    void TearDown() override { SetTestClock(nullptr); }
+    void TearDown() override {
+        SetNetSenders(nullptr);
+        SetTestClock(nullptr);
+    }
 
     Trace Run(const Script& s) {
         Robot& r = g_Robots[0];
@@ -112,6 +116,32 @@ std::function<void(Robot&, int)> BranchAt(short branch) {
     };
 }
 
+// The weapon states sent, as (slot, attack slot, operation).
+struct WeaponStateLog : NetSenders {
+    std::vector<std::vector<short>> sent;
+    void SendWeaponState(short slot, short attackSlot, short operation) override {
+        sent.push_back({slot, attackSlot, operation});
+    }
+    void SendHitEvent(short, short, short, short, short, short, uint8_t, uint8_t, uint8_t) override {}
+    void SendKillEvent(short, short) override {}
+    void SendMotionSync(short, uint8_t, uint8_t) override {}
+    void SendActionState(short) override {}
+    void SendMeleeCombo(short, short, short) override {}
+    void SendQuickMessageEvent(short, uint8_t) override {}
+    void SendMatchEnd(short, uint8_t) override {}
+};
+WeaponStateLog g_Sent;
+
+// Slot 0 is this machine's player in a two-player network battle.
+void BecomeLocalNetworkPlayer() {
+    g_GameState.gameMode = 3;
+    g_GameState.localSlot = 0;
+    g_NetPlayState.playerCount = 2;
+    g_PlayerSlots[0].state = SLOT_HUMAN;
+    g_Sent.sent.clear();
+    SetNetSenders(&g_Sent);
+}
+
 // Slot 0 becomes a human player on another machine of a two-player network battle.
 void BecomeRemoteHuman() {
     g_GameState.gameMode = 3;
@@ -121,6 +151,24 @@ void BecomeRemoteHuman() {
 }
 
 const Script kScripts[] = {
+    {"driven here in a network battle, the laser sends its weapon state once",
+     {6, 6, 6, 6}, 70, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr,
+     [](const Trace& t, Robot&) {
+         EXPECT_EQ(Where(t, [](const Frame& f) { return f.subFire != 0; }), Frames({34}));
+         EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>{{0, ATTACK_SLOT_SUB, 0}}));
+     }},
+    {"outside network play nothing is sent",
+     {4, 4, 0, 0}, 40, [](Robot&) { g_Sent.sent.clear(); SetNetSenders(&g_Sent); }, nullptr,
+     [](const Trace& t, Robot&) {
+         EXPECT_EQ(Where(t, [](const Frame& f) { return f.mainFire != 0; }).size(), 3u);
+         EXPECT_TRUE(g_Sent.sent.empty());
+     }},
+    {"driven here, a burst sends one weapon state per bullet",
+     {4, 4, 0, 0}, 40, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr,
+     [](const Trace& t, Robot&) {
+         EXPECT_EQ(Where(t, [](const Frame& f) { return f.mainFire != 0; }).size(), 3u);
+         EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>(3, {0, ATTACK_SLOT_MAIN, 0})));
+     }},
     {"a remote human's burst fires only on its peer's weapon states and never ends itself",
      {4, 4, 0, 0}, 60,
      [](Robot&) {
@@ -179,7 +227,7 @@ const Script kScripts[] = {
          EXPECT_FALSE(Where(t, [](const Frame& f) { return f.motion[1] == 6; }).empty());
      }},
     {"the sub weapon charges, fires once on the torso channel and holds 30 counted frames",
-     {6, 6, 6, 6}, 70, nullptr, nullptr,
+     {6, 6, 6, 6}, 70, [](Robot& r) { r.subFiring = 0; }, nullptr,
      [](const Trace& t, Robot& r) {
          EXPECT_TRUE(t[0].charge) << "the charge sound with the new action";
          Frames shots = Where(t, [](const Frame& f) { return f.subFire != 0; });
@@ -190,7 +238,7 @@ const Script kScripts[] = {
          EXPECT_EQ(t[34 + 28].motion[0], 9);
          EXPECT_EQ(t[34 + 29].motion[0], 0) << "back to standing after the 30-frame hold";
          EXPECT_EQ(r.effectBursts[0].finished, 1) << "the charge effect ends with the shot";
-         EXPECT_EQ(r.subFiring, 0);
+         EXPECT_EQ(r.subFiring, 0) << "icarus does not mark the firing hold";
      }},
     {"the first chain runs its four strikes with the same button, then waits 10 frames",
      {8, 8, 8, 8}, 120, nullptr, BranchAt(-1),
