@@ -314,6 +314,26 @@ const Script kScripts[] = {
          EXPECT_EQ((int)lunge.size(), 7 + 1 + 26);
          EXPECT_EQ(r.dashDirection, D3DXVECTOR3(0, 0, 1)) << "on the ground, straight ahead";
      }},
+    {"in the air the lunge turns to the locked target, level across and never backwards",
+     {10, 10, 10, 10}, 20,
+     [](Robot& r) {
+         r.airState = 1;
+         r.lockTarget = 1;
+         Robot& t = g_Robots[1];
+         t.partRole[PART_ROLE_ROOT] = 0;
+         t.partNodes[0].parent = nullptr;
+         t.partNodes[0].SetLocalPosition(4, 6, 10);
+     },
+     nullptr,
+     [](const Trace&, Robot& r) {
+         const D3DXVECTOR3& d = r.dashDirection;
+         EXPECT_EQ(d.x, 0.0f);
+         EXPECT_GT(d.y, 0.2f);
+         EXPECT_GT(d.z, 0.7f);
+         EXPECT_NEAR(D3DXVec3Length(&d), 1.0f, 1e-5f);
+         EXPECT_EQ(r.lungeActive, 1);
+         g_Robots[1].partNodes[0].SetLocalPosition(0, 0, 0);
+     }},
     {"the special starts the mode and its pose ends back in standing",
      {14, 14, 14, 14}, 30, nullptr, nullptr,
      [](const Trace& t, Robot& r) {
