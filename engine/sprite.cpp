@@ -16,6 +16,12 @@ Sprite::Sprite()
 
 void Sprite::SetTexture(Texture* t) {
     texture = t;
+    // Without a texture the sprite stays hidden rather than reading a missing picture's size.
+    if (!t) {
+        sourceRect = fullRect = RECT{0, 0, 0, 0};
+        visible = 0;
+        return;
+    }
     LONG w = (LONG)t->desc.Width, h = (LONG)t->desc.Height;
     sourceRect = fullRect = RECT{0, 0, w, h};
     centre = D3DXVECTOR2((float)w * 0.5f, (float)h * 0.5f);
@@ -23,7 +29,7 @@ void Sprite::SetTexture(Texture* t) {
 }
 
 HRESULT Sprite::Draw() {
-    if (!texture || !visible) return D3D_OK;
+    if (!texture || !texture->texture || !visible) return D3D_OK;
     if (!g_D3DXSprite) return D3DERR_INVALIDCALL;
     // The renderer turns about a centre in scaled pixels: scaling it keeps the same texture point.
     D3DXVECTOR2 scaledCentre(centre.x * scale.x, centre.y * scale.y);

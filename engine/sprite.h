@@ -12,9 +12,10 @@ public:
     Sprite();
     virtual ~Sprite() = default;
 
-    // Shows the whole texture, rotating about its middle.
+    // Shows the whole texture, rotating about its middle; a null texture hides the sprite.
     void SetTexture(Texture* t);
-    // Draws nothing (and succeeds) without a texture or while not visible.
+    // Draws nothing (and succeeds) without a texture, with one whose picture is missing, or while
+    // not visible.
     virtual HRESULT Draw();
 
     Texture* texture;

@@ -20,7 +20,10 @@
 #include "engine/object3d.h"
 #include "engine/particles.h"
 #include "engine/texture.h"
+#include "platform/os/os_types.h"
 #include "platform/render/d3dx_math.h"
+#include "robot/hit_record.h"
+#include "robot/shot_shapes.h"
 #include "robot/shot_table.h"
 #include "weapons/trail_pool.h"
 
@@ -486,6 +489,10 @@ public:
     // ---- Kits (kits/) ----
     void SetupBacc();
     void UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+    // --- cerbe (kits/cerbe.cpp) ---
+    void SetupCerbe();
+    void UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+    // --- icarus (kits/icarus.cpp) ---
     void SetupIcarus();
     void UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
@@ -544,6 +551,191 @@ public:
     // Lights the direction marker of the sector toward the point; only the local player's robot
     // shows markers.
     void ShowDirectionMarker(short markerKind, float x, float y, float z);
+    // --- Robot and weapon drawing (weapons/robot_drawing, weapon_drawing, shot_styles, chain_drawing) ---
+    // Shadows: planar ones projected onto the arena under the light (effect level 2), or one
+    // blob quad (effect level 1).
+    void DrawProjectedShadow();
+    void DrawBlobShadow();
+    // The shadow style of the effect level: 2 projected, 1 blob, none below.
+    void DrawShadow();
+    // Parts, emblems, sword trails and blade glint; alwaysDraw 1 outside battle frames (no view
+    // test, no see-through while recovering).
+    void DrawBody(BOOL alwaysDraw);
+    bool BodyAdmitsPart(int part) const;
+    bool ShadowAdmitsPart(int part) const;
+    bool IsSeeThrough(BOOL alwaysDraw) const;
+    void DrawBodyPart(int part, BOOL alwaysDraw, bool seeThrough);
+    void DrawEmblems();
+    int SwordTrailSegments(short trail, D3DXVECTOR3 p1[2], D3DXVECTOR3 p2[2]);
+    void MakeSwordTrails();
+    void DrawSwordTrails(BOOL alwaysDraw);
+    void DrawBladeGlint();
+    // What the shot drawing decides for the game, run every battle frame whether it is drawn or
+    // not, where the weapon drawing comes in the frame: beams reach, are cut, let go and end, and
+    // gyges' held hammers ride on their parts.
+    void UpdateShotStyles();
+    // Effects, jets, special node, rings, Shots, blades, bubble and force field; only draws and
+    // ages looks. drawJets 0 hides the booster jets (the colour editor).
+    void DrawWeapons(BOOL drawJets);
+    void DrawMainShots();
+    void DrawSubShots();
+    void DrawOptionShots();
+    void DrawBaccSpecialNode();
+    void DrawBaccPlasmaCharge();
+    void DrawGygesHammers();
+    void DrawShieldBubble();
+    // Shot styles: table 0 main, 1 sub. The beams' updates write ShotTable::beamHitDistance and
+    // beamEnd and may end the Shot; their draws read them.
+    void UpdateBeamShot(short shot, short table);
+    void DrawBeamShot(short shot, short table);
+    void UpdateGrowingBeamShot(short shot, short table);
+    void DrawGrowingBeamShot(short shot, short table);
+    void DrawMeshShot(short shot, short table);
+    void DrawBillboardShot(short shot, short table);
+    void DrawSpriteShots(short table);
+    void DrawTrailShot(short shot, short table);
+    void DrawBeadShot(short shot, short table);
+    void DrawRolledMeshShot(short shot, short table);
+    void DrawFlashMeshShot(D3DXVECTOR3 position, D3DXVECTOR3 direction, short sizeStep);
+    // Chains: a curve through three points (start, bend, end) sampled into chainSamples; 0 when
+    // more than 50 points are given. Ends that meet give a straight line.
+    int FitChainCurve(const D3DXVECTOR3* points, short n, short sampleCount);
+    bool ChainPoints(short shot, short piece, D3DXVECTOR3* a, D3DXVECTOR3* b, D3DXVECTOR3* c);
+    // piece 0 the whole chain, 1 to 4 the pieces of a swinging gyges chain.
+    void DrawChain(short shot, short piece);
+
+    // --- Combat ---
+    // This robot's hit resolution for the frame: its shots' clashes, then what can hit it.
+    void ResolveHits();
+    // Applies one hit to this robot; returns whether it was guarded.
+    bool ApplyHit(HitRecord hit);
+    void ApplyHitReaction(short kind, D3DXVECTOR3 pushDirection, D3DXVECTOR3 attackerUp, short stunFrames,
+                          short damage, short recoveryFrames);
+    // Every robot's live shots of one attack slot 0-3 against this robot's body spheres.
+    void CheckShotHits(short attackSlot);
+    // The young explosions of the robots in play against this robot, at most four hits a frame.
+    void CheckBlastHits();
+    // Turns the shooter's shot back at the shooter; from now on it counts as this robot's.
+    void DeflectShot(short shooterSlot, short attackSlot, short shot);
+    // This robot's weapon spheres against the other robots' (both sides bounce).
+    void CheckMeleeClashes();
+    // The other robots' weapon spheres against this robot's body spheres.
+    void CheckMeleeHits();
+    // The volume of the owner's shot this frame, worked out on this robot's scratch node; point is
+    // the tested point of a tornado. False when the shot cannot be tested there.
+    bool GetShotShape(short attackSlot, short kind, short ownerSlot, short shot, ShotShape* out,
+                      D3DXVECTOR3 point);
+    // This robot's live shots of ownSlot against the other robots' of otherSlot (filter -1: all).
+    void CheckShotClashes(short ownSlot, short otherSlot, short robotFilter);
+    // This robot's young explosions against the other robots' shots of otherSlot.
+    void CheckBlastsVsShots(short otherSlot);
+    // Points the air attack's dash at the lock-on target; false without a target.
+    bool AimDashAtTarget();
+    // Out of action at once: armour 0, destroyed, the wreck starts.
+    void SetDestroyed();
+    // One frame of the wreck (every battle frame, drawn or not): out of play after 50 frames,
+    // then the respawn the battle rule and the team's potential allow.
+    void RunWreckSequence();
+    // Draws what is left of a wreck (root and legs) in its first 25 frames.
+    void DrawWreck();
+
+    // --- Ground controller ---
+    // One ground-form frame of a robot this machine runs; may change the input word (the guard
+    // push-back, the vertical-key latch and the strafe boost).
+    void ControlGroundForm(uint32_t* input);
+    // The unit world direction of (x, y, z) given in the heading node's frame.
+    D3DXVECTOR3* WorldDirectionOfLocal(D3DXVECTOR3* out, float x, float y, float z);
+    // Starts a dash in dashDirection; only exactly (0, 0, 1) is a forward dash.
+    void StartDash();
+    // The 30-second refills of the emptied stocks and of a bubble shield.
+    void RefillStocks();
+    // Lock-on and quick messages (lock_on.cpp).
+    void UpdateLockOn(uint32_t* input, bool duringSpecial);
+    void FindLockSubTarget();
+    void UpdateMultiLock();
+    void HandleMessageButtons(uint32_t* input);
+    // Walking, dashing and boosting (ground_moves.cpp).
+    void ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawRequest, float* pitchRequest,
+                            short actions[4]);
+    void ControlBoostJump(uint32_t* input, short actions[4]);
+    void UpdateBoosterFlame();
+    // Guard, weapon change, weapons and the special (ground_actions.cpp).
+    void ControlGuard(uint32_t* input, short actions[4]);
+    void AutoWeaponChange(uint32_t* input, short actions[4]);
+    void ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actions[4]);
+    void ControlSpecialButton(uint32_t* input, short actions[4]);
+    void CapturePoseSnapshot();
+    void InputDirectionCode(uint32_t input);
+    // Movement physics and collision (movement.cpp). Each collision step only adds to pushVector;
+    // Move applies it once.
+    void PushOutOfWalls();
+    void PushApartRobots(short actions[4]);
+    void ClampToArena(short actions[4], bool flight);
+    void FollowHook();
+    void UpdateHitReaction(short actions[4]);
+    void Move(const D3DXVECTOR3* move, short actions[4]);
+    // Mode 0 the robot's own landing, 1 a remote robot's soft landing, 2 its hard landing.
+    void Land(short actions[4], short mode);
+    void CheckGround(short actions[4]);
+    // Turning and leg direction (turning.cpp).
+    void TurnRobot(const D3DXVECTOR3* move, const float* yawRequest, const float* pitchRequest);
+    void UpdateLegDirection(const D3DXVECTOR3* move, const short actions[4]);
+    // angle -9999 chooses the sector by (mx, mz) alone.
+    void LegAnglesForSector(float mx, float my, float mz, float angle, const short actions[4]);
+
+    // --- Battle HUD ---
+    // The flat layer over the battle view for this robot (the watched one, else the local one):
+    // drawing only. It leaves lighting and z writes on.
+    void DrawHud();
+    // The HUD's step of the game, every battle frame drawn or not, after the HUD is drawn: the
+    // direction markers count down, the message log ages, and every 100 frames the robots around
+    // light their markers.
+    void UpdateHud();
+    // Flight form: maika always, a flyer once its transformation has run to its last frame.
+    bool InFlightForm() const;
+    // The radar offset (x and z; y 0) of a world point; whether the point lies within radar range.
+    bool RadarProject(float x, float y, float z, D3DXVECTOR3* out);
+    // The radar offsets of the part of the line a-b on the 60-pixel radar disc; false when none is.
+    bool DrawRadarSegment(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 out[2]);
+    // The radar panel with the arena edges, robots and shots (the radar on), and the altimeter.
+    void DrawRadar();
+    void DrawAltimeter();
+
+    // --- Option weapon ---
+    // One SUPPORT trigger by the kind's launch rule (weapons/option_weapon.cpp).
+    void FireOptionWeapon();
+    // One frame of every live option Shot, then icarus's and masa's special-mode step.
+    void UpdateOptionShots();
+    // The end of an option attack (with the puff of an air attack's end).
+    void CancelOptionAttack();
+
+    // --- Flight-form controller ---
+    // One flight-form frame of maika or a transformed zeph this machine runs (flight_controller.cpp).
+    void ControlFlightForm(uint32_t* input);
+    // The nearest enemy on screen within 70, else the enemy shots aimed at this robot, seen
+    // through this robot's own view.
+    void FindLockOnTarget();
+    // Yaw, pitch, levelling, roll and the side move of the heading node by the direction keys.
+    void SteerFlight(uint32_t* input, D3DXVECTOR3* move);
+    // Zeph's boost gauge and forward speed (it drains in flight and never refills there).
+    void UpdateBoostGaugeFlight(uint32_t* input, short actions[4]);
+    // Maika's boost gauge and forward speed.
+    void UpdateBoostGauge(uint32_t* input);
+    void ControlFlightWeapons(uint32_t* input, short actions[4]);
+    void ControlFlightSpecial(uint32_t* input, short actions[4]);
+    void UpdateFlightBoosterFlame();
+    // Both only add to pushVector; MoveFlight applies it.
+    void PushFlightFromWalls(short actions[4]);
+    void PushApartInFlight();
+    void MoveFlight(const D3DXVECTOR3* move, short actions[4]);
+    // The body and root-part pose of the frame; remote robots ease their roll to the peer's.
+    void UpdateFlightAttitude(bool remote);
+    void AnimateFlightForm(const short actions[4]);
+    // The flight refills: main and sub after 30 s (maika 15 s), the option after 30 s.
+    void RefillFlightStocks();
+    // The fire flags the kind's update raised, then one frame of every shot table and the
+    // recovery count (weapon_step.cpp; both controllers).
+    void RunWeaponStep(bool mainFire, bool subFire, bool optionFire, bool inFlight);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

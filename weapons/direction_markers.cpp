@@ -4,9 +4,14 @@
 #include "engine/view.h"
 #include "game/angle_utils.h"
 #include "game/game_state.h"
+#include "game/globals.h"
 #include "robot/robot.h"
 
 DirectionMarker g_DirectionMarkers[DIRECTION_MARKER_COUNT];
+
+const short g_DirectionMarkerCentres[DIRECTION_MARKER_COUNT][2] = {
+    {320, 150}, {460, 180}, {490, 285}, {460, 390}, {320, 420}, {180, 390}, {150, 285}, {180, 180},
+};
 
 short DirectionMarkerSector(float a) {
     if (a < 22.5f || a >= 337.5f) return 0;
@@ -28,4 +33,21 @@ void Robot::ShowDirectionMarker(short markerKind, float x, float y, float z) {
     short sector = DirectionMarkerSector(HeadingDegrees(v.x, -v.z));
     g_DirectionMarkers[sector].kind = markerKind;
     g_DirectionMarkers[sector].framesLeft = DIRECTION_MARKER_FRAMES;
+}
+
+void DrawDirectionMarkers() {
+    Texture* const pairs[4] = {g_WarningTextures, g_DangerTextures, g_EnemyTextures, g_FriendTextures};
+    for (short i = 0; i < DIRECTION_MARKER_COUNT; ++i) {
+        const DirectionMarker& m = g_DirectionMarkers[i];
+        if (m.framesLeft <= 0 || m.kind < 0 || m.kind > DIRECTION_MARKER_FRIEND) continue;
+        const int x = g_DirectionMarkerCentres[i][0], y = g_DirectionMarkerCentres[i][1];
+        pairs[m.kind][0].Draw(x - 32, y - 16);
+        pairs[m.kind][1].Draw(x, y - 16);
+    }
+}
+
+void AgeDirectionMarkers() {
+    if (g_GameState.watchedSlot >= 6) return;
+    for (DirectionMarker& m : g_DirectionMarkers)
+        if (m.framesLeft > 0) --m.framesLeft;
 }

@@ -23,6 +23,16 @@ int CountLiveShots(const ShotTable& table) {
     return n;
 }
 
+void FreeOldestShots(const Robot& robot, ShotTable& table, int count) {
+    for (int step = 0; step < SHOTS_PER_SLOT && count > 0; ++step) {
+        short i = (short)((table.nextShot + step) % SHOTS_PER_SLOT);
+        if (!table.live[i]) continue;
+        ShotImpactEffects(robot, table.position[i], 2);
+        table.live[i] = 0;
+        --count;
+    }
+}
+
 void WriteLaunchRecord(Robot& robot, ShotTable& table, short n, short shotId, short pick, bool armed) {
     table.live[n] = 1;
     table.deflectedBy[n] = -1;

@@ -16,6 +16,9 @@
 // 15 wraps to 0.
 void AdvanceNextShot(ShotTable& table);
 int CountLiveShots(const ShotTable& table);
+// Ends that many live Shots, oldest first (from the next index on), each with sparks and the
+// impact sound: the live caps make room for a trigger this way.
+void FreeOldestShots(const Robot& robot, ShotTable& table, int count);
 
 // Shot n of the table becomes a new live Shot of the robot's lock-on target: its sub-target by
 // the pick when multi-lock is on, else the robot itself; frames 0, the call's shot id. Where the

@@ -521,14 +521,7 @@ void ApplySubLiveCap(Robot& r) {
                  : (r.subShotKind == SHOT_KIND_TARTA_HORN && r.specialState) ? 2
                                                                              : 1;
     ShotTable& t = r.subShots;
-    int excess = wanted + CountLiveShots(t) - cap;
-    for (int step = 0; step < SHOTS_PER_SLOT && excess > 0; ++step) {
-        short i = (short)((t.nextShot + step) % SHOTS_PER_SLOT);
-        if (!t.live[i]) continue;
-        ShotImpactEffects(r, t.position[i], 2);
-        t.live[i] = 0;
-        --excess;
-    }
+    FreeOldestShots(r, t, wanted + CountLiveShots(t) - cap);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 static const D3DCOLOR WHITE = 0x00FFFFFF;
 
 static int PreviousPoint(int index) { return index == 0 ? TRAIL_POINTS - 1 : index - 1; }
+static int NextPoint(int index) { return index == TRAIL_POINTS - 1 ? 0 : index + 1; }
 
 TrailPool::TrailPool() { Clear(); }
 
@@ -65,7 +66,11 @@ int TrailPool::BuildStrip(int i) {
         const D3DXVECTOR3& p = t.points[cur];
         D3DXVECTOR3 side;
         node.SetPosition(p.x, p.y, p.z);
-        node.SetOrientation(t.points[PreviousPoint(cur)] - p, D3DXVECTOR3(0, 1, 0));
+        // The oldest point has no older one in the ring (the entry behind it is unused or
+        // overwritten): it takes the direction of the segment that reaches it.
+        const bool oldest = k + 1 >= points || k + 1 >= TRAIL_POINTS;
+        const D3DXVECTOR3 along = oldest && k > 0 ? p - t.points[NextPoint(cur)] : t.points[PreviousPoint(cur)] - p;
+        node.SetOrientation(along, D3DXVECTOR3(0, 1, 0));
         node.FaceCameraRoll();
         node.GetWorldAxisX(&side);
         D3DXVec3Normalize(&side, &side);

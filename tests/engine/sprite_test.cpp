@@ -127,6 +127,22 @@ TEST_F(SpriteTest, SpriteWithoutTextureOrNotVisibleDrawsNothing) {
     EXPECT_TRUE(rec->draws.empty());
 }
 
+TEST_F(SpriteTest, NullOrMissingTextureHidesTheSprite) {
+    Sprite s;
+    s.SetTexture(&picture);
+    s.SetTexture(nullptr);
+    EXPECT_EQ(s.texture, nullptr);
+    EXPECT_EQ(s.visible, 0);
+    EXPECT_EQ(s.Draw(), D3D_OK);
+    // A picture missing from the tree leaves an empty texture: the sprite draws nothing.
+    Texture missing;
+    EXPECT_EQ(missing.Load("absent.png", 0, 1), 0);
+    s.SetTexture(&missing);
+    EXPECT_EQ(s.sourceRect.right, 0);
+    EXPECT_EQ(s.Draw(), D3D_OK);
+    EXPECT_TRUE(rec->draws.empty());
+}
+
 TEST_F(SpriteTest, SetTextureCoversTheWholeTextureAndCentresTheTurn) {
     Sprite s;
     s.SetTexture(&picture);

@@ -71,6 +71,44 @@ void WriteBaccFixtureFolder(const TempProgramFolder& folder) {
         {"bacc-fire.x", {-1, -1, -1}, {1, 1, 1}},
     };
     for (const Box& b : boxes) folder.Write(std::string("mesh/bacc/") + b.file, MarkerBoxX(b.lo, b.hi));
+    WriteCerbeFixtureFolder(folder);
+}
+
+void WriteCerbeFixtureFolder(const TempProgramFolder& folder) {
+    struct Box {
+        const char* file;
+        D3DXVECTOR3 lo, hi;
+    };
+    // As bacc's: joints at the origin, limbs down -Y, the boots reaching the ground.
+    const Box boxes[] = {
+        {"cerbe-lumbar.X", {-10, -10, -7}, {10, 5, 7}},
+        {"cerbe-skirt-f.X", {-8, -20, -1}, {8, 0, 4}},
+        {"cerbe-skirt-b.X", {-8, -20, -4}, {8, 0, 1}},
+        {"cerbe-body.X", {-12, 0, -7}, {12, 17, 7}},
+        {"cerbe-head.X", {-6, 0, -6}, {6, 14, 7}},
+        {"cerbe-arm-r.X", {-4, -20, -4}, {4, 2, 4}},
+        {"cerbe-hand-r.X", {-4, -18, -4}, {4, 0, 4}},
+        {"cerbe-naginata.X", {-1, -1, -30}, {1, 1, 50}},
+        {"cerbe-shoulder-r.X", {-6, -6, -7}, {7, 6, 7}},
+        {"cerbe-launch-r.X", {-3, 0, -7}, {3, 9, 9}},
+        {"cerbe-arm-l.X", {-4, -20, -4}, {4, 2, 4}},
+        {"cerbe-hand-l.X", {-4, -18, -4}, {4, 0, 4}},
+        {"cerbe-shoulder-l.X", {-7, -6, -7}, {6, 6, 7}},
+        {"cerbe-launch-l.X", {-3, 0, -7}, {3, 9, 9}},
+        {"cerbe-leg-r.X", {-5, -33, -5}, {5, 2, 5}},
+        {"cerbe-boots-r.X", {-6, -35.5f, -6}, {6, 0, 12}},
+        {"cerbe-leg-l.X", {-5, -33, -5}, {5, 2, 5}},
+        {"cerbe-boots-l.X", {-6, -35.5f, -6}, {6, 0, 12}},
+        {"cerbe-emblem-1.X", {4, -14, -3}, {5, -8, 3}},
+        {"cerbe-emblem-2.X", {-5, -14, -3}, {-4, -8, 3}},
+        {"cerbe-blade.X", {-3, -1, -10}, {3, 1, 14}},
+        {"cerbe-f-ball.x", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"cerbe-wall.x", {-2.5f, 0, -2.5f}, {2.5f, 5, 2.5f}},
+        {"cerbe-option.x", {-5, -5, -5}, {5, 5, 5}},
+        {"cerbe-chain.x", {-0.04f, -0.01f, -0.06f}, {0.04f, 0.01f, 0.06f}},
+        {"cerbe-chain-f.x", {-0.05f, -0.05f, -0.07f}, {0.05f, 0.05f, 0.07f}},
+    };
+    for (const Box& b : boxes) folder.Write(std::string("mesh/cerbe/") + b.file, MarkerBoxX(b.lo, b.hi));
 }
 
 struct RobotBench::Saved {

@@ -3,7 +3,7 @@
 namespace assetgen {
 
 const std::vector<const RobotModel*>& RobotModels() {
-    static const std::vector<const RobotModel*> models = {&IcarusModel(), &BaccModel()};
+    static const std::vector<const RobotModel*> models = {&CerbeModel(), &IcarusModel(), &BaccModel()};
     return models;
 }
 

@@ -49,6 +49,7 @@ const KindMesh* FindKindMesh(const RobotModel& model, short slot, short index);
 
 // Each kind's model, from its own file.
 const RobotModel& BaccModel();
+const RobotModel& CerbeModel();
 const RobotModel& IcarusModel();
 
 // Every kind with a model, in RobotKind order.

@@ -1,0 +1,478 @@
+// cerbe: a naginata fighter with a launcher on each shoulder. Fireballs from the left hand while
+// the main button is held, fire walls, chained options from the launchers, a guard that spins the
+// naginata and cuts, and a second chain that raises a ring of fire walls and throws a fan of blades.
+#include <cmath>
+
+#include "engine/view.h"
+#include "game/game_state.h"
+#include "game/sound_effects.h"
+#include "kits/cerbe_parts.h"
+#include "kits/cerbe_tables.h"
+#include "kits/kit_setup.h"
+#include "kits/kit_update.h"
+#include "robot/net_interp.h"
+#include "robot/net_seam.h"
+#include "robot/robot.h"
+
+namespace {
+
+void SetByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b) {
+    *lo = a;
+    *hi = b;
+}
+
+void WriteTuning(Robot& r) {
+    r.height = 2.2f;
+    r.weightClass = 2;
+    r.canFly = 0;
+    r.maxArmour = 2100;
+    r.maxBoost = 600;
+    r.maxShield = 240;
+    r.shieldBubbleSize = 0;
+    r.damageTakenFactor = 0.93f;
+    r.walkSpeed = 0.15f;
+    r.airSpeed = 0.17f;
+    r.underwaterSpeedFactor = 0.8f;
+    KitWriteDisplayName(r);
+    r.emblemOnShield = 0;
+    r.maxRiseSpeed = 0.185f;
+    r.riseAcceleration = 0.011f;
+    r.gravity = 0.013f;
+    r.dashSpeed = 0;
+    r.dashSpeedStep = 0.062f;
+    r.dashDuration = 20;
+
+    r.mainShotKind = SHOT_KIND_CERBE_FIREBALL;
+    float fireball = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x;
+    r.mainRadius = fireball;
+    r.mainLength = fireball;
+    r.mainSpeed = 0.95f;
+    r.mainRange = 60;
+    r.mainTurnRate = 1.1f;
+    r.mainAttackFrames = 0;
+    r.mainAimMode = 0;
+    r.mainStun = 5;
+    r.mainDamage = 70;
+    r.mainReaction = 1;
+    r.mainSparkClass = 2;
+    r.leftHandedMain = 1;
+    r.mainStockMax = 16;
+
+    r.subShotKind = SHOT_KIND_CERBE_WALL;
+    r.subRadius = 0.3f;
+    r.subLength = 0;
+    r.subSpeed = 1.05f;
+    r.subRange = 60;
+    r.subTurnRate = 4.0f;
+    r.subAttackFrames = 40;
+    r.subAimMode = 2;
+    r.subStun = 0;
+    r.subDamage = 140;
+    r.subReaction = 2;
+    r.subSparkClass = 3;
+    r.subStockMax = 8;
+    r.subSegmentFrames = 20;
+    r.subSegmentSpawnFrame = 6;
+    r.subSegmentLimit = 12;
+    r.subSegmentHeight = 0.5f;
+    r.subLiveCap = 0;
+
+    r.optionShotKind = SHOT_KIND_CHAINED_OPTION;
+    r.optionStockMax = 4;
+    float option = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.z * 3.0f;
+    r.optionRadius = option;
+    r.optionLength = option;
+    r.optionSpeed = 0.2f;
+    r.optionRange = 70;
+    r.optionTurnRate = 0;
+    r.optionStun = 0;
+    r.optionDamage = 30;
+    r.optionReaction = 1;
+    r.optionSparkClass = 0;
+    r.optionLiveCap = 4;
+    r.optionShotsHit = 1;
+
+    r.explosionScale[0] = 0.4f;
+    r.explosionGrowth[0] = 0.14f;
+    r.explosionDuration[0] = 15;
+
+    r.meleeSubButton = 0;
+    r.meleeSubContinues = 1;
+    static const short kDamage[13] = {120, 120, 120, 0, 0, -1, 100, 150, 160, 0, 200, 40, -1};
+    for (int i = 0; i < 13; ++i)
+        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
+    static const short kReaction[7] = {1, 2, 4, 0, 1, 1, -1};
+    for (int i = 0; i < 7; ++i)
+        if (kReaction[i] >= 0) r.meleeReaction[i] = kReaction[i];
+    r.hasThrownBlades = 1;
+    r.bladeSpeed = 0.35f;
+    r.bladeRange = 20;
+    r.bladeTurnRate = 0.6f;
+    r.bladeDamage = 160;
+    r.knockdownFrames = 16;
+    r.hardKnockdownFrames = 16;
+}
+
+void WriteEffectColours(Robot& r) {
+    ParticleParams& m = r.mainMuzzleParams;
+    SetByteRange(&m.rMin, &m.rMax, 240, 255);
+    SetByteRange(&m.gMin, &m.gMax, 0, 128);
+    SetByteRange(&m.bMin, &m.bMax, 0, 128);
+    ParticleParams& s = r.subMuzzleParams;
+    SetByteRange(&s.rMin, &s.rMax, 240, 255);
+    SetByteRange(&s.gMin, &s.gMax, 0, 128);
+    SetByteRange(&s.bMin, &s.bMax, 0, 128);
+    r.mainFlashColour = {255, 128, 128};
+    r.subFlashColour = {255, 255, 255};
+    ParticleParams& c = r.burstParams[0];
+    SetByteRange(&c.rMin, &c.rMax, 240, 255);
+    SetByteRange(&c.gMin, &c.gMax, 0, 128);
+    SetByteRange(&c.bMin, &c.bMax, 0, 128);
+    ParticleParams& c2 = r.burstParams[1];
+    c2 = c;
+    c2.lifeMin = 0.5f;
+    c2.lifeMax = 0.7f;
+    c2.sizeMin = 0.05f;
+    c2.sizeMax = 0.25f;
+    c2.sizeRateMin = 0.4f;
+    c2.sizeRateMax = 0.6f;
+    c2.speedMin = 50;
+    c2.speedMax = 60;
+    r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
+}
+
+void CopyMotions(Robot& r) {
+    // Motions no table covers must hold the identity, not what was there before.
+    for (auto& motion : r.motionRotations)
+        for (D3DXQUATERNION& q : motion) q = D3DXQUATERNION(0, 0, 0, 1);
+    const KitQuat (*rows)[KIT_MAX_PARTS] = CerbePoseRows();
+    int row = 0;
+    for (const CerbePoseGroup& g : kCerbePoseGroups) {
+        for (int k = 0; k < g.count; ++k, ++row) {
+            KitCopyPose(r, g.first + k, rows[row]);
+            if (g.copyTo >= 0) KitCopyPose(r, g.copyTo + k, rows[row]);
+        }
+    }
+    for (int m = 0; m < MOTIONS_PER_ROBOT; ++m)
+        if (kCerbeDurations[m] >= 0) r.motionDurations[m] = kCerbeDurations[m];
+    KitSharedDurations(r);
+    KitCopyOffsets(r, kCerbeParts);
+    r.motionPositions[7][0] = D3DXVECTOR3(0, 1.07f, 0);
+    r.motionPositions[9][0] = D3DXVECTOR3(0, 0.86f, 0);
+    r.motionPositions[38][0] = D3DXVECTOR3(0, 0.25f, 0);
+    r.motionPositions[39][0] = D3DXVECTOR3(0, 0.67f, 0);
+    r.motionPositions[41][CERBE_LAUNCH_R] = D3DXVECTOR3(0.1465f, 0.0096f, 0);
+    r.motionPositions[41][CERBE_LAUNCH_L] = D3DXVECTOR3(-0.1465f, 0.0096f, 0);
+}
+
+void BuildSpheres(Robot& r) {
+    r.BuildBodySpheres(1.0f);
+    // Four spheres along the naginata, the middle two half as large again.
+    float l = r.partMeshes[CERBE_NAGINATA].boxMax.z * 1.3f;
+    D3DXVECTOR3 end;
+    r.BuildWeaponSpheres(&end, 0, 0, 0, -l, 0, 0, 1, 0.25f * l, 4, &r.partNodes[CERBE_NAGINATA]);
+    r.weaponSphereRadii[1] *= 1.5f;
+    r.weaponSphereRadii[2] *= 1.5f;
+}
+
+// The fire-wall ring of the second chain's slam: four walls straight into the sub table's next
+// records, whatever they held.
+void FireWallRing(Robot& r, const KitFrame& f) {
+    if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_SUB, 0);
+    ShotTable& t = r.subShots;
+    D3DXVECTOR3 forward, up, at;
+    r.bodyNode.GetWorldAxisZ(&forward);
+    D3DXVec3Normalize(&forward, &forward);
+    r.bodyNode.GetLocalAxisY(&up);
+    D3DXVec3Normalize(&up, &up);
+    r.headingNode.GetWorldPosition(&at);
+    const bool grounded = r.airState == 0 && g_GameState.spaceArena == 0;
+    for (int k = 0; k < 4; ++k) {
+        short i = t.nextShot;
+        if (i < 0 || i >= SHOTS_PER_SLOT) i = 0;
+        D3DXVECTOR3 d(forward.x, forward.y, forward.z);
+        RotateDegrees2D(forward.x, forward.z, 90.0f * k, &d.x, &d.z);
+        t.live[i] = 1;
+        t.deflectedBy[i] = -1;
+        t.target[i] = {r.lockTarget, 0, 0};
+        t.hitArmed[i] = 1;
+        t.state[i] = grounded ? 1 : 0;
+        t.direction[i] = d;
+        t.up[i] = up;
+        t.position[i] = at + d;
+        t.frames[i] = 0;
+        t.shotId[i] = r.meleeShotId;
+        t.nextShot = (short)(i + 1 > 15 ? 0 : i + 1);
+    }
+    if (r.meleeShotId >= 0 && r.meleeShotId < SHOT_ID_COUNT)
+        r.subSegmentCounts[r.meleeShotId] = (short)(r.subSegmentLimit - 5);
+}
+
+void SecondChainSound(Robot& r, short c) {
+    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
+    KitPlaySound(r, g_SwordSounds[r.slot][1]);
+    KitNewMeleeShotId(r);
+}
+
+// 23, 25, 27, 29: the second chain's wind-ups lead to their strikes.
+void StartSecondStrike(Robot& r, short c, short motion) {
+    r.specialCounter = 0;
+    KitStart(r, c, motion + 1);
+    switch (motion) {
+    case 23: KitSpheres(r, 1, 0, 3); break;
+    case 25:
+        KitSpheres(r, 1, 0, 3);
+        r.specialCounter = 14;
+        break;
+    case 29:
+        if (c == MOTION_CHANNEL_TORSO) {
+            r.LaunchBlade(3, 0, 0);  // the fan of three
+            return;
+        }
+        break;
+    default: break;
+    }
+    SecondChainSound(r, c);
+}
+
+// 24, 26, 28, 30: the second chain's strikes end, wait, or raise the fire walls.
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
+    if (f.remote && (motion == 28 || motion == 30) && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+        KitHold(r, c);
+        return;
+    }
+    if (motion != 28) KitSpheres(r, 0, 0, 3);
+    short& counter = r.specialCounter;
+    if (c == MOTION_CHANNEL_TORSO && r.channelMotion[MOTION_CHANNEL_TORSO] == 24 && counter == 0 && r.boost > 250) {
+        r.StartQuickBoost();
+        counter = 16;
+    }
+    if (counter == 0) KitFootstepOnGround(r, c);
+    if (motion == 28 && c == MOTION_CHANNEL_LEGS && counter == 0) {
+        FireWallRing(r, f);
+        counter += 1;
+        return;
+    }
+    const short limit = motion == 30 ? 21 : 16;
+    if (counter < limit) {
+        if (c == MOTION_CHANNEL_LEGS) {
+            KitSpheres(r, 0, 0, 3);
+            counter += 1;
+            r.meleeActive = 0;
+        }
+        KitHold(r, c);
+        return;
+    }
+    KitSpheres(r, 0, 0, 3);
+    r.meleeActive = 0;
+    r.attackLock = 0;
+    KitBackToStanding(r, f, c);
+}
+
+// 4: the guard holds; on the right arm the naginata turns 30 degrees a frame and cuts.
+void SpinGuard(Robot& r, short c) {
+    KitHold(r, c);
+    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
+    Object3D& hand = r.partNodes[r.partRole[PART_ROLE_RIGHT_HAND]];
+    hand.RotateY(-0.5236f);
+    hand.GetQuaternion(&r.blendTargetRotations[r.partRole[PART_ROLE_RIGHT_HAND]]);
+    KitSpheres(r, 1, 0, 3);
+    r.guarding = 1;
+    r.meleeActive = 1;
+}
+
+// 5: the fireball hold. Fires every eighth frame while the button keeps the action, at most twice.
+void FireballHold(Robot& r, KitFrame& f, short c) {
+    KitHold(r, c);
+    NetInterp& net = g_NetInterp[r.slot];
+    if (f.remote) {
+        if (net.pendingWeaponSlot == -1) return;  // the peer's weapon state decides
+    } else {
+        if (g_GameState.frameCounter % 8 != 0) return;
+        const ShotTable& t = r.mainShots;
+        bool free = t.nextShot >= 0 && t.nextShot < SHOTS_PER_SLOT && !t.live[t.nextShot];
+        if (!free || r.mainStock <= 0 || r.mainVolleyCount >= 2) {
+            KitStart(r, c, 6);
+            return;
+        }
+    }
+    if (c == MOTION_CHANNEL_RIGHT_ARM) {
+        r.mainVolleyCount += 1;
+        *f.mainFire = 1;
+        KitPlaySound(r, g_MainWeaponSounds[r.slot][0]);
+        net.pendingWeaponSlot = -1;
+    }
+    r.SnapshotChannelPose(c);
+    if (c == MOTION_CHANNEL_RIGHT_ARM && f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
+}
+
+// 41: the options go out on the first end, then the pose holds ten frames.
+void OptionRelease(Robot& r, KitFrame& f, short c) {
+    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+        KitHold(r, c);
+        return;
+    }
+    // One volley per action: the torso channel fires and counts, the others follow its count.
+    if (r.optionAttackCounter == 0 && c == MOTION_CHANNEL_TORSO) {
+        *f.optionFire = 1;
+        if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
+        KitPlaySound(r, g_SubWeaponSounds[r.slot]);
+    }
+    if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter += 1;
+    if (r.optionAttackCounter < 10) {
+        KitHold(r, c);
+        return;
+    }
+    KitBackToStanding(r, f, c);
+    r.ClearActionFlags(true);
+}
+
+void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
+    switch (motion) {
+    case 1:
+    case 2: KitEndWalk(r, c, motion); break;
+    case 4: SpinGuard(r, c); break;
+    case 5: FireballHold(r, f, c); break;
+    case 6: KitEndMainRecover(r, f, c); break;
+    case 7: KitEndLanding(r, f, c); break;
+    case 8: KitEndSubRaise(r, c); break;
+    case 9: KitEndSubHold(r, f, c, false); break;
+    case 10: KitEndModeChange(r, c, MOTION_CHANNEL_LEFT_ARM); break;
+    case 11:
+    case 13:
+    case 15:
+    case 21: KitEndWindUp(r, c, motion + 1, 0, 3); break;
+    case 12:
+    case 14:
+    case 16: {
+        const bool branches = r.meleeComboButton == 2;
+        KitEndStrike(r, f, c, motion, motion == 12 ? 23 : motion == 14 ? 25 : 27, 3);
+        if (branches && c == MOTION_CHANNEL_TORSO)
+            r.effectBursts[3].Start(g_GameState.sparkCount * 3, &r.burstParams[1], 1);
+        break;
+    }
+    case 22: KitEndAirStrike(r, f, c, 3); break;
+    case 23:
+    case 25:
+    case 27:
+    case 29: StartSecondStrike(r, c, motion); break;
+    case 24:
+    case 26:
+    case 28:
+    case 30: EndSecondStrike(r, f, c, motion); break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39: KitEndReaction(r, f, c, motion); break;
+    case 40:
+        KitStart(r, c, 41);
+        if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter = 0;
+        break;
+    case 41: OptionRelease(r, f, c); break;
+    default: break;  // 17-20 and 31-34: cerbe never starts them
+    }
+}
+
+// What a channel does besides starting the action's first motion.
+void StartExtras(Robot& r, short c, short action) {
+    switch (action) {
+    case ROBOT_ACTION_GUARD:
+        r.CapturePoseSnapshot();  // the after-image the guard leaves where it began
+        break;
+    case ROBOT_ACTION_MAIN_WEAPON: {
+        r.mainVolleyCount = 0;
+        if (c != MOTION_CHANNEL_TORSO || r.lockTarget == -1) break;
+        ShotTable& o = r.optionShots;
+        short pick = 1;
+        for (int j = 0; j < SHOTS_PER_SLOT; ++j) {
+            if (!o.live[j]) continue;
+            o.target[j] = {r.lockTarget, 0, 0};
+            if (r.lockOnSubTargets) r.PickLockSubTarget(&o.target[j].targetClass, &o.target[j].shot, pick++);
+        }
+        break;
+    }
+    case ROBOT_ACTION_SUB_WEAPON: {
+        if (c != MOTION_CHANNEL_TORSO) break;
+        r.effectBursts[0].Start(g_GameState.sparkCount * 3, &r.burstParams[0], 1);
+        KitPlaySound(r, g_ChargeSounds[r.slot]);
+        break;
+    }
+    default: break;
+    }
+}
+
+// The launcher pair of one side follows its chained options: raised while one is out, back at
+// rest otherwise (the special's own pose keeps them while it runs).
+void PoseLaunchers(Robot& r, bool out, short channel, short shoulder, short launcher, D3DXVECTOR3 outPosition) {
+    short m = r.channelMotion[channel];
+    const KitQuat* from = nullptr;
+    D3DXVECTOR3 position;
+    if (out) {
+        from = CerbePoseOf(41);
+        position = outPosition;
+    } else if (r.channelAction[MOTION_CHANNEL_TORSO] != ROBOT_ACTION_SPECIAL) {
+        from = CerbePoseOf(0);
+        const KitVec3& o = kCerbeParts.partOffsets[launcher];
+        position = D3DXVECTOR3(o.x, o.y, o.z);
+    }
+    if (!from) return;
+    for (short part : {shoulder, launcher})
+        r.blendTargetRotations[part] = D3DXQUATERNION(from[part].x, from[part].y, from[part].z, from[part].w);
+    // Written as the table has it, without the setup's motion scale: the launcher steps a little.
+    if (m >= 0 && m < MOTIONS_PER_ROBOT) r.motionPositions[m][launcher] = position;
+}
+
+}  // namespace
+
+void Robot::SetupCerbe() {
+    const KitPartTable& t = kCerbeParts;
+    KitWriteLayout(*this, t);
+    KitLoadParts(*this, t);
+    KitLoadJets(*this, t);
+    KitLoadEmblems(*this, t);
+    KitLoadWeaponMeshes(*this, t);
+    KitBuildPartTree(*this, t);
+    CopyMotions(*this);
+    ScaleMotions(t.partScale);
+    BuildSpheres(*this);
+    WriteTuning(*this);
+    WriteEffectColours(*this);
+    if (g_GameState.battleRule == 2) {
+        mainStockMax = 0;
+        subStockMax = 0;
+        optionStockMax = 0;
+        optionLiveCap = 0;
+        bladeRange = 12;
+    }
+}
+
+void Robot::UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+    KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
+    SyncWalkChannels();
+    if (channelAction[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_GUARD && actions[MOTION_CHANNEL_TORSO] != ROBOT_ACTION_GUARD) {
+        KitSpheres(*this, 0, 0, 3);
+        guarding = 0;
+        attackLock = 0;
+    }
+    bool starts[MOTION_CHANNEL_COUNT];
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) starts[c] = actions[c] != channelAction[c];
+    static const KitRules kRules = {29, false};
+    KitRunChannels(*this, actions, f, kRules, CerbeMotionEnd);
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
+        if (starts[c]) StartExtras(*this, c, actions[c]);
+
+    bool right = false, left = false;
+    for (int j = 0; j < SHOTS_PER_SLOT; ++j) {
+        if (!optionShots.live[j]) continue;
+        short side = optionShots.side[j];
+        if (side == 0 || side == 2)
+            right = true;
+        else
+            left = true;
+    }
+    PoseLaunchers(*this, right, MOTION_CHANNEL_RIGHT_ARM, CERBE_SHOULDER_R, CERBE_LAUNCH_R,
+                  D3DXVECTOR3(0.1465f, 0.0096f, 0));
+    PoseLaunchers(*this, left, MOTION_CHANNEL_LEFT_ARM, CERBE_SHOULDER_L, CERBE_LAUNCH_L,
+                  D3DXVECTOR3(-0.1465f, 0.0096f, 0));
+}
