@@ -254,7 +254,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
             SwordSpheres(r);
             r.dashDirection = D3DXVECTOR3(0, 0, 1);
             r.lungeActive = 1;
-            // StartDash (ground controller) goes here.
+            r.StartDash();
             r.dashState = 1;
             r.dashFrame = 2;  // two frames shorter than a dash
         }
@@ -265,7 +265,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
             r.specialCounter = 0;
             KitSpheres(r, 1, 5, 5);
             AimLunge(r);
-            // StartDash (ground controller) goes here.
+            r.StartDash();
             r.dashState = 1;
             r.dashFrame = 0;
             r.specialCounter = -10;

@@ -302,6 +302,8 @@ const Script kScripts[] = {
                                                         30, 0}));
          EXPECT_EQ(Where(t, [](const Frame& f) { return f.sword1; }).size(), 4u);
          EXPECT_EQ(r.comboFromFirst, 0);
+         EXPECT_EQ(r.dashFrame, 2) << "the strike's dash is two frames shorter";
+         EXPECT_EQ(r.dashState, 1);
          int strike = Where(t, [](const Frame& f) { return f.motion[0] == 30; })[0];
          EXPECT_EQ(t[strike].spheres[0] + t[strike].spheres[1], 2);
      }},
@@ -313,6 +315,9 @@ const Script kScripts[] = {
          EXPECT_EQ(t[lunge[0]].spheres[5], 1);
          EXPECT_EQ((int)lunge.size(), 7 + 1 + 26);
          EXPECT_EQ(r.dashDirection, D3DXVECTOR3(0, 0, 1)) << "on the ground, straight ahead";
+         EXPECT_FLOAT_EQ(r.dashSpeed, r.dashSpeedStep) << "the dash started";
+         EXPECT_EQ(r.dashState, 1);
+         EXPECT_EQ(r.dashFrame, 0);
      }},
     {"in the air the lunge turns to the locked target, level across and never backwards",
      {10, 10, 10, 10}, 20,
