@@ -1,5 +1,6 @@
-// icarus set up from the asset tree the build generated. Its kind-table entry comes with its
-// update, so the setup is called here the way Robot::Setup calls a kind's setup.
+// icarus set up from the asset tree the build generated. Most tests take the steps of Robot::Setup
+// around the kind's setup themselves, so that they can mark the entries icarus must leave alone
+// between the clear of the kind block and the kind's setup.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "game/game_state.h"
 #include "kits/icarus_parts.h"
+#include "kits/kind_table.h"
 #include "kits/icarus_tables.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
@@ -238,6 +240,19 @@ TEST_F(IcarusSetupTest, TuningDurationsAndPoseRowsAreIcarus) {
     EXPECT_NEAR(r.motionPositions[27][0].y, 4.0f * 1.05f, 1e-4f);
     EXPECT_NEAR(r.motionPositions[38][0].x, 0.124093f * 1.05f, 1e-4f);
     EXPECT_NEAR(r.motionPositions[12][2].y, 0.19f * 1.05f, 1e-4f);
+}
+
+TEST_F(IcarusSetupTest, IsInTheKindTableAndSetsUpThroughIt) {
+    EXPECT_TRUE(IsKindAvailable(ROBOT_KIND_ICARUS));
+    Robot& r = g_Robots[0];
+    r.team = 0;
+    r.Setup(true, 0, ROBOT_KIND_ICARUS, false);
+    ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
+    EXPECT_EQ(r.partCount, 21);
+    EXPECT_GT(r.bodySize, 1.5f);
+    EXPECT_LT(r.bodySize, 2.6f);
+    EXPECT_EQ(r.optionStock, 100);
+    EXPECT_EQ(r.mainStock, 30);
 }
 
 TEST_F(IcarusSetupTest, UnusedMeleeEntriesKeepWhatTheyHeld) {
