@@ -25,12 +25,19 @@ void UpdatePhiloEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* su
     r.UpdatePhilo(actions, mainFire, subFire, optionFire);
 }
 
+void SetupIcarusEntry(Robot& r) { r.SetupIcarus(); }
+
+void UpdateIcarusEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                       const KitUpdateExtra&) {
+    r.UpdateIcarus(actions, mainFire, subFire, optionFire);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // tarta
     {SetupCerbeEntry, UpdateCerbeEntry, KIT_FIFTH_NONE},  // cerbe
-    {nullptr, nullptr, KIT_FIFTH_NONE},                   // icarus
+    {SetupIcarusEntry, UpdateIcarusEntry, KIT_FIFTH_NONE},  // icarus
     {nullptr, nullptr, KIT_FIFTH_SUB_HELD},               // giga
     {nullptr, nullptr, KIT_FIFTH_ALWAYS_ZERO},            // zeph
     {SetupBaccEntry, UpdateBaccEntry, KIT_FIFTH_NONE},    // bacc

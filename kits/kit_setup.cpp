@@ -160,3 +160,25 @@ void KitByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b) {
     *lo = a;
     *hi = b;
 }
+
+void KitCopyPoseGroups(Robot& r, const KitPoseGroup* groups, int groupCount, const KitQuat (*rows)[KIT_MAX_PARTS]) {
+    int row = 0;
+    for (int gi = 0; gi < groupCount; ++gi) {
+        const KitPoseGroup& g = groups[gi];
+        for (int k = 0; k < g.count; ++k, ++row) {
+            KitCopyPose(r, g.first + k, rows[row]);
+            if (g.copyTo >= 0) KitCopyPose(r, g.copyTo + k, rows[row]);
+        }
+    }
+}
+
+void KitCopyDurations(Robot& r, const short durations[50]) {
+    for (int m = 0; m < MOTIONS_PER_ROBOT && m < 50; ++m)
+        if (durations[m] >= 0) r.motionDurations[m] = durations[m];
+}
+
+void KitSetColourRange(ParticleParams& p, const KitColourRange& c) {
+    p.rMin = c.rMin, p.rMax = c.rMax;
+    p.gMin = c.gMin, p.gMax = c.gMax;
+    p.bMin = c.bMin, p.bMax = c.bMax;
+}

@@ -8,6 +8,8 @@
 
 #include "kits/kit_table.h"
 
+struct ParticleParams;
+
 class Robot;
 
 // Full path of a file in a folder under the program folder, matched without regard to case.
@@ -40,3 +42,21 @@ void KitWriteDisplayName(Robot& r);
 KitQuat KitRotationDegrees(float x, float y, float z);
 // A byte range of an effect's colour.
 void KitByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b);
+
+// Pose groups in the order a setup copies them; a group's rows cover count consecutive motions
+// from first, and copyTo (when not -1) receives the same rows again.
+struct KitPoseGroup {
+    short first;
+    short count;
+    short copyTo;
+};
+// The groups' rows (one after the other, 24 rotations each) into the motions, and each duration
+// that is not -1.
+void KitCopyPoseGroups(Robot& r, const KitPoseGroup* groups, int groupCount, const KitQuat (*rows)[KIT_MAX_PARTS]);
+void KitCopyDurations(Robot& r, const short durations[50]);
+
+// The colour ranges of a particle set, each from min to max.
+struct KitColourRange {
+    uint8_t rMin, rMax, gMin, gMax, bMin, bMax;
+};
+void KitSetColourRange(ParticleParams& p, const KitColourRange& c);

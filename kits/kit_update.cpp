@@ -208,6 +208,8 @@ bool WaitTen(Robot& r, short c) {
 
 }  // namespace
 
+bool KitWaitTen(Robot& r, short c) { return WaitTen(r, c); }
+
 void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere) {
     KitSpheres(r, 0, 0, lastSphere);
     if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides

@@ -67,3 +67,6 @@ void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSp
 void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere);
 void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere);  // 22
 void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       // 35-39
+// The 10-frame wait after a strike: the legs channel counts to 10, the others hold; true when it
+// is over.
+bool KitWaitTen(Robot& r, short c);

@@ -495,6 +495,9 @@ public:
     // --- philo (kits/philo.cpp) ---
     void SetupPhilo();
     void UpdatePhilo(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+    // --- icarus (kits/icarus.cpp) ---
+    void SetupIcarus();
+    void UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
     // --- Cameras and computer player ---
     // One chase-camera step (chase_camera.cpp); sceneView 1 for the intro and result scenes, which

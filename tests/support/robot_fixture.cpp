@@ -72,6 +72,43 @@ void WriteBaccFixtureFolder(const TempProgramFolder& folder) {
     };
     for (const Box& b : boxes) folder.Write(std::string("mesh/bacc/") + b.file, MarkerBoxX(b.lo, b.hi));
     WriteCerbeFixtureFolder(folder);
+    WriteIcarusFixtureFolder(folder);
+}
+
+void WriteIcarusFixtureFolder(const TempProgramFolder& folder) {
+    struct Box {
+        const char* file;
+        D3DXVECTOR3 lo, hi;
+    };
+    // The boots reach the ground: 76 mesh units below the root, less the hip and the knee.
+    const Box boxes[] = {
+        {"icarus-lumbar.X", {-10, -7, -7}, {10, 5, 7}},
+        {"icarus-body.X", {-11, -1, -10}, {11, 12, 8}},
+        {"icarus-head.X", {-5, 0, -5}, {5, 12, 5}},
+        {"icarus-high-r.X", {-2, -34, -2}, {2, 1, 1}},
+        {"icarus-middle-r.X", {-2, -30, -2}, {2, 1, 1}},
+        {"icarus-low-r.X", {-2, -24, -2}, {2, 1, 1}},
+        {"icarus-high-l.X", {-2, -34, -2}, {2, 1, 1}},
+        {"icarus-middle-l.X", {-2, -30, -2}, {2, 1, 1}},
+        {"icarus-low-l.X", {-2, -24, -2}, {2, 1, 1}},
+        {"icarus-arm-r.X", {-4, -17, -4}, {4, 2, 4}},
+        {"icarus-hand-r.X", {-3, -9, -3}, {3, 0, 3}},
+        {"icarus-gun.X", {-2, -2, -3}, {2, 2, 14}},
+        {"icarus-sword.X", {-1, -2, -5}, {1, 2, 57}},
+        {"icarus-arm-l.X", {-4, -17, -4}, {4, 2, 4}},
+        {"icarus-hand-l.X", {-3, -9, -3}, {3, 0, 3}},
+        {"icarus-shield.X", {-3, -21, -7}, {0, 6, 9}},
+        {"icarus-leg-r.X", {-4, -36, -4}, {4, 2, 4}},
+        {"icarus-boots-r.X", {-4, -37.03f, -5}, {4, 0, 12}},
+        {"icarus-leg-l.X", {-4, -36, -4}, {4, 2, 4}},
+        {"icarus-boots-l.X", {-4, -37.03f, -5}, {4, 0, 12}},
+        {"icarus-emblem.X", {-3.5f, -7, -3}, {-3, 1, 5}},
+        {"icarus-special.X", {-5, -5, -5}, {5, 5, 5}},
+        {"icarus-blade.X", {-15, -1, -15}, {15, 1, 15}},
+        {"icarus-bullet.x", {-1, -1, -4}, {1, 1, 4}},
+        {"icarus-dummy.x", {-1, -1, -1}, {1, 1, 1}},
+    };
+    for (const Box& b : boxes) folder.Write(std::string("mesh/icarus/") + b.file, MarkerBoxX(b.lo, b.hi));
 }
 
 void WriteCerbeFixtureFolder(const TempProgramFolder& folder) {

@@ -19,6 +19,8 @@ std::string MarkerBoxX(D3DXVECTOR3 lo, D3DXVECTOR3 hi);
 
 // Writes every file bacc's kit opens into folder/mesh/bacc.
 void WriteBaccFixtureFolder(const TempProgramFolder& folder);
+// Writes every mesh icarus' kit opens into folder/mesh/icarus.
+void WriteIcarusFixtureFolder(const TempProgramFolder& folder);
 // Writes every file cerbe's kit opens into folder/mesh/cerbe (bacc's writer calls it too).
 void WriteCerbeFixtureFolder(const TempProgramFolder& folder);
 

@@ -1,6 +1,8 @@
 // The robot kinds' folders (mesh/bacc, ...): every part mesh built to the kit's part table, and
 // the emblem, weapon and effect meshes under the names the same table gives them, with the pictures
 // those meshes name.
+#include <string>
+
 #include "tools/assetgen/asset_module.h"
 #include "tools/assetgen/robots/robot_models.h"
 
@@ -18,15 +20,30 @@ void ForEachKindMesh(const RobotModel& model, Each each) {
         each(t.weaponMeshes[w].file, FindKindMesh(model, t.weaponMeshes[w].slot, t.weaponMeshes[w].index));
 }
 
+// A part whose mesh an earlier part already loads (icarus' second blade is its sword again).
+bool SharesEarlierFile(const KitPartTable& t, int part) {
+    for (int k = 0; k < part; ++k)
+        if (std::string(t.partFiles[k]) == t.partFiles[part]) return true;
+    return false;
+}
+
+bool IsBmp(const std::string& file) { return file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0; }
+
 void Generate(AssetTree& tree) {
     for (const RobotModel* model : RobotModels()) {
         const std::string folder = RobotFolder(*model) + "/";
         std::vector<MeshBuilder> parts = BuildRobotParts(*model);
-        for (size_t i = 0; i < parts.size(); ++i) tree.Mesh(folder + model->table->partFiles[i], parts[i]);
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (!SharesEarlierFile(*model->table, int(i))) tree.Mesh(folder + model->table->partFiles[i], parts[i]);
         ForEachKindMesh(*model, [&](const char* file, const KindMesh* mesh) {
             if (mesh) tree.Mesh(folder + file, mesh->build());
         });
-        for (const KindPicture& p : model->pictures) tree.Png(folder + p.file, p.draw());
+        for (const KindPicture& p : model->pictures) {
+            if (IsBmp(p.file))
+                tree.Bmp(folder + p.file, p.draw());
+            else
+                tree.Png(folder + p.file, p.draw());
+        }
     }
 }
 
@@ -36,7 +53,8 @@ std::vector<ManifestEntry> Rows() {
         const std::string folder = RobotFolder(*model) + "/";
         const std::string kind = model->table->assetName;
         for (int i = 0; i < model->table->partCount; ++i)
-            rows.push_back({folder + model->table->partFiles[i], 0, 0, 0, 0, kNoKey,
+            if (!SharesEarlierFile(*model->table, i))
+                rows.push_back({folder + model->table->partFiles[i], 0, 0, 0, 0, kNoKey,
                             "part " + std::to_string(i) + ", origin at its joint, in the marker colours",
                             kind + "'s body"});
         ForEachKindMesh(*model, [&](const char* file, const KindMesh* mesh) {

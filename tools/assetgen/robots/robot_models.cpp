@@ -6,6 +6,7 @@ const std::vector<const RobotModel*>& RobotModels() {
     static const std::vector<const RobotModel*> models = {
         &PhiloModel(),
         &CerbeModel(),
+        &IcarusModel(),
         &BaccModel(),
     };
     return models;

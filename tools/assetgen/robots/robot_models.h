@@ -51,6 +51,7 @@ const KindMesh* FindKindMesh(const RobotModel& model, short slot, short index);
 const RobotModel& BaccModel();
 const RobotModel& CerbeModel();
 const RobotModel& PhiloModel();
+const RobotModel& IcarusModel();
 
 // Every kind with a model, in RobotKind order.
 const std::vector<const RobotModel*>& RobotModels();

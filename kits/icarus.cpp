@@ -1,0 +1,441 @@
+// icarus: a winged swordsman of normal weight. Bullets in bursts of up to three from a gun on the
+// sword hand, a charged laser carried by an invisible mesh and drawn as ribbons, thrown blades, a
+// shield on the left arm, two melee chains, and a timed special mode that arms the sword's
+// second blade.
+#include "game/game_state.h"
+#include "game/sound_effects.h"
+#include "kits/icarus_parts.h"
+#include "kits/icarus_tables.h"
+#include "kits/kit_setup.h"
+#include "kits/kit_update.h"
+#include "platform/os/clock.h"
+#include "robot/net_interp.h"
+#include "robot/net_seam.h"
+#include "robot/robot.h"
+
+namespace {
+
+void WriteTuning(Robot& r) {
+    r.height = 2.2f;
+    r.weightClass = 2;
+    r.canFly = 0;
+    r.maxArmour = 1800;
+    r.maxBoost = 510;
+    r.maxShield = 800;
+    r.shieldBubbleSize = 0;  // the shield is taken on the shield arm
+    r.damageTakenFactor = 1.08f;
+    r.walkSpeed = 0.18f;
+    r.underwaterSpeedFactor = 0.8f;
+    r.airSpeed = 0.21f;
+    KitWriteDisplayName(r);
+    r.emblemOnShield = 1;
+    r.maxRiseSpeed = 0.22f;
+    r.riseAcceleration = 0.015f;
+    r.gravity = 0.01f;
+    r.dashSpeed = 0;
+    r.dashSpeedStep = 0.065f;
+    r.dashDuration = 24;
+
+    r.mainShotKind = SHOT_KIND_ICARUS_BULLET;
+    r.mainRadius = 0.5f;
+    r.mainLength = 2.0f;
+    r.mainSpeed = 1.0f;
+    r.mainRange = 45;
+    r.mainTurnRate = 0.3f;
+    r.mainAttackFrames = 0;
+    r.mainAimMode = 0;  // the right arm turns toward the target while it fires
+    r.mainStun = 5;
+    r.mainDamage = 65;
+    r.mainReaction = 1;
+    r.mainSparkClass = 1;
+    r.mainStockMax = 30;
+    r.leftHandedMain = 0;
+
+    r.subShotKind = SHOT_KIND_ICARUS_LASER;
+    r.subRadius = 0.25f;
+    r.subLength = 1.0f;
+    r.subSpeed = 0.85f;
+    r.subRange = 50;
+    r.subTurnRate = 1.3f;
+    r.subAttackFrames = 30;
+    r.subAimMode = 2;
+    r.subStun = 0;
+    r.subDamage = 120;
+    r.subReaction = 1;
+    r.subSparkClass = 3;
+    r.subStockMax = 25;
+    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
+    r.subSegmentHeight = 0;
+    r.subLiveCap = 0;
+
+    // No option weapon: its stock is the special mode's gauge.
+    r.optionShotKind = SHOT_KIND_NONE;
+    r.optionStockMax = 100;
+    r.optionRadius = r.optionLength = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
+    r.optionStun = 0;
+    r.optionDamage = 0;
+    r.optionReaction = 0;
+    r.optionSparkClass = 0;
+    r.optionLiveCap = 0;
+    r.optionShotsHit = 0;
+
+    r.meleeSubButton = 0;
+    r.meleeSubContinues = 1;
+    // Entries 5 and 12 and reaction 6 stay as they were: icarus never strikes with them.
+    static const short kDamage[13] = {90, 100, 110, 120, 0, -1, 90, 100, 120, 150, 120, 120, -1};
+    for (int i = 0; i < 13; ++i)
+        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
+    static const short kReaction[7] = {1, 0, 2, 4, 2, 3, -1};
+    for (int i = 0; i < 7; ++i)
+        if (kReaction[i] >= 0) r.meleeReaction[i] = kReaction[i];
+    r.knockdownFrames = 20;
+    r.hardKnockdownFrames = 20;
+    r.hasThrownBlades = 1;
+    r.bladeSpeed = 0.35f;
+    r.bladeRange = 15;
+    r.bladeTurnRate = 0;
+    r.bladeDamage = 160;
+}
+
+void WriteEffectColours(Robot& r) {
+    KitSetColourRange(r.mainMuzzleParams, {128, 255, 64, 255, 64, 192});
+    KitSetColourRange(r.subMuzzleParams, {0, 128, 240, 255, 128, 255});
+    r.mainFlashColour = {255, 255, 192};
+    r.subFlashColour = {64, 255, 255};
+    ParticleParams& c = r.burstParams[0];
+    KitSetColourRange(c, {0, 128, 240, 255, 128, 255});
+    ParticleParams& c2 = r.burstParams[1];
+    c2 = c;
+    c2.lifeMin = 0.5f, c2.lifeMax = 0.7f;
+    c2.sizeMin = 0.05f, c2.sizeMax = 0.25f;
+    c2.sizeRateMin = 0.4f, c2.sizeRateMax = 0.6f;
+    c2.speedMin = 50, c2.speedMax = 60;
+    r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
+}
+
+void CopyMotions(Robot& r) {
+    KitCopyPoseGroups(r, kIcarusPoseGroups, ICARUS_POSE_GROUPS, IcarusPoseRows());
+    KitCopyDurations(r, kIcarusDurations);
+    r.motionDurations[10] = 4;
+    KitSharedDurations(r);
+    KitCopyOffsets(r, kIcarusParts);
+    for (const IcarusRootOverride& o : kIcarusRootOverrides)
+        r.motionPositions[o.motion][0] = D3DXVECTOR3(o.root.x, o.root.y, o.root.z);
+}
+
+void BuildSpheres(Robot& r) {
+    r.BuildBodySpheres(1.2f);
+    D3DXVECTOR3 end;
+    Object3D* sword = &r.partNodes[r.partRole[PART_ROLE_BLADE]];
+    float blade = r.partMeshes[r.partRole[PART_ROLE_BLADE]].boxMax.z * 1.3f * 0.25f;
+    r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, blade, 2, sword);
+    r.BuildWeaponSpheres(&end, 2, 0, 0, 0, 0, 0, -1, blade, 2, sword);  // the second blade
+    r.BuildWeaponSpheres(&end, 4, 0, -30, 0, 0, -1, 0, 40, 1, &r.partNodes[r.partRole[PART_ROLE_RIGHT_FOOT]]);
+    r.BuildWeaponSpheres(&end, 5, 0, 0, 0, 0, 0, 1, 40, 1, sword);  // the lunge
+}
+
+// The sword's spheres for a strike: the main blade, and the second one in special mode.
+void SwordSpheres(Robot& r) {
+    KitSpheres(r, 1, 0, 1);
+    if (r.specialState) KitSpheres(r, 1, 2, 3);
+}
+
+void SnapshotAndStart(Robot& r, short c, short motion) {
+    r.SnapshotChannelPose(c);
+    r.StartChannelMotion(c, motion, 0);
+}
+
+// Motion 5 holds while the burst runs: one bullet on each frame whose counter is a multiple of 4,
+// up to three, while the next main slot is free and there is stock.
+void EndBurstFrame(Robot& r, KitFrame& f, short c) {
+    KitHold(r, c);
+    if (f.remote) {
+        if (g_NetInterp[r.slot].pendingWeaponSlot == -1) return;  // the peer ends its own burst
+    } else {
+        if (g_GameState.frameCounter % 4 != 0) return;
+        const ShotTable& t = r.mainShots;
+        bool nextLive = t.nextShot >= 0 && t.nextShot < SHOTS_PER_SLOT && t.live[t.nextShot];
+        if (nextLive || r.mainStock < 1 || r.mainVolleyCount >= 3) {
+            KitStart(r, c, 6);
+            return;
+        }
+    }
+    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
+    r.mainVolleyCount += 1;
+    *f.mainFire = 1;
+    KitPlaySound(r, g_MainWeaponSounds[r.slot][1]);
+    g_NetInterp[r.slot].pendingWeaponSlot = -1;
+    if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
+}
+
+void EndSubHold(Robot& r, KitFrame& f, short c) {
+    bool waits = f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1;
+    // The charge gathered since action 6 ends with the shot.
+    if (!waits && r.subAttackCounter == 0 && c == MOTION_CHANNEL_TORSO) r.effectBursts[0].finished = 1;
+    KitEndSubHold(r, f, c, false);
+}
+
+void EndWindUp(Robot& r, short c, short next) {
+    KitEndWindUp(r, c, next, 0, 1);
+    if (r.specialState) KitSpheres(r, 1, 2, 3);
+}
+
+// Ends of the four strikes of the first chain: the next strike with the same button (not after the
+// fourth), the second chain's branch for this strike with the other, or the wait and the end.
+void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+    KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
+    if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
+    if (r.specialCounter == 0) KitFootstepOnGround(r, c);
+    if (r.meleeComboButton == 1 && motion != 18) {
+        KitStart(r, c, motion + 1);
+        r.specialCounter = 0;
+        return;
+    }
+    if (r.meleeComboButton == 2) {
+        // After 12, 14, 16, 18: the blade ring, the kick, the jumping kick, the dash strike.
+        short entry = (short)(23 + (motion - 12));
+        r.channelAction[c] = ROBOT_ACTION_MELEE_2;
+        KitStart(r, c, entry);
+        if (entry == 29) r.comboFromFirst = 0;
+        r.specialCounter = 0;
+        g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_MELEE_2;
+        return;
+    }
+    if (KitWaitTen(r, c)) {
+        r.meleeActive = 0;
+        r.attackLock = 0;
+        KitBackToStanding(r, f, c);
+    }
+}
+
+// The lunge's direction: at the locked target when in the air, level in the robot's frame and never
+// backwards; straight ahead otherwise.
+void AimLunge(Robot& r) {
+    if (r.airState > 0 && r.lockTarget >= 0 && r.lockTarget < ROBOT_COUNT) {
+        Robot& t = g_Robots[r.lockTarget];
+        D3DXVECTOR3 own, other, d;
+        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&own);
+        t.partNodes[t.partRole[PART_ROLE_ROOT]].GetWorldPosition(&other);
+        D3DXVECTOR3 w = other - own;
+        r.ToLocalFrame(&d, w.x, w.y, w.z);
+        if (d.z < 0) d.z = 0;
+        d.x = 0;
+        D3DXVec3Normalize(&r.dashDirection, &d);
+        r.dashState = 1;
+        r.lungeActive = 1;
+    } else {
+        r.dashDirection = D3DXVECTOR3(0, 0, 1);
+    }
+}
+
+// The second chain's strikes, after their wind-ups 23, 25, 27, 29 and 31.
+void StartSecondStrike(Robot& r, short c, short motion) {
+    r.SnapshotChannelPose(c);
+    bool torso = c == MOTION_CHANNEL_TORSO;
+    switch (motion) {
+    case 23:
+        r.StartChannelMotion(c, 24, 0);
+        if (torso) r.LaunchBlade(2, 0, 0);  // a ring of eight
+        r.specialCounter = -10;
+        break;
+    case 25:
+        r.StartChannelMotion(c, 26, 0);
+        KitSpheres(r, 1, 4, 4);
+        r.specialCounter = 0;
+        break;
+    case 27:
+        r.StartChannelMotion(c, 28, 0);
+        KitSpheres(r, 1, 4, 4);
+        r.specialCounter = 14;
+        break;
+    case 29:
+        r.StartChannelMotion(c, 30, 0);
+        if (torso) {
+            SwordSpheres(r);
+            r.dashDirection = D3DXVECTOR3(0, 0, 1);
+            r.lungeActive = 1;
+            r.StartDash();
+            r.dashState = 1;
+            r.dashFrame = 2;  // two frames shorter than a dash
+        }
+        break;
+    case 31:
+        r.StartChannelMotion(c, 32, 0);
+        if (torso) {
+            r.specialCounter = 0;
+            KitSpheres(r, 1, 5, 5);
+            AimLunge(r);
+            r.StartDash();
+            r.dashState = 1;
+            r.dashFrame = 0;
+            r.specialCounter = -10;
+        }
+        break;
+    default:
+        break;
+    }
+    if (c == MOTION_CHANNEL_RIGHT_ARM) {
+        KitPlaySound(r, g_SwordSounds[r.slot][1]);
+        KitNewMeleeShotId(r);
+    }
+}
+
+// The waits after the second chain's strikes 24, 26, 28, 30 and 32.
+void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+    short& counter = r.specialCounter;
+    if (c == MOTION_CHANNEL_TORSO && motion == 26 && counter == 0 && r.boost > 250) {
+        r.StartQuickBoost();
+        counter = 16;
+    }
+    if (counter == 0 && motion != 28) KitFootstepOnGround(r, c);
+    if (motion == 30 && counter < 3) {
+        r.channelFrame[c] = 0;
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        KitStart(r, c, 29);  // the dash strike again
+        return;
+    }
+    if (motion == 32 && counter < 16) {
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        KitHold(r, c);
+        return;
+    }
+    if (counter < 16 && motion != 26) {
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        KitHold(r, c);
+        KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
+        return;
+    }
+    r.meleeActive = 0;
+    r.attackLock = 0;
+    KitBackToStanding(r, f, c);
+    KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
+}
+
+void IcarusMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
+    switch (motion) {
+    case 1:
+    case 2:
+        KitEndWalk(r, c, motion);
+        break;
+    case 5:
+        EndBurstFrame(r, f, c);
+        break;
+    case 6:
+        KitEndMainRecover(r, f, c);
+        break;
+    case 7:
+        KitEndLanding(r, f, c);
+        break;
+    case 8:
+        KitEndSubRaise(r, c);
+        break;
+    case 9:
+        EndSubHold(r, f, c);
+        break;
+    case 10:
+        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
+        break;
+    case 11:
+    case 13:
+    case 15:
+    case 17:
+    case 21:
+        EndWindUp(r, c, motion + 1);
+        break;
+    case 12:
+    case 14:
+    case 16:
+    case 18:
+        EndFirstStrike(r, f, c, motion);
+        break;
+    case 22:
+        KitEndAirStrike(r, f, c, WEAPON_SPHERE_COUNT - 1);
+        break;
+    case 23:
+    case 25:
+    case 27:
+    case 29:
+    case 31:
+        StartSecondStrike(r, c, motion);
+        break;
+    case 24:
+    case 26:
+    case 28:
+    case 30:
+    case 32:
+        EndSecondStrike(r, f, c, motion);
+        break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+        KitEndReaction(r, f, c, motion);
+        break;
+    case 40:
+        KitBackToStanding(r, f, c);
+        r.ClearActionFlags(true);
+        break;
+    default:
+        break;  // 19, 20, 33, 34, 41: icarus never starts them
+    }
+}
+
+// What a newly requested action starts besides its first motion.
+void NewActionExtras(Robot& r, short c, short action) {
+    switch (action) {
+    case ROBOT_ACTION_MAIN_WEAPON:
+        r.mainVolleyCount = 0;
+        break;
+    case ROBOT_ACTION_SUB_WEAPON:
+        if (c != MOTION_CHANNEL_TORSO) break;
+        r.effectBursts[0].Start(g_GameState.sparkCount * 6, &r.burstParams[0], 1);
+        if (r.slot >= 0 && r.slot < ROBOT_COUNT) KitPlaySound(r, g_ChargeSounds[r.slot]);
+        break;
+    case ROBOT_ACTION_SPECIAL:
+        r.specialState = 1;
+        r.specialStartTime = timeGetTime();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void Robot::UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+    KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
+    SyncWalkChannels();
+    bool fresh[MOTION_CHANNEL_COUNT];
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) fresh[c] = actions[c] != channelAction[c];
+    static const KitRules kRules = {31, true};
+    KitRunChannels(*this, actions, f, kRules, IcarusMotionEnd);
+    // After the shared start, which counts bacc's first volley shot on the right arm.
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
+        if (fresh[c]) NewActionExtras(*this, c, actions[c]);
+}
+
+void Robot::SetupIcarus() {
+    const KitPartTable& t = kIcarusParts;
+    KitWriteLayout(*this, t);
+    KitLoadParts(*this, t);
+    KitLoadJets(*this, t);
+    // No bubble shield.
+    KitLoadEmblems(*this, t);
+    KitLoadWeaponMeshes(*this, t);
+    // The special glow sits at the sword's tip.
+    specialNode.Attach(&specialMesh, 0, 0, partMeshes[ICARUS_SWORD_PART].boxMax.z, 2.0f);
+    // The sub shots' ribbons; the trail drawing binds it.
+    effectTextures[2].Load(KitFilePath(t.folder, ICARUS_RIBBON_TEXTURE).c_str(), 0, 1);
+    KitBuildPartTree(*this, t);
+    CopyMotions(*this);
+    ScaleMotions(t.partScale);
+    BuildSpheres(*this);
+    WriteTuning(*this);
+    WriteEffectColours(*this);
+    if (g_GameState.battleRule == 2) {
+        mainStockMax = 0;
+        subStockMax = 0;
+        bladeRange = 12;
+    }
+}
