@@ -140,11 +140,6 @@ void SwordSpheres(Robot& r) {
     if (r.specialState) KitSpheres(r, 1, 2, 3);
 }
 
-void SnapshotAndStart(Robot& r, short c, short motion) {
-    r.SnapshotChannelPose(c);
-    r.StartChannelMotion(c, motion, 0);
-}
-
 // Motion 5 holds while the burst runs: one bullet on each frame whose counter is a multiple of 4,
 // up to three, while the next main slot is free and there is stock.
 void EndBurstFrame(Robot& r, KitFrame& f, short c) {

@@ -222,7 +222,9 @@ TEST_F(IcarusSetupTest, TuningDurationsAndPoseRowsAreIcarus) {
     EXPECT_EQ(r.meleeSubContinues, 1);
     const short damage[13] = {90, 100, 110, 120, 0, 0, 90, 100, 120, 150, 120, 120, 0};
     for (int i = 0; i < 13; ++i) {
-        if (i != 5 && i != 12) EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
+        if (i != 5 && i != 12) {
+            EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
+        }
     }
     // Every pose turns the second blade half a turn; the stand's wings are folded as designed.
     for (short m = 0; m < 41; ++m) {
