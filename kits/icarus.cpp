@@ -97,21 +97,17 @@ void WriteTuning(Robot& r) {
     r.bladeDamage = 160;
 }
 
-void WriteEffectColours(Robot& r) {
-    KitSetColourRange(r.mainMuzzleParams, {128, 255, 64, 255, 64, 192});
-    KitSetColourRange(r.subMuzzleParams, {0, 128, 240, 255, 128, 255});
-    r.mainFlashColour = {255, 255, 192};
-    r.subFlashColour = {64, 255, 255};
-    ParticleParams& c = r.burstParams[0];
-    KitSetColourRange(c, {0, 128, 240, 255, 128, 255});
-    ParticleParams& c2 = r.burstParams[1];
-    c2 = c;
-    c2.lifeMin = 0.5f, c2.lifeMax = 0.7f;
-    c2.sizeMin = 0.05f, c2.sizeMax = 0.25f;
-    c2.sizeRateMin = 0.4f, c2.sizeRateMax = 0.6f;
-    c2.speedMin = 50, c2.speedMax = 60;
-    r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
-}
+const KitEffectColours kIcarusEffects = {
+    .mainMuzzle = {128, 255, 64, 255, 64, 192},
+    .hasSubMuzzle = true,
+    .subMuzzle = {0, 128, 240, 255, 128, 255},
+    .mainFlash = {255, 255, 192},
+    .subFlash = {64, 255, 255},
+    .burst = {0, 128, 240, 255, 128, 255},
+    .hasSecondBurst = true,
+    .secondSizeMin = 0.05f,
+    .secondSizeMax = 0.25f,
+};
 
 void CopyMotions(Robot& r) {
     KitCopyPoseGroups(r, kIcarusPoseGroups, ICARUS_POSE_GROUPS, IcarusPoseRows());
@@ -427,7 +423,7 @@ void Robot::SetupIcarus() {
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
     WriteTuning(*this);
-    WriteEffectColours(*this);
+    KitWriteEffectColours(*this, kIcarusEffects);
     if (g_GameState.battleRule == 2) {
         mainStockMax = 0;
         subStockMax = 0;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/billboard.h"
 #include "kits/kit_table.h"
 
 struct ParticleParams;
@@ -40,8 +41,6 @@ void KitSharedDurations(Robot& r);
 void KitWriteDisplayName(Robot& r);
 // A pose row's rotation from turns about X, Y and Z in degrees, as the kinds author their poses.
 KitQuat KitRotationDegrees(float x, float y, float z);
-// A byte range of an effect's colour.
-void KitByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b);
 
 // Pose groups in the order a setup copies them; a group's rows cover count consecutive motions
 // from first, and copyTo (when not -1) receives the same rows again.
@@ -60,3 +59,17 @@ struct KitColourRange {
     uint8_t rMin, rMax, gMin, gMax, bMin, bMax;
 };
 void KitSetColourRange(ParticleParams& p, const KitColourRange& c);
+
+// A kind's effect colours: the muzzle sprays, the launch flashes, the first burst and, where the
+// kind has one, the second burst (the first's colours with its own sizes) with the fourth burst's
+// spread.
+struct KitEffectColours {
+    KitColourRange mainMuzzle;
+    bool hasSubMuzzle;  // without one the sub spray keeps the colours it has
+    KitColourRange subMuzzle;
+    ColorRGB mainFlash, subFlash;
+    KitColourRange burst;
+    bool hasSecondBurst;
+    float secondSizeMin, secondSizeMax;
+};
+void KitWriteEffectColours(Robot& r, const KitEffectColours& e);

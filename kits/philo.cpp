@@ -137,18 +137,18 @@ void WriteTuning(Robot& r) {
     r.bladeDamage = 180;
 }
 
-void WriteEffectColours(Robot& r) {
-    ParticleParams& m = r.mainMuzzleParams;
-    KitByteRange(&m.rMin, &m.rMax, 0, 128);
-    KitByteRange(&m.gMin, &m.gMax, 128, 255);
-    KitByteRange(&m.bMin, &m.bMax, 240, 255);
-    r.mainFlashColour = {0, 255, 255};
-    r.subFlashColour = r.mainFlashColour;
-    ParticleParams& c = r.burstParams[0];
-    KitByteRange(&c.rMin, &c.rMax, 0, 128);
-    KitByteRange(&c.gMin, &c.gMax, 128, 255);
-    KitByteRange(&c.bMin, &c.bMax, 250, 255);
-}
+// philo has no sub spray nor second burst; both flashes take the main colour.
+const KitEffectColours kPhiloEffects = {
+    .mainMuzzle = {0, 128, 128, 255, 240, 255},
+    .hasSubMuzzle = false,
+    .subMuzzle = {},
+    .mainFlash = {0, 255, 255},
+    .subFlash = {0, 255, 255},
+    .burst = {0, 128, 128, 255, 250, 255},
+    .hasSecondBurst = false,
+    .secondSizeMin = 0,
+    .secondSizeMax = 0,
+};
 
 // --- The update ---
 
@@ -476,7 +476,7 @@ void Robot::SetupPhilo() {
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
     WriteTuning(*this);
-    WriteEffectColours(*this);
+    KitWriteEffectColours(*this, kPhiloEffects);
     if (g_GameState.battleRule == 2) {
         mainStockMax = 0;
         subStockMax = 0;
