@@ -304,12 +304,7 @@ void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
 
 void Robot::SetupBacc() {
     const KitPartTable& t = kBaccParts;
-    KitWriteLayout(*this, t);
-    KitLoadParts(*this, t);
-    KitLoadJets(*this, t);
-    KitAttachBubble(*this, t);
-    KitLoadEmblems(*this, t);
-    KitLoadWeaponMeshes(*this, t);
+    KitLoadModel(*this, t);
     KitBuildPartTree(*this, t);
     CopyMotions(*this);
     ScaleMotions(t.partScale);

@@ -398,11 +398,7 @@ void PoseLaunchers(Robot& r, bool out, short channel, short shoulder, short laun
 
 void Robot::SetupCerbe() {
     const KitPartTable& t = kCerbeParts;
-    KitWriteLayout(*this, t);
-    KitLoadParts(*this, t);
-    KitLoadJets(*this, t);
-    KitLoadEmblems(*this, t);
-    KitLoadWeaponMeshes(*this, t);
+    KitLoadModel(*this, t);
     KitBuildPartTree(*this, t);
     CopyMotions(*this);
     ScaleMotions(t.partScale);

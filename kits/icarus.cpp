@@ -408,12 +408,7 @@ void Robot::UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, 
 
 void Robot::SetupIcarus() {
     const KitPartTable& t = kIcarusParts;
-    KitWriteLayout(*this, t);
-    KitLoadParts(*this, t);
-    KitLoadJets(*this, t);
-    // No bubble shield.
-    KitLoadEmblems(*this, t);
-    KitLoadWeaponMeshes(*this, t);
+    KitLoadModel(*this, t);
     // The special glow sits at the sword's tip.
     specialNode.Attach(&specialMesh, 0, 0, partMeshes[ICARUS_SWORD_PART].boxMax.z, 2.0f);
     // The sub shots' ribbons; the trail drawing binds it.

@@ -103,6 +103,15 @@ void KitLoadWeaponMeshes(Robot& r, const KitPartTable& t) {
     }
 }
 
+void KitLoadModel(Robot& r, const KitPartTable& t) {
+    KitWriteLayout(r, t);
+    KitLoadParts(r, t);
+    KitLoadJets(r, t);
+    KitAttachBubble(r, t);  // none for a table without one
+    KitLoadEmblems(r, t);
+    KitLoadWeaponMeshes(r, t);
+}
+
 void KitBuildPartTree(Robot& r, const KitPartTable& t) {
     D3DXVECTOR3 p;
     for (int i = 0; i < t.partCount && i < ROBOT_MAX_PARTS; ++i) {

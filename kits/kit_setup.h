@@ -28,6 +28,8 @@ void KitAttachBubble(Robot& r, const KitPartTable& t);
 void KitLoadEmblems(Robot& r, const KitPartTable& t);
 // The weapon, special and blade meshes with their nodes, in the table's order.
 void KitLoadWeaponMeshes(Robot& r, const KitPartTable& t);
+// The layout, parts, jets, bubble, emblems and weapon meshes, in the order every kit loads them.
+void KitLoadModel(Robot& r, const KitPartTable& t);
 // Part 0 under the body node at the part scale, every other part under its parent, the jets under
 // the jet parent; each node keeps the position it had.
 void KitBuildPartTree(Robot& r, const KitPartTable& t);

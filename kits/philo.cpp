@@ -465,11 +465,7 @@ void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
 
 void Robot::SetupPhilo() {
     const KitPartTable& t = kPhiloParts;
-    KitWriteLayout(*this, t);
-    KitLoadParts(*this, t);
-    KitLoadJets(*this, t);
-    KitLoadEmblems(*this, t);
-    KitLoadWeaponMeshes(*this, t);
+    KitLoadModel(*this, t);
     AttachSharedWeaponNodes(*this);
     KitBuildPartTree(*this, t);
     CopyMotions(*this);
