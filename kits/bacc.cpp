@@ -311,10 +311,7 @@ void Robot::SetupBacc() {
     BuildSpheres(*this);
     WriteTuning(*this);
     KitWriteEffectColours(*this, kBaccEffects);
-    if (g_GameState.battleRule == 2) {
-        mainStockMax = 0;
-        subStockMax = 0;
-    }
+    KitApplyMeleeOnly(*this, {false, -1});
 }
 
 void Robot::UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {

@@ -405,13 +405,7 @@ void Robot::SetupCerbe() {
     BuildSpheres(*this);
     WriteTuning(*this);
     KitWriteEffectColours(*this, kCerbeEffects);
-    if (g_GameState.battleRule == 2) {
-        mainStockMax = 0;
-        subStockMax = 0;
-        optionStockMax = 0;
-        optionLiveCap = 0;
-        bladeRange = 12;
-    }
+    KitApplyMeleeOnly(*this, {true, 12});
 }
 
 void Robot::UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {

@@ -419,9 +419,5 @@ void Robot::SetupIcarus() {
     BuildSpheres(*this);
     WriteTuning(*this);
     KitWriteEffectColours(*this, kIcarusEffects);
-    if (g_GameState.battleRule == 2) {
-        mainStockMax = 0;
-        subStockMax = 0;
-        bladeRange = 12;
-    }
+    KitApplyMeleeOnly(*this, {false, 12});
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
+#include "game/game_state.h"
 #include "game/globals.h"
 #include "game/language.h"
 #include "platform/os/paths.h"
@@ -201,4 +202,15 @@ void KitWriteEffectColours(Robot& r, const KitEffectColours& e) {
     c2.sizeRateMin = 0.4f, c2.sizeRateMax = 0.6f;
     c2.speedMin = 50, c2.speedMax = 60;
     r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
+}
+
+void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m) {
+    if (g_GameState.battleRule != 2) return;
+    r.mainStockMax = 0;
+    r.subStockMax = 0;
+    if (m.clearsOptions) {
+        r.optionStockMax = 0;
+        r.optionLiveCap = 0;
+    }
+    if (m.bladeRange >= 0) r.bladeRange = m.bladeRange;
 }

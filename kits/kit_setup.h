@@ -75,3 +75,11 @@ struct KitEffectColours {
     float secondSizeMin, secondSizeMax;
 };
 void KitWriteEffectColours(Robot& r, const KitEffectColours& e);
+
+// What the melee-only battle rule takes from a kind: always the main and sub stocks, the option
+// stock and live cap where the kind has options, and the blade range where the kind shortens it.
+struct KitMeleeOnly {
+    bool clearsOptions;
+    short bladeRange;  // -1 keeps the kind's own
+};
+void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m);

@@ -1,7 +1,9 @@
-// The effect colours each kit writes through the shared writer: muzzle sprays, launch flashes,
-// the first burst and, for the kinds with one, the second burst and the fourth burst's spread.
+// What each kit writes through the shared setup steps: the effect colours (muzzle sprays, launch
+// flashes, the first burst and, for the kinds with one, the second burst and the fourth burst's
+// spread), and what the melee-only battle rule takes away.
 #include <gtest/gtest.h>
 
+#include "game/game_state.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
 
@@ -49,7 +51,7 @@ void ExpectColour(const ColorRGB& c, const ColorRGB& e, const char* what) {
     EXPECT_EQ(c.b, e.b) << what;
 }
 
-TEST(KitEffectColoursTest, EachKindWritesItsColoursAndBursts) {
+TEST(KitSetupTest, EachKindWritesItsColoursAndBursts) {
     RobotBench bench;
     ASSERT_TRUE(bench.app.started());
     for (const EffectCase& e : kCases) {
@@ -84,6 +86,45 @@ TEST(KitEffectColoursTest, EachKindWritesItsColoursAndBursts) {
         EXPECT_FLOAT_EQ(v.minZ, -0.1f);
         EXPECT_FLOAT_EQ(v.maxZ, 0.1f);
     }
+}
+
+struct MeleeOnlyCase {
+    short kind;
+    const char* name;
+    bool clearsOptions;
+    short bladeRange;  // -1: the kind's own
+};
+
+const MeleeOnlyCase kMeleeOnlyCases[] = {
+    {ROBOT_KIND_BACC, "bacc", false, -1},
+    {ROBOT_KIND_CERBE, "cerbe", true, 12},
+    {ROBOT_KIND_ICARUS, "icarus", false, 12},
+    {ROBOT_KIND_PHILO, "philo", true, 12},
+};
+
+TEST(KitSetupTest, TheMeleeOnlyRuleTakesTheStocksEachKindGivesUp) {
+    RobotBench bench;
+    ASSERT_TRUE(bench.app.started());
+    const GameState saved = g_GameState;
+    for (const MeleeOnlyCase& e : kMeleeOnlyCases) {
+        SCOPED_TRACE(e.name);
+        Robot& r = g_Robots[0];
+        r.team = 0;
+        g_GameState.battleRule = 0;
+        r.Setup(true, 0, e.kind, false);
+        const auto optionStock = r.optionStockMax;
+        const auto optionCap = r.optionLiveCap;
+        const auto bladeRange = r.bladeRange;
+        EXPECT_GT(r.mainStockMax, 0);
+        g_GameState.battleRule = 2;
+        r.Setup(true, 0, e.kind, false);
+        EXPECT_EQ(r.mainStockMax, 0);
+        EXPECT_EQ(r.subStockMax, 0);
+        EXPECT_EQ(r.optionStockMax, e.clearsOptions ? 0 : optionStock);
+        EXPECT_EQ(r.optionLiveCap, e.clearsOptions ? 0 : optionCap);
+        EXPECT_EQ(r.bladeRange, e.bladeRange >= 0 ? e.bladeRange : bladeRange);
+    }
+    g_GameState = saved;
 }
 
 }  // namespace
