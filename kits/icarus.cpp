@@ -115,8 +115,7 @@ void CopyMotions(Robot& r) {
     r.motionDurations[10] = 4;
     KitSharedDurations(r);
     KitCopyOffsets(r, kIcarusParts);
-    for (const IcarusRootOverride& o : kIcarusRootOverrides)
-        r.motionPositions[o.motion][0] = D3DXVECTOR3(o.root.x, o.root.y, o.root.z);
+    KitSetRootPositions(r, kIcarusRootOverrides, ICARUS_ROOT_OVERRIDES);
 }
 
 void BuildSpheres(Robot& r) {

@@ -214,3 +214,10 @@ void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m) {
     }
     if (m.bladeRange >= 0) r.bladeRange = m.bladeRange;
 }
+
+void KitSetRootPositions(Robot& r, const KitRootPosition* positions, int count) {
+    for (int i = 0; i < count; ++i) {
+        const KitRootPosition& o = positions[i];
+        r.motionPositions[o.motion][0] = D3DXVECTOR3(o.root.x, o.root.y, o.root.z);
+    }
+}

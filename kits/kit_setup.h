@@ -83,3 +83,10 @@ struct KitMeleeOnly {
     short bladeRange;  // -1 keeps the kind's own
 };
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m);
+
+// Part 0's position in a motion that moves it, table units.
+struct KitRootPosition {
+    short motion;
+    KitVec3 root;
+};
+void KitSetRootPositions(Robot& r, const KitRootPosition* positions, int count);

@@ -39,8 +39,7 @@ void CopyMotions(Robot& r) {
     for (int m = 0; m < MOTIONS_PER_ROBOT; ++m)
         if (kPhiloDurations[m] >= 0) r.motionDurations[m] = kPhiloDurations[m];
     KitCopyOffsets(r, kPhiloParts);
-    for (const PhiloRootOverride& o : kPhiloRootOverrides)
-        r.motionPositions[o.motion][0] = D3DXVECTOR3(o.position.x, o.position.y, o.position.z);
+    KitSetRootPositions(r, kPhiloRootOverrides, PHILO_ROOT_OVERRIDES);
 }
 
 void BuildSpheres(Robot& r) {
