@@ -104,45 +104,21 @@ void WriteTuning(Robot& r) {
     r.hardKnockdownFrames = 10;
 }
 
-void WriteEffectColours(Robot& r) {
-    ParticleParams& m = r.mainMuzzleParams;
-    KitByteRange(&m.rMin, &m.rMax, 0, 64);
-    KitByteRange(&m.gMin, &m.gMax, 128, 255);
-    KitByteRange(&m.bMin, &m.bMax, 200, 255);
-    ParticleParams& s = r.subMuzzleParams;
-    KitByteRange(&s.rMin, &s.rMax, 128, 255);
-    KitByteRange(&s.gMin, &s.gMax, 128, 255);
-    KitByteRange(&s.bMin, &s.bMax, 128, 255);
-    r.mainFlashColour = {0, 255, 255};
-    r.subFlashColour = {255, 255, 255};
-    ParticleParams& c = r.burstParams[0];
-    KitByteRange(&c.rMin, &c.rMax, 128, 255);
-    KitByteRange(&c.gMin, &c.gMax, 64, 128);
-    KitByteRange(&c.bMin, &c.bMax, 240, 255);
-    ParticleParams& c2 = r.burstParams[1];
-    c2 = c;
-    c2.lifeMin = 0.5f;
-    c2.lifeMax = 0.7f;
-    c2.sizeMin = 0.1f;
-    c2.sizeMax = 0.5f;
-    c2.sizeRateMin = 0.4f;
-    c2.sizeRateMax = 0.6f;
-    c2.speedMin = 50;
-    c2.speedMax = 60;
-    r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
-}
+const KitEffectColours kBaccEffects = {
+    .mainMuzzle = {0, 64, 128, 255, 200, 255},
+    .hasSubMuzzle = true,
+    .subMuzzle = {128, 255, 128, 255, 128, 255},
+    .mainFlash = {0, 255, 255},
+    .subFlash = {255, 255, 255},
+    .burst = {128, 255, 64, 128, 240, 255},
+    .hasSecondBurst = true,
+    .secondSizeMin = 0.1f,
+    .secondSizeMax = 0.5f,
+};
 
 void CopyMotions(Robot& r) {
-    const KitQuat (*rows)[KIT_MAX_PARTS] = BaccPoseRows();
-    int row = 0;
-    for (const BaccPoseGroup& g : kBaccPoseGroups) {
-        for (int k = 0; k < g.count; ++k, ++row) {
-            KitCopyPose(r, g.first + k, rows[row]);
-            if (g.copyTo >= 0) KitCopyPose(r, g.copyTo + k, rows[row]);
-        }
-    }
-    for (int m = 0; m < MOTIONS_PER_ROBOT; ++m)
-        if (kBaccDurations[m] >= 0) r.motionDurations[m] = kBaccDurations[m];
+    KitCopyPoseGroups(r, kBaccPoseGroups, BACC_POSE_GROUPS, BaccPoseRows());
+    KitCopyDurations(r, kBaccDurations);
     KitSharedDurations(r);
     KitCopyOffsets(r, kBaccParts);
     r.motionPositions[7][0] = D3DXVECTOR3(0, 1.2106f, 0);  // the standing height
@@ -328,22 +304,14 @@ void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
 
 void Robot::SetupBacc() {
     const KitPartTable& t = kBaccParts;
-    KitWriteLayout(*this, t);
-    KitLoadParts(*this, t);
-    KitLoadJets(*this, t);
-    KitAttachBubble(*this, t);
-    KitLoadEmblems(*this, t);
-    KitLoadWeaponMeshes(*this, t);
+    KitLoadModel(*this, t);
     KitBuildPartTree(*this, t);
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
     WriteTuning(*this);
-    WriteEffectColours(*this);
-    if (g_GameState.battleRule == 2) {
-        mainStockMax = 0;
-        subStockMax = 0;
-    }
+    KitWriteEffectColours(*this, kBaccEffects);
+    KitApplyMeleeOnly(*this, {false, -1});
 }
 
 void Robot::UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {

@@ -237,7 +237,7 @@ PoseRule MotionRule(int motion) {
 
 // Groups in the order they are copied: 0; 1-2; 3; 4; 5-6; 7; 8-9; 10; 11-14 (again into 15-18);
 // 21-22; 23-31; 35-36; 37-38; 39; 40 (into 40 and 41).
-const BaccPoseGroup kBaccPoseGroups[BACC_POSE_GROUPS] = {
+const KitPoseGroup kBaccPoseGroups[BACC_POSE_GROUPS] = {
     {0, 1, -1},  {1, 2, -1},   {3, 1, -1},  {4, 1, -1},  {5, 2, -1},  {7, 1, -1},  {8, 2, -1}, {10, 1, -1},
     {11, 4, 15}, {21, 2, -1}, {23, 9, -1}, {35, 2, -1}, {37, 2, -1}, {39, 1, -1}, {40, 1, 41},
 };
@@ -247,7 +247,7 @@ const KitQuat (*BaccPoseRows())[KIT_MAX_PARTS] {
     static bool built = false;
     if (!built) {
         int r = 0;
-        for (const BaccPoseGroup& g : kBaccPoseGroups) {
+        for (const KitPoseGroup& g : kBaccPoseGroups) {
             for (int k = 0; k < g.count; ++k, ++r) {
                 int motion = g.first + k;
                 PoseRule p = MotionRule(motion);

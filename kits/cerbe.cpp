@@ -16,11 +16,6 @@
 
 namespace {
 
-void SetByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b) {
-    *lo = a;
-    *hi = b;
-}
-
 void WriteTuning(Robot& r) {
     r.height = 2.2f;
     r.weightClass = 2;
@@ -113,48 +108,24 @@ void WriteTuning(Robot& r) {
     r.hardKnockdownFrames = 16;
 }
 
-void WriteEffectColours(Robot& r) {
-    ParticleParams& m = r.mainMuzzleParams;
-    SetByteRange(&m.rMin, &m.rMax, 240, 255);
-    SetByteRange(&m.gMin, &m.gMax, 0, 128);
-    SetByteRange(&m.bMin, &m.bMax, 0, 128);
-    ParticleParams& s = r.subMuzzleParams;
-    SetByteRange(&s.rMin, &s.rMax, 240, 255);
-    SetByteRange(&s.gMin, &s.gMax, 0, 128);
-    SetByteRange(&s.bMin, &s.bMax, 0, 128);
-    r.mainFlashColour = {255, 128, 128};
-    r.subFlashColour = {255, 255, 255};
-    ParticleParams& c = r.burstParams[0];
-    SetByteRange(&c.rMin, &c.rMax, 240, 255);
-    SetByteRange(&c.gMin, &c.gMax, 0, 128);
-    SetByteRange(&c.bMin, &c.bMax, 0, 128);
-    ParticleParams& c2 = r.burstParams[1];
-    c2 = c;
-    c2.lifeMin = 0.5f;
-    c2.lifeMax = 0.7f;
-    c2.sizeMin = 0.05f;
-    c2.sizeMax = 0.25f;
-    c2.sizeRateMin = 0.4f;
-    c2.sizeRateMax = 0.6f;
-    c2.speedMin = 50;
-    c2.speedMax = 60;
-    r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
-}
+const KitEffectColours kCerbeEffects = {
+    .mainMuzzle = {240, 255, 0, 128, 0, 128},
+    .hasSubMuzzle = true,
+    .subMuzzle = {240, 255, 0, 128, 0, 128},
+    .mainFlash = {255, 128, 128},
+    .subFlash = {255, 255, 255},
+    .burst = {240, 255, 0, 128, 0, 128},
+    .hasSecondBurst = true,
+    .secondSizeMin = 0.05f,
+    .secondSizeMax = 0.25f,
+};
 
 void CopyMotions(Robot& r) {
     // Motions no table covers must hold the identity, not what was there before.
     for (auto& motion : r.motionRotations)
         for (D3DXQUATERNION& q : motion) q = D3DXQUATERNION(0, 0, 0, 1);
-    const KitQuat (*rows)[KIT_MAX_PARTS] = CerbePoseRows();
-    int row = 0;
-    for (const CerbePoseGroup& g : kCerbePoseGroups) {
-        for (int k = 0; k < g.count; ++k, ++row) {
-            KitCopyPose(r, g.first + k, rows[row]);
-            if (g.copyTo >= 0) KitCopyPose(r, g.copyTo + k, rows[row]);
-        }
-    }
-    for (int m = 0; m < MOTIONS_PER_ROBOT; ++m)
-        if (kCerbeDurations[m] >= 0) r.motionDurations[m] = kCerbeDurations[m];
+    KitCopyPoseGroups(r, kCerbePoseGroups, CERBE_POSE_GROUPS, CerbePoseRows());
+    KitCopyDurations(r, kCerbeDurations);
     KitSharedDurations(r);
     KitCopyOffsets(r, kCerbeParts);
     r.motionPositions[7][0] = D3DXVECTOR3(0, 1.07f, 0);
@@ -427,24 +398,14 @@ void PoseLaunchers(Robot& r, bool out, short channel, short shoulder, short laun
 
 void Robot::SetupCerbe() {
     const KitPartTable& t = kCerbeParts;
-    KitWriteLayout(*this, t);
-    KitLoadParts(*this, t);
-    KitLoadJets(*this, t);
-    KitLoadEmblems(*this, t);
-    KitLoadWeaponMeshes(*this, t);
+    KitLoadModel(*this, t);
     KitBuildPartTree(*this, t);
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
     WriteTuning(*this);
-    WriteEffectColours(*this);
-    if (g_GameState.battleRule == 2) {
-        mainStockMax = 0;
-        subStockMax = 0;
-        optionStockMax = 0;
-        optionLiveCap = 0;
-        bladeRange = 12;
-    }
+    KitWriteEffectColours(*this, kCerbeEffects);
+    KitApplyMeleeOnly(*this, {true, 12});
 }
 
 void Robot::UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {

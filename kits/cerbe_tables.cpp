@@ -288,7 +288,7 @@ PoseRule MotionRule(int motion) {
 
 // Groups in the order they are copied: 0; 1-2; 3; 4; 5 (into 5 and 6); 7; 8-9; 10; 11-16; 21-22;
 // 23-30; 35-36; 37-38; 39; 40-41.
-const CerbePoseGroup kCerbePoseGroups[CERBE_POSE_GROUPS] = {
+const KitPoseGroup kCerbePoseGroups[CERBE_POSE_GROUPS] = {
     {0, 1, -1},  {1, 2, -1},  {3, 1, -1},  {4, 1, -1},  {5, 1, 6},   {7, 1, -1},  {8, 2, -1}, {10, 1, -1},
     {11, 6, -1}, {21, 2, -1}, {23, 8, -1}, {35, 2, -1}, {37, 2, -1}, {39, 1, -1}, {40, 2, -1},
 };
@@ -298,7 +298,7 @@ const KitQuat (*CerbePoseRows())[KIT_MAX_PARTS] {
     static bool built = false;
     if (!built) {
         int r = 0;
-        for (const CerbePoseGroup& g : kCerbePoseGroups) {
+        for (const KitPoseGroup& g : kCerbePoseGroups) {
             for (int k = 0; k < g.count; ++k, ++r) {
                 int motion = g.first + k;
                 PoseRule p = MotionRule(motion);
@@ -317,7 +317,7 @@ const KitQuat (*CerbePoseRows())[KIT_MAX_PARTS] {
 
 const KitQuat* CerbePoseOf(short motion) {
     int r = 0;
-    for (const CerbePoseGroup& g : kCerbePoseGroups) {
+    for (const KitPoseGroup& g : kCerbePoseGroups) {
         if (motion >= g.first && motion < g.first + g.count) return CerbePoseRows()[r + motion - g.first];
         r += g.count;
     }

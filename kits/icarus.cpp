@@ -97,21 +97,17 @@ void WriteTuning(Robot& r) {
     r.bladeDamage = 160;
 }
 
-void WriteEffectColours(Robot& r) {
-    KitSetColourRange(r.mainMuzzleParams, {128, 255, 64, 255, 64, 192});
-    KitSetColourRange(r.subMuzzleParams, {0, 128, 240, 255, 128, 255});
-    r.mainFlashColour = {255, 255, 192};
-    r.subFlashColour = {64, 255, 255};
-    ParticleParams& c = r.burstParams[0];
-    KitSetColourRange(c, {0, 128, 240, 255, 128, 255});
-    ParticleParams& c2 = r.burstParams[1];
-    c2 = c;
-    c2.lifeMin = 0.5f, c2.lifeMax = 0.7f;
-    c2.sizeMin = 0.05f, c2.sizeMax = 0.25f;
-    c2.sizeRateMin = 0.4f, c2.sizeRateMax = 0.6f;
-    c2.speedMin = 50, c2.speedMax = 60;
-    r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
-}
+const KitEffectColours kIcarusEffects = {
+    .mainMuzzle = {128, 255, 64, 255, 64, 192},
+    .hasSubMuzzle = true,
+    .subMuzzle = {0, 128, 240, 255, 128, 255},
+    .mainFlash = {255, 255, 192},
+    .subFlash = {64, 255, 255},
+    .burst = {0, 128, 240, 255, 128, 255},
+    .hasSecondBurst = true,
+    .secondSizeMin = 0.05f,
+    .secondSizeMax = 0.25f,
+};
 
 void CopyMotions(Robot& r) {
     KitCopyPoseGroups(r, kIcarusPoseGroups, ICARUS_POSE_GROUPS, IcarusPoseRows());
@@ -119,8 +115,7 @@ void CopyMotions(Robot& r) {
     r.motionDurations[10] = 4;
     KitSharedDurations(r);
     KitCopyOffsets(r, kIcarusParts);
-    for (const IcarusRootOverride& o : kIcarusRootOverrides)
-        r.motionPositions[o.motion][0] = D3DXVECTOR3(o.root.x, o.root.y, o.root.z);
+    KitSetRootPositions(r, kIcarusRootOverrides, ICARUS_ROOT_OVERRIDES);
 }
 
 void BuildSpheres(Robot& r) {
@@ -412,12 +407,7 @@ void Robot::UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, 
 
 void Robot::SetupIcarus() {
     const KitPartTable& t = kIcarusParts;
-    KitWriteLayout(*this, t);
-    KitLoadParts(*this, t);
-    KitLoadJets(*this, t);
-    // No bubble shield.
-    KitLoadEmblems(*this, t);
-    KitLoadWeaponMeshes(*this, t);
+    KitLoadModel(*this, t);
     // The special glow sits at the sword's tip.
     specialNode.Attach(&specialMesh, 0, 0, partMeshes[ICARUS_SWORD_PART].boxMax.z, 2.0f);
     // The sub shots' ribbons; the trail drawing binds it.
@@ -427,10 +417,6 @@ void Robot::SetupIcarus() {
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
     WriteTuning(*this);
-    WriteEffectColours(*this);
-    if (g_GameState.battleRule == 2) {
-        mainStockMax = 0;
-        subStockMax = 0;
-        bladeRange = 12;
-    }
+    KitWriteEffectColours(*this, kIcarusEffects);
+    KitApplyMeleeOnly(*this, {false, 12});
 }

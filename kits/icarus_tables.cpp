@@ -325,7 +325,7 @@ const short kIcarusDurations[50] = {
     20, -1, -1, -1, -1, -1, -1, -1, -1, -1,  // 40-49
 };
 
-const IcarusRootOverride kIcarusRootOverrides[ICARUS_ROOT_OVERRIDES] = {
+const KitRootPosition kIcarusRootOverrides[ICARUS_ROOT_OVERRIDES] = {
     {7, {0, 0.879966f, 0}},  {12, {0, 0.969966f, 0}}, {27, {0, 4.0f, 0}},
     {38, {0.124093f, 0.215858f, 0.003249f}}, {39, {0, 0.889966f, 0}},
 };

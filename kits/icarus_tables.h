@@ -15,9 +15,5 @@ const KitQuat (*IcarusPoseRows())[KIT_MAX_PARTS];
 // 19, 20, 33, 34 and 41 are never started).
 extern const short kIcarusDurations[50];
 // Root-position overrides: motion and the root's table offset in it.
-struct IcarusRootOverride {
-    short motion;
-    KitVec3 root;
-};
 #define ICARUS_ROOT_OVERRIDES 5
-extern const IcarusRootOverride kIcarusRootOverrides[ICARUS_ROOT_OVERRIDES];
+extern const KitRootPosition kIcarusRootOverrides[ICARUS_ROOT_OVERRIDES];

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
+#include "game/game_state.h"
 #include "game/globals.h"
 #include "game/language.h"
 #include "platform/os/paths.h"
@@ -103,6 +104,15 @@ void KitLoadWeaponMeshes(Robot& r, const KitPartTable& t) {
     }
 }
 
+void KitLoadModel(Robot& r, const KitPartTable& t) {
+    KitWriteLayout(r, t);
+    KitLoadParts(r, t);
+    KitLoadJets(r, t);
+    KitAttachBubble(r, t);  // none for a table without one
+    KitLoadEmblems(r, t);
+    KitLoadWeaponMeshes(r, t);
+}
+
 void KitBuildPartTree(Robot& r, const KitPartTable& t) {
     D3DXVECTOR3 p;
     for (int i = 0; i < t.partCount && i < ROBOT_MAX_PARTS; ++i) {
@@ -156,11 +166,6 @@ KitQuat KitRotationDegrees(float x, float y, float z) {
     return {q.x, q.y, q.z, q.w};
 }
 
-void KitByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b) {
-    *lo = a;
-    *hi = b;
-}
-
 void KitCopyPoseGroups(Robot& r, const KitPoseGroup* groups, int groupCount, const KitQuat (*rows)[KIT_MAX_PARTS]) {
     int row = 0;
     for (int gi = 0; gi < groupCount; ++gi) {
@@ -181,4 +186,38 @@ void KitSetColourRange(ParticleParams& p, const KitColourRange& c) {
     p.rMin = c.rMin, p.rMax = c.rMax;
     p.gMin = c.gMin, p.gMax = c.gMax;
     p.bMin = c.bMin, p.bMax = c.bMax;
+}
+
+void KitWriteEffectColours(Robot& r, const KitEffectColours& e) {
+    KitSetColourRange(r.mainMuzzleParams, e.mainMuzzle);
+    if (e.hasSubMuzzle) KitSetColourRange(r.subMuzzleParams, e.subMuzzle);
+    r.mainFlashColour = e.mainFlash;
+    r.subFlashColour = e.subFlash;
+    KitSetColourRange(r.burstParams[0], e.burst);
+    if (!e.hasSecondBurst) return;
+    ParticleParams& c2 = r.burstParams[1];
+    c2 = r.burstParams[0];
+    c2.lifeMin = 0.5f, c2.lifeMax = 0.7f;
+    c2.sizeMin = e.secondSizeMin, c2.sizeMax = e.secondSizeMax;
+    c2.sizeRateMin = 0.4f, c2.sizeRateMax = 0.6f;
+    c2.speedMin = 50, c2.speedMax = 60;
+    r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
+}
+
+void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m) {
+    if (g_GameState.battleRule != 2) return;
+    r.mainStockMax = 0;
+    r.subStockMax = 0;
+    if (m.clearsOptions) {
+        r.optionStockMax = 0;
+        r.optionLiveCap = 0;
+    }
+    if (m.bladeRange >= 0) r.bladeRange = m.bladeRange;
+}
+
+void KitSetRootPositions(Robot& r, const KitRootPosition* positions, int count) {
+    for (int i = 0; i < count; ++i) {
+        const KitRootPosition& o = positions[i];
+        r.motionPositions[o.motion][0] = D3DXVECTOR3(o.root.x, o.root.y, o.root.z);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/billboard.h"
 #include "kits/kit_table.h"
 
 struct ParticleParams;
@@ -27,6 +28,8 @@ void KitAttachBubble(Robot& r, const KitPartTable& t);
 void KitLoadEmblems(Robot& r, const KitPartTable& t);
 // The weapon, special and blade meshes with their nodes, in the table's order.
 void KitLoadWeaponMeshes(Robot& r, const KitPartTable& t);
+// The layout, parts, jets, bubble, emblems and weapon meshes, in the order every kit loads them.
+void KitLoadModel(Robot& r, const KitPartTable& t);
 // Part 0 under the body node at the part scale, every other part under its parent, the jets under
 // the jet parent; each node keeps the position it had.
 void KitBuildPartTree(Robot& r, const KitPartTable& t);
@@ -40,8 +43,6 @@ void KitSharedDurations(Robot& r);
 void KitWriteDisplayName(Robot& r);
 // A pose row's rotation from turns about X, Y and Z in degrees, as the kinds author their poses.
 KitQuat KitRotationDegrees(float x, float y, float z);
-// A byte range of an effect's colour.
-void KitByteRange(uint8_t* lo, uint8_t* hi, uint8_t a, uint8_t b);
 
 // Pose groups in the order a setup copies them; a group's rows cover count consecutive motions
 // from first, and copyTo (when not -1) receives the same rows again.
@@ -60,3 +61,32 @@ struct KitColourRange {
     uint8_t rMin, rMax, gMin, gMax, bMin, bMax;
 };
 void KitSetColourRange(ParticleParams& p, const KitColourRange& c);
+
+// A kind's effect colours: the muzzle sprays, the launch flashes, the first burst and, where the
+// kind has one, the second burst (the first's colours with its own sizes) with the fourth burst's
+// spread.
+struct KitEffectColours {
+    KitColourRange mainMuzzle;
+    bool hasSubMuzzle;  // without one the sub spray keeps the colours it has
+    KitColourRange subMuzzle;
+    ColorRGB mainFlash, subFlash;
+    KitColourRange burst;
+    bool hasSecondBurst;
+    float secondSizeMin, secondSizeMax;
+};
+void KitWriteEffectColours(Robot& r, const KitEffectColours& e);
+
+// What the melee-only battle rule takes from a kind: always the main and sub stocks, the option
+// stock and live cap where the kind has options, and the blade range where the kind shortens it.
+struct KitMeleeOnly {
+    bool clearsOptions;
+    short bladeRange;  // -1 keeps the kind's own
+};
+void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m);
+
+// Part 0's position in a motion that moves it, table units.
+struct KitRootPosition {
+    short motion;
+    KitVec3 root;
+};
+void KitSetRootPositions(Robot& r, const KitRootPosition* positions, int count);

@@ -39,8 +39,7 @@ void CopyMotions(Robot& r) {
     for (int m = 0; m < MOTIONS_PER_ROBOT; ++m)
         if (kPhiloDurations[m] >= 0) r.motionDurations[m] = kPhiloDurations[m];
     KitCopyOffsets(r, kPhiloParts);
-    for (const PhiloRootOverride& o : kPhiloRootOverrides)
-        r.motionPositions[o.motion][0] = D3DXVECTOR3(o.position.x, o.position.y, o.position.z);
+    KitSetRootPositions(r, kPhiloRootOverrides, PHILO_ROOT_OVERRIDES);
 }
 
 void BuildSpheres(Robot& r) {
@@ -137,18 +136,18 @@ void WriteTuning(Robot& r) {
     r.bladeDamage = 180;
 }
 
-void WriteEffectColours(Robot& r) {
-    ParticleParams& m = r.mainMuzzleParams;
-    KitByteRange(&m.rMin, &m.rMax, 0, 128);
-    KitByteRange(&m.gMin, &m.gMax, 128, 255);
-    KitByteRange(&m.bMin, &m.bMax, 240, 255);
-    r.mainFlashColour = {0, 255, 255};
-    r.subFlashColour = r.mainFlashColour;
-    ParticleParams& c = r.burstParams[0];
-    KitByteRange(&c.rMin, &c.rMax, 0, 128);
-    KitByteRange(&c.gMin, &c.gMax, 128, 255);
-    KitByteRange(&c.bMin, &c.bMax, 250, 255);
-}
+// philo has no sub spray nor second burst; both flashes take the main colour.
+const KitEffectColours kPhiloEffects = {
+    .mainMuzzle = {0, 128, 128, 255, 240, 255},
+    .hasSubMuzzle = false,
+    .subMuzzle = {},
+    .mainFlash = {0, 255, 255},
+    .subFlash = {0, 255, 255},
+    .burst = {0, 128, 128, 255, 250, 255},
+    .hasSecondBurst = false,
+    .secondSizeMin = 0,
+    .secondSizeMax = 0,
+};
 
 // --- The update ---
 
@@ -465,25 +464,15 @@ void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
 
 void Robot::SetupPhilo() {
     const KitPartTable& t = kPhiloParts;
-    KitWriteLayout(*this, t);
-    KitLoadParts(*this, t);
-    KitLoadJets(*this, t);
-    KitLoadEmblems(*this, t);
-    KitLoadWeaponMeshes(*this, t);
+    KitLoadModel(*this, t);
     AttachSharedWeaponNodes(*this);
     KitBuildPartTree(*this, t);
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
     WriteTuning(*this);
-    WriteEffectColours(*this);
-    if (g_GameState.battleRule == 2) {
-        mainStockMax = 0;
-        subStockMax = 0;
-        optionStockMax = 0;
-        optionLiveCap = 0;
-        bladeRange = 12;
-    }
+    KitWriteEffectColours(*this, kPhiloEffects);
+    KitApplyMeleeOnly(*this, {true, 12});
 }
 
 void Robot::UpdatePhilo(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {

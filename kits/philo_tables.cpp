@@ -257,7 +257,7 @@ const short kPhiloDurations[50] = {
     20, -1, -1, -1, -1, -1, -1, -1, -1, -1,  // 40-49
 };
 
-const PhiloRootOverride kPhiloRootOverrides[PHILO_ROOT_OVERRIDES] = {
+const KitRootPosition kPhiloRootOverrides[PHILO_ROOT_OVERRIDES] = {
     {7, {0, 1.2734f, 0}}, {27, {0, 3.4634f, -0.155f}}, {28, {0.0041f, 1.1233f, 0}},
     {38, {0, 0.4534f, 0}}, {39, {0, 0.9834f, 0}},
 };

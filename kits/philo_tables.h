@@ -1,6 +1,7 @@
 // philo's motions: the pose rows of each posed motion and the durations its setup writes.
 #pragma once
 
+#include "kits/kit_setup.h"
 #include "kits/kit_table.h"
 
 // A run of motions that receives the first `count` rows of a posed group again.
@@ -22,9 +23,5 @@ const KitQuat (*PhiloPoseRows())[KIT_MAX_PARTS];
 // Duration per motion; -1 where philo writes none (19, 20 and 41-49).
 extern const short kPhiloDurations[50];
 // Part 0's position in the motions that move it, table units.
-struct PhiloRootOverride {
-    short motion;
-    KitVec3 position;
-};
 #define PHILO_ROOT_OVERRIDES 5
-extern const PhiloRootOverride kPhiloRootOverrides[PHILO_ROOT_OVERRIDES];
+extern const KitRootPosition kPhiloRootOverrides[PHILO_ROOT_OVERRIDES];

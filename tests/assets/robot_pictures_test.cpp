@@ -28,6 +28,7 @@
 #include "platform/render/gl_device.h"
 #include "robot/robot.h"
 #include "tests/support/headless_app.h"
+#include "tests/support/robot_pictures.h"
 #include "tests/support/test_support.h"
 #include "tools/assetgen/image.h"
 #include "tools/assetgen/png_writer.h"
@@ -37,58 +38,6 @@
 namespace {
 
 const D3DCOLOR kSky = 0xFF5A6E8C;
-
-// Runs motion m on every channel to its last frame and lets the animation pose the parts, as a
-// battle frame shows the motion once its blend has ended.
-void HoldPose(Robot& r, short m) {
-    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
-        r.SnapshotChannelPose(c);
-        r.StartChannelMotion(c, m, 0);
-        r.channelFrame[c] = r.motionDurations[m];
-    }
-    r.Animate(nullptr, false);
-}
-
-// The lowest and highest world y of the corners of a part's mesh box.
-void WorldSpanY(Robot& r, int part, float* low, float* high) {
-    D3DXMATRIX world;
-    r.partNodes[part].GetWorldMatrix(&world);
-    const D3DXVECTOR3& a = r.partMeshes[part].boxMin;
-    const D3DXVECTOR3& b = r.partMeshes[part].boxMax;
-    *low = INFINITY, *high = -INFINITY;
-    for (int k = 0; k < 8; ++k) {
-        D3DXVECTOR3 corner(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z), w;
-        D3DXVec3TransformCoord(&w, &corner, &world);
-        *low = std::min(*low, w.y);
-        *high = std::max(*high, w.y);
-    }
-}
-
-void RobotSpanY(Robot& r, float* low, float* high) {
-    *low = INFINITY, *high = -INFINITY;
-    for (int i = 0; i < r.partCount; ++i) {
-        float l, h;
-        WorldSpanY(r, i, &l, &h);
-        *low = std::min(*low, l);
-        *high = std::max(*high, h);
-    }
-}
-
-// The floor: light and dark squares of half a unit, so that the feet can be seen standing on it.
-std::string FloorFile() {
-    assetgen::MeshBuilder floor;
-    assetgen::MeshMaterial m;
-    m.diffuse = {0.62f, 0.64f, 0.6f, 1};
-    uint32_t light = floor.AddMaterial(m);
-    m.diffuse = {0.42f, 0.45f, 0.42f, 1};
-    uint32_t dark = floor.AddMaterial(m);
-    for (int i = -8; i < 8; ++i)
-        for (int j = -8; j < 8; ++j)
-            floor.AddPlane(0.5f, 0.5f, (i + j) & 1 ? light : dark,
-                           assetgen::Affine::Translate({i * 0.5f + 0.25f, 0, j * 0.5f + 0.25f}) *
-                               assetgen::Affine::RotateX(assetgen::kPi / 2));
-    return assetgen::EncodeXText(floor, "floor");
-}
 
 struct View {
     D3DXVECTOR3 eye, at;

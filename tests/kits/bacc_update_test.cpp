@@ -8,6 +8,7 @@
 #include "robot/battle_stats.h"
 #include "robot/net_interp.h"
 #include "robot/robot.h"
+#include "tests/kits/kit_test_support.h"
 #include "tests/support/robot_fixture.h"
 #include "weapons/explosions.h"
 
@@ -34,22 +35,6 @@ struct Script {
     std::function<void(const Trace&, Robot&)> check;
     bool remote = false;  // requests come from the peer's pending actions
 };
-
-// Frames at which a flag or a sound was raised.
-template <typename F>
-std::vector<int> FramesWhere(const Trace& t, F pick) {
-    std::vector<int> frames;
-    for (int i = 0; i < (int)t.size(); ++i)
-        if (pick(t[i])) frames.push_back(i);
-    return frames;
-}
-
-// The frame at which channel c first runs motion m, -1 never.
-int FirstFrameOf(const Trace& t, int c, short m) {
-    for (int i = 0; i < (int)t.size(); ++i)
-        if (t[i].motion[c] == m) return i;
-    return -1;
-}
 
 class BaccUpdateTest : public ::testing::Test {
 protected:
@@ -92,16 +77,6 @@ protected:
 
     RobotBench bench;
 };
-
-typedef std::vector<int> Frames;
-
-// Slot 0 becomes a human player on another machine of a two-player network battle.
-void BecomeRemoteHuman() {
-    g_GameState.gameMode = 3;
-    g_GameState.localSlot = 1;
-    g_NetPlayState.playerCount = 2;
-    g_PlayerSlots[0].state = SLOT_HUMAN;
-}
 
 const Script kScripts[] = {
     {"a main tap fires once, at the end of motion 5, on the right arm only",

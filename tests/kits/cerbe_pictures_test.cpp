@@ -27,6 +27,7 @@
 #include "robot/robot.h"
 #include "tests/support/headless_app.h"
 #include "tests/support/robot_fixture.h"
+#include "tests/support/robot_pictures.h"
 #include "tests/support/test_support.h"
 #include "tools/assetgen/image.h"
 #include "tools/assetgen/png_writer.h"
@@ -34,32 +35,6 @@
 #include "tools/assetgen/x_writer.h"
 
 namespace {
-
-void HoldPose(Robot& r, short m) {
-    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
-        r.SnapshotChannelPose(c);
-        r.StartChannelMotion(c, m, 0);
-        r.channelFrame[c] = r.motionDurations[m];
-    }
-    r.Animate(nullptr, false);
-}
-
-// The lowest and highest world y of the corners of the parts' mesh boxes.
-void RobotSpanY(Robot& r, float* low, float* high) {
-    *low = INFINITY, *high = -INFINITY;
-    for (int i = 0; i < r.partCount; ++i) {
-        D3DXMATRIX world;
-        r.partNodes[i].GetWorldMatrix(&world);
-        const D3DXVECTOR3& a = r.partMeshes[i].boxMin;
-        const D3DXVECTOR3& b = r.partMeshes[i].boxMax;
-        for (int k = 0; k < 8; ++k) {
-            D3DXVECTOR3 corner(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z), w;
-            D3DXVec3TransformCoord(&w, &corner, &world);
-            *low = std::min(*low, w.y);
-            *high = std::max(*high, w.y);
-        }
-    }
-}
 
 bool PartTreeIsSound(Robot& r) {
     for (int i = 0; i < r.partCount; ++i) {
@@ -69,21 +44,6 @@ bool PartTreeIsSound(Robot& r) {
         if (n != &r.bodyNode) return false;
     }
     return true;
-}
-
-std::string FloorFile() {
-    assetgen::MeshBuilder floor;
-    assetgen::MeshMaterial m;
-    m.diffuse = {0.62f, 0.64f, 0.6f, 1};
-    uint32_t light = floor.AddMaterial(m);
-    m.diffuse = {0.42f, 0.45f, 0.42f, 1};
-    uint32_t dark = floor.AddMaterial(m);
-    for (int i = -8; i < 8; ++i)
-        for (int j = -8; j < 8; ++j)
-            floor.AddPlane(0.5f, 0.5f, (i + j) & 1 ? light : dark,
-                           assetgen::Affine::Translate({i * 0.5f + 0.25f, 0, j * 0.5f + 0.25f}) *
-                               assetgen::Affine::RotateX(assetgen::kPi / 2));
-    return assetgen::EncodeXText(floor, "floor");
 }
 
 struct Panel {

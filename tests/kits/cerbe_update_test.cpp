@@ -13,6 +13,7 @@
 #include "robot/net_interp.h"
 #include "robot/net_seam.h"
 #include "robot/robot.h"
+#include "tests/kits/kit_test_support.h"
 #include "tests/support/robot_fixture.h"
 
 namespace {
@@ -27,8 +28,6 @@ struct FrameTrace {
 };
 
 typedef std::vector<FrameTrace> Trace;
-typedef std::vector<int> Frames;
-
 // The weapon states sent, as (frame, slot, attack slot, operation).
 struct Sent {
     int frame;
@@ -64,20 +63,6 @@ struct Script {
     bool remote = false;  // requests come from the peer's pending actions
 };
 
-template <typename F>
-Frames FramesWhere(const Trace& t, F pick) {
-    Frames frames;
-    for (int i = 0; i < (int)t.size(); ++i)
-        if (pick(t[i])) frames.push_back(i);
-    return frames;
-}
-
-int FirstFrameOf(const Trace& t, int c, short m) {
-    for (int i = 0; i < (int)t.size(); ++i)
-        if (t[i].motion[c] == m) return i;
-    return -1;
-}
-
 Frames MainFires(const Trace& t) { return FramesWhere(t, [](const FrameTrace& f) { return f.mainFire != 0; }); }
 Frames Sounds(const Trace& t, RobotBench::SoundId id) {
     return FramesWhere(t, [id](const FrameTrace& f) { return f.sounds[id]; });
@@ -90,14 +75,6 @@ void RunningOnAll(Robot& r, short a, short m) {
         r.SnapshotChannelPose(c);
         r.StartChannelMotion(c, m, 0);
     }
-}
-
-// Slot 0 is played on another machine of a two-player network battle.
-void BecomeRemoteHuman() {
-    g_GameState.gameMode = 3;
-    g_GameState.localSlot = 1;
-    g_NetPlayState.playerCount = 2;
-    g_PlayerSlots[0].state = SLOT_HUMAN;
 }
 
 // Slot 0 is this machine's player in a two-player network battle.

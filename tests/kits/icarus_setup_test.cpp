@@ -18,6 +18,7 @@
 #include "platform/os/paths.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
+#include "tests/support/robot_pictures.h"
 #include "tools/assetgen/png_writer.h"
 #include "tools/assetgen/robots/robot_models.h"
 
@@ -83,15 +84,9 @@ bool Finite(const D3DXMATRIX& m) {
 float FeetY(Robot& r) {
     float low = INFINITY;
     for (int part : {18, 20}) {
-        D3DXMATRIX w;
-        r.partNodes[part].GetWorldMatrix(&w);
-        const D3DXVECTOR3& a = r.partMeshes[part].boxMin;
-        const D3DXVECTOR3& b = r.partMeshes[part].boxMax;
-        for (int k = 0; k < 8; ++k) {
-            D3DXVECTOR3 corner(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z), p;
-            D3DXVec3TransformCoord(&p, &corner, &w);
-            low = std::min(low, p.y);
-        }
+        float l, h;
+        WorldSpanY(r, part, &l, &h);
+        low = std::min(low, l);
     }
     return low;
 }

@@ -11,6 +11,7 @@
 #include "robot/net_interp.h"
 #include "robot/net_seam.h"
 #include "robot/robot.h"
+#include "tests/kits/kit_test_support.h"
 #include "tests/support/robot_fixture.h"
 
 void SetUpIcarusDirectly(int battleRule, short sentinel);  // icarus_setup_test.cpp
@@ -26,16 +27,6 @@ struct Frame {
     short counter, frameCounter;
 };
 typedef std::vector<Frame> Trace;
-typedef std::vector<int> Frames;
-
-template <typename F>
-Frames Where(const Trace& t, F pick) {
-    Frames frames;
-    for (int i = 0; i < (int)t.size(); ++i)
-        if (pick(t[i])) frames.push_back(i);
-    return frames;
-}
-
 // The torso's motions in the order they ran, each once per run.
 std::vector<short> TorsoMotions(const Trace& t) {
     std::vector<short> m;
@@ -142,31 +133,23 @@ void BecomeLocalNetworkPlayer() {
     SetNetSenders(&g_Sent);
 }
 
-// Slot 0 becomes a human player on another machine of a two-player network battle.
-void BecomeRemoteHuman() {
-    g_GameState.gameMode = 3;
-    g_GameState.localSlot = 1;
-    g_NetPlayState.playerCount = 2;
-    g_PlayerSlots[0].state = SLOT_HUMAN;
-}
-
 const Script kScripts[] = {
     {"driven here in a network battle, the laser sends its weapon state once",
      {6, 6, 6, 6}, 70, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr,
      [](const Trace& t, Robot&) {
-         EXPECT_EQ(Where(t, [](const Frame& f) { return f.subFire != 0; }), Frames({34}));
+         EXPECT_EQ(FramesWhere(t, [](const Frame& f) { return f.subFire != 0; }), Frames({34}));
          EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>{{0, ATTACK_SLOT_SUB, 0}}));
      }},
     {"outside network play nothing is sent",
      {4, 4, 0, 0}, 40, [](Robot&) { g_Sent.sent.clear(); SetNetSenders(&g_Sent); }, nullptr,
      [](const Trace& t, Robot&) {
-         EXPECT_EQ(Where(t, [](const Frame& f) { return f.mainFire != 0; }).size(), 3u);
+         EXPECT_EQ(FramesWhere(t, [](const Frame& f) { return f.mainFire != 0; }).size(), 3u);
          EXPECT_TRUE(g_Sent.sent.empty());
      }},
     {"driven here, a burst sends one weapon state per bullet",
      {4, 4, 0, 0}, 40, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr,
      [](const Trace& t, Robot&) {
-         EXPECT_EQ(Where(t, [](const Frame& f) { return f.mainFire != 0; }).size(), 3u);
+         EXPECT_EQ(FramesWhere(t, [](const Frame& f) { return f.mainFire != 0; }).size(), 3u);
          EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>(3, {0, ATTACK_SLOT_MAIN, 0})));
      }},
     {"a remote human's burst fires only on its peer's weapon states and never ends itself",
@@ -179,7 +162,7 @@ const Script kScripts[] = {
          if (frame == 20 || frame == 31) g_NetInterp[0].pendingWeaponSlot = ATTACK_SLOT_MAIN;
      },
      [](const Trace& t, Robot&) {
-         EXPECT_EQ(Where(t, [](const Frame& f) { return f.mainFire != 0; }), Frames({20, 31}));
+         EXPECT_EQ(FramesWhere(t, [](const Frame& f) { return f.mainFire != 0; }), Frames({20, 31}));
          EXPECT_EQ(g_NetInterp[0].pendingWeaponSlot, -1) << "reset after each bullet";
          for (int i = 1; i < (int)t.size(); ++i) EXPECT_EQ(t[i].motion[1], 5) << "frame " << i;
      }},
@@ -193,21 +176,21 @@ const Script kScripts[] = {
          if (frame == 45) g_NetInterp[0].pendingWeaponSlot = ATTACK_SLOT_SUB;
      },
      [](const Trace& t, Robot&) {
-         EXPECT_EQ(Where(t, [](const Frame& f) { return f.subFire != 0; }), Frames({45}));
+         EXPECT_EQ(FramesWhere(t, [](const Frame& f) { return f.subFire != 0; }), Frames({45}));
          EXPECT_EQ(g_NetInterp[0].pendingWeaponSlot, ATTACK_SLOT_SUB) << "the sub hold does not reset it";
      }},
 
     {"a held main trigger fires a burst of three, four frames apart, on multiples of 4",
      {4, 4, 0, 0}, 40, [](Robot&) { g_GameState.frameCounter = 984; }, nullptr,
      [](const Trace& t, Robot& r) {
-         Frames shots = Where(t, [](const Frame& f) { return f.mainFire != 0; });
+         Frames shots = FramesWhere(t, [](const Frame& f) { return f.mainFire != 0; });
          ASSERT_EQ(shots.size(), 3u);
          for (int s : shots) EXPECT_EQ(t[s].frameCounter % 4, 0) << "frame " << s;
          EXPECT_EQ(shots[1] - shots[0], 4);
          EXPECT_EQ(shots[2] - shots[1], 4);
          EXPECT_EQ(t[shots[0]].frameCounter, 996);
          EXPECT_EQ(t[shots[1]].frameCounter, 0) << "the wrap from 999 keeps the rhythm";
-         EXPECT_EQ(Where(t, [](const Frame& f) { return f.main; }), shots);
+         EXPECT_EQ(FramesWhere(t, [](const Frame& f) { return f.main; }), shots);
          EXPECT_EQ(t[shots[2]].motion[1], 5);
          EXPECT_EQ(t[shots[2] + 4].motion[1], 6) << "the next multiple of 4 ends the burst";
          EXPECT_EQ(r.mainVolleyCount, 3);
@@ -218,22 +201,22 @@ const Script kScripts[] = {
          if (r.mainVolleyCount > 0) r.mainStock = 0;  // the fire routine spends it
      },
      [](const Trace& t, Robot&) {
-         EXPECT_EQ(Where(t, [](const Frame& f) { return f.mainFire != 0; }).size(), 1u);
+         EXPECT_EQ(FramesWhere(t, [](const Frame& f) { return f.mainFire != 0; }).size(), 1u);
      }},
     {"a burst whose next main slot is still live ends without a shot",
      {4, 4, 0, 0}, 30, [](Robot& r) { r.mainShots.live[r.mainShots.nextShot] = 1; }, nullptr,
      [](const Trace& t, Robot&) {
-         EXPECT_TRUE(Where(t, [](const Frame& f) { return f.mainFire != 0; }).empty());
-         EXPECT_FALSE(Where(t, [](const Frame& f) { return f.motion[1] == 6; }).empty());
+         EXPECT_TRUE(FramesWhere(t, [](const Frame& f) { return f.mainFire != 0; }).empty());
+         EXPECT_FALSE(FramesWhere(t, [](const Frame& f) { return f.motion[1] == 6; }).empty());
      }},
     {"the sub weapon charges, fires once on the torso channel and holds 30 counted frames",
      {6, 6, 6, 6}, 70, [](Robot& r) { r.subFiring = 0; }, nullptr,
      [](const Trace& t, Robot& r) {
          EXPECT_TRUE(t[0].charge) << "the charge sound with the new action";
-         Frames shots = Where(t, [](const Frame& f) { return f.subFire != 0; });
+         Frames shots = FramesWhere(t, [](const Frame& f) { return f.subFire != 0; });
          // Motion 8 (20 frames) and 9 (12 frames) pass before the shot.
          EXPECT_EQ(shots, Frames({34}));
-         EXPECT_EQ(Where(t, [](const Frame& f) { return f.sub; }), Frames({34}));
+         EXPECT_EQ(FramesWhere(t, [](const Frame& f) { return f.sub; }), Frames({34}));
          // The firing frame counts as the first of the 30.
          EXPECT_EQ(t[34 + 28].motion[0], 9);
          EXPECT_EQ(t[34 + 29].motion[0], 0) << "back to standing after the 30-frame hold";
@@ -244,7 +227,7 @@ const Script kScripts[] = {
      {8, 8, 8, 8}, 120, nullptr, BranchAt(-1),
      [](const Trace& t, Robot&) {
          EXPECT_EQ(TorsoMotions(t), (std::vector<short>{11, 12, 13, 14, 15, 16, 17, 18, 0}));
-         Frames cuts = Where(t, [](const Frame& f) { return f.sword0; });
+         Frames cuts = FramesWhere(t, [](const Frame& f) { return f.sword0; });
          EXPECT_EQ(cuts.size(), 4u) << "a sword sound with each strike";
          for (int c : cuts) {
              EXPECT_EQ(t[c].spheres[0] + t[c].spheres[1], 2);
@@ -254,7 +237,7 @@ const Script kScripts[] = {
     {"in special mode the strikes arm both blades",
      {8, 8, 8, 8}, 40, [](Robot& r) { r.specialState = 1; }, BranchAt(-1),
      [](const Trace& t, Robot&) {
-         Frames cuts = Where(t, [](const Frame& f) { return f.sword0; });
+         Frames cuts = FramesWhere(t, [](const Frame& f) { return f.sword0; });
          ASSERT_FALSE(cuts.empty());
          for (int c : cuts) EXPECT_EQ(t[c].spheres[0] + t[c].spheres[1] + t[c].spheres[2] + t[c].spheres[3], 4);
      }},
@@ -262,7 +245,7 @@ const Script kScripts[] = {
      {8, 8, 8, 8}, 80, nullptr, BranchAt(12),
      [](const Trace& t, Robot& r) {
          EXPECT_EQ(TorsoMotions(t), (std::vector<short>{11, 12, 23, 24, 0}));
-         int throwFrame = Where(t, [](const Frame& f) { return f.motion[0] == 24; })[0];
+         int throwFrame = FramesWhere(t, [](const Frame& f) { return f.motion[0] == 24; })[0];
          EXPECT_EQ(t[throwFrame].counter, -10);
          EXPECT_TRUE(t[throwFrame].sword1);
          int live = 0;
@@ -277,7 +260,7 @@ const Script kScripts[] = {
      {8, 8, 8, 8}, 60, nullptr, BranchAt(14),
      [](const Trace& t, Robot& r) {
          EXPECT_EQ(TorsoMotions(t), (std::vector<short>{11, 12, 13, 14, 25, 26, 0}));
-         int kick = Where(t, [](const Frame& f) { return f.motion[0] == 26; })[0];
+         int kick = FramesWhere(t, [](const Frame& f) { return f.motion[0] == 26; })[0];
          EXPECT_EQ(t[kick].spheres[4], 1) << "the boot's sphere";
          EXPECT_GT(r.quickBoostFrames, 0);
          EXPECT_EQ(r.boost, 510 - 250);
@@ -292,7 +275,7 @@ const Script kScripts[] = {
      {8, 8, 8, 8}, 90, nullptr, BranchAt(16),
      [](const Trace& t, Robot&) {
          EXPECT_EQ(TorsoMotions(t), (std::vector<short>{11, 12, 13, 14, 15, 16, 27, 28, 0}));
-         Frames kick = Where(t, [](const Frame& f) { return f.motion[0] == 28; });
+         Frames kick = FramesWhere(t, [](const Frame& f) { return f.motion[0] == 28; });
          EXPECT_EQ((int)kick.size(), 8 + 1 + 2) << "its 8 frames, the end and two frames of wait";
      }},
     {"the dash strike after 18 strikes four times, each with a sword sound",
@@ -300,18 +283,18 @@ const Script kScripts[] = {
      [](const Trace& t, Robot& r) {
          EXPECT_EQ(TorsoMotions(t), (std::vector<short>{11, 12, 13, 14, 15, 16, 17, 18, 29, 30, 29, 30, 29, 30, 29,
                                                         30, 0}));
-         EXPECT_EQ(Where(t, [](const Frame& f) { return f.sword1; }).size(), 4u);
+         EXPECT_EQ(FramesWhere(t, [](const Frame& f) { return f.sword1; }).size(), 4u);
          EXPECT_EQ(r.comboFromFirst, 0);
          EXPECT_EQ(r.dashFrame, 2) << "the strike's dash is two frames shorter";
          EXPECT_EQ(r.dashState, 1);
-         int strike = Where(t, [](const Frame& f) { return f.motion[0] == 30; })[0];
+         int strike = FramesWhere(t, [](const Frame& f) { return f.motion[0] == 30; })[0];
          EXPECT_EQ(t[strike].spheres[0] + t[strike].spheres[1], 2);
      }},
     {"the second chain from standing is the lunge with its 26-frame wait",
      {10, 10, 10, 10}, 60, nullptr, nullptr,
      [](const Trace& t, Robot& r) {
          EXPECT_EQ(TorsoMotions(t), (std::vector<short>{31, 32, 0}));
-         Frames lunge = Where(t, [](const Frame& f) { return f.motion[0] == 32; });
+         Frames lunge = FramesWhere(t, [](const Frame& f) { return f.motion[0] == 32; });
          EXPECT_EQ(t[lunge[0]].spheres[5], 1);
          EXPECT_EQ((int)lunge.size(), 7 + 1 + 26);
          EXPECT_EQ(r.dashDirection, D3DXVECTOR3(0, 0, 1)) << "on the ground, straight ahead";

@@ -16,6 +16,7 @@
 #include "robot/net_interp.h"
 #include "robot/net_seam.h"
 #include "robot/robot.h"
+#include "tests/kits/kit_test_support.h"
 #include "tests/support/robot_fixture.h"
 
 namespace {
@@ -35,8 +36,6 @@ struct FrameTrace {
     int sent;    // weapon states sent so far
 };
 typedef std::vector<FrameTrace> Trace;
-typedef std::vector<int> Frames;
-
 struct Script {
     const char* name;
     short first[4];  // the first frame's requests; later frames request what runs, as the controls do
@@ -46,20 +45,6 @@ struct Script {
     std::function<void(const Trace&, Robot&)> check;
     bool remote = false;  // requests come from the peer's pending actions
 };
-
-template <typename F>
-Frames FramesWhere(const Trace& t, F pick) {
-    Frames frames;
-    for (int i = 0; i < (int)t.size(); ++i)
-        if (pick(t[i])) frames.push_back(i);
-    return frames;
-}
-
-int FirstFrameOf(const Trace& t, int c, short m) {
-    for (int i = 0; i < (int)t.size(); ++i)
-        if (t[i].motion[c] == m) return i;
-    return -1;
-}
 
 // The motions channel c ran, each once in order of first appearance runs.
 std::vector<short> MotionRuns(const Trace& t, int c) {
@@ -156,13 +141,6 @@ protected:
     Sound* keptTouch = nullptr;
     int32_t keptSparks = 0;
 };
-
-void BecomeRemoteHuman() {
-    g_GameState.gameMode = 3;
-    g_GameState.localSlot = 1;
-    g_NetPlayState.playerCount = 2;
-    g_PlayerSlots[0].state = SLOT_HUMAN;
-}
 
 // Our own robot in a two-player network battle: it sends its weapon states.
 void DriveInNetworkBattle() {

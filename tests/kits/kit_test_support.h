@@ -1,0 +1,35 @@
+// What the kits' update tests share: finding frames in a run's trace, and the network battle in
+// which slot 0 is played on the other machine.
+#pragma once
+
+#include <vector>
+
+#include "game/game_state.h"
+#include "robot/net_interp.h"
+
+typedef std::vector<int> Frames;
+
+// Frames at which pick holds: a flag or a sound was raised.
+template <typename Trace, typename F>
+Frames FramesWhere(const Trace& t, F pick) {
+    Frames frames;
+    for (int i = 0; i < (int)t.size(); ++i)
+        if (pick(t[i])) frames.push_back(i);
+    return frames;
+}
+
+// The frame at which channel c first runs motion m, -1 never.
+template <typename Trace>
+int FirstFrameOf(const Trace& t, int c, short m) {
+    for (int i = 0; i < (int)t.size(); ++i)
+        if (t[i].motion[c] == m) return i;
+    return -1;
+}
+
+// Slot 0 becomes a human player on another machine of a two-player network battle.
+inline void BecomeRemoteHuman() {
+    g_GameState.gameMode = 3;
+    g_GameState.localSlot = 1;
+    g_NetPlayState.playerCount = 2;
+    g_PlayerSlots[0].state = SLOT_HUMAN;
+}
