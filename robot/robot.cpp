@@ -123,6 +123,9 @@ void Robot::ResetRobotEffects(bool keep) {
     fineAim = 0;
     subAttackCounter = 0;
     specialState = 0;
+    // The kits' step counter starts every life at 0: left over from the last battle, it would
+    // stop the first chain's forward steps and the turn toward the target.
+    specialCounter = 0;
     optionAttackCounter = 0;
     lungeActive = 0;
 

@@ -266,8 +266,10 @@ TEST_F(RobotSetupTest, RespawnKeepsTheKindMeshesAndNamesAndMovesToTheStart) {
     r.channelAction[1] = ROBOT_ACTION_GUARD;
     r.headingNode.SetLocalPosition(40, 5, 40);
     r.jetNodes[2].SetAlpha(0.9f);
+    r.specialCounter = 5;
     r.kind = ROBOT_KIND_BACC;
     r.Setup(false, 0, ROBOT_KIND_PHILO, true);
+    EXPECT_EQ(r.specialCounter, 0) << "a new life starts its chains from the first step";
     EXPECT_EQ(r.kind, ROBOT_KIND_BACC);
     EXPECT_EQ(r.isLocal, 1);
     EXPECT_EQ(r.partMeshes[0].d3dxMesh, lumbar);
