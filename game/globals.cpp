@@ -13,7 +13,7 @@
 #include "robot/computer_player.h"
 #include "robot/message_log.h"
 #include "robot/robot.h"
-#include "robot/spectator_camera.h"
+#include "robot/free_cameras.h"
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
 

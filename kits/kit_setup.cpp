@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/asset_folder.h"
 #include "engine/debug_log.h"
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/language.h"
-#include "platform/os/paths.h"
 #include "robot/robot.h"
 
 namespace {
@@ -18,13 +18,7 @@ Object3D* ParentPart(Robot& r, short part) {
 
 }  // namespace
 
-std::string KitFilePath(const char* folder, const char* file) {
-    std::string path = ProgramFolder();
-    path += folder;
-    path += '/';
-    path += file;
-    return ResolvePath(path.c_str());
-}
+std::string KitFilePath(const char* folder, const char* file) { return AssetFolder(folder).Path(file); }
 
 void KitWriteLayout(Robot& r, const KitPartTable& t) {
     r.partCount = t.partCount;

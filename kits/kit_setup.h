@@ -30,7 +30,7 @@ void KitLoadEmblems(Robot& r, const KitPartTable& t);
 void KitLoadWeaponMeshes(Robot& r, const KitPartTable& t);
 // The layout, parts, jets, bubble, emblems and weapon meshes, in the order every kit loads them.
 void KitLoadModel(Robot& r, const KitPartTable& t);
-// Part 0 under the body node at the part scale, every other part under its parent, the jets under
+// The root part under the body node at the part scale, every other part under its parent, the jets under
 // the jet parent; each node keeps the position it had.
 void KitBuildPartTree(Robot& r, const KitPartTable& t);
 // The part offsets into the positions of all fifty motions.
@@ -84,7 +84,7 @@ struct KitMeleeOnly {
 };
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m);
 
-// Part 0's position in a motion that moves it, table units.
+// The root part's position in a motion that moves it, table units.
 struct KitRootPosition {
     short motion;
     KitVec3 root;

@@ -5,24 +5,23 @@
 #include "platform/os/clock.h"
 #include "robot/net_interp.h"
 #include "robot/battle_stats.h"
+#include "robot/control_requests.h"
 #include "robot/net_seam.h"
 #include "robot/robot.h"
 
 namespace {
-
-bool NetworkBattle() { return g_GameState.gameMode == 3 && g_NetPlayState.playerCount > 1; }
 
 bool InSlots(short slot) { return slot >= 0 && slot < ROBOT_COUNT; }
 
 }  // namespace
 
 bool KitIsRemoteHuman(const Robot& r) {
-    return NetworkBattle() && InSlots(r.slot) && r.slot != g_GameState.localSlot &&
+    return InNetworkBattle() && InSlots(r.slot) && r.slot != g_GameState.localSlot &&
            g_PlayerSlots[r.slot].state == SLOT_HUMAN;
 }
 
 bool KitDrivesRobot(const Robot& r) {
-    if (!NetworkBattle() || !InSlots(r.slot)) return false;
+    if (!InNetworkBattle() || !InSlots(r.slot)) return false;
     return r.slot == g_GameState.localSlot || (g_NetPlayState.isHost && g_PlayerSlots[r.slot].state == SLOT_COMPUTER);
 }
 

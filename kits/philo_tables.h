@@ -22,6 +22,6 @@ extern const PhiloPoseCopy kPhiloPoseCopies[PHILO_POSE_COPIES];
 const KitQuat (*PhiloPoseRows())[KIT_MAX_PARTS];
 // Duration per motion; -1 where philo writes none (19, 20 and 41-49).
 extern const short kPhiloDurations[50];
-// Part 0's position in the motions that move it, table units.
+// The root part's position in the motions that move it, table units.
 #define PHILO_ROOT_OVERRIDES 5
 extern const KitRootPosition kPhiloRootOverrides[PHILO_ROOT_OVERRIDES];

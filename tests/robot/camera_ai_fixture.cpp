@@ -10,7 +10,7 @@
 #include "game/input_bits.h"
 #include "platform/os/game_rand.h"
 #include "robot/robot.h"
-#include "robot/spectator_camera.h"
+#include "robot/free_cameras.h"
 #include "tests/support/cpu_mesh.h"
 
 // Every robot field the tests or the code under test write, by name.

@@ -10,7 +10,7 @@
 #include "platform/os/game_rand.h"
 #include "robot/chase_camera.h"
 #include "robot/robot.h"
-#include "robot/spectator_camera.h"
+#include "robot/free_cameras.h"
 #include "tests/robot/camera_ai_fixture.h"
 
 namespace {

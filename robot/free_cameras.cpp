@@ -1,4 +1,4 @@
-#include "robot/spectator_camera.h"
+#include "robot/free_cameras.h"
 
 #include <cmath>
 
