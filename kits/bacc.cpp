@@ -148,14 +148,7 @@ D3DXVECTOR3 FistTip(Robot& r) {
     return p + y * reach;
 }
 
-void FistBlast(Robot& r) {
-    D3DXVECTOR3 tip = FistTip(r);
-    int16_t entry = g_Explosions.Spawn(EXPLOSION_SOURCE_ROBOT, r.slot, 0, tip.x, tip.y, tip.z, (float)r.meleeDamage[9],
-                                       r.explosionScale[6], r.explosionGrowth[6], (uint16_t)r.explosionDuration[6]);
-    if (entry >= 0 && entry < 16) r.explosionShotIds[entry] = r.meleeShotId;
-    g_FlakeDebris.Spawn((int16_t)(g_GameState.sparkCount * 8), tip.x, tip.y, tip.z);
-    g_SparkEmitter.Spawn(tip.x, tip.y, tip.z, 2);
-}
+void FistBlast(Robot& r) { KitTipBlast(r, FistTip(r), r.meleeDamage[9]); }
 
 void StrikeSound(Robot& r, short c) {
     if (c != MOTION_CHANNEL_RIGHT_ARM) return;

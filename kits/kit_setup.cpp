@@ -191,7 +191,7 @@ void KitWriteEffectColours(Robot& r, const KitEffectColours& e) {
     if (!e.hasSecondBurst) return;
     ParticleParams& c2 = r.burstParams[1];
     c2 = r.burstParams[0];
-    c2.lifeMin = 0.5f, c2.lifeMax = 0.7f;
+    c2.lifeMin = e.secondLifeMin, c2.lifeMax = e.secondLifeMax;
     c2.sizeMin = e.secondSizeMin, c2.sizeMax = e.secondSizeMax;
     c2.sizeRateMin = 0.4f, c2.sizeRateMax = 0.6f;
     c2.speedMin = 50, c2.speedMax = 60;
@@ -201,7 +201,10 @@ void KitWriteEffectColours(Robot& r, const KitEffectColours& e) {
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m) {
     if (g_GameState.battleRule != 2) return;
     r.mainStockMax = 0;
-    r.subStockMax = 0;
+    if (m.subRange >= 0)
+        r.subRange = m.subRange;
+    else
+        r.subStockMax = 0;
     if (m.clearsOptions) {
         r.optionStockMax = 0;
         r.optionLiveCap = 0;

@@ -73,14 +73,17 @@ struct KitEffectColours {
     KitColourRange burst;
     bool hasSecondBurst;
     float secondSizeMin, secondSizeMax;
+    float secondLifeMin = 0.5f, secondLifeMax = 0.7f;
 };
 void KitWriteEffectColours(Robot& r, const KitEffectColours& e);
 
-// What the melee-only battle rule takes from a kind: always the main and sub stocks, the option
-// stock and live cap where the kind has options, and the blade range where the kind shortens it.
+// What the melee-only battle rule takes from a kind: always the main stock, the sub stock unless
+// the kind keeps its sub weapon at a short range, the option stock and live cap where the kind has
+// options, and the blade range where the kind shortens it.
 struct KitMeleeOnly {
     bool clearsOptions;
-    short bladeRange;  // -1 keeps the kind's own
+    short bladeRange;     // -1 keeps the kind's own
+    short subRange = -1;  // -1 takes the sub stock; else the sub weapon stays and reaches this far
 };
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m);
 

@@ -1,5 +1,7 @@
 #include "kits/kit_update.h"
 
+#include <algorithm>
+
 #include "game/game_state.h"
 #include "game/sound_effects.h"
 #include "platform/os/clock.h"
@@ -8,6 +10,8 @@
 #include "robot/control_requests.h"
 #include "robot/net_seam.h"
 #include "robot/robot.h"
+#include "weapons/explosions.h"
+#include "weapons/impact_pools.h"
 
 namespace {
 
@@ -146,7 +150,7 @@ void KitEndSubRaise(Robot& r, short c) {
     if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter = 0;
 }
 
-void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring) {
+void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring, short limit) {
     if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
         KitHold(r, c);
         return;
@@ -161,7 +165,7 @@ void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring) {
         KitPlaySound(r, g_SubWeaponSounds[r.slot]);
     }
     if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;
-    if (r.subAttackCounter < r.subAttackFrames) {
+    if (r.subAttackCounter < (limit >= 0 ? limit : r.subAttackFrames)) {
         KitHold(r, c);
         return;
     }
@@ -273,5 +277,71 @@ void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion) {
         break;
     default:
         break;
+    }
+}
+
+void KitEndBeatBurst(Robot& r, KitFrame& f, short c, short beat, short limit) {
+    KitHold(r, c);
+    if (f.remote) {
+        if (g_NetInterp[r.slot].pendingWeaponSlot == -1) return;  // the peer ends its own burst
+    } else {
+        if (g_GameState.frameCounter % beat != 0) return;
+        const ShotTable& t = r.mainShots;
+        bool nextLive = t.nextShot >= 0 && t.nextShot < SHOTS_PER_SLOT && t.live[t.nextShot];
+        if (nextLive || r.mainStock < 1 || r.mainVolleyCount >= limit) {
+            KitStart(r, c, 6);
+            return;
+        }
+    }
+    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
+    r.mainVolleyCount += 1;
+    *f.mainFire = 1;
+    KitPlaySound(r, g_MainWeaponSounds[r.slot][1]);
+    g_NetInterp[r.slot].pendingWeaponSlot = -1;
+    if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
+}
+
+void KitEndOptionRelease(Robot& r, KitFrame& f, short c, Sound* sound) {
+    if (r.optionAttackCounter == 0) {
+        if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+            KitHold(r, c);
+            return;
+        }
+        if (c == MOTION_CHANNEL_TORSO) {
+            *f.optionFire = 1;
+            KitPlaySound(r, sound);
+            if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
+        }
+    }
+    if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter += 1;
+    if (r.optionAttackCounter < 10) {
+        KitHold(r, c);
+        return;
+    }
+    KitBackToStanding(r, f, c);
+    r.ClearActionFlags(true);
+}
+
+void KitTipBlast(Robot& r, const D3DXVECTOR3& tip, short damage) {
+    int16_t entry = g_Explosions.Spawn(EXPLOSION_SOURCE_ROBOT, r.slot, 0, tip.x, tip.y, tip.z, (float)damage,
+                                       r.explosionScale[6], r.explosionGrowth[6], (uint16_t)r.explosionDuration[6]);
+    if (entry >= 0 && entry < 16) r.explosionShotIds[entry] = r.meleeShotId;
+    g_FlakeDebris.Spawn((int16_t)(g_GameState.sparkCount * 8), tip.x, tip.y, tip.z);
+    g_SparkEmitter.Spawn(tip.x, tip.y, tip.z, 2);
+}
+
+void KitAimDash(Robot& r) {
+    short t = r.lockTarget;
+    if (r.airState > 0 && t >= 0 && t < ROBOT_COUNT) {
+        D3DXVECTOR3 own, other, d;
+        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&own);
+        g_Robots[t].partNodes[g_Robots[t].partRole[PART_ROLE_ROOT]].GetWorldPosition(&other);
+        r.ToLocalFrame(&d, other.x - own.x, other.y - own.y, other.z - own.z);
+        d.z = std::max(d.z, 0.0f);
+        d.x = 0;
+        D3DXVec3Normalize(&r.dashDirection, &d);
+        r.lungeActive = 1;
+    } else {
+        r.dashDirection = D3DXVECTOR3(0, 0, 1);
     }
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/render/d3dx_math.h"
+
 class Robot;
 class Sound;
 
@@ -58,7 +60,8 @@ void KitEndMainRaise(Robot& r, KitFrame& f, short c, Sound* sound);         // 5
 void KitEndMainRecover(Robot& r, const KitFrame& f, short c);               // 6
 void KitEndLanding(Robot& r, const KitFrame& f, short c);                   // 7
 void KitEndSubRaise(Robot& r, short c);                                     // 8
-void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring);     // 9
+// 9: limit is the frames the hold lasts, -1 the kind's subAttackFrames.
+void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring, short limit = -1);
 void KitEndModeChange(Robot& r, short c, short modeChannel);                // 10
 // 11, 13, 15 and 21: the strike after the wind-up, with spheres first..last switched on.
 void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSphere);
@@ -70,3 +73,17 @@ void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       /
 // The 10-frame wait after a strike: the legs channel counts to 10, the others hold; true when it
 // is over.
 bool KitWaitTen(Robot& r, short c);
+
+// Motion 5 of the kinds whose main fires in bursts on the global beat: the motion holds, and on
+// each frame whose counter is a multiple of beat one shot leaves from the right arm, up to limit,
+// while the next main slot is free and there is stock; then motion 6. A remote human fires when
+// its peer's weapon state comes.
+void KitEndBeatBurst(Robot& r, KitFrame& f, short c, short beat, short limit);
+// The option attack of a held special pose: the torso channel fires on the first end (a remote
+// human waits for its peer), then the pose holds ten frames and the robot stands again.
+void KitEndOptionRelease(Robot& r, KitFrame& f, short c, Sound* sound);
+// A blast at a weapon's tip carrying the running strike's shot id, with flakes and sparks.
+void KitTipBlast(Robot& r, const D3DXVECTOR3& tip, short damage);
+// The direction of a dash strike: an airborne robot with a lock-on target dashes toward it, never
+// sideways nor back, and lunges; any other straight ahead.
+void KitAimDash(Robot& r);

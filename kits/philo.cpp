@@ -258,20 +258,7 @@ void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
 // The end of the dash strike's wind-up on the torso: the thrust goes toward an airborne robot's
 // lock-on target, never sideways nor back, else straight ahead.
 void StartDashStrike(Robot& r) {
-    short t = r.lockTarget;
-    if (r.airState > 0 && t >= 0 && t < ROBOT_COUNT) {
-        D3DXVECTOR3 own, other, d;
-        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&own);
-        g_Robots[t].partNodes[g_Robots[t].partRole[PART_ROLE_ROOT]].GetWorldPosition(&other);
-        r.ToLocalFrame(&d, other.x - own.x, other.y - own.y, other.z - own.z);
-        d.z = std::max(d.z, 0.0f);
-        d.x = 0;
-        D3DXVec3Normalize(&r.dashDirection, &d);
-        r.dashState = 1;
-        r.lungeActive = 1;
-    } else {
-        r.dashDirection = D3DXVECTOR3(0, 0, 1);
-    }
+    KitAimDash(r);
     r.StartDash();
     r.dashState = 1;
     r.dashFrame = -3;  // three frames longer than the dash duration
@@ -356,28 +343,6 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
     KitBackToStanding(r, f, c);
 }
 
-// The special: the option pods fly once the pose is reached, then it holds ten frames.
-void EndSpecial(Robot& r, KitFrame& f, short c) {
-    if (r.optionAttackCounter == 0) {
-        if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
-            KitHold(r, c);
-            return;
-        }
-        if (c == MOTION_CHANNEL_TORSO) {
-            *f.optionFire = 1;
-            KitPlaySound(r, g_MainWeaponSounds[r.slot][1]);
-            if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
-        }
-    }
-    if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter += 1;
-    if (r.optionAttackCounter < 10) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
-}
-
 void EndMainRecover(Robot& r, const KitFrame& f, short c) {
     KitBackToStanding(r, f, c);
     r.rangedActive = 0;
@@ -453,7 +418,8 @@ void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitEndReaction(r, f, c, motion);
         break;
     case 40:
-        EndSpecial(r, f, c);
+        // The pods fly once the pose is reached, then it holds ten frames.
+        KitEndOptionRelease(r, f, c, g_MainWeaponSounds[r.slot][1]);
         break;
     default:
         break;  // 19, 20 and 41-49: philo never starts them
