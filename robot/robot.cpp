@@ -150,6 +150,7 @@ void Robot::ResetRobotEffects(bool keep) {
         if (kind == ROBOT_KIND_ICARUS || kind == ROBOT_KIND_MASA)
             ReplaceColours(&appliedColourValues[0], &appliedColourValues[1], &appliedColourValues[2],
                            appliedColours[0], appliedColours[1], appliedColours[2]);
+        if (kind == ROBOT_KIND_TARTA) SetTartaMode(1);
     }
 }
 

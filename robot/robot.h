@@ -739,6 +739,12 @@ public:
     // The fire flags the kind's update raised, then one frame of every shot table and the
     // recovery count (weapon_step.cpp; both controllers).
     void RunWeaponStep(bool mainFire, bool subFire, bool optionFire, bool inFlight);
+
+    // --- tarta kit ---
+    void SetupTarta();
+    // Mode 1, or any other value for the second mode: the seven swapped parts' meshes and the
+    // movement values of the mode.
+    void SetTartaMode(short mode);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

@@ -35,6 +35,7 @@ void Generate(AssetTree& tree) {
         std::vector<MeshBuilder> parts = BuildRobotParts(*model);
         for (size_t i = 0; i < parts.size(); ++i)
             if (!SharesEarlierFile(*model->table, int(i))) tree.Mesh(folder + model->table->partFiles[i], parts[i]);
+        for (const AltPartMesh& a : model->altParts) tree.Mesh(folder + a.file, BuildPartMesh(*model->table, a.shape));
         ForEachKindMesh(*model, [&](const char* file, const KindMesh* mesh) {
             if (mesh) tree.Mesh(folder + file, mesh->build());
         });
@@ -57,6 +58,10 @@ std::vector<ManifestEntry> Rows() {
                 rows.push_back({folder + model->table->partFiles[i], 0, 0, 0, 0, kNoKey,
                             "part " + std::to_string(i) + ", origin at its joint, in the marker colours",
                             kind + "'s body"});
+        for (const AltPartMesh& a : model->altParts)
+            rows.push_back({folder + a.file, 0, 0, 0, 0, kNoKey,
+                            "second mesh of part " + std::to_string(a.shape.part) + ", in the marker colours",
+                            kind + "'s second mode"});
         ForEachKindMesh(*model, [&](const char* file, const KindMesh* mesh) {
             rows.push_back({folder + file, 0, 0, 0, 0, kNoKey, mesh ? mesh->shows : "(no mesh built)",
                             mesh ? mesh->usedBy : kind});

@@ -5,6 +5,7 @@ namespace assetgen {
 const std::vector<const RobotModel*>& RobotModels() {
     static const std::vector<const RobotModel*> models = {
         &PhiloModel(),
+        &TartaModel(),
         &CerbeModel(),
         &IcarusModel(),
         &BaccModel(),

@@ -33,6 +33,13 @@ struct KindPicture {
     const char* shows;
 };
 
+// A second mesh of a part, which the kit puts on the part's node in place of its own (tarta's
+// second mode): built to the same joint and children, under its own file name.
+struct AltPartMesh {
+    const char* file;
+    PartShape shape;
+};
+
 struct RobotModel {
     const KitPartTable* table;
     std::vector<PartShape> parts;  // part i's shape at index i
@@ -42,6 +49,7 @@ struct RobotModel {
     std::vector<KindPicture> pictures;
     // How the portrait looks at it (the kind's colours are filled in from the portrait table).
     RobotView portrait;
+    std::vector<AltPartMesh> altParts = {};  // none for most kinds
 };
 
 // The kind's mesh for an emblem (slot kEmblemSlot) or weapon row, or null when it has none.
@@ -52,6 +60,7 @@ const RobotModel& BaccModel();
 const RobotModel& CerbeModel();
 const RobotModel& PhiloModel();
 const RobotModel& IcarusModel();
+const RobotModel& TartaModel();
 
 // Every kind with a model, in RobotKind order.
 const std::vector<const RobotModel*>& RobotModels();
