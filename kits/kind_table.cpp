@@ -32,10 +32,21 @@ void UpdateIcarusEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* s
     r.UpdateIcarus(actions, mainFire, subFire, optionFire);
 }
 
+// tarta is built in its first mode.
+void SetupTartaEntry(Robot& r) {
+    r.SetupTarta();
+    r.SetTartaMode(1);
+}
+
+void UpdateTartaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                      const KitUpdateExtra&) {
+    r.UpdateTarta(actions, mainFire, subFire, optionFire);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
-    {nullptr, nullptr, KIT_FIFTH_NONE},                   // tarta
+    {SetupTartaEntry, UpdateTartaEntry, KIT_FIFTH_NONE},  // tarta
     {SetupCerbeEntry, UpdateCerbeEntry, KIT_FIFTH_NONE},  // cerbe
     {SetupIcarusEntry, UpdateIcarusEntry, KIT_FIFTH_NONE},  // icarus
     {nullptr, nullptr, KIT_FIFTH_SUB_HELD},               // giga

@@ -5,10 +5,16 @@
 // armour: lighter armour on seven parts, faster, more fragile, throwing two horns that fire lasers.
 #include <cmath>
 
+#include "game/game_state.h"
+#include "game/sound_effects.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_update.h"
 #include "kits/tarta_parts.h"
 #include "kits/tarta_tables.h"
+#include "robot/net_interp.h"
+#include "robot/net_seam.h"
 #include "robot/robot.h"
+#include "weapons/impact_pools.h"
 
 namespace {
 
@@ -149,6 +155,204 @@ const TartaModeValues kModeValues[2] = {
     {1.02f, 0.16f, 0.18f, 0.2f, 0.012f, 0.012f, 0, 0.055f, 24},
 };
 
+// --- The update ---
+
+const short kTartaModeTwoArmour = 1000;  // below it tarta takes its second mode
+
+bool InSlots(short slot) { return slot >= 0 && slot < ROBOT_COUNT; }
+
+// 8 and 9: the horn leaves once per action; the hold lasts 16 frames instead of the sub attack's
+// while a melee attack keeps the sub button from starting another.
+void HornRelease(Robot& r, KitFrame& f, short c) {
+    const short limit = r.meleeSubButton && r.attackLock ? 16 : r.subAttackFrames;
+    KitEndSubHold(r, f, c, false, limit);
+}
+
+// 40: a rocket on each frame whose counter is a multiple of 8 while the next option slot is free,
+// there is stock and fewer than eight have gone; then five more beats and the robot stands.
+void RocketVolley(Robot& r, KitFrame& f, short c) {
+    KitHold(r, c);
+    NetInterp& net = g_NetInterp[r.slot];
+    if (f.remote) {
+        if (net.pendingWeaponSlot == -1) return;  // the peer's weapon state decides
+    } else {
+        if (g_GameState.frameCounter % 8 != 0) return;
+        const ShotTable& t = r.optionShots;
+        bool nextLive = t.nextShot >= 0 && t.nextShot < SHOTS_PER_SLOT && t.live[t.nextShot];
+        if (nextLive || r.optionStock <= 0 || r.rocketCount >= 8) {
+            if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter += 1;
+            if (r.optionAttackCounter >= 5) {
+                KitBackToStanding(r, f, c);
+                r.ClearActionFlags(true);
+            }
+            return;
+        }
+    }
+    if (c != MOTION_CHANNEL_TORSO) return;
+    r.rocketCount += 1;
+    *f.optionFire = 1;
+    KitPlaySound(r, g_SubWeaponSounds[r.slot]);
+    net.pendingWeaponSlot = -1;
+    if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
+}
+
+void StrikeSound(Robot& r, short c) {
+    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
+    KitPlaySound(r, g_SwordSounds[r.slot][1]);
+    KitNewMeleeShotId(r);
+}
+
+// 23, 25, 27: the second chain's wind-ups. The last dashes in with the braid striking.
+void EndSecondWindUp(Robot& r, short c, short motion) {
+    r.specialCounter = 0;
+    KitStart(r, c, motion + 1);
+    if (motion == 25) KitSpheres(r, 1, 0, 2);
+    if (motion == 27) {
+        KitSpheres(r, 1, 3, 3);
+        KitAimDash(r);
+        r.StartDash();
+        r.dashState = 1;
+        r.dashFrame = 0;
+        r.specialCounter = 8;
+    }
+    StrikeSound(r, c);
+}
+
+// The point of the sword: along its Z axis by the blade's length.
+D3DXVECTOR3 SwordTip(Robot& r) {
+    Object3D& sword = r.partNodes[TARTA_SWORD];
+    D3DXVECTOR3 p, z;
+    sword.GetWorldPosition(&p);
+    sword.GetWorldAxisZ(&z);
+    D3DXVec3Normalize(&z, &z);
+    return p + z * (r.partNodes[r.partRole[PART_ROLE_ROOT]].scale * r.partMeshes[TARTA_SWORD].boxMax.z);
+}
+
+// 24, 26, 28: the thrust bursts at the point once, the sweep may flow into a horn throw, and each
+// then waits out the chain's counter.
+void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+    short& counter = r.specialCounter;
+    KitSpheres(r, 0, 0, 3);
+    if (counter == 0) KitFootstepOnGround(r, c);
+    if (motion == 24 && c == MOTION_CHANNEL_LEGS && counter == 0) {
+        r.effectBursts[3].finished = 1;
+        D3DXVECTOR3 tip = SwordTip(r);
+        KitTipBlast(r, tip, r.meleeDamage[7]);
+        counter = 1;
+        return;  // examined again next frame
+    }
+    if (motion == 26 && r.meleeComboButton == 2 && r.subStock > 0) {
+        if (c == MOTION_CHANNEL_TORSO) r.CancelSubAttack();
+        r.meleeComboButton = 0;  // the channels after this one wait out the chain
+        r.channelAction[c] = ROBOT_ACTION_SUB_WEAPON;
+        r.StartChannelMotion(c, 8, 0);
+        return;
+    }
+    if (counter < 16) {
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        KitHold(r, c);
+        return;
+    }
+    r.meleeActive = 0;
+    r.attackLock = 0;
+    KitBackToStanding(r, f, c);
+}
+
+void TartaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
+    switch (motion) {
+    case 1:
+    case 2:
+        KitEndWalk(r, c, motion);
+        break;
+    case 5:
+        KitEndBeatBurst(r, f, c, 10, 2);  // two lasers at most, ten frames apart
+        break;
+    case 6:
+        KitEndMainRecover(r, f, c);
+        break;
+    case 7:
+        KitEndLanding(r, f, c);
+        break;
+    case 8:
+    case 9:
+        HornRelease(r, f, c);
+        break;
+    case 10:
+        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
+        break;
+    case 11:
+    case 13:
+    case 15:
+    case 21:
+        KitEndWindUp(r, c, motion + 1, 0, 2);
+        break;
+    case 12:
+        KitEndStrike(r, f, c, motion, 23, 3);
+        break;
+    case 14:
+        KitEndStrike(r, f, c, motion, 25, 3);
+        break;
+    case 16:
+        KitEndStrike(r, f, c, motion, 27, 3);
+        break;
+    case 22:
+        KitEndAirStrike(r, f, c, 3);
+        break;
+    case 23:
+    case 25:
+    case 27:
+        EndSecondWindUp(r, c, motion);
+        break;
+    case 24:
+    case 26:
+    case 28:
+        EndSecondStrike(r, f, c, motion);
+        break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+        KitEndReaction(r, f, c, motion);
+        break;
+    case 40:
+        RocketVolley(r, f, c);
+        break;
+    case 41:
+        // The live horns fire their lasers once the arms are up.
+        KitEndOptionRelease(r, f, c, g_MainWeaponSounds[r.slot][1]);
+        break;
+    default:
+        break;  // 17-20 and 29-34: tarta never starts them
+    }
+}
+
+// What a channel does besides starting its new action: the sub and special actions start the
+// motion of the mode, the main action a new burst, the volley its charge.
+void StartExtras(Robot& r, short c, short action) {
+    const bool second = r.specialState != 0;
+    switch (action) {
+    case ROBOT_ACTION_MAIN_WEAPON:
+        r.mainVolleyCount = 0;
+        break;
+    case ROBOT_ACTION_SUB_WEAPON:
+        if (second && r.rangedMode) r.StartChannelMotion(c, 9, 0);
+        if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter = 0;
+        break;
+    case ROBOT_ACTION_SPECIAL:
+        if (second) r.StartChannelMotion(c, 41, 0);
+        if (c != MOTION_CHANNEL_TORSO) break;
+        r.optionAttackCounter = 0;
+        r.rocketCount = 0;
+        if (second) break;
+        for (int b = 2; b <= 5; ++b) r.effectBursts[b].Start(g_GameState.sparkCount, &r.burstParams[0], 1);
+        if (InSlots(r.slot)) KitPlaySound(r, g_ChargeSounds[r.slot]);
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 void Robot::SetupTarta() {
@@ -186,4 +390,22 @@ void Robot::SetTartaMode(short mode) {
     dashSpeed = v.dashSpeed;
     dashSpeedStep = v.dashSpeedStep;
     dashDuration = v.dashDuration;
+}
+
+void Robot::UpdateTarta(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+    KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
+    SyncWalkChannels();
+    if (specialState == 0 && armour < kTartaModeTwoArmour) {
+        specialState = 1;
+        SetTartaMode(2);
+        D3DXVECTOR3 p;
+        partNodes[TARTA_BODY].GetWorldPosition(&p);
+        g_SparkEmitter.Spawn(p.x, p.y, p.z, 4);
+    }
+    bool starts[MOTION_CHANNEL_COUNT];
+    for (int c = 0; c < MOTION_CHANNEL_COUNT; ++c) starts[c] = actions[c] != channelAction[c];
+    static const KitRules kRules = {27, true};
+    KitRunChannels(*this, actions, f, kRules, TartaMotionEnd);
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
+        if (starts[c]) StartExtras(*this, c, actions[c]);
 }

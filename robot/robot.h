@@ -742,6 +742,7 @@ public:
 
     // --- tarta kit ---
     void SetupTarta();
+    void UpdateTarta(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // Mode 1, or any other value for the second mode: the seven swapped parts' meshes and the
     // movement values of the mode.
     void SetTartaMode(short mode);

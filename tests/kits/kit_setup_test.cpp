@@ -23,6 +23,7 @@ struct EffectCase {
     Range burst;
     bool hasSecondBurst;
     float secondSizeMin, secondSizeMax;
+    float secondLifeMin = 0.5f, secondLifeMax = 0.7f;
 };
 
 const EffectCase kCases[] = {
@@ -34,6 +35,8 @@ const EffectCase kCases[] = {
      {64, 255, 255}, {0, 128, 240, 255, 128, 255}, true, 0.05f, 0.25f},
     {ROBOT_KIND_PHILO, "philo", {0, 128, 128, 255, 240, 255}, false, {}, {0, 255, 255}, {0, 255, 255},
      {0, 128, 128, 255, 250, 255}, false, 0, 0},
+    {ROBOT_KIND_TARTA, "tarta", {64, 128, 64, 128, 240, 255}, true, {128, 255, 128, 255, 128, 255}, {0, 255, 255},
+     {0, 255, 255}, {200, 255, 200, 255, 200, 255}, true, 0.1f, 0.5f, 0.8f, 1.0f},
 };
 
 void ExpectRange(const ParticleParams& p, const Range& e, const char* what) {
@@ -67,8 +70,8 @@ TEST(KitSetupTest, EachKindWritesItsColoursAndBursts) {
         if (!e.hasSecondBurst) continue;
         const ParticleParams& c2 = r.burstParams[1];
         ExpectRange(c2, e.burst, "second burst");
-        EXPECT_FLOAT_EQ(c2.lifeMin, 0.5f);
-        EXPECT_FLOAT_EQ(c2.lifeMax, 0.7f);
+        EXPECT_FLOAT_EQ(c2.lifeMin, e.secondLifeMin);
+        EXPECT_FLOAT_EQ(c2.lifeMax, e.secondLifeMax);
         EXPECT_FLOAT_EQ(c2.sizeMin, e.secondSizeMin);
         EXPECT_FLOAT_EQ(c2.sizeMax, e.secondSizeMax);
         EXPECT_FLOAT_EQ(c2.sizeRateMin, 0.4f);
@@ -93,6 +96,7 @@ struct MeleeOnlyCase {
     const char* name;
     bool clearsOptions;
     short bladeRange;  // -1: the kind's own
+    short subRange = -1;  // -1: the sub stock goes; else the sub weapon stays with this range
 };
 
 const MeleeOnlyCase kMeleeOnlyCases[] = {
@@ -100,6 +104,7 @@ const MeleeOnlyCase kMeleeOnlyCases[] = {
     {ROBOT_KIND_CERBE, "cerbe", true, 12},
     {ROBOT_KIND_ICARUS, "icarus", false, 12},
     {ROBOT_KIND_PHILO, "philo", true, 12},
+    {ROBOT_KIND_TARTA, "tarta", true, -1, 12},
 };
 
 TEST(KitSetupTest, TheMeleeOnlyRuleTakesTheStocksEachKindGivesUp) {
@@ -115,11 +120,15 @@ TEST(KitSetupTest, TheMeleeOnlyRuleTakesTheStocksEachKindGivesUp) {
         const auto optionStock = r.optionStockMax;
         const auto optionCap = r.optionLiveCap;
         const auto bladeRange = r.bladeRange;
+        const auto subStock = r.subStockMax;
         EXPECT_GT(r.mainStockMax, 0);
         g_GameState.battleRule = 2;
         r.Setup(true, 0, e.kind, false);
         EXPECT_EQ(r.mainStockMax, 0);
-        EXPECT_EQ(r.subStockMax, 0);
+        EXPECT_EQ(r.subStockMax, e.subRange >= 0 ? subStock : 0);
+        if (e.subRange >= 0) {
+            EXPECT_FLOAT_EQ(r.subRange, e.subRange);
+        }
         EXPECT_EQ(r.optionStockMax, e.clearsOptions ? 0 : optionStock);
         EXPECT_EQ(r.optionLiveCap, e.clearsOptions ? 0 : optionCap);
         EXPECT_EQ(r.bladeRange, e.bladeRange >= 0 ? e.bladeRange : bladeRange);

@@ -22,31 +22,12 @@
 
 namespace {
 
-// What Robot::Setup does around the kind's setup for a new robot: the reset, the heading and body
-// nodes at the origin, the kind block cleared, the kind's setup and its first mode, the colours.
 Robot& SetUpTarta(short rule) {
     g_GameState.battleRule = rule;
     Robot& r = g_Robots[0];
     r.Release();
-    r.slot = 0;
     r.team = 0;
-    r.ResetRobotEffects(false);
-    r.isLocal = true;
-    r.kind = ROBOT_KIND_TARTA;
-    r.nodeSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
-    r.headingNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.bodyNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.headingNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.bodyNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.ClearKindBlock();
-    r.SetupTarta();
-    r.SetTartaMode(1);
-    D3DCOLORVALUE c[3];
-    r.ApplyKindColours(&c[0], &c[1], &c[2]);
-    r.mainStock = r.mainStockMax;
-    r.subStock = r.subStockMax;
-    r.optionStock = r.optionStockMax;
-    r.state = ROBOT_STATE_ACTIVE;
+    r.Setup(true, 0, ROBOT_KIND_TARTA, false);
     HoldPose(r, 0);
     return r;
 }
@@ -84,6 +65,8 @@ bool HasMarker(const Mesh& m) {
 
 TEST_F(TartaSetupTest, EveryFileTheKitOpensLoadsFromItsFolder) {
     Robot& r = g_Robots[0];
+    ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
+    EXPECT_TRUE(IsKindAvailable(ROBOT_KIND_TARTA));
     for (int i = 0; i < TARTA_PART_COUNT; ++i) EXPECT_NE(r.partMeshes[i].d3dxMesh, nullptr) << kTartaParts.partFiles[i];
     for (int k = 0; k < TARTA_MODE_MESHES; ++k)
         EXPECT_NE(r.partMeshes[16 + k].d3dxMesh, nullptr) << kTartaModeFiles[k];
@@ -110,6 +93,9 @@ TEST_F(TartaSetupTest, EveryFileTheKitOpensLoadsFromItsFolder) {
     }
     EXPECT_TRUE(SameQuat(r.jetRotations[1], {0.1381f, -0.1331f, 0.0563f, -0.9798f}));
     // The colours replace the markers on all 23 meshes, the second mode's too.
+    for (int m = 0; m < TARTA_PART_COUNT + TARTA_MODE_MESHES; ++m) EXPECT_TRUE(HasMarker(r.partMeshes[m])) << m;
+    D3DCOLORVALUE c[3];
+    r.ApplyKindColours(&c[0], &c[1], &c[2]);
     for (int m = 0; m < TARTA_PART_COUNT + TARTA_MODE_MESHES; ++m) EXPECT_FALSE(HasMarker(r.partMeshes[m])) << m;
 }
 

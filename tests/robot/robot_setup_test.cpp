@@ -210,13 +210,13 @@ TEST_F(RobotSetupTest, MeleeRuleStartsInMeleeModeWithoutRangedStock) {
 TEST_F(RobotSetupTest, KindsWithoutAKitAreRefusedWithALogLine) {
     Robot& r = g_Robots[1];
     r.state = ROBOT_STATE_ACTIVE;
-    for (short kind : {(short)ROBOT_KIND_TARTA, (short)ROBOT_KIND_JOKER, (short)-1, (short)13}) {
+    for (short kind : {(short)ROBOT_KIND_SHIRA, (short)ROBOT_KIND_JOKER, (short)-1, (short)13}) {
         r.Setup(false, 1, kind, false);
         EXPECT_EQ(r.state, ROBOT_STATE_ABSENT) << kind;
         EXPECT_EQ(r.partMeshes[0].d3dxMesh, nullptr);
     }
     EXPECT_NE(bench.Log().find("機体 1 はまだ使用できません."), std::string::npos);
-    EXPECT_FALSE(IsKindAvailable(ROBOT_KIND_TARTA));
+    EXPECT_FALSE(IsKindAvailable(ROBOT_KIND_SHIRA));
     EXPECT_TRUE(IsKindAvailable(ROBOT_KIND_BACC));
 }
 
