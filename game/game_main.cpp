@@ -4,6 +4,7 @@
 #include "engine/input.h"
 #include "engine/music_device.h"
 #include "engine/texture.h"
+#include "frontend/text_input_box.h"
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "game/globals.h"
@@ -53,4 +54,5 @@ void ShutdownGame() {
     CloseReplay();
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
+    TextInputBox::Close();
 }
