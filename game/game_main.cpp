@@ -4,6 +4,7 @@
 #include "engine/input.h"
 #include "engine/music_device.h"
 #include "engine/texture.h"
+#include "frontend/replay_file.h"
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "game/globals.h"
@@ -20,6 +21,7 @@
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int) { return RunApplication(instance, {InitGame, ShutdownGame}); }
 
 void InitGame() {
+    InstallReplayRecorder();
     SetWindowTitle("Tessor Vorlans - Version 0.05");
     SetQuitKey(DIK_F12);
     EnableJoysticks(1);
