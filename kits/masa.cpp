@@ -146,6 +146,10 @@ void StartCharge(Robot& r, short burst) {
 // The grenade is thrown turned toward the side being pressed: the root's blend target turns 55
 // degrees about its own up axis, leaned to the vertical.
 void SideTurn(Robot& r) {
+    float a = 0;
+    if (r.inputDirection >= 2 && r.inputDirection <= 4) a = 0.9599311f;
+    if (r.inputDirection >= 6 && r.inputDirection <= 8) a = -0.9599311f;
+    if (a == 0) return;  // the target stays as it is
     short root = r.partRole[PART_ROLE_ROOT];
     Object3D& n = r.partNodes[root];
     D3DXQUATERNION previous;
@@ -154,14 +158,9 @@ void SideTurn(Robot& r) {
     D3DXVECTOR3 u;
     n.GetLocalAxisY(&u);
     D3DXVec3Normalize(&u, &u);
-    float a = 0;
-    if (r.inputDirection >= 2 && r.inputDirection <= 4) a = 0.9599311f;
-    if (r.inputDirection >= 6 && r.inputDirection <= 8) a = -0.9599311f;
-    if (a != 0) {
-        D3DXVECTOR3 axis(-u.x, 1, -u.z);
-        D3DXVec3Normalize(&axis, &axis);
-        n.RotateAxis(axis, a);
-    }
+    D3DXVECTOR3 axis(-u.x, 1, -u.z);
+    D3DXVec3Normalize(&axis, &axis);
+    n.RotateAxis(axis, a);
     n.GetQuaternion(&r.blendTargetRotations[root]);
     n.SetQuaternion(previous);
 }
