@@ -32,7 +32,6 @@ void UpdateIcarusEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* s
     r.UpdateIcarus(actions, mainFire, subFire, optionFire);
 }
 
-<<<<<<< HEAD
 // masa's setup is followed by its first mode, as every build of it is.
 void SetupMasaEntry(Robot& r) {
     r.SetupMasa();
@@ -42,13 +41,13 @@ void SetupMasaEntry(Robot& r) {
 void UpdateMasaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
                      const KitUpdateExtra& extra) {
     r.UpdateMasa(actions, mainFire, subFire, optionFire, extra.buttonHeld != 0);
-=======
+}
+
 void SetupMaikaEntry(Robot& r) { r.SetupMaika(); }
 
 void UpdateMaikaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
                       const KitUpdateExtra&) {
     r.UpdateMaika(actions, mainFire, subFire, optionFire);
->>>>>>> issue-30b
 }
 
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
