@@ -5,6 +5,7 @@
 #include "engine/music_device.h"
 #include "engine/texture.h"
 #include "game/arena.h"
+#include "game/battle_drawing.h"
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/language.h"
@@ -41,6 +42,7 @@ void InitGame() {
     g_SplashEmitters.InitParams();
     g_FlakeDebris.Load();
     g_SplashEffects = SpawnSplashEffects;
+    g_LimitWallFocus = WatchedRobotCore;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
 }
@@ -50,6 +52,7 @@ void ShutdownGame() {
     StopAllSounds();
     ReleaseSounds();
     ShutdownMp3();
+    ReleaseBattleResources();
     CloseReplay();
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
