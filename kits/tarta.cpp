@@ -265,7 +265,7 @@ void TartaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitEndWalk(r, c, motion);
         break;
     case 5:
-        KitEndBeatBurst(r, f, c, 10, 2);  // two lasers at most, ten frames apart
+        KitEndBurstFrame(r, f, c, 10, 2, g_MainWeaponSounds[r.slot][1]);  // two lasers at most, ten frames apart
         break;
     case 6:
         KitEndMainRecover(r, f, c);

@@ -26,7 +26,11 @@ protected:
         short actions[4] = {a0, a1, a2, a3};
         uint8_t mainFire = 0, subFire = 0, optionFire = 0;
         RunKindUpdate(r, actions, &mainFire, &subFire, &optionFire, FormUpdateExtra(r.kind, 0, false, D3DXVECTOR3(0, 0, 0)));
-        r.Animate(actions, false);
+        // maika is never animated: it always flies, held in its flight attitude.
+        if (r.kind == ROBOT_KIND_MAIKA)
+            r.UpdateFlightAttitude(false);
+        else
+            r.Animate(actions, false);
     }
     RobotBench bench;
 };
@@ -215,7 +219,8 @@ TEST_F(RobotSetupTest, KindsWithoutAKitAreRefusedWithALogLine) {
         EXPECT_EQ(r.state, ROBOT_STATE_ABSENT) << kind;
         EXPECT_EQ(r.partMeshes[0].d3dxMesh, nullptr);
     }
-    EXPECT_NE(bench.Log().find("機体 1 はまだ使用できません."), std::string::npos);
+    // The line names the kind refused.
+    EXPECT_NE(bench.Log().find("機体 " + std::to_string(ROBOT_KIND_SHIRA) + " はまだ使用できません."), std::string::npos);
     EXPECT_FALSE(IsKindAvailable(ROBOT_KIND_SHIRA));
     EXPECT_TRUE(IsKindAvailable(ROBOT_KIND_BACC));
 }
