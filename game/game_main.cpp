@@ -4,6 +4,7 @@
 #include "engine/input.h"
 #include "engine/music_device.h"
 #include "engine/texture.h"
+#include "frontend/title_scene.h"
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "game/globals.h"
@@ -43,6 +44,8 @@ void InitGame() {
     g_SplashEffects = SpawnSplashEffects;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
+    // g_SceneInit is still set from start-up, so the title initialises itself on its first frame.
+    g_App.scene = TitleScene;
 }
 
 void ShutdownGame() {
