@@ -6,6 +6,7 @@
 #include "engine/texture.h"
 #include "frontend/title_scene.h"
 #include "game/arena.h"
+#include "game/battle_drawing.h"
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/language.h"
@@ -42,6 +43,7 @@ void InitGame() {
     g_SplashEmitters.InitParams();
     g_FlakeDebris.Load();
     g_SplashEffects = SpawnSplashEffects;
+    g_LimitWallFocus = WatchedRobotCore;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
     // g_SceneInit is still set from start-up, so the title initialises itself on its first frame.
@@ -53,6 +55,7 @@ void ShutdownGame() {
     StopAllSounds();
     ReleaseSounds();
     ShutdownMp3();
+    ReleaseBattleResources();
     CloseReplay();
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
