@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "engine/app.h"
-#include "engine/input.h"
 #include "engine/device3d.h"
+#include "engine/input.h"
 #include "engine/primitives.h"
 #include "engine/render_states.h"
 #include "frontend/single_kinds.h"
 #include "frontend/single_menu.h"
-#include "frontend/single_scene_links.h"
 #include "frontend/single_setup.h"
 #include "frontend/single_state.h"
 #include "game/draw_utils.h"
+#include "game/emblems.h"
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/music_player.h"
