@@ -9,6 +9,7 @@
 #include "game/battle_setup.h"
 #include "game/game_main.h"
 #include "game/input_bits.h"
+#include "frontend/single_setup.h"
 #include "frontend/single_state.h"
 #include "frontend/title_scene.h"
 #include "game/draw_utils.h"
@@ -95,17 +96,32 @@ void FrontEndTest::TearDown() {
     if (madeMusicLock_) DeleteCriticalSection(&g_MusicLock);
 }
 
-void FrontEndTest::Frame() {
+void SceneFrame() {
     PollInput();
     g_App.scene();
 }
 
-void FrontEndTest::Press(int key) {
-    app.input.keys[key] = 0x80;
-    Frame();
-    app.input.keys[key] = 0;
-    Frame();
+void PressKey(FakeInput& input, int key) {
+    input.keys[key] = 0x80;
+    SceneFrame();
+    input.keys[key] = 0;
+    SceneFrame();
 }
+
+bool WalkTitleToSetup(FakeInput& input) {
+    if (g_App.scene != TitleScene) return false;
+    SceneFrame();
+    PressKey(input, DIK_RETURN);
+    PressKey(input, DIK_DOWN);
+    PressKey(input, DIK_RETURN);
+    if (g_App.scene != SingleSetupScene) return false;
+    SceneFrame();
+    return true;
+}
+
+void FrontEndTest::Frame() { SceneFrame(); }
+
+void FrontEndTest::Press(int key) { PressKey(app.input, key); }
 
 void FrontEndTest::PressOnce(int key) {
     app.input.keys[key] = 0x80;

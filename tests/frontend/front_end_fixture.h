@@ -43,6 +43,14 @@ private:
     } sprites_[4 + 6 + 6];
 };
 
+// One frame of the shell without its timer: the input poll, then the installed scene.
+void SceneFrame();
+// The key held down for one frame, then released for one.
+void PressKey(FakeInput& input, int key);
+// From the title's first frame on: the fade skipped, single play chosen and the setup's first
+// frame run. False when the setup was not reached.
+bool WalkTitleToSetup(FakeInput& input);
+
 class FrontEndTest : public ::testing::Test {
 protected:
     explicit FrontEndTest(RenderBackend backend = RenderBackend::Recording) : app(backend, {"-win"}) {}
@@ -59,6 +67,8 @@ protected:
     void Idle(int frames);
     // The scene installed from the title: first call done, fade skipped, the menu reading keys.
     void OpenTitleMenu();
+    // WalkTitleToSetup, the title being installed.
+    void ToSetup() { ASSERT_TRUE(WalkTitleToSetup(app.input)); }
 
     HeadlessApp app;
     FrontEndState saved;

@@ -54,12 +54,7 @@ class SetupPictureTest : public FrontEndPictureTest {
 protected:
     // From the title into the setup, the cursor on the empty slot 2's control field.
     void OpenSetup() {
-        Frame();
-        Press(DIK_RETURN);
-        Press(DIK_DOWN);
-        Press(DIK_RETURN);
-        ASSERT_EQ(g_App.scene, SingleSetupScene);
-        Frame();
+        ToSetup();
         Press(DIK_RIGHT);
         for (int i = 0; i < 3; ++i) Press(DIK_UP);
         ASSERT_EQ(g_MenuRow, 6);

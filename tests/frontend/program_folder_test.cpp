@@ -12,7 +12,6 @@
 #include "engine/app.h"
 #include "engine/input.h"
 #include "frontend/single_setup.h"
-#include "frontend/title_scene.h"
 #include "game/battle_scene.h"
 #include "game/game_main.h"
 #include "game/game_state.h"
@@ -60,28 +59,12 @@ TEST(ProgramFolder, TheGameStartedFromAnotherFolderFindsEveryFile) {
         ASSERT_TRUE(app.started());
         InitGame();
         g_GameState.musicOn = 0;
-        auto frame = [] {
-            PollInput();
-            g_App.scene();
-        };
-        auto press = [&](int key) {
-            app.input.keys[key] = 0x80;
-            frame();
-            app.input.keys[key] = 0;
-            frame();
-        };
-        ASSERT_EQ(g_App.scene, TitleScene);
-        frame();
-        press(DIK_RETURN);
-        press(DIK_DOWN);
-        press(DIK_RETURN);
-        ASSERT_EQ(g_App.scene, SingleSetupScene);
-        frame();
-        press(DIK_F3);
-        for (int n = 0; g_App.scene != BattleScene && n < 200; ++n) frame();
+        ASSERT_TRUE(WalkTitleToSetup(app.input));
+        PressKey(app.input, DIK_F3);
+        for (int n = 0; g_App.scene != BattleScene && n < 200; ++n) SceneFrame();
         ASSERT_EQ(g_App.scene, BattleScene);
         EXPECT_EQ(g_Robots[0].state, ROBOT_STATE_ACTIVE);
-        press(DIK_ESCAPE);
+        PressKey(app.input, DIK_ESCAPE);
         EXPECT_EQ(g_App.scene, SingleSetupScene);
         ShutdownGame();
     }

@@ -50,16 +50,6 @@ protected:
         GameSessionTest::TearDown();
     }
 
-    // From the title's first frame into the setup, past its first frame.
-    void ToSetup() {
-        ASSERT_EQ(g_App.scene, TitleScene);
-        Frame();
-        Press(DIK_RETURN);
-        Press(DIK_DOWN);
-        Press(DIK_RETURN);
-        ASSERT_EQ(g_App.scene, SingleSetupScene);
-        Frame();
-    }
     // F3, the loading frame and the battle setup's frame: the intro is installed.
     void StartBattle() {
         PressOnce(DIK_F3);
