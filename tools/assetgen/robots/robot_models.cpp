@@ -8,6 +8,8 @@ const std::vector<const RobotModel*>& RobotModels() {
         &CerbeModel(),
         &IcarusModel(),
         &BaccModel(),
+        &MasaModel(),
+        &MaikaModel(),
     };
     return models;
 }
