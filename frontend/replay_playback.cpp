@@ -3,7 +3,7 @@
 #include "engine/debug_log.h"
 #include "frontend/replay_file.h"
 #include "game/game_state.h"
-#include "net/net_session.h"
+#include "robot/net_interp.h"
 #include "robot/replay_seam.h"
 #include "robot/robot.h"
 
@@ -53,7 +53,7 @@ bool ReplayDrivesSlot(short slot) {
     if (slot < 0 || slot >= ROBOT_COUNT || g_Robots[slot].state != ROBOT_STATE_ACTIVE) return false;
     const short state = g_PlayerSlots[slot].state;
     if (state == SLOT_HUMAN && slot != g_GameState.localSlot) return false;
-    if (state == SLOT_COMPUTER && g_GameState.gameMode == 3 && !g_NetSession.isHost) return false;
+    if (state == SLOT_COMPUTER && g_GameState.gameMode == 3 && !g_NetPlayState.isHost) return false;
     return true;
 }
 

@@ -13,7 +13,7 @@
 #include "frontend/replay_file.h"
 #include "game/game_state.h"
 #include "game/input_bits.h"
-#include "net/net_session.h"
+#include "robot/net_interp.h"
 #include "robot/replay_seam.h"
 #include "robot/robot.h"
 #include "tests/support/test_support.h"
@@ -104,7 +104,7 @@ protected:
         savedState = g_GameState;
         savedSaved = g_SavedGameState;
         memcpy(savedSlots, g_PlayerSlots, sizeof savedSlots);
-        savedSession = g_NetSession;
+        savedSession = g_NetPlayState;
         for (int i = 0; i < ROBOT_COUNT; ++i) SaveRobot(i);
         snprintf(g_DebugLogPath, sizeof g_DebugLogPath, "%s/debug.txt", folder.Path().c_str());
         InstallReplayRecorder();
@@ -112,7 +112,7 @@ protected:
         memset(g_PlayerSlots, 0, sizeof g_PlayerSlots);
         g_PlayerSlots[0] = {SLOT_HUMAN, 0, 6, 6, 0};
         g_PlayerSlots[1] = {SLOT_COMPUTER, 1, 2, ROBOT_KIND_RANDOM, 0};
-        g_NetSession = NetSession{};
+        g_NetPlayState = NetPlayState{};
     }
     void TearDown() override {
         CloseReplay();
@@ -123,7 +123,7 @@ protected:
         g_GameState = savedState;
         g_SavedGameState = savedSaved;
         memcpy(g_PlayerSlots, savedSlots, sizeof savedSlots);
-        g_NetSession = savedSession;
+        g_NetPlayState = savedSession;
         for (int i = 0; i < ROBOT_COUNT; ++i) RestoreRobot(i);
     }
 
@@ -193,6 +193,6 @@ private:
 
     GameState savedState, savedSaved;
     PlayerSlot savedSlots[PLAYER_SLOT_COUNT];
-    NetSession savedSession;
+    NetPlayState savedSession;
     RobotFields savedRobots[ROBOT_COUNT];
 };

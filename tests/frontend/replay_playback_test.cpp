@@ -95,7 +95,7 @@ TEST_F(ReplayPlaybackTest, TheReplayDrivesTheRobotsThisMachineRanInTheRecording)
     for (const DriveCase& c : cases) {
         SCOPED_TRACE(c.name);
         g_GameState.gameMode = c.gameMode;
-        g_NetSession.isHost = c.isHost;
+        g_NetPlayState.isHost = c.isHost;
         g_GameState.localSlot = c.localSlot;
         g_PlayerSlots[1].state = c.slotState;
         g_Robots[1].state = c.robotState;

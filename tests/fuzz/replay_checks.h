@@ -34,8 +34,8 @@ inline void CheckReplayBytes(const std::string& folder, const uint8_t* data, siz
         if (header.playerCount > 6 || header.localSlot > 5 || header.hostSlot > 5) abort();
         for (const PlayerSlot& p : header.slots)
             if (p.state != SLOT_EMPTY && (p.kind < 0 || p.kind > 12)) abort();
-        for (const NetPlayerEntry& e : header.players)
-            if (!memchr(e.name, 0, sizeof e.name)) abort();
+        for (const auto& name : header.playerNames)
+            if (!memchr(name, 0, sizeof name)) abort();
     }
 
     const std::string path = folder + "fuzz.rep";
