@@ -6,6 +6,7 @@
 #include "engine/texture.h"
 #include "frontend/replay_file.h"
 #include "game/arena.h"
+#include "game/battle_drawing.h"
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/language.h"
@@ -43,6 +44,7 @@ void InitGame() {
     g_SplashEmitters.InitParams();
     g_FlakeDebris.Load();
     g_SplashEffects = SpawnSplashEffects;
+    g_LimitWallFocus = WatchedRobotCore;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
 }
@@ -52,6 +54,7 @@ void ShutdownGame() {
     StopAllSounds();
     ReleaseSounds();
     ShutdownMp3();
+    ReleaseBattleResources();
     CloseReplay();
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
