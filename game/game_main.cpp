@@ -5,6 +5,7 @@
 #include "engine/music_device.h"
 #include "engine/texture.h"
 #include "frontend/replay_file.h"
+#include "frontend/title_scene.h"
 #include "game/arena.h"
 #include "game/battle_drawing.h"
 #include "game/game_state.h"
@@ -47,6 +48,8 @@ void InitGame() {
     g_LimitWallFocus = WatchedRobotCore;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
+    // g_SceneInit is still set from start-up, so the title initialises itself on its first frame.
+    g_App.scene = TitleScene;
 }
 
 void ShutdownGame() {
