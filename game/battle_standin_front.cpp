@@ -11,21 +11,6 @@
 #include "robot/replay_seam.h"
 #include "robot/robot.h"
 
-// A black screen: nothing to choose yet.
-void TitleScene() {
-    if (g_SceneInit) {
-        g_SceneInit = 0;
-        DebugLog("TitleScene: no menus yet.\n");
-    }
-    BeginFrame(0xFF000000);
-    EndFrame();
-}
-
-void SingleSetupScene() {
-    g_SceneInit = 1;
-    g_App.scene = TitleScene;
-}
-
 // The intro's hand-over without its fly-in: the battle starts on the intro's first frame, from the
 // local robot's own camera.
 void SingleIntroScene() {
