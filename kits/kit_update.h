@@ -67,6 +67,11 @@ void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSp
 void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere);
 void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere);  // 22
 void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       // 35-39
+// Motion 5 of the kinds that fire bursts: it holds while the burst runs, one shot on each frame
+// whose counter is a multiple of period, up to three, while the next main slot is free and there
+// is stock; then the channel goes on to 6. A remote human fires on its peer's weapon states and
+// never ends the burst itself.
+void KitEndBurstFrame(Robot& r, KitFrame& f, short c, short period);
 // The 10-frame wait after a strike: the legs channel counts to 10, the others hold; true when it
 // is over.
 bool KitWaitTen(Robot& r, short c);

@@ -739,6 +739,12 @@ public:
     // The fire flags the kind's update raised, then one frame of every shot table and the
     // recovery count (weapon_step.cpp; both controllers).
     void RunWeaponStep(bool mainFire, bool subFire, bool optionFire, bool inFlight);
+
+    // --- kaede kit ---
+    // (kits/kaede.cpp) The sword grip of a mode written into the poses that show it.
+    void SetupKaede();
+    void SetKaedeGripPose(bool ranged);
+    void UpdateKaede(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, D3DXVECTOR3 move);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];
