@@ -16,6 +16,7 @@
 #include "game/language.h"
 #include "kits/kaede_parts.h"
 #include "kits/kaede_tables.h"
+#include "kits/kind_table.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
@@ -326,6 +327,30 @@ TEST_F(KaedeSetupTest, TheGripFollowsTheModeInTheStandingAndReactionPosesOnly) {
     EXPECT_NE(r.motionRotations[5][7], r.motionRotations[0][7]) << "the fire pose keeps its own";
     r.SetKaedeGripPose(false);
     ExpectQuat(r.motionRotations[39][10], kKaedeMeleeGrip[1], "back in melee");
+}
+
+TEST_F(KaedeSetupTest, IsInTheKindTableAndSetsUpThroughItInTheGripOfItsMode) {
+    EXPECT_TRUE(IsKindAvailable(ROBOT_KIND_KAEDE));
+    Robot& r = g_Robots[0];
+    r.team = 0;
+    r.Setup(true, 0, ROBOT_KIND_KAEDE, false);
+    ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
+    EXPECT_EQ(r.partCount, 17);
+    // The body's reach from the lumbar: down to the ankle, as the right foot's role is the calf.
+    EXPECT_GT(r.bodySize, 1.3f);
+    EXPECT_LT(r.bodySize, 1.65f);
+    EXPECT_EQ(r.optionStock, 4);
+    EXPECT_EQ(r.mainStock, 30);
+    EXPECT_EQ(r.subStock, 6);
+    EXPECT_EQ(r.fullSizeJets, 2);
+    // A new robot starts in ranged mode outside the melee-only rule, its swords in that grip.
+    ASSERT_EQ(r.rangedMode, 1);
+    ExpectQuat(r.motionRotations[0][7], kKaedeRangedGrip[0], "ranged, right");
+    // Updates go through the table with this frame's movement.
+    short actions[4] = {14, 14, 14, 14};
+    uint8_t m = 0, s = 0, o = 0;
+    RunKindUpdate(r, actions, &m, &s, &o, FormUpdateExtra(ROBOT_KIND_KAEDE, 0, false, D3DXVECTOR3(1, 2, 3)));
+    EXPECT_EQ(r.channelMotion[0], 40);
 }
 
 TEST_F(KaedeSetupTest, UnusedMeleeEntriesKeepWhatTheyHeld) {
