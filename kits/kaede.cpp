@@ -324,7 +324,7 @@ void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitEndWalk(r, c, motion);
         break;
     case 5:
-        KitEndBurstFrame(r, f, c, 6);  // a fire shot every sixth frame
+        KitEndBurstFrame(r, f, c, 6, 3, g_MainWeaponSounds[r.slot][1]);  // a fire shot every sixth frame
         break;
     case 6:
         KitEndMainRecover(r, f, c);

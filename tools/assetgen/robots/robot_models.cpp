@@ -8,7 +8,9 @@ const std::vector<const RobotModel*>& RobotModels() {
         &CerbeModel(),
         &IcarusModel(),
         &BaccModel(),
+        &MasaModel(),
         &KaedeModel(),
+        &MaikaModel(),
     };
     return models;
 }
