@@ -34,6 +34,8 @@ const EffectCase kCases[] = {
      {64, 255, 255}, {0, 128, 240, 255, 128, 255}, true, 0.05f, 0.25f},
     {ROBOT_KIND_PHILO, "philo", {0, 128, 128, 255, 240, 255}, false, {}, {0, 255, 255}, {0, 255, 255},
      {0, 128, 128, 255, 250, 255}, false, 0, 0},
+    {ROBOT_KIND_KAEDE, "kaede", {0, 128, 240, 255, 128, 255}, true, {240, 255, 0, 128, 128, 255}, {128, 255, 255},
+     {128, 255, 255}, {0, 128, 240, 255, 128, 255}, true, 0.05f, 0.25f},
 };
 
 void ExpectRange(const ParticleParams& p, const Range& e, const char* what) {
@@ -100,6 +102,7 @@ const MeleeOnlyCase kMeleeOnlyCases[] = {
     {ROBOT_KIND_CERBE, "cerbe", true, 12},
     {ROBOT_KIND_ICARUS, "icarus", false, 12},
     {ROBOT_KIND_PHILO, "philo", true, 12},
+    {ROBOT_KIND_KAEDE, "kaede", false, -1},
 };
 
 TEST(KitSetupTest, TheMeleeOnlyRuleTakesTheStocksEachKindGivesUp) {
