@@ -32,13 +32,20 @@ void UpdateIcarusEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* s
     r.UpdateIcarus(actions, mainFire, subFire, optionFire);
 }
 
+void SetupGigaEntry(Robot& r) { r.SetupGiga(); }
+
+void UpdateGigaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                     const KitUpdateExtra& extra) {
+    r.UpdateGiga(actions, mainFire, subFire, optionFire, extra.buttonHeld != 0);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // tarta
     {SetupCerbeEntry, UpdateCerbeEntry, KIT_FIFTH_NONE},  // cerbe
     {SetupIcarusEntry, UpdateIcarusEntry, KIT_FIFTH_NONE},  // icarus
-    {nullptr, nullptr, KIT_FIFTH_SUB_HELD},               // giga
+    {SetupGigaEntry, UpdateGigaEntry, KIT_FIFTH_SUB_HELD},  // giga
     {nullptr, nullptr, KIT_FIFTH_ALWAYS_ZERO},            // zeph
     {SetupBaccEntry, UpdateBaccEntry, KIT_FIFTH_NONE},    // bacc
     {nullptr, nullptr, KIT_FIFTH_MAIN_HELD},              // masa

@@ -739,6 +739,12 @@ public:
     // The fire flags the kind's update raised, then one frame of every shot table and the
     // recovery count (weapon_step.cpp; both controllers).
     void RunWeaponStep(bool mainFire, bool subFire, bool optionFire, bool inFlight);
+
+    // --- giga kit ---
+    void SetupGiga();
+    // subHeld: the sub button is held, which charges the second chain's blow. A lost lock target
+    // cancels the beams by overwriting actions, which the caller then animates with.
+    void UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];
