@@ -17,7 +17,7 @@ struct KitFrame {
     uint8_t* mainFire;
     uint8_t* subFire;
     uint8_t* optionFire;
-    bool buttonHeld = false;   // the update's fifth argument, for kinds that take a held button
+    bool buttonHeld = false;  // the fifth argument of the kinds whose update takes a held button
     bool endChannels = false;  // a motion end set it: the channels after this one wait a frame
 };
 
@@ -56,6 +56,11 @@ void KitFootstepOnGround(Robot& r, short c);
 void KitSpheres(Robot& r, uint8_t on, short first, short last);
 // A new shot id for the strike that starts now.
 void KitNewMeleeShotId(Robot& r);
+// The slot's charge sound stops if it plays.
+void KitStopChargeSound(Robot& r);
+// The direction of a dash out of an air strike: at the locked target while airborne, level in the
+// robot's frame and never backwards (true), else straight ahead (false).
+bool KitAirDashDirection(Robot& r);
 
 // Standard motion ends.
 void KitEndWalk(Robot& r, short c, short motion);                          // 1, 2
@@ -72,6 +77,10 @@ void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSp
 void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere);
 void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere);  // 22
 void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       // 35-39
+// 5 held while a burst runs: one shot on each frame whose counter is a multiple of period, until
+// limit shots, the next main slot still in flight or an empty stock end it with motion 6; a remote
+// human fires when its peer's weapon state came. A null sound fires silently.
+void KitEndBurstFrame(Robot& r, KitFrame& f, short c, short period, short limit, Sound* sound);
 // The 10-frame wait after a strike: the legs channel counts to 10, the others hold; true when it
 // is over.
 bool KitWaitTen(Robot& r, short c);

@@ -9,6 +9,8 @@ const std::vector<const RobotModel*>& RobotModels() {
         &IcarusModel(),
         &GigaModel(),
         &BaccModel(),
+        &MasaModel(),
+        &MaikaModel(),
     };
     return models;
 }
