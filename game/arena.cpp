@@ -400,7 +400,7 @@ void Arena::DrawUnderwater() {
     if (g_GameState.skipDraw) return;
     const D3DXVECTOR3 eye = EyePoint();
     if (eye.y >= 0) return;
-    IDirect3DTexture8* caustic = causticTextures[g_GameState.frameCounter % ARENA_CAUSTICS].texture;
+    IDirect3DTexture8* caustic = causticTextures[CausticIndex(g_GameState.frameCounter)].texture;
     if (g_GameState.effectLevel < 2) {
         SetStageFilter(D3DTEXF_LINEAR);
         g_Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
@@ -427,7 +427,7 @@ void Arena::DrawUnderwater() {
         Object3D& node = instances[i];
         if (!node.mesh) continue;
         Texture* saved = node.overrideTexture;
-        node.overrideTexture = &causticTextures[g_GameState.frameCounter % ARENA_CAUSTICS];
+        node.overrideTexture = &causticTextures[CausticIndex(g_GameState.frameCounter)];
         node.DrawWithTexture();
         node.overrideTexture = saved;
     }
@@ -446,8 +446,9 @@ void Arena::DrawUnderwater() {
 void Arena::DrawLimitWall() {
     // The free spectator camera sees no wall.
     if (g_GameState.watchedSlot == 6) return;
-    // The wall follows the watched (or local) robot's core part; the robot record is not part of
-    // the game yet, so there is no robot to follow.
+    D3DXVECTOR3 p, up;
+    if (!g_LimitWallFocus || !g_LimitWallFocus(&p, &up)) return;
+    DrawLimitWallAround(p, up);
 }
 
 void Arena::DrawLimitWallAround(const D3DXVECTOR3& p, const D3DXVECTOR3& up) {
@@ -558,3 +559,10 @@ void Arena::Splash(float oldX, float oldY, float oldZ, float newX, float newY, f
 }
 
 SplashEffectsFn g_SplashEffects = nullptr;
+
+LimitWallFocusFn g_LimitWallFocus = nullptr;
+
+short CausticIndex(short frameCounter) {
+    const int i = frameCounter % ARENA_CAUSTICS;
+    return (short)(i < 0 ? i + ARENA_CAUSTICS : i);
+}

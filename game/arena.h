@@ -143,6 +143,16 @@ extern Arena g_Arena;
 typedef void (*SplashEffectsFn)(float x, float y, float z, short sizeClass, short slot);
 extern SplashEffectsFn g_SplashEffects;
 
+// The robot the boundary wall is drawn around: the world position of its core part and its
+// heading node's up axis; false when there is none. The robots lie a layer above the arena, so
+// start-up fills this in; unfilled, no wall is drawn.
+typedef bool (*LimitWallFocusFn)(D3DXVECTOR3* core, D3DXVECTOR3* up);
+extern LimitWallFocusFn g_LimitWallFocus;
+
+// The caustic picture of a frame: the counter comes from outside (a replay header) and may be
+// anything, the index never leaves the array.
+short CausticIndex(short frameCounter);
+
 // SpheresOverlap, the sphere test of the queries, is in engine/collision.h.
 
 // How many times a loader whose files fail is run before the arena goes on without them, and how

@@ -4,7 +4,10 @@
 #include "engine/input.h"
 #include "engine/music_device.h"
 #include "engine/texture.h"
+#include "frontend/replay_file.h"
+#include "frontend/text_input_box.h"
 #include "game/arena.h"
+#include "game/battle_drawing.h"
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/language.h"
@@ -20,6 +23,7 @@
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int) { return RunApplication(instance, {InitGame, ShutdownGame}); }
 
 void InitGame() {
+    InstallReplayRecorder();
     SetWindowTitle("Tessor Vorlans - Version 0.05");
     SetQuitKey(DIK_F12);
     EnableJoysticks(1);
@@ -41,6 +45,7 @@ void InitGame() {
     g_SplashEmitters.InitParams();
     g_FlakeDebris.Load();
     g_SplashEffects = SpawnSplashEffects;
+    g_LimitWallFocus = WatchedRobotCore;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
 }
@@ -50,7 +55,9 @@ void ShutdownGame() {
     StopAllSounds();
     ReleaseSounds();
     ShutdownMp3();
+    ReleaseBattleResources();
     CloseReplay();
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
+    TextInputBox::Close();
 }

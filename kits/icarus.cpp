@@ -135,27 +135,9 @@ void SwordSpheres(Robot& r) {
     if (r.specialState) KitSpheres(r, 1, 2, 3);
 }
 
-// Motion 5 holds while the burst runs: one bullet on each frame whose counter is a multiple of 4,
-// up to three, while the next main slot is free and there is stock.
+// Motion 5 holds while the burst runs: one bullet every 4 frames, up to three.
 void EndBurstFrame(Robot& r, KitFrame& f, short c) {
-    KitHold(r, c);
-    if (f.remote) {
-        if (g_NetInterp[r.slot].pendingWeaponSlot == -1) return;  // the peer ends its own burst
-    } else {
-        if (g_GameState.frameCounter % 4 != 0) return;
-        const ShotTable& t = r.mainShots;
-        bool nextLive = t.nextShot >= 0 && t.nextShot < SHOTS_PER_SLOT && t.live[t.nextShot];
-        if (nextLive || r.mainStock < 1 || r.mainVolleyCount >= 3) {
-            KitStart(r, c, 6);
-            return;
-        }
-    }
-    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
-    r.mainVolleyCount += 1;
-    *f.mainFire = 1;
-    KitPlaySound(r, g_MainWeaponSounds[r.slot][1]);
-    g_NetInterp[r.slot].pendingWeaponSlot = -1;
-    if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
+    KitEndBurstFrame(r, f, c, 4, 3, g_MainWeaponSounds[r.slot][1]);
 }
 
 void EndSubHold(Robot& r, KitFrame& f, short c) {

@@ -43,6 +43,13 @@ void UpdateMasaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* sub
     r.UpdateMasa(actions, mainFire, subFire, optionFire, extra.buttonHeld != 0);
 }
 
+void SetupMaikaEntry(Robot& r) { r.SetupMaika(); }
+
+void UpdateMaikaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                      const KitUpdateExtra&) {
+    r.UpdateMaika(actions, mainFire, subFire, optionFire);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
@@ -55,7 +62,7 @@ const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD},  // masa
     {nullptr, nullptr, KIT_FIFTH_MOVEMENT},               // kaede
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // gyges
-    {nullptr, nullptr, KIT_FIFTH_NONE},                   // maika
+    {SetupMaikaEntry, UpdateMaikaEntry, KIT_FIFTH_NONE},  // maika
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // shira
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // joker
 };

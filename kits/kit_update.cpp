@@ -297,3 +297,24 @@ void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion) {
         break;
     }
 }
+
+void KitEndBurstFrame(Robot& r, KitFrame& f, short c, short period, short limit, Sound* sound) {
+    KitHold(r, c);
+    if (f.remote) {
+        if (g_NetInterp[r.slot].pendingWeaponSlot == -1) return;  // the peer ends its own burst
+    } else {
+        if (period > 0 && g_GameState.frameCounter % period != 0) return;
+        const ShotTable& t = r.mainShots;
+        bool nextLive = t.nextShot >= 0 && t.nextShot < SHOTS_PER_SLOT && t.live[t.nextShot];
+        if (nextLive || r.mainStock < 1 || r.mainVolleyCount >= limit) {
+            KitStart(r, c, 6);
+            return;
+        }
+    }
+    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
+    r.mainVolleyCount += 1;
+    *f.mainFire = 1;
+    if (sound) KitPlaySound(r, sound);
+    g_NetInterp[r.slot].pendingWeaponSlot = -1;
+    if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
+}

@@ -73,6 +73,10 @@ void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSp
 void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere);
 void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere);  // 22
 void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       // 35-39
+// 5 held while a burst runs: one shot on each frame whose counter is a multiple of period, until
+// limit shots, the next main slot still in flight or an empty stock end it with motion 6; a remote
+// human fires when its peer's weapon state came. A null sound fires silently.
+void KitEndBurstFrame(Robot& r, KitFrame& f, short c, short period, short limit, Sound* sound);
 // The 10-frame wait after a strike: the legs channel counts to 10, the others hold; true when it
 // is over.
 bool KitWaitTen(Robot& r, short c);

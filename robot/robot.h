@@ -748,6 +748,14 @@ public:
     void SetMasaMode(short mode);
     // The centres and scales of the eight rings of sub Shot subShot, a tornado.
     void GetMasaTornadoRings(short subShot, D3DXVECTOR3 points[8], float scales[8]);
+    // --- maika kit ---
+    // kits/maika.cpp. maika's update takes the flight-form controller's requests: only the arm
+    // channel runs the weapon actions (8 launches the options); the others rest.
+    void SetupMaika();
+    void UpdateMaika(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+    // The point maika's option Shot shotIndex flies toward this frame: out toward a held lock-on
+    // target, else beside and a little behind the robot. Uses workNode as scratch.
+    D3DXVECTOR3* GetMaikaOptionTarget(D3DXVECTOR3* out, short shotIndex);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

@@ -9,6 +9,7 @@ const std::vector<const RobotModel*>& RobotModels() {
         &IcarusModel(),
         &BaccModel(),
         &MasaModel(),
+        &MaikaModel(),
     };
     return models;
 }

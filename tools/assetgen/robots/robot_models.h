@@ -53,6 +53,7 @@ const RobotModel& CerbeModel();
 const RobotModel& PhiloModel();
 const RobotModel& IcarusModel();
 const RobotModel& MasaModel();
+const RobotModel& MaikaModel();
 
 // Every kind with a model, in RobotKind order.
 const std::vector<const RobotModel*>& RobotModels();

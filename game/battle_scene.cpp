@@ -1,0 +1,342 @@
+#include "game/battle_scene.h"
+
+#include <cstring>
+
+#include "engine/app.h"
+#include "engine/device3d.h"
+#include "engine/input.h"
+#include "game/arena.h"
+#include "game/battle_drawing.h"
+#include "game/battle_drivers.h"
+#include "game/battle_net_seam.h"
+#include "game/battle_next_scenes.h"
+#include "game/game_state.h"
+#include "game/input_bits.h"
+#include "game/music_player.h"
+#include "game/sound_effects.h"
+#include "engine/frame_timer.h"
+#include "kits/kind_table.h"
+#include "net/net_lock.h"
+#include "robot/computer_player.h"
+#include "robot/free_cameras.h"
+#include "robot/net_interp.h"
+#include "robot/net_seam.h"
+#include "robot/replay_seam.h"
+#include "robot/robot.h"
+#include "weapons/hud.h"
+
+namespace {
+
+// Replay record kinds: the low four bits of a record's first word; a state frame's sub-kind is in
+// bits 18-20.
+const uint32_t kStateFrameKind = 14;
+const uint32_t kSubKindCameraMarker = 1;
+const uint32_t kSubKindDestroyed = 2;
+const uint32_t kDestroyedRecord = kStateFrameKind | (kSubKindDestroyed << 18);
+
+uint32_t RecordWord(const ReplayRecordView& r) {
+    if (!r.payload || r.length < 4) return r.payload && r.length > 0 ? r.payload[0] : 0;
+    return uint32_t(r.payload[0]) | uint32_t(r.payload[1]) << 8 | uint32_t(r.payload[2]) << 16 |
+           uint32_t(r.payload[3]) << 24;
+}
+uint32_t RecordKind(const ReplayRecordView& r) { return RecordWord(r) & INPUT_RECORD_KIND; }
+uint32_t RecordSubKind(const ReplayRecordView& r) { return (RecordWord(r) & INPUT_RECORD_SUB_KIND) >> 18; }
+
+bool NetworkGame() { return g_GameState.gameMode == 3; }
+bool PeersPresent() { return NetworkGame() && g_NetPlayState.playerCount > 1; }
+
+// Hands the replay's game messages to the dispatcher up to the next state frame; false when the
+// replay has run out.
+bool FeedReplay() {
+    bool alive = true;
+    ReplayRecordView r = CurrentReplayRecord();
+    while (RecordKind(r) != kStateFrameKind) {
+        if (BattleNetService* net = GetBattleNetService()) net->DispatchGameMessage(r.value, r.payload, r.length);
+        if (!ReadReplayItem()) {
+            alive = false;
+            break;
+        }
+        r = CurrentReplayRecord();
+    }
+    if (alive && RecordKind(r) == kStateFrameKind && RecordSubKind(r) == kSubKindCameraMarker)
+        alive = ReadReplayItem() != 0;
+    return alive;
+}
+
+void AdvanceFrameCounters() {
+    if (g_ChatOpen)
+        g_GameState.skipDraw = g_GameState.frameCounter % 30 == 0 ? 0 : 1;
+    else
+        g_GameState.skipDraw = g_FrameTimer.skipFrame;
+    g_GameState.frameToggle ^= 1;
+    g_GameState.frameCounter = (short)(g_GameState.frameCounter >= 999 ? 0 : g_GameState.frameCounter + 1);
+}
+
+// The robot can fly and holds the end of its special action: the flag peers are told.
+bool HoldsFlightSpecial(const Robot& r) {
+    return r.canFly && r.channelAction[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_SPECIAL &&
+           r.channelFrame[MOTION_CHANNEL_TORSO] == r.motionDurations[r.channelMotion[MOTION_CHANNEL_TORSO]];
+}
+
+void RelayStates() {
+    BattleNetService* net = GetBattleNetService();
+    if (!NetworkGame() || !net || !net->RelaysStates()) return;
+    for (uint32_t i = 0; i < g_NetPlayState.playerCount && i < ROBOT_COUNT; ++i) {
+        if ((short)i == g_GameState.localSlot || g_Robots[i].state != ROBOT_STATE_ACTIVE) continue;
+        SendMotionSync((short)i, HoldsFlightSpecial(g_Robots[i]), 1);
+    }
+}
+
+InputBits InputWord(short s, Robot& r, bool inFlight, bool* replayAlive) {
+    InputBits word = 0;
+    switch (g_SlotDrivers[s]) {
+    case SLOT_DRIVER_REPLAY: {
+        int recorded = 0;
+        *replayAlive = CheckStateFrame(s, &recorded) != 0;
+        word = (InputBits)recorded;
+        break;
+    }
+    case SLOT_DRIVER_LOCAL:
+        ReadLocalInput(&word, r.canFly, inFlight, r.guardToggle,
+                       HeldAttacksFor(r.kind, r.channelMotion[MOTION_CHANNEL_TORSO]));
+        break;
+    case SLOT_DRIVER_COMPUTER:
+        ComputerPlayerThink(s, &word, inFlight);
+        break;
+    default:
+        break;
+    }
+    return word;
+}
+
+void RunController(Robot& r, bool inFlight, InputBits* word) {
+    // shira's own controller and joker's warp take their places here with those kits.
+    if (inFlight) r.ControlFlightForm(word);
+    else r.ControlGroundForm(word);
+}
+
+void RunLocalRobots(bool* replayAlive) {
+    for (short s = 0; s < ROBOT_COUNT; ++s) {
+        Robot& r = g_Robots[s];
+        if (!RunsHere(s) || r.state != ROBOT_STATE_ACTIVE) continue;
+        const bool inFlight = r.InFlightForm();
+        InputBits word = InputWord(s, r, inFlight, replayAlive);
+        if (g_GameState.replayRecording) {
+            word &= ~(InputBits)INPUT_RECORD_SUB_KIND;
+            RecordStateFrame(s, word);
+        }
+        short actions[MOTION_CHANNEL_COUNT];
+        memcpy(actions, r.channelAction, sizeof actions);
+        const short lock = r.lockTarget;
+        RunController(r, inFlight, &word);
+        if (PeersPresent()) {
+            SendMotionSync(s, inFlight, 0);
+            const bool changed = memcmp(actions, r.channelAction, sizeof actions) != 0 || lock != r.lockTarget;
+            if (changed && !(ActionChangeIsSilent(actions, r.channelAction) && lock == r.lockTarget))
+                SendActionState(s);
+        }
+        if (g_GameState.replayRecording) {
+            if (r.state == ROBOT_STATE_DESTROYED) RecordReplayItem(&kDestroyedRecord, sizeof kDestroyedRecord, s);
+        } else if (g_GameState.replayPlaying) {
+            const ReplayRecordView rec = CurrentReplayRecord();
+            if (RecordKind(rec) == kStateFrameKind && RecordSubKind(rec) == kSubKindDestroyed && rec.value == (uint32_t)s) {
+                *replayAlive = ReadReplayItem() != 0;
+                r.SetDestroyed();
+            }
+        }
+    }
+}
+
+bool IsAttackAction(short a) { return a == 4 || a == 6 || a == 8 || a == 10 || a == 14; }
+bool IsMeleeAction(short a) { return a == 8 || a == 9 || a == 10; }
+
+// A robot another machine runs: eased toward what its peer reported, then its kind's update with
+// the reported actions, its pose, its weapons and shots.
+void RunRemoteRobot(short s) {
+    Robot& r = g_Robots[s];
+    NetInterp& n = g_NetInterp[s];
+    D3DXVECTOR3 p0, p1;
+    r.headingNode.GetLocalPosition(&p0);
+    p1 = p0;
+    if (n.interpolationFrames > 0) {
+        const float t = 1.0f / (float)n.interpolationFrames;
+        D3DXQUATERNION q, eased;
+        r.headingNode.GetQuaternion(&q);
+        D3DXQuaternionSlerp(&eased, &q, &n.targetRotation, t);
+        D3DXQuaternionNormalize(&eased, &eased);
+        r.headingNode.SetQuaternion(eased);
+        p1 = p0 + (n.targetPosition - p0) * t;
+        r.headingNode.SetLocalPosition(p1.x, p1.y, p1.z);
+        r.bodyNode.SetLocalPosition(p1.x, p1.y, p1.z);
+        --n.interpolationFrames;
+        const float dy = p1.y - p0.y;
+        if (n.remoteFlag && dy < 0.001f && dy > -0.001f) {
+            n.remoteFlag = 0;
+            r.Land(n.pendingAction, 2);
+        }
+        g_Arena.Splash(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, 2 * r.bodySphereRadius, 2, s);
+    }
+    // joker's warp of a remote copy joins here with its kit.
+    if (r.dashState) ++r.dashFrame;
+    const bool inFlight = r.InFlightForm();
+    if (inFlight) {
+        r.UpdateFlightBoosterFlame();
+        r.UpdateFlightAttitude(true);
+    } else {
+        r.UpdateBoosterFlame();
+    }
+    const short legs = r.channelAction[MOTION_CHANNEL_LEGS];
+    const short pendingLegs = n.pendingAction[MOTION_CHANNEL_LEGS];
+    if (legs == ROBOT_ACTION_AIRBORNE && (pendingLegs == ROBOT_ACTION_IDLE || pendingLegs == ROBOT_ACTION_WALK))
+        r.Land(n.pendingAction, 1);
+    else if (legs != ROBOT_ACTION_LAND && pendingLegs == ROBOT_ACTION_LAND)
+        r.Land(n.pendingAction, 2);
+    const short arm = r.channelAction[MOTION_CHANNEL_RIGHT_ARM];
+    const short pendingArm = n.pendingAction[MOTION_CHANNEL_RIGHT_ARM];
+    if (IsAttackAction(arm) && pendingArm != arm) {
+        r.mainAttackCounter = r.subAttackCounter = r.optionAttackCounter = 0;
+        n.pendingWeaponSlot = -1;
+    }
+    if (pendingArm == ROBOT_ACTION_SUB_WEAPON && arm != ROBOT_ACTION_SUB_WEAPON) {
+        r.CancelSubAttack();
+        r.ClearActionFlags(true);
+    }
+    const short torso = r.channelAction[MOTION_CHANNEL_TORSO];
+    const short pendingTorso = n.pendingAction[MOTION_CHANNEL_TORSO];
+    if (IsMeleeAction(pendingTorso) && torso != pendingTorso) {
+        r.meleeActive = 1;
+        r.CapturePoseSnapshot();
+    } else if (IsMeleeAction(torso) && pendingTorso != torso) {
+        r.meleeActive = 0;
+    }
+    const short torsoMotion = r.channelMotion[MOTION_CHANNEL_TORSO];
+    uint8_t mainFire = 0, subFire = 0, optionFire = 0;
+    RunKindUpdate(r, n.pendingAction, &mainFire, &subFire, &optionFire, FormUpdateExtra(r.kind, 0, true, p1 - p0));
+    if (inFlight) r.AnimateFlightForm(n.pendingAction);
+    else r.Animate(n.pendingAction, false);
+    const short nowTorso = r.channelAction[MOTION_CHANNEL_TORSO];
+    if (r.airState > 0 && (nowTorso == ROBOT_ACTION_MELEE_1 || nowTorso == ROBOT_ACTION_MELEE_2) &&
+        r.channelMotion[MOTION_CHANNEL_TORSO] != torsoMotion) {
+        r.flameSize = 1.5f;
+        r.flameIgnition = 1;
+    }
+    if (mainFire) r.FireMainWeapon(inFlight);
+    if (subFire) r.FireSubWeapon(inFlight);
+    if (optionFire) r.FireOptionWeapon();
+    r.UpdateMainShots();
+    r.UpdateSubShots();
+    r.UpdateOptionShots();
+    if (r.hasThrownBlades) r.UpdateBlades();
+    if (r.kind == ROBOT_KIND_GYGES) {
+        for (short o = 0; o < ROBOT_COUNT; ++o) {
+            const Robot& other = g_Robots[o];
+            if (o == s || other.state != ROBOT_STATE_ACTIVE) continue;
+            if (other.kind == ROBOT_KIND_PHILO || other.kind == ROBOT_KIND_GIGA) r.CheckShotClashes(2, 1, o);
+        }
+    }
+    r.lockChanged = 0;
+    // A remote robot's copy never runs out: its own machine counts its ammunition.
+    r.mainStock = r.mainStockMax;
+    r.subStock = r.subStockMax;
+    r.optionStock = r.optionStockMax;
+    if (r.recoveryFrames > 0) --r.recoveryFrames;
+}
+
+void RunRemoteRobots() {
+    if (!PeersPresent()) return;
+    for (short s = 0; s < ROBOT_COUNT; ++s)
+        if (g_SlotDrivers[s] == SLOT_DRIVER_REMOTE && g_Robots[s].state == ROBOT_STATE_ACTIVE) RunRemoteRobot(s);
+}
+
+void UpdateCameras() {
+    for (Robot& r : g_Robots)
+        if (r.state != ROBOT_STATE_ABSENT) r.UpdateChaseCamera(false);
+    if (g_GameState.watchedSlot >= 0) {
+        if (g_GameState.replayRecording) RecordStateFrame(g_GameState.localSlot, kSubKindCameraMarker << 18);
+        UpdateSpectatorCamera();
+    } else if (g_GameState.localSlot >= 0 && g_GameState.localSlot < ROBOT_COUNT) {
+        g_ViewMatrix = g_Robots[g_GameState.localSlot].viewMatrix;
+    }
+}
+
+void StopBattleSounds() {
+    g_GameState.inBattle = 0;
+    StopAllSounds();
+    StopTrack();
+}
+
+void LeaveToMenus() {
+    g_SceneInit = 1;
+    if (g_GameState.replayPlaying) {
+        g_App.scene = ReplayScene;
+    } else if (NetworkGame()) {
+        if (BattleNetService* net = GetBattleNetService()) net->LeaveBattleToRoom(g_GameState.localSlot);
+        else g_App.scene = TitleScene;
+    } else {
+        g_App.scene = SingleSetupScene;
+    }
+}
+
+void GoToResult() {
+    g_SceneInit = 1;
+    if (g_GameState.replayPlaying) {
+        g_App.scene = ReplayScene;
+    } else if (NetworkGame()) {
+        if (BattleNetService* net = GetBattleNetService()) net->EndBattleToResult(g_GameState.localSlot);
+        else g_App.scene = TitleScene;
+    } else {
+        g_App.scene = SingleResultScene;
+    }
+}
+
+}  // namespace
+
+bool BattleDecided() {
+    int fighting = 0;
+    for (short p : g_TeamPotential)
+        if (p >= 0) ++fighting;
+    return fighting <= 1;
+}
+
+void StartBattleFrames() {
+    g_GameState.inBattle = 1;
+    g_GameState.frameCounter = 0;
+    g_SceneInit = 1;
+    g_FreeCameraMatrix = g_ViewMatrix;
+    g_App.scene = BattleScene;
+}
+
+void BattleScene() {
+    bool replayAlive = true;
+    if (g_GameState.replayPlaying) replayAlive = FeedReplay();
+    EnterCriticalSection(&g_NetLock);
+    if (g_App.scene != BattleScene) {
+        LeaveCriticalSection(&g_NetLock);
+        return;
+    }
+    AdvanceFrameCounters();
+    if (NetworkGame()) {
+        if (BattleNetService* net = GetBattleNetService()) net->BeginNetworkFrame(g_GameState.frameCounter);
+    }
+    RelayStates();
+    RunLocalRobots(&replayAlive);
+    RunRemoteRobots();
+    UpdateCameras();
+    RunBattleFrameUpdates();
+    DrawBattleFrame();
+    // The HUD's own step comes after its drawing, drawn or not.
+    HudRobot().UpdateHud();
+    if (!g_ChatOpen && (KeyState(DIK_ESCAPE) == BUTTON_PRESSED || !replayAlive)) {
+        StopBattleSounds();
+        ReleaseBattleResources();
+        if (g_GameState.replayRecording) FlushReplay();
+        LeaveToMenus();
+    } else if ((g_GameState.gameMode == 2 || NetworkGame()) && BattleDecided()) {
+        StopBattleSounds();
+        // The chat box of a network battle is closed by the network service with the result.
+        g_ChatOpen = 0;
+        if (g_GameState.replayRecording) FlushReplay();
+        GoToResult();
+    }
+    LeaveCriticalSection(&g_NetLock);
+}

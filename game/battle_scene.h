@@ -1,0 +1,12 @@
+// The battle scene: one frame of a battle, thirty times a second, from the input words of the
+// robots to the end of the battle.
+#pragma once
+
+void BattleScene();
+
+// The hand-over from an intro to the battle: in battle, the frame counter from 0, the free camera
+// where the view is, and the battle scene installed.
+void StartBattleFrames();
+
+// The end of a battle by potential: at most one team keeps a potential of 0 or more.
+bool BattleDecided();

@@ -1,0 +1,78 @@
+#include "tests/battle/battle_stage.h"
+
+#include <filesystem>
+
+#include "engine/app.h"
+#include "engine/device3d.h"
+#include "game/battle_drivers.h"
+#include "game/battle_setup.h"
+#include "game/input_bits.h"
+#include "robot/free_cameras.h"
+
+namespace fs = std::filesystem;
+
+struct BattleStage::Saved {
+    GameState state = g_GameState;
+    PlayerSlot slots[PLAYER_SLOT_COUNT];
+    short potential[2] = {g_TeamPotential[0], g_TeamPotential[1]};
+    short rotation = g_MusicRotation;
+    SlotDriver drivers[6];
+    D3DXMATRIX view = g_ViewMatrix, freeCamera = g_FreeCameraMatrix;
+    uint8_t chat = g_ChatOpen;
+    Saved() {
+        memcpy(slots, g_PlayerSlots, sizeof slots);
+        memcpy(drivers, g_SlotDrivers, sizeof drivers);
+    }
+    ~Saved() {
+        g_GameState = state;
+        memcpy(g_PlayerSlots, slots, sizeof slots);
+        g_TeamPotential[0] = potential[0];
+        g_TeamPotential[1] = potential[1];
+        g_MusicRotation = rotation;
+        memcpy(g_SlotDrivers, drivers, sizeof drivers);
+        g_ViewMatrix = view;
+        g_FreeCameraMatrix = freeCamera;
+        g_ChatOpen = chat;
+        g_SceneInit = 1;
+    }
+};
+
+BattleStage::BattleStage() : saved_(new Saved) {
+    const std::string built = BuiltProgramFolder();
+    for (const char* entry : {"logo", "png", "mesh", "wav", "midi", "map", "emblem.bmp", "1033.ini", "1041.ini"})
+        fs::create_symlink(built + entry, fs::path(folder.Path()) / entry);
+    fs::create_directories(fs::path(folder.Path()) / "MacAddr");
+    fs::create_symlink(built + "MacAddr/MacAddress.exe", fs::path(folder.Path()) / "MacAddr" / "MacAddress.exe");
+    runner = std::make_unique<BattleRunner>();
+}
+
+BattleStage::~BattleStage() {
+    runner.reset();
+    g_App.scene = nullptr;
+    saved_.reset();
+}
+
+void BattleStage::Choose(short arena, short rule, const std::vector<Slot>& slots) {
+    GameState& gs = g_GameState;
+    gs.gameMode = 2;
+    gs.arenaIndex = gs.arenaChoice = arena;
+    gs.battleRule = rule;
+    gs.watchedSlot = WATCH_OWN_ROBOT;
+    gs.replayPlaying = gs.replayRecording = 0;
+    gs.localSlot = 0;
+    for (PlayerSlot& p : g_PlayerSlots) p = PlayerSlot{};
+    short s = 0;
+    for (const Slot& slot : slots) {
+        PlayerSlot& p = g_PlayerSlots[s++];
+        p.state = slot.state;
+        p.team = slot.team;
+        p.kind = p.kindChoice = slot.kind;
+        p.leader = slot.leader;
+    }
+}
+
+void BattleStage::RunSetup() {
+    g_SceneInit = 1;
+    g_App.scene = BattleSetupScene;
+    RunFrame();
+}

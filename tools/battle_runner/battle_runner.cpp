@@ -1,0 +1,212 @@
+#include "tools/battle_runner/battle_runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/app.h"
+#include "engine/frame_timer.h"
+#include "game/battle_drawing.h"
+#include "game/battle_drivers.h"
+#include "game/battle_next_scenes.h"
+#include "game/battle_scene.h"
+#include "game/battle_setup.h"
+#include "game/emblems.h"
+#include "game/game_main.h"
+#include "game/game_state.h"
+#include "game/sound_effects.h"
+#include "game/music_player.h"
+#include "kits/kind_table.h"
+#include "platform/input/fake_input.h"
+#include "platform/os/clock.h"
+#include "platform/os/command_line.h"
+#include "platform/os/game_rand.h"
+#include "platform/os/message_box.h"
+#include "platform/render/device.h"
+#include "platform/window/window.h"
+#include "robot/robot.h"
+
+namespace {
+
+const DWORD kClockStart = 100000;
+
+struct Fnv {
+    uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, size_t n) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void Value(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
+void HashShots(Fnv& f, const ShotTable& t) {
+    for (int i = 0; i < SHOTS_PER_SLOT; ++i) {
+        f.Value(t.live[i]);
+        if (!t.live[i]) continue;
+        f.Value(t.position[i]);
+        f.Value(t.direction[i]);
+    }
+}
+
+}  // namespace
+
+struct BattleRunner::Platform {
+    FakeInput input{};
+    ManualClock clock{kClockStart};
+};
+
+uint64_t HashBattleState() {
+    Fnv f;
+    for (Robot& r : g_Robots) {
+        f.Value(r.state);
+        if (r.state == ROBOT_STATE_ABSENT) continue;
+        f.Value(r.kind);
+        f.Value(r.team);
+        f.Value(r.armour);
+        f.Value(r.boost);
+        f.Value(r.shield);
+        f.Value(r.headingNode.local);
+        f.Value(r.channelAction);
+        f.Value(r.lockTarget);
+        HashShots(f, r.mainShots);
+        HashShots(f, r.subShots);
+        HashShots(f, r.optionShots);
+        HashShots(f, r.bladeShots);
+    }
+    f.Value(g_TeamPotential);
+    return f.h;
+}
+
+std::vector<short> AvailableKinds() {
+    std::vector<short> kinds;
+    for (short k = 0; k < ROBOT_KIND_COUNT; ++k)
+        if (IsKindAvailable(k)) kinds.push_back(k);
+    return kinds;
+}
+
+std::string DescribeOutcome(const BattleOutcome& o) {
+    static const char* const kKinds[ROBOT_KIND_COUNT] = {"philo", "tarta", "cerbe", "icarus", "giga",
+                                                         "zeph",  "bacc",  "masa",  "kaede",  "gyges",
+                                                         "maika", "shira", "joker"};
+    std::string kinds;
+    for (short k : o.kinds) {
+        if (!kinds.empty()) kinds += ",";
+        kinds += k >= 0 && k < ROBOT_KIND_COUNT ? kKinds[k] : "?";
+    }
+    const char* winner = o.winner == WINNER_RED    ? "red"
+                         : o.winner == WINNER_BLUE ? "blue"
+                         : o.winner == WINNER_NONE ? "none"
+                                                   : "capped";
+    char line[256];
+    snprintf(line, sizeof line, "arena %2d  kinds %-28s frames %5d  winner %-6s  hash %016llx", o.arena, kinds.c_str(),
+             o.frames, winner, (unsigned long long)o.hash);
+    return line;
+}
+
+BattleRunner::BattleRunner(bool window) : platform_(new Platform), window_(window) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    SetCommandLineArgs(std::vector<std::string>{"TessorVorlans", "-win"});
+    SetMessageBoxSuppressed(true);
+    SetWindowsHeadless(!window);
+    SetRenderBackend(window ? RenderBackend::OpenGL : RenderBackend::Null);
+    if (!window) {
+        UseFakeInput(&platform_->input);
+        SetTestClock(&platform_->clock);
+    }
+    started_ = InitApplication(nullptr) != 0;
+    if (!started_) return;
+    InitGame();
+    // A battle's sound is not the runner's business; music stays off for every battle.
+    g_GameState.musicOn = 0;
+    ResetEmblems();
+    InstallOwnEmblem(0);
+}
+
+BattleRunner::~BattleRunner() {
+    if (started_) ShutdownGame();
+    FreeApplication();
+    UseFakeInput(nullptr);
+    SetTestClock(nullptr);
+    SetRenderBackend(RenderBackend::OpenGL);
+    SetWindowsHeadless(false);
+    SetMessageBoxSuppressed(false);
+    SetCommandLineArgs(std::vector<std::string>{"TessorVorlans"});
+}
+
+FakeInput& BattleRunner::Input() { return platform_->input; }
+
+BattleOutcome BattleRunner::Run(const BattleSpec& spec, const std::function<void(int frame)>& eachFrame) {
+    BattleOutcome out;
+    out.arena = spec.arena;
+    out.kinds = spec.kinds;
+    if (!started_) return out;
+    // Every battle starts from the same clock and sequence, whatever ran before it.
+    ManualClock clock(kClockStart);
+    if (!window_) SetTestClock(&clock);
+    g_FrameTimer.Init();
+    GameSrand(spec.seed);
+
+    GameState& gs = g_GameState;
+    gs.gameMode = 2;
+    gs.arenaIndex = gs.arenaChoice = spec.arena;
+    gs.battleRule = spec.rule;
+    gs.gameLevel = spec.level;
+    gs.effectLevel = spec.effectLevel;
+    gs.watchedSlot = WATCH_OWN_ROBOT;
+    gs.replayPlaying = gs.replayRecording = 0;
+    gs.musicOn = 0;
+    gs.localSlot = 0;
+    bool leader[2] = {false, false};
+    for (short s = 0; s < PLAYER_SLOT_COUNT; ++s) {
+        PlayerSlot& p = g_PlayerSlots[s];
+        p = PlayerSlot{};
+        if ((size_t)s >= spec.kinds.size()) continue;
+        p.state = SLOT_COMPUTER;
+        p.kind = p.kindChoice = spec.kinds[s];
+        p.team = (size_t)s < spec.teams.size() ? spec.teams[s] : short(s % 2);
+        if (p.team >= 0 && p.team <= 1 && !leader[p.team]) {
+            p.leader = 1;
+            leader[p.team] = true;
+        }
+    }
+
+    g_SceneInit = 1;
+    g_App.scene = BattleSetupScene;
+    RunFrame();
+    // The setup's own choice would read the keyboard for the local slot: here the computer
+    // drives every robot, while slot 0 keeps the camera, the HUD and the sounds.
+    for (SlotDriver& d : g_SlotDrivers)
+        if (d != SLOT_DRIVER_NONE) d = SLOT_DRIVER_COMPUTER;
+    // The intro's frame hands over to the battle.
+    if (g_App.scene != BattleScene) RunFrame();
+
+    while (g_App.scene == BattleScene && out.frames < spec.frameCap) {
+        if (window_ && !PumpMessages()) {
+            windowOpen_ = false;
+            break;
+        }
+        RunFrame();
+        ++out.frames;
+        if (eachFrame) eachFrame(out.frames);
+    }
+    out.hash = HashBattleState();
+    out.reachedResult = g_App.scene == SingleResultScene;
+    out.ended = g_App.scene != BattleScene && BattleDecided();
+    if (out.ended) {
+        const bool red = g_TeamPotential[0] >= 0, blue = g_TeamPotential[1] >= 0;
+        out.winner = red ? WINNER_RED : blue ? WINNER_BLUE : WINNER_NONE;
+    }
+    g_GameState.inBattle = 0;
+    StopAllSounds();
+    StopTrack();
+    ReleaseBattleResources();
+    g_App.scene = NullScene;
+    if (!window_) SetTestClock(&platform_->clock);
+    return out;
+}

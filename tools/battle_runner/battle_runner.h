@@ -1,0 +1,78 @@
+// Whole battles of computer players, headless on the null render device with the driven clock
+// (33 ms a frame, no frame skipped) or in a real window, each from a seed, drawn every frame as in
+// the game. The program tools/battle_runner and the battle tests use it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define RUNNER_DEFAULT_FRAME_CAP 9000  // five minutes of battle
+
+struct BattleSpec {
+    unsigned seed = 1;
+    short arena = 0;       // 0-16
+    short rule = 0;        // GameState::battleRule
+    short level = 3;       // GameState::gameLevel 1-3
+    short effectLevel = 2; // GameState::effectLevel 0-2
+    // Slots 0 to kinds.size() - 1 are filled; slot 0 is the watched, local one.
+    std::vector<short> kinds;
+    std::vector<short> teams;  // empty: alternately red and blue
+    int frameCap = RUNNER_DEFAULT_FRAME_CAP;
+};
+
+enum BattleWinner : short {
+    WINNER_NONE = -1,  // both teams out in the same frame
+    WINNER_RED = 0,
+    WINNER_BLUE = 1,
+    WINNER_CAPPED = 2,  // stopped at the frame cap
+};
+
+struct BattleOutcome {
+    short arena = 0;
+    std::vector<short> kinds;
+    int frames = 0;           // battle frames run
+    short winner = WINNER_CAPPED;
+    bool ended = false;       // ended by potential and the result scene followed
+    bool reachedResult = false;  // the scene installed at the end was the single-play result's
+    uint64_t hash = 0;        // HashBattleState at the end
+};
+
+// A hash of what the battle is: the robots' state, team, armour, gauges, positions and headings,
+// their live shots, and both teams' potential.
+uint64_t HashBattleState();
+
+// The kinds whose kits are in the game, in kind order.
+std::vector<short> AvailableKinds();
+
+// One line of the program's report for a battle.
+std::string DescribeOutcome(const BattleOutcome& outcome);
+
+class BattleRunner {
+public:
+    // Brings the platform and the game up: headless (null device, fake input, driven clock) or
+    // in a window on the real clock. The program folder must hold the asset tree.
+    explicit BattleRunner(bool window = false);
+    ~BattleRunner();
+    BattleRunner(const BattleRunner&) = delete;
+    BattleRunner& operator=(const BattleRunner&) = delete;
+
+    bool Started() const { return started_; }
+    // Sets the battle up through the battle setup scene, makes every slot a computer player and
+    // runs battle frames until the battle leaves the battle scene or the cap is reached; then the
+    // battle's resources are released. eachFrame runs after every battle frame (frame from 1).
+    BattleOutcome Run(const BattleSpec& spec, const std::function<void(int frame)>& eachFrame = {});
+    // The keyboard, mouse and controllers of a headless runner, set by hand.
+    struct FakeInput& Input();
+    // In a window: false once the window was closed.
+    bool WindowOpen() const { return windowOpen_; }
+
+private:
+    struct Platform;
+    std::unique_ptr<Platform> platform_;
+    bool window_ = false;
+    bool started_ = false;
+    bool windowOpen_ = true;
+};

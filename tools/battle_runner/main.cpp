@@ -1,0 +1,118 @@
+// Runs battles of computer players and prints, per battle, the arena, the kinds, the frames, the
+// winner and a hash of the end state.
+//   battle_runner [--seed N] [--count N] [--arena N|all] [--kinds a,b,...] [--cap N] [--rule N]
+//                 [--level N] [--window] [--log]
+// The game's log goes to stderr with --log only.
+// Without --kinds each battle pits two kinds of the game drawn from the seed's sequence.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kits/kind_table.h"
+#include "platform/os/debug_output.h"
+#include "robot/robot.h"
+#include "tools/battle_runner/battle_runner.h"
+
+namespace {
+
+const char* const kKindNames[ROBOT_KIND_COUNT] = {"philo", "tarta", "cerbe", "icarus", "giga", "zeph", "bacc",
+                                                  "masa",  "kaede", "gyges", "maika",  "shira", "joker"};
+
+short KindByName(const std::string& name) {
+    for (short k = 0; k < ROBOT_KIND_COUNT; ++k)
+        if (name == kKindNames[k]) return k;
+    char* end = nullptr;
+    long n = strtol(name.c_str(), &end, 10);
+    return end && *end == 0 && n >= 0 && n < ROBOT_KIND_COUNT ? (short)n : -1;
+}
+
+int Usage() {
+    fprintf(stderr,
+            "usage: battle_runner [--seed N] [--count N] [--arena N|all] [--kinds a,b,...] [--cap N]\n"
+            "                     [--rule N] [--level N] [--window] [--log]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsigned seed = 1;
+    int count = 1, cap = RUNNER_DEFAULT_FRAME_CAP, arena = 0;
+    bool allArenas = false, window = false, log = false;
+    short rule = 0, level = 3;
+    std::vector<short> kinds;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--window") {
+            window = true;
+        } else if (a == "--log") {
+            log = true;
+        } else if ((a == "--seed" || a == "--count" || a == "--arena" || a == "--kinds" || a == "--cap" ||
+                    a == "--rule" || a == "--level") &&
+                   (v = next())) {
+            if (a == "--seed") seed = (unsigned)strtoul(v, nullptr, 10);
+            else if (a == "--count") count = atoi(v);
+            else if (a == "--cap") cap = atoi(v);
+            else if (a == "--rule") rule = (short)atoi(v);
+            else if (a == "--level") level = (short)atoi(v);
+            else if (a == "--arena") {
+                if (std::string(v) == "all") allArenas = true;
+                else arena = atoi(v);
+                if (arena < 0 || arena > 16) return Usage();
+            } else {
+                std::string list = v;
+                size_t at = 0;
+                while (at <= list.size()) {
+                    size_t comma = list.find(',', at);
+                    if (comma == std::string::npos) comma = list.size();
+                    short k = KindByName(list.substr(at, comma - at));
+                    if (k < 0) {
+                        fprintf(stderr, "unknown kind %s\n", list.substr(at, comma - at).c_str());
+                        return 2;
+                    }
+                    kinds.push_back(k);
+                    at = comma + 1;
+                }
+                if (kinds.size() < 2 || kinds.size() > 6) return Usage();
+            }
+        } else {
+            return Usage();
+        }
+    }
+    SetDebugOutputQuiet(!log);
+    BattleRunner runner(window);
+    if (!runner.Started()) {
+        fprintf(stderr, "the platform did not come up\n");
+        return 1;
+    }
+    const std::vector<short> available = AvailableKinds();
+    for (short k : kinds)
+        if (!IsKindAvailable(k)) {
+            fprintf(stderr, "kind %s is not in the game yet\n", kKindNames[k]);
+            return 2;
+        }
+    unsigned pick = seed;
+    for (int b = 0; b < count && runner.WindowOpen(); ++b) {
+        BattleSpec spec;
+        spec.seed = seed + (unsigned)b;
+        spec.arena = (short)(allArenas ? b % 17 : arena);
+        spec.rule = rule;
+        spec.level = level;
+        spec.frameCap = cap;
+        spec.kinds = kinds;
+        if (spec.kinds.empty()) {
+            for (int i = 0; i < 2; ++i) {
+                pick = pick * 1103515245u + 12345u;
+                spec.kinds.push_back(available[(pick >> 16) % available.size()]);
+            }
+        }
+        const BattleOutcome o = runner.Run(spec);
+        printf("%s\n", DescribeOutcome(o).c_str());
+        fflush(stdout);
+    }
+    return 0;
+}
