@@ -4,6 +4,8 @@
 #include "engine/input.h"
 #include "engine/music_device.h"
 #include "engine/texture.h"
+#include "frontend/replay_file.h"
+#include "frontend/text_input_box.h"
 #include "game/arena.h"
 #include "game/battle_drawing.h"
 #include "game/game_state.h"
@@ -21,6 +23,7 @@
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int) { return RunApplication(instance, {InitGame, ShutdownGame}); }
 
 void InitGame() {
+    InstallReplayRecorder();
     SetWindowTitle("Tessor Vorlans - Version 0.05");
     SetQuitKey(DIK_F12);
     EnableJoysticks(1);
@@ -56,4 +59,5 @@ void ShutdownGame() {
     CloseReplay();
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
+    TextInputBox::Close();
 }

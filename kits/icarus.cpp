@@ -180,26 +180,6 @@ void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
     }
 }
 
-// The lunge's direction: at the locked target when in the air, level in the robot's frame and never
-// backwards; straight ahead otherwise.
-void AimLunge(Robot& r) {
-    if (r.airState > 0 && r.lockTarget >= 0 && r.lockTarget < ROBOT_COUNT) {
-        Robot& t = g_Robots[r.lockTarget];
-        D3DXVECTOR3 own, other, d;
-        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&own);
-        t.partNodes[t.partRole[PART_ROLE_ROOT]].GetWorldPosition(&other);
-        D3DXVECTOR3 w = other - own;
-        r.ToLocalFrame(&d, w.x, w.y, w.z);
-        if (d.z < 0) d.z = 0;
-        d.x = 0;
-        D3DXVec3Normalize(&r.dashDirection, &d);
-        r.dashState = 1;
-        r.lungeActive = 1;
-    } else {
-        r.dashDirection = D3DXVECTOR3(0, 0, 1);
-    }
-}
-
 // The second chain's strikes, after their wind-ups 23, 25, 27, 29 and 31.
 void StartSecondStrike(Robot& r, short c, short motion) {
     r.SnapshotChannelPose(c);
@@ -236,7 +216,10 @@ void StartSecondStrike(Robot& r, short c, short motion) {
         if (torso) {
             r.specialCounter = 0;
             KitSpheres(r, 1, 5, 5);
-            AimLunge(r);
+            if (KitAirDashDirection(r)) {
+                r.dashState = 1;
+                r.lungeActive = 1;
+            }
             r.StartDash();
             r.dashState = 1;
             r.dashFrame = 0;

@@ -32,6 +32,17 @@ void UpdateIcarusEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* s
     r.UpdateIcarus(actions, mainFire, subFire, optionFire);
 }
 
+// masa's setup is followed by its first mode, as every build of it is.
+void SetupMasaEntry(Robot& r) {
+    r.SetupMasa();
+    r.SetMasaMode(1);
+}
+
+void UpdateMasaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                     const KitUpdateExtra& extra) {
+    r.UpdateMasa(actions, mainFire, subFire, optionFire, extra.buttonHeld != 0);
+}
+
 void SetupMaikaEntry(Robot& r) { r.SetupMaika(); }
 
 void UpdateMaikaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
@@ -48,7 +59,7 @@ const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {nullptr, nullptr, KIT_FIFTH_SUB_HELD},               // giga
     {nullptr, nullptr, KIT_FIFTH_ALWAYS_ZERO},            // zeph
     {SetupBaccEntry, UpdateBaccEntry, KIT_FIFTH_NONE},    // bacc
-    {nullptr, nullptr, KIT_FIFTH_MAIN_HELD},              // masa
+    {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD},  // masa
     {nullptr, nullptr, KIT_FIFTH_MOVEMENT},               // kaede
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // gyges
     {SetupMaikaEntry, UpdateMaikaEntry, KIT_FIFTH_NONE},  // maika

@@ -98,6 +98,29 @@ void KitSpheres(Robot& r, uint8_t on, short first, short last) {
 
 void KitNewMeleeShotId(Robot& r) { r.meleeShotId = CountShot(r.slot); }
 
+void KitStopChargeSound(Robot& r) {
+    if (!InSlots(r.slot)) return;
+    Sound* charge = g_ChargeSounds[r.slot];
+    if (charge && charge->IsPlaying()) charge->buffer->Stop();
+}
+
+bool KitAirDashDirection(Robot& r) {
+    if (r.airState > 0 && InSlots(r.lockTarget)) {
+        Robot& t = g_Robots[r.lockTarget];
+        D3DXVECTOR3 own, other, d;
+        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&own);
+        t.partNodes[t.partRole[PART_ROLE_ROOT]].GetWorldPosition(&other);
+        D3DXVECTOR3 w = other - own;
+        r.ToLocalFrame(&d, w.x, w.y, w.z);
+        if (d.z < 0) d.z = 0;
+        d.x = 0;
+        D3DXVec3Normalize(&r.dashDirection, &d);
+        return true;
+    }
+    r.dashDirection = D3DXVECTOR3(0, 0, 1);
+    return false;
+}
+
 void KitEndWalk(Robot& r, short c, short motion) {
     KitStart(r, c, motion == 1 ? 2 : 1);
     KitFootstepOnGround(r, c);
@@ -156,8 +179,7 @@ void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring) {
     if (r.subAttackCounter == 0 && c == MOTION_CHANNEL_TORSO) {
         *f.subFire = 1;
         if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_SUB, 0);
-        Sound* charge = g_ChargeSounds[r.slot];
-        if (charge && charge->IsPlaying()) charge->buffer->Stop();
+        KitStopChargeSound(r);
         KitPlaySound(r, g_SubWeaponSounds[r.slot]);
     }
     if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;

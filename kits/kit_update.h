@@ -17,6 +17,7 @@ struct KitFrame {
     uint8_t* mainFire;
     uint8_t* subFire;
     uint8_t* optionFire;
+    bool buttonHeld = false;  // the fifth argument of the kinds whose update takes a held button
 };
 
 // A network battle with more than one player, the slot not ours and played by a human.
@@ -51,6 +52,11 @@ void KitFootstepOnGround(Robot& r, short c);
 void KitSpheres(Robot& r, uint8_t on, short first, short last);
 // A new shot id for the strike that starts now.
 void KitNewMeleeShotId(Robot& r);
+// The slot's charge sound stops if it plays.
+void KitStopChargeSound(Robot& r);
+// The direction of a dash out of an air strike: at the locked target while airborne, level in the
+// robot's frame and never backwards (true), else straight ahead (false).
+bool KitAirDashDirection(Robot& r);
 
 // Standard motion ends.
 void KitEndWalk(Robot& r, short c, short motion);                          // 1, 2

@@ -740,6 +740,14 @@ public:
     // recovery count (weapon_step.cpp; both controllers).
     void RunWeaponStep(bool mainFire, bool subFire, bool optionFire, bool inFlight);
 
+    // --- masa kit ---
+    void SetupMasa();
+    // mainHeld: ATTACK1 is held this frame (0 for robots run on another machine).
+    void UpdateMasa(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool mainHeld);
+    // 1: the first mode with guard pose A back in motion 4; any other value: the second mode.
+    void SetMasaMode(short mode);
+    // The centres and scales of the eight rings of sub Shot subShot, a tornado.
+    void GetMasaTornadoRings(short subShot, D3DXVECTOR3 points[8], float scales[8]);
     // --- maika kit ---
     // kits/maika.cpp. maika's update takes the flight-form controller's requests: only the arm
     // channel runs the weapon actions (8 launches the options); the others rest.

@@ -8,6 +8,7 @@ const std::vector<const RobotModel*>& RobotModels() {
         &CerbeModel(),
         &IcarusModel(),
         &BaccModel(),
+        &MasaModel(),
         &MaikaModel(),
     };
     return models;

@@ -52,6 +52,7 @@ const RobotModel& BaccModel();
 const RobotModel& CerbeModel();
 const RobotModel& PhiloModel();
 const RobotModel& IcarusModel();
+const RobotModel& MasaModel();
 const RobotModel& MaikaModel();
 
 // Every kind with a model, in RobotKind order.
