@@ -364,7 +364,7 @@ void Robot::SetupTarta() {
     BuildSpheres(*this);
     WriteTuning(*this);
     KitWriteEffectColours(*this, kTartaEffects);
-    KitApplyMeleeOnly(*this, {true, -1, 12});
+    KitApplyMeleeOnly(*this, {true, -1, 0, 0, 12});
 }
 
 void Robot::SetTartaMode(short mode) {

@@ -114,15 +114,6 @@ inline MeshMaterial PlainMaterial(float r, float g, float b, float power = 0) {
 }
 inline MeshMaterial GlowMaterial(const std::string& texture) { return TexturedMaterial(texture, {1, 1, 1}); }
 
-// The beams' body: two crossed ribbons a unit across, from z = 0 back to z = -1, which the game
-// stretches from the beam's far end back over its length (and a chain's links between two points).
-MeshBuilder GlowRibbonMesh(const std::string& texture);
-// A glowing square `size` across facing its Z axis, which the game turns to the camera.
-MeshBuilder GlowSquareMesh(const std::string& texture, float size);
-// A round glow from core to rim, with noise; and a glow bright along the middle of v.
-Image RadialGlowPicture(Rgba core, Rgba rim, uint32_t seed);
-Image StripGlowPicture(Rgba core, Rgba rim, uint32_t seed);
-
 // A posed robot seen by a simple camera: every part's mesh placed as the game's node tree places it
 // (rotation then the joint offset, the root scaled by the part scale), flat shaded with a key light.
 struct RobotView {

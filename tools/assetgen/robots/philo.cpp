@@ -5,7 +5,7 @@
 
 #include "kits/philo_parts.h"
 #include "kits/philo_tables.h"
-#include "tools/assetgen/noise.h"
+#include "tools/assetgen/robots/robot_effects.h"
 #include "tools/assetgen/robots/robot_models.h"
 
 namespace assetgen {
@@ -177,14 +177,14 @@ MeshBuilder Special() {
     return m;
 }
 
-MeshBuilder Laser() { return GlowRibbonMesh("philo-laser.png"); }
-MeshBuilder LaserFlare() { return GlowSquareMesh("philo-laser-f.png", 2); }
-MeshBuilder GrowingBeam() { return GlowRibbonMesh("philo-laser2.png"); }
-Image LaserPicture() { return StripGlowPicture(Rgba(230, 255, 255), Rgba(0, 200, 255), 711); }
-Image FlarePicture() { return RadialGlowPicture(Rgba(240, 255, 255), Rgba(0, 180, 255), 712); }
-Image BeamTwoPicture() { return StripGlowPicture(Rgba(240, 255, 255), Rgba(60, 120, 255), 713); }
-Image BladePicture() { return RadialGlowPicture(Rgba(255, 255, 255), Rgba(0, 255, 230), 714); }
-Image SpecialPicture() { return RadialGlowPicture(Rgba(255, 255, 240), Rgba(120, 230, 255), 715); }
+MeshBuilder Laser() { return BeamRibbonMesh("philo-laser.png"); }
+MeshBuilder LaserFlare() { return FacingGlowMesh("philo-laser-f.png", 2); }
+MeshBuilder GrowingBeam() { return BeamRibbonMesh("philo-laser2.png"); }
+Image LaserPicture() { return BeamPicture(Rgba(230, 255, 255), Rgba(0, 200, 255), 711); }
+Image FlarePicture() { return GlowPicture(Rgba(240, 255, 255), Rgba(0, 180, 255), 712); }
+Image BeamTwoPicture() { return BeamPicture(Rgba(240, 255, 255), Rgba(60, 120, 255), 713); }
+Image BladePicture() { return GlowPicture(Rgba(255, 255, 255), Rgba(0, 255, 230), 714); }
+Image SpecialPicture() { return GlowPicture(Rgba(255, 255, 240), Rgba(120, 230, 255), 715); }
 
 RobotView PortraitView() {
     RobotView v;

@@ -8,8 +8,10 @@ const std::vector<const RobotModel*>& RobotModels() {
         &TartaModel(),
         &CerbeModel(),
         &IcarusModel(),
+        &GigaModel(),
         &BaccModel(),
         &MasaModel(),
+        &KaedeModel(),
         &MaikaModel(),
     };
     return models;

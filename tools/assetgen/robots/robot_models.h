@@ -61,7 +61,9 @@ const RobotModel& CerbeModel();
 const RobotModel& PhiloModel();
 const RobotModel& IcarusModel();
 const RobotModel& TartaModel();
+const RobotModel& GigaModel();
 const RobotModel& MasaModel();
+const RobotModel& KaedeModel();
 const RobotModel& MaikaModel();
 
 // Every kind with a model, in RobotKind order.

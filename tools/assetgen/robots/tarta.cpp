@@ -7,6 +7,7 @@
 
 #include "kits/tarta_parts.h"
 #include "kits/tarta_tables.h"
+#include "tools/assetgen/robots/robot_effects.h"
 #include "tools/assetgen/robots/robot_models.h"
 
 namespace assetgen {
@@ -227,14 +228,14 @@ MeshBuilder Rocket() {
     return m;
 }
 
-MeshBuilder Laser() { return GlowRibbonMesh("tarta-laser.png"); }
-MeshBuilder LaserFlare() { return GlowSquareMesh("tarta-laser-f.png", 2); }
-MeshBuilder ChainLink() { return GlowRibbonMesh("tarta-chain.png"); }
-MeshBuilder ChainJoint() { return GlowSquareMesh("tarta-chain-f.png", 2); }
-Image LaserPicture() { return StripGlowPicture(Rgba(225, 235, 255), Rgba(40, 80, 255), 731); }
-Image FlarePicture() { return RadialGlowPicture(Rgba(235, 245, 255), Rgba(40, 120, 255), 732); }
-Image ChainPicture() { return StripGlowPicture(Rgba(255, 255, 255), Rgba(120, 255, 255), 733); }
-Image ChainJointPicture() { return RadialGlowPicture(Rgba(255, 255, 255), Rgba(0, 230, 255), 734); }
+MeshBuilder Laser() { return BeamRibbonMesh("tarta-laser.png"); }
+MeshBuilder LaserFlare() { return FacingGlowMesh("tarta-laser-f.png", 2); }
+MeshBuilder ChainLink() { return BeamRibbonMesh("tarta-chain.png"); }
+MeshBuilder ChainJoint() { return FacingGlowMesh("tarta-chain-f.png", 2); }
+Image LaserPicture() { return BeamPicture(Rgba(225, 235, 255), Rgba(40, 80, 255), 731); }
+Image FlarePicture() { return GlowPicture(Rgba(235, 245, 255), Rgba(40, 120, 255), 732); }
+Image ChainPicture() { return BeamPicture(Rgba(255, 255, 255), Rgba(120, 255, 255), 733); }
+Image ChainJointPicture() { return GlowPicture(Rgba(255, 255, 255), Rgba(0, 230, 255), 734); }
 
 RobotView PortraitView() {
     RobotView v;
