@@ -223,15 +223,17 @@ void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSp
     }
 }
 
-namespace {
-
-// The wait after a strike: the legs channel counts to 10, the others hold; true when it is over.
-bool WaitTen(Robot& r, short c) {
-    if (r.specialCounter >= 10) return true;
+bool KitWaitCounter(Robot& r, short c, short limit) {
+    if (r.specialCounter >= limit) return true;
     if (c == MOTION_CHANNEL_LEGS) r.specialCounter += 1;
     KitHold(r, c);
     return false;
 }
+
+namespace {
+
+// The wait after a strike: the legs channel counts to 10, the others hold; true when it is over.
+bool WaitTen(Robot& r, short c) { return KitWaitCounter(r, c, 10); }
 
 }  // namespace
 

@@ -87,6 +87,8 @@ void KitEndBurstFrame(Robot& r, KitFrame& f, short c, short period, short limit,
 // The 10-frame wait after a strike: the legs channel counts to 10, the others hold; true when it
 // is over.
 bool KitWaitTen(Robot& r, short c);
+// The same wait to another limit.
+bool KitWaitCounter(Robot& r, short c, short limit);
 
 // The option attack of a held special pose: the torso channel fires on the first end (a remote
 // human waits for its peer), then the pose holds ten frames and the robot stands again.

@@ -248,11 +248,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
         r.StartChannelMotion(c, 8, 0);
         return;
     }
-    if (counter < 16) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
-        KitHold(r, c);
-        return;
-    }
+    if (!KitWaitCounter(r, c, 16)) return;
     r.meleeActive = 0;
     r.attackLock = 0;
     KitBackToStanding(r, f, c);

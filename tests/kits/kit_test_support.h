@@ -27,6 +27,15 @@ int FirstFrameOf(const Trace& t, int c, short m) {
     return -1;
 }
 
+// The motions channel c ran, each once, in the order they ran.
+template <typename Trace>
+std::vector<short> MotionRuns(const Trace& t, int c) {
+    std::vector<short> runs;
+    for (const auto& f : t)
+        if (runs.empty() || runs.back() != f.motion[c]) runs.push_back(f.motion[c]);
+    return runs;
+}
+
 // Slot 0 becomes a human player on another machine of a two-player network battle.
 inline void BecomeRemoteHuman() {
     g_GameState.gameMode = 3;

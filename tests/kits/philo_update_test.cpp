@@ -46,14 +46,6 @@ struct Script {
     bool remote = false;  // requests come from the peer's pending actions
 };
 
-// The motions channel c ran, each once in order of first appearance runs.
-std::vector<short> MotionRuns(const Trace& t, int c) {
-    std::vector<short> runs;
-    for (const FrameTrace& f : t)
-        if (runs.empty() || runs.back() != f.motion[c]) runs.push_back(f.motion[c]);
-    return runs;
-}
-
 struct WeaponStateLog : NetSenders {
     std::vector<short> slots;
     void SendWeaponState(short, short attackSlot, short) override { slots.push_back(attackSlot); }

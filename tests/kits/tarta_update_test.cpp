@@ -44,26 +44,6 @@ struct Script {
     int startCount = 0;   // the battle's frame counter on the first frame
 };
 
-// The motions channel c ran, each once in order of first appearance runs.
-std::vector<short> MotionRuns(const Trace& t, int c) {
-    std::vector<short> runs;
-    for (const FrameTrace& f : t)
-        if (runs.empty() || runs.back() != f.motion[c]) runs.push_back(f.motion[c]);
-    return runs;
-}
-
-struct WeaponStateLog : NetSenders {
-    std::vector<short> slots;
-    void SendWeaponState(short, short attackSlot, short) override { slots.push_back(attackSlot); }
-    void SendHitEvent(short, short, short, short, short, short, uint8_t, uint8_t, uint8_t) override {}
-    void SendKillEvent(short, short) override {}
-    void SendMotionSync(short, uint8_t, uint8_t) override {}
-    void SendActionState(short) override {}
-    void SendMeleeCombo(short, short, short) override {}
-    void SendQuickMessageEvent(short, uint8_t) override {}
-    void SendMatchEnd(short, uint8_t) override {}
-};
-
 WeaponStateLog g_Sent;
 
 class TartaUpdateTest : public ::testing::Test {
@@ -90,7 +70,7 @@ protected:
         g_NetPlayState.playerCount = 0;
         g_PlayerSlots[0].state = SLOT_HUMAN;
         ClearNetInterp();
-        g_Sent.slots.clear();
+        g_Sent.sent.clear();
         g_Explosions.ResetAll();
         Robot& r = g_Robots[0];
         r.team = 0;
@@ -126,7 +106,7 @@ protected:
             for (int i = 0; i < RobotBench::SOUND_COUNT; ++i) t.sounds[i] = bench.Playing((RobotBench::SoundId)i);
             for (int i = 0; i < WEAPON_SPHERE_COUNT; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
             t.counter = r.specialCounter;
-            t.sent = (int)g_Sent.slots.size();
+            t.sent = (int)g_Sent.sent.size();
             trace.push_back(t);
         }
         return trace;
@@ -393,18 +373,19 @@ TEST_F(TartaUpdateTest, ScriptedActionSequences) {
 TEST_F(TartaUpdateTest, ThisMachineSendsItsWeaponStates) {
     g_GameState.gameMode = 3;
     g_NetPlayState.playerCount = 2;
+    typedef std::vector<std::vector<short>> Sent;
     Run({"laser", {4, 4, 0, 0}, 40, nullptr, nullptr, nullptr});
-    EXPECT_EQ(g_Sent.slots, (std::vector<short>{ATTACK_SLOT_MAIN, ATTACK_SLOT_MAIN}));
-    g_Sent.slots.clear();
+    EXPECT_EQ(g_Sent.sent, (Sent(2, {0, ATTACK_SLOT_MAIN, 0})));
+    g_Sent.sent.clear();
     Run({"horn", {6, 6, 6, 6}, 30, nullptr, nullptr, nullptr});
-    EXPECT_EQ(g_Sent.slots, (std::vector<short>{ATTACK_SLOT_SUB}));
-    g_Sent.slots.clear();
+    EXPECT_EQ(g_Sent.sent, (Sent{{0, ATTACK_SLOT_SUB, 0}}));
+    g_Sent.sent.clear();
     Run({"rockets", {14, 14, 14, 14}, 40, [](Robot& r) { r.optionStock = 2; }, nullptr, nullptr});
-    EXPECT_EQ(g_Sent.slots, (std::vector<short>{ATTACK_SLOT_OPTION, ATTACK_SLOT_OPTION}));
+    EXPECT_EQ(g_Sent.sent, (Sent(2, {0, ATTACK_SLOT_OPTION, 0})));
     // Outside network play nothing is sent.
     Fresh();
     Run({"laser", {4, 4, 0, 0}, 40, nullptr, nullptr, nullptr});
-    EXPECT_TRUE(g_Sent.slots.empty());
+    EXPECT_TRUE(g_Sent.sent.empty());
 }
 
 TEST_F(TartaUpdateTest, BelowAThousandArmourTheSecondModeStartsOnceWithSparks) {
