@@ -132,6 +132,25 @@ TEST_F(TartaWeaponsTest, AHornLeavesAtTheRightFistOnItsChain) {
     EXPECT_LT(r.subRadius / 5, 0.2f);
 }
 
+TEST_F(TartaWeaponsTest, AFlyingHornsChainRunsFromTheFistToTheHorn) {
+    Robot& r = g_Robots[0];
+    Run(ROBOT_ACTION_SUB_WEAPON, 24);
+    short n = 0;
+    while (n < SHOTS_PER_SLOT && !r.subShots.live[n]) ++n;
+    ASSERT_LT(n, SHOTS_PER_SLOT);
+    D3DXVECTOR3 start;
+    r.GetChainStartPoint(&start, 0);
+    ASSERT_GT(Distance(start, r.subShots.position[n]), 2.0f) << "the horn is well out";
+    r.DrawChain(n, 0);
+    ASSERT_GT(r.chainSampleCount, 2);
+    EXPECT_LT(Distance(r.chainSamples[0], start), 1e-3f);
+    EXPECT_LT(Distance(r.chainSamples[r.chainSampleCount - 1], r.subShots.position[n]), 1e-3f);
+    for (int s = 0; s < r.chainSampleCount; ++s) {
+        const D3DXVECTOR3& q = r.chainSamples[s];
+        EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) << s;
+    }
+}
+
 TEST_F(TartaWeaponsTest, TheSecondModeThrowsAHornFromEachFistUnderTheCapOfFour) {
     Robot& r = g_Robots[0];
     r.armour = 900;
