@@ -57,6 +57,13 @@ void UpdateMaikaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* su
     r.UpdateMaika(actions, mainFire, subFire, optionFire);
 }
 
+void SetupKaedeEntry(Robot& r) { r.SetupKaede(); }
+
+void UpdateKaedeEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                      const KitUpdateExtra& extra) {
+    r.UpdateKaede(actions, mainFire, subFire, optionFire, extra.movement);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
@@ -67,7 +74,7 @@ const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {nullptr, nullptr, KIT_FIFTH_ALWAYS_ZERO},            // zeph
     {SetupBaccEntry, UpdateBaccEntry, KIT_FIFTH_NONE},    // bacc
     {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD},  // masa
-    {nullptr, nullptr, KIT_FIFTH_MOVEMENT},               // kaede
+    {SetupKaedeEntry, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT},  // kaede
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // gyges
     {SetupMaikaEntry, UpdateMaikaEntry, KIT_FIFTH_NONE},  // maika
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // shira

@@ -128,6 +128,17 @@ void KitBuildPartTree(Robot& r, const KitPartTable& t) {
     }
 }
 
+void KitMoveJetsToParts(Robot& r, const short* parts, int count) {
+    D3DXVECTOR3 p;
+    for (int j = 0; j < count && j < r.jetCount && j < ROBOT_MAX_JETS; ++j) {
+        Object3D& n = r.jetNodes[j];
+        n.GetScaledPosition(&p);
+        n.parent = ParentPart(r, parts[j]);
+        n.Attach(n.mesh ? n.mesh : &g_JetMeshes[0], 0, 0, 0, 1.0f);
+        n.SetPosition(p.x, p.y, p.z);
+    }
+}
+
 void KitCopyOffsets(Robot& r, const KitPartTable& t) {
     for (auto& motion : r.motionPositions)
         for (int i = 0; i < ROBOT_MAX_PARTS; ++i) {

@@ -33,6 +33,9 @@ void KitLoadModel(Robot& r, const KitPartTable& t);
 // The root part under the body node at the part scale, every other part under its parent, the jets under
 // the jet parent; each node keeps the position it had.
 void KitBuildPartTree(Robot& r, const KitPartTable& t);
+// Jets that hang on parts of their own instead of the table's jet parent, each keeping its position:
+// jet j goes onto parts[j].
+void KitMoveJetsToParts(Robot& r, const short* parts, int count);
 // The part offsets into the positions of all fifty motions.
 void KitCopyOffsets(Robot& r, const KitPartTable& t);
 // One pose row of 24 rotations into a motion.

@@ -35,6 +35,8 @@ const EffectCase kCases[] = {
      {64, 255, 255}, {0, 128, 240, 255, 128, 255}, true, 0.05f, 0.25f, true},
     {ROBOT_KIND_PHILO, "philo", {0, 128, 128, 255, 240, 255}, false, {}, {0, 255, 255}, {0, 255, 255},
      {0, 128, 128, 255, 250, 255}, false, 0, 0, false},
+    {ROBOT_KIND_KAEDE, "kaede", {0, 128, 240, 255, 128, 255}, true, {240, 255, 0, 128, 128, 255}, {128, 255, 255},
+     {128, 255, 255}, {0, 128, 240, 255, 128, 255}, true, 0.05f, 0.25f, true},
     {ROBOT_KIND_GIGA, "giga", {192, 128, 192, 64, 192, 255}, true, {64, 255, 0, 255, 240, 255}, {255, 255, 255},
      {0, 255, 255}, {64, 128, 0, 64, 240, 255}, true, 0.1f, 0.5f, false},
 };
@@ -110,6 +112,7 @@ const MeleeOnlyCase kMeleeOnlyCases[] = {
     {ROBOT_KIND_CERBE, "cerbe", true, 12, -1, -1},
     {ROBOT_KIND_ICARUS, "icarus", false, 12, -1, -1},
     {ROBOT_KIND_PHILO, "philo", true, 12, -1, -1},
+    {ROBOT_KIND_KAEDE, "kaede", false, -1, -1, -1},
     {ROBOT_KIND_GIGA, "giga", false, -1, 2, 30},
 };
 

@@ -10,6 +10,7 @@ const std::vector<const RobotModel*>& RobotModels() {
         &GigaModel(),
         &BaccModel(),
         &MasaModel(),
+        &KaedeModel(),
         &MaikaModel(),
     };
     return models;

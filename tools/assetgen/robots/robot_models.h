@@ -54,6 +54,7 @@ const RobotModel& PhiloModel();
 const RobotModel& IcarusModel();
 const RobotModel& GigaModel();
 const RobotModel& MasaModel();
+const RobotModel& KaedeModel();
 const RobotModel& MaikaModel();
 
 // Every kind with a model, in RobotKind order.
