@@ -326,10 +326,6 @@ const KitQuat (*GigaPoseRows())[KIT_MAX_PARTS] {
     return rows;
 }
 
-const KitQuat* GigaPoseOf(short motion) {
-    return KitPoseOfMotion(kGigaPoseGroups, GIGA_POSE_GROUPS, GigaPoseRows(), motion);
-}
-
 const short kGigaDurations[50] = {
     8,  10, 10, 8,  8,  16, 18, 4,  16, 16,  // 0-9
     4,  8,  8,  7,  8,  7,  8,  -1, -1, -1,  // 10-19: 10 is fixed at 4
