@@ -32,6 +32,13 @@ void UpdateIcarusEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* s
     r.UpdateIcarus(actions, mainFire, subFire, optionFire);
 }
 
+void SetupGigaEntry(Robot& r) { r.SetupGiga(); }
+
+void UpdateGigaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                     const KitUpdateExtra& extra) {
+    r.UpdateGiga(actions, mainFire, subFire, optionFire, extra.buttonHeld != 0);
+}
+
 // masa's setup is followed by its first mode, as every build of it is.
 void SetupMasaEntry(Robot& r) {
     r.SetupMasa();
@@ -63,7 +70,7 @@ const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // tarta
     {SetupCerbeEntry, UpdateCerbeEntry, KIT_FIFTH_NONE},  // cerbe
     {SetupIcarusEntry, UpdateIcarusEntry, KIT_FIFTH_NONE},  // icarus
-    {nullptr, nullptr, KIT_FIFTH_SUB_HELD},               // giga
+    {SetupGigaEntry, UpdateGigaEntry, KIT_FIFTH_SUB_HELD},  // giga
     {nullptr, nullptr, KIT_FIFTH_ALWAYS_ZERO},            // zeph
     {SetupBaccEntry, UpdateBaccEntry, KIT_FIFTH_NONE},    // bacc
     {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD},  // masa

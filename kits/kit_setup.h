@@ -77,13 +77,17 @@ struct KitEffectColours {
     bool hasSecondBurst;
     float secondSizeMin, secondSizeMax;
 };
-void KitWriteEffectColours(Robot& r, const KitEffectColours& e);
+// writesSpread false leaves the fourth burst's spread as it is.
+void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSpread = true);
 
 // What the melee-only battle rule takes from a kind: always the main and sub stocks, the option
-// stock and live cap where the kind has options, and the blade range where the kind shortens it.
+// stock and live cap where the kind has options, and the blade range where the kind shortens it;
+// a kind that keeps its options may still have them capped and shortened.
 struct KitMeleeOnly {
     bool clearsOptions;
-    short bladeRange;  // -1 keeps the kind's own
+    short bladeRange;   // -1 keeps the kind's own
+    short optionCap;    // above 0: the option shots allowed live at once
+    float optionRange;  // above 0: how far the option shots fly
 };
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m);
 

@@ -7,6 +7,7 @@ const std::vector<const RobotModel*>& RobotModels() {
         &PhiloModel(),
         &CerbeModel(),
         &IcarusModel(),
+        &GigaModel(),
         &BaccModel(),
         &MasaModel(),
         &KaedeModel(),

@@ -52,6 +52,7 @@ const RobotModel& BaccModel();
 const RobotModel& CerbeModel();
 const RobotModel& PhiloModel();
 const RobotModel& IcarusModel();
+const RobotModel& GigaModel();
 const RobotModel& MasaModel();
 const RobotModel& KaedeModel();
 const RobotModel& MaikaModel();
