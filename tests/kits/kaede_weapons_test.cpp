@@ -1,7 +1,7 @@
 // kaede's kit with the real fire routines behind its flags, set up from the generated tree: the
 // burst leaves from the right sword's point and pays for each shot, the throw leaves from the sword
-// or swords its pose raised, the two-sword throw spirals out, and the melee-only rule leaves the
-// burst without a shot.
+// or swords its pose raised, the two-sword throw spirals out, the melee-only rule leaves the burst
+// without a shot, and the body drawn through the vanish comes out whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,6 +32,14 @@ float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return D3DXVec3Length(&d);
 }
 
+// The length of a part's world x and y axes.
+void AxisLengths(Robot& r, int part, float* x, float* y) {
+    D3DXMATRIX w;
+    r.partNodes[part].GetWorldMatrix(&w);
+    *x = std::sqrt(w._11 * w._11 + w._12 * w._12 + w._13 * w._13);
+    *y = std::sqrt(w._21 * w._21 + w._22 * w._22 + w._23 * w._23);
+}
+
 class KaedeWeaponsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,17 +50,18 @@ protected:
         r.Setup(true, 0, ROBOT_KIND_KAEDE, false);
         r.airState = 0;
         r.lockTarget = -1;
+        g_GameState.skipDraw = 0;
     }
 
-    // Frames of one action on every channel, the flags handed to the fire routines as the
-    // controller does. Where a shot left, the launch point's distance from the sword that fired it
+    // Frames of one action on every channel (-1: what runs goes on), the flags handed to the fire
+    // routines as the controller does. Where a shot left, the launch point's distance from the sword that fired it
     // (right for the fire shots, right or left by the shot's side for the throws) is kept.
     void Run(short action, int frames) {
         Robot& r = g_Robots[0];
         for (int f = 0; f < frames; ++f) {
             g_GameState.frameCounter = (short)f;
             short actions[4] = {action, action, action, action};
-            if (f > 0)
+            if (f > 0 || action < 0)
                 for (int c = 0; c < 4; ++c) actions[c] = r.channelAction[c];
             uint8_t mainFire = 0, subFire = 0, optionFire = 0;
             r.UpdateKaede(actions, &mainFire, &subFire, &optionFire, D3DXVECTOR3(0, 0, 0));
@@ -155,6 +164,37 @@ TEST_F(KaedeWeaponsTest, InTheMeleeOnlyRuleTheBurstEndsWithoutAShot) {
     EXPECT_EQ(mainTriggers, 0) << "the burst ends at once without stock";
     EXPECT_EQ(r.channelMotion[MOTION_CHANNEL_RIGHT_ARM], 0);
     EXPECT_EQ(r.optionStock, 4) << "the vanishes stay";
+}
+
+// Through the vanish the body is drawn squashed across by the hold's share, and the next pose update
+// gives the parts back their own scale, so kaede stands whole again once the vanish is over.
+TEST_F(KaedeWeaponsTest, TheVanishSquashesTheBodyAndTheNextPoseMakesItWhole) {
+    Robot& r = g_Robots[0];
+    float x0, y0;
+    AxisLengths(r, 0, &x0, &y0);
+    ASSERT_GT(x0, 0.0f);
+    Run(ROBOT_ACTION_SPECIAL, 13);  // the vanish at frame 9, then three more ends
+    ASSERT_EQ(r.channelMotion[0], 40);
+    ASSERT_EQ(r.optionAttackCounter, 4);
+    r.DrawBody(1);
+    float x, y;
+    AxisLengths(r, 0, &x, &y);
+    EXPECT_NEAR(x, x0 * 4 / 8, x0 * 0.02f) << "squashed across by the hold's share";
+    EXPECT_NEAR(y, y0, y0 * 0.02f) << "its height kept";
+    for (int f = 0; f < 5; ++f) {
+        Run(-1, 1);
+        r.DrawBody(1);
+    }
+    ASSERT_EQ(r.channelMotion[0], 0) << "the vanish is over";
+    Run(-1, 1);
+    r.DrawBody(1);
+    for (int i = 0; i < r.partCount; ++i) {
+        SCOPED_TRACE(i);
+        AxisLengths(r, i, &x, &y);
+        EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+        EXPECT_NEAR(x, y, y * 0.02f) << "whole again";
+        EXPECT_NEAR(y, y0, y0 * 0.02f);
+    }
 }
 
 }  // namespace
