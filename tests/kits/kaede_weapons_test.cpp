@@ -1,7 +1,8 @@
 // kaede's kit with the real fire routines behind its flags, set up from the generated tree: the
 // burst leaves from the right sword's point and pays for each shot, the throw leaves from the sword
 // or swords its pose raised, the two-sword throw spirals out, the melee-only rule leaves the burst
-// without a shot, and the body drawn through the vanish comes out whole.
+// without a shot, its guard turns a bullet back, and the body drawn through the vanish comes out
+// whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -164,6 +165,37 @@ TEST_F(KaedeWeaponsTest, InTheMeleeOnlyRuleTheBurstEndsWithoutAShot) {
     EXPECT_EQ(mainTriggers, 0) << "the burst ends at once without stock";
     EXPECT_EQ(r.channelMotion[MOTION_CHANNEL_RIGHT_ARM], 0);
     EXPECT_EQ(r.optionStock, 4) << "the vanishes stay";
+}
+
+// kaede guarding, by its own guard action, turns a bullet back at its shooter (an icarus set up from
+// the tree as well) and takes nothing from it; the bullet then flies home to the icarus.
+TEST_F(KaedeWeaponsTest, ItsGuardTurnsABulletBackAtItsShooter) {
+    Robot& r = g_Robots[0];
+    Robot& shooter = g_Robots[1];
+    shooter.team = 1;
+    shooter.Setup(false, 1, ROBOT_KIND_ICARUS, false);
+    Run(ROBOT_ACTION_GUARD, 8);
+    ASSERT_EQ(r.guarding, 1) << "the guard pose held";
+    const short armour = r.armour;
+    ShotTable& t = shooter.mainShots;
+    for (short j = 0; j < SHOTS_PER_SLOT; ++j) t.live[j] = 0, t.deflectedBy[j] = -1;
+    D3DXVECTOR3 at;
+    r.bodySphereNodes[1].GetWorldPosition(&at);
+    t.live[4] = 1;
+    t.position[4] = at + D3DXVECTOR3(0, 0, 0.2f);
+    t.launchPoint[4] = at + D3DXVECTOR3(0, 0, 9);
+    t.direction[4] = D3DXVECTOR3(0, 0, -1);  // into kaede's face
+    t.up[4] = D3DXVECTOR3(0, 1, 0);
+    t.target[4] = {0, SHOT_TARGET_ROBOT, 0};
+    r.CheckShotHits(ATTACK_SLOT_MAIN);
+    EXPECT_EQ(t.deflectedBy[4], 0);
+    EXPECT_EQ(t.live[4], 1);
+    EXPECT_EQ(t.target[4].robot, 1) << "home to the icarus";
+    EXPECT_GT(t.direction[4].z, 0.9f);
+    EXPECT_EQ(r.armour, armour);
+    r.CheckShotHits(ATTACK_SLOT_MAIN);
+    EXPECT_EQ(r.armour, armour) << "never the kaede again";
+    t.live[4] = 0;
 }
 
 // Through the vanish the body is drawn squashed across by the hold's share, and the next pose update
