@@ -194,12 +194,11 @@ void StartSecondStrike(Robot& r, short c, short motion) {
     if (motion == 25) r.specialCounter = 14;
     if (motion == 29 && c == MOTION_CHANNEL_TORSO) {
         KitSpheres(r, 1, 0, 3);
-        r.specialCounter = 0;
         AimRisingSlash(r);
         r.StartDash();
         r.dashState = 1;
         r.dashFrame = 0;
-        r.specialCounter = 0;
+        r.specialCounter = 0;  // the turns count from here
         r.attackLock = 0;
     }
     if (c == MOTION_CHANNEL_RIGHT_ARM) {
