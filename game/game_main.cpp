@@ -4,6 +4,9 @@
 #include "engine/input.h"
 #include "engine/music_device.h"
 #include "engine/texture.h"
+#include "frontend/replay_file.h"
+#include "frontend/text_input_box.h"
+#include "frontend/title_scene.h"
 #include "game/arena.h"
 #include "game/battle_drawing.h"
 #include "game/game_state.h"
@@ -21,6 +24,7 @@
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int) { return RunApplication(instance, {InitGame, ShutdownGame}); }
 
 void InitGame() {
+    InstallReplayRecorder();
     SetWindowTitle("Tessor Vorlans - Version 0.05");
     SetQuitKey(DIK_F12);
     EnableJoysticks(1);
@@ -45,6 +49,8 @@ void InitGame() {
     g_LimitWallFocus = WatchedRobotCore;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
+    // g_SceneInit is still set from start-up, so the title initialises itself on its first frame.
+    g_App.scene = TitleScene;
 }
 
 void ShutdownGame() {
@@ -56,4 +62,5 @@ void ShutdownGame() {
     CloseReplay();
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
+    TextInputBox::Close();
 }

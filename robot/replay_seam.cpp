@@ -1,5 +1,9 @@
 #include "robot/replay_seam.h"
 
+#include <cstring>
+
+#include "engine/debug_log.h"
+
 static ReplayService* s_replay = nullptr;
 
 void SetReplayService(ReplayService* service) { s_replay = service; }
@@ -33,4 +37,22 @@ void FlushReplay() {
 
 void CloseReplay() {
     if (s_replay) s_replay->CloseReplay();
+}
+
+void RecordShotValues(short slot, const uint8_t values[REPLAY_SHOT_VALUE_COUNT]) {
+    uint8_t record[REPLAY_SHOT_VALUES_SIZE] = {REPLAY_KIND_SHOT_VALUES, 0, 0, 0};
+    memcpy(record + 4, values, REPLAY_SHOT_VALUE_COUNT);
+    RecordReplayItem(record, sizeof record, slot);
+}
+
+bool TakeShotValues(short slot, uint8_t values[REPLAY_SHOT_VALUE_COUNT]) {
+    const ReplayRecordView r = CurrentReplayRecord();
+    if (!r.payload || r.length != REPLAY_SHOT_VALUES_SIZE || (r.payload[0] & 15) != REPLAY_KIND_SHOT_VALUES ||
+        r.value != (uint32_t)slot) {
+        DebugLog("リプレイデータ不整合(2)!!\n");
+        return false;
+    }
+    memcpy(values, r.payload + 4, REPLAY_SHOT_VALUE_COUNT);
+    ReadReplayItem();
+    return true;
 }

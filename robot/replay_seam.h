@@ -5,6 +5,17 @@
 
 #include <cstdint>
 
+// Record kinds of the replay's own (the low four bits of the payload's first byte); the others are
+// recorded game messages.
+#define REPLAY_KIND_SHOT_VALUES 13
+#define REPLAY_KIND_STATE_FRAME 14
+#define REPLAY_SHOT_VALUES_SIZE 12
+#define REPLAY_SHOT_VALUE_COUNT 8
+#define REPLAY_STATE_FRAME_SIZE 28
+#define REPLAY_DESTROYED_SIZE 4
+// The destroyed record: a state frame of sub-kind 2 in its short form.
+#define REPLAY_DESTROYED_WORD 0x0008000Eu
+
 // The record last read by ReadReplayItem: its stored length, value and payload (null and 0 when
 // nothing has been read).
 struct ReplayRecordView {
@@ -37,3 +48,10 @@ uint8_t CheckStateFrame(short slot, int* inputOut);
 ReplayRecordView CurrentReplayRecord();
 void FlushReplay();
 void CloseReplay();
+
+// The eight shot values a kit draws at random for a volley: recorded with the slot while a replay
+// is written.
+void RecordShotValues(short slot, const uint8_t values[REPLAY_SHOT_VALUE_COUNT]);
+// While a replay plays: when the current record is the slot's shot values, copies them into values
+// and moves on to the next record (true); otherwise logs the mismatch and leaves values as they were.
+bool TakeShotValues(short slot, uint8_t values[REPLAY_SHOT_VALUE_COUNT]);
