@@ -15,6 +15,7 @@
 #include "game/input_bits.h"
 #include "platform/input/fake_input.h"
 #include "robot/battle_stats.h"
+#include "robot/message_log.h"
 #include "robot/net_interp.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
@@ -80,6 +81,21 @@ TEST_F(BattleFrames, EscapeLeavesForTheSetupAndReleasesTheBattle) {
     EXPECT_EQ(g_GameState.inBattle, 0);
     for (const Robot& r : g_Robots) EXPECT_EQ(r.state, ROBOT_STATE_ABSENT);
     EXPECT_EQ(g_Arena.meshCount, 0);
+    // The battle's message lines go with it.
+    for (const HudBlock& block : g_HudBlocks)
+        for (const Texture& t : block.messageTextures) EXPECT_EQ(t.texture, nullptr);
+}
+
+TEST_F(BattleFrames, ShuttingTheGameDownInABattleReleasesIt) {
+    StartBaccPair();
+    RunFrame();
+    ASSERT_GT(g_Arena.meshCount, 0);
+    runner.reset();  // the game's shut-down, then the platform's
+    EXPECT_EQ(g_Arena.meshCount, 0);
+    for (const Robot& r : g_Robots) {
+        EXPECT_EQ(r.state, ROBOT_STATE_ABSENT);
+        EXPECT_EQ(r.partMeshes[0].d3dxMesh, nullptr);
+    }
 }
 
 TEST_F(BattleFrames, EscapeDoesNothingWhileTheChatBoxIsOpen) {
