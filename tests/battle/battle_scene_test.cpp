@@ -6,6 +6,7 @@
 
 #include "engine/app.h"
 #include "engine/input.h"
+#include "frontend/text_input_box.h"
 #include "game/arena.h"
 #include "game/battle_drawing.h"
 #include "game/battle_drivers.h"
@@ -148,9 +149,12 @@ TEST_F(BattleFrames, AFrameAfterTheSceneWasReplacedDoesNothing) {
 TEST_F(BattleFrames, TheBattleEndsInTheFrameATeamRunsOut) {
     StartBaccPair(1);
     g_TeamPotential[1] = -1;
+    g_ChatOpen = 1;  // the end does not wait for the player to finish typing
     RunFrame();
     EXPECT_EQ(g_App.scene, SingleResultScene);
     EXPECT_EQ(g_GameState.inBattle, 0);
+    EXPECT_EQ(g_ChatOpen, 0);
+    EXPECT_FALSE(TextInputBox::IsOpen());
     // The result shows the robots: they stay loaded until it is done.
     EXPECT_EQ(g_Robots[0].state, ROBOT_STATE_ACTIVE);
     EXPECT_GT(g_Arena.meshCount, 0);
