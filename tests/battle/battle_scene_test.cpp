@@ -17,6 +17,9 @@
 #include "platform/input/fake_input.h"
 #include "robot/battle_stats.h"
 #include "robot/message_log.h"
+#include "engine/frame_timer.h"
+#include "weapons/direction_markers.h"
+#include "weapons/explosions.h"
 #include "robot/net_interp.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
@@ -133,6 +136,23 @@ TEST_F(BattleFrames, WhileTheChatBoxIsOpenOnlyEveryThirtiethFrameIsDrawn) {
     BattleScene();  // 60
     EXPECT_EQ(g_GameState.skipDraw, 0);
     g_ChatOpen = 0;
+}
+
+// A frame the timer gives up drawing still runs every game step the drawing used to carry.
+TEST_F(BattleFrames, AFrameWhoseDrawingIsSkippedStillAgesWhatTheGameReads) {
+    StartBaccPair();
+    g_GameState.frameCounter = 1;  // not a frame of the robots' own markers
+    g_DirectionMarkers[3] = DirectionMarker{DIRECTION_MARKER_DANGER, 10};
+    const D3DXVECTOR3 p = HeadingPosition(g_Robots[1]);
+    const short e = g_Explosions.Spawn(0, 1, 0, p.x, p.y + 1, p.z, 0, 1.0f, 0.1f, 20);
+    ASSERT_GE(e, 0);
+    const uint16_t age = g_Explosions.records[1][e].frame;
+    g_FrameTimer.skipFrame = 1;
+    BattleScene();
+    EXPECT_EQ(g_GameState.skipDraw, 1);
+    EXPECT_EQ(g_DirectionMarkers[3].framesLeft, 9);
+    EXPECT_EQ(g_Explosions.records[1][e].frame, age + 1);
+    g_FrameTimer.skipFrame = 0;
 }
 
 TEST_F(BattleFrames, AFrameAfterTheSceneWasReplacedDoesNothing) {
