@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/primitives.h"
 #include "engine/render_states.h"
+#include "frontend/replay_scene.h"
 #include "frontend/single_kinds.h"
 #include "frontend/single_menu.h"
 #include "frontend/single_setup.h"
@@ -95,9 +96,16 @@ void ChooseItem() {
             g_App.scene = SingleSetupScene;
             StopTrack();
             break;
-        // Network play, replays and options come with their own scenes; until then the title stays.
-        case TITLE_ITEM_NETWORK_PLAY:
         case TITLE_ITEM_REPLAYS:
+            PlaceLogo(0.5f, 450, 32, 420);
+            g_SceneInit = 1;
+            // Playing a replay loads its recorded game state; leaving the replay screen puts this back.
+            g_SavedGameState = g_GameState;
+            g_App.scene = ReplayScene;
+            StopTrack();
+            break;
+        // Network play and options come with their own scenes; until then the title stays.
+        case TITLE_ITEM_NETWORK_PLAY:
         case TITLE_ITEM_OPTIONS:
             break;
         case TITLE_ITEM_EXIT:
