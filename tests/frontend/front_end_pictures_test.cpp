@@ -46,25 +46,13 @@ TEST_F(FrontEndPictureTest, TitleShowsItsMenuAndNotices) {
 
 // Pixels of the greyed leader mark: mid grey, neither light nor dark.
 int GreyPixels(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x) {
-            D3DCOLOR c = p[size_t(y) * 640 + x];
-            int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            n += r > 70 && r < 120 && g > 70 && g < 120 && b > 70 && b < 120;
-        }
-    return n;
+    auto mid = [](int v) { return v > 70 && v < 120; };
+    return CountPixels(p, x1, y1, x2, y2, [&](int r, int g, int b) { return mid(r) && mid(g) && mid(b); });
 }
 
 // Pixels of a warm colour: red well above blue.
 int RedPixels(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x) {
-            D3DCOLOR c = p[size_t(y) * 640 + x];
-            n += ((c >> 16) & 0xFF) > 150 && (c & 0xFF) < 100;
-        }
-    return n;
+    return CountPixels(p, x1, y1, x2, y2, [](int r, int, int b) { return r > 150 && b < 100; });
 }
 
 class SetupPictureTest : public FrontEndPictureTest {
