@@ -164,7 +164,9 @@ TEST_F(ReplaySceneTest, ARefusedReplayShowsTheErrorWindowAndEscapeLeavesTheSetti
         EXPECT_EQ(g_App.scene, ReplayScene);
         EXPECT_EQ(g_GameState.replayPlaying, 0);
         EXPECT_EQ(g_ReplayFile, nullptr);
-        if (c.foreignVersion) EXPECT_EQ(g_GameState.arenaIndex, 9);
+        if (c.foreignVersion) {
+            EXPECT_EQ(g_GameState.arenaIndex, 9);
+        }
         // One line of 29 bytes: the window is centred on it.
         EXPECT_TRUE(DrewBox(164, 200, 476, 280));
         PressOnce(DIK_ESCAPE);
