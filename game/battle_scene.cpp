@@ -276,13 +276,7 @@ void StartBattleFrames() {
     g_App.scene = BattleScene;
 }
 
-void BattleScene() {
-    if (g_GameState.replayPlaying) FeedReplayMessages();
-    EnterCriticalSection(&g_NetLock);
-    if (g_App.scene != BattleScene) {
-        LeaveCriticalSection(&g_NetLock);
-        return;
-    }
+void RunBattleFrameGame() {
     AdvanceFrameCounters();
     if (NetworkGame()) {
         if (BattleNetService* net = GetBattleNetService()) net->BeginNetworkFrame(g_GameState.frameCounter);
@@ -292,6 +286,16 @@ void BattleScene() {
     RunRemoteRobots();
     UpdateCameras();
     RunBattleFrameUpdates();
+}
+
+void BattleScene() {
+    if (g_GameState.replayPlaying) FeedReplayMessages();
+    EnterCriticalSection(&g_NetLock);
+    if (g_App.scene != BattleScene) {
+        LeaveCriticalSection(&g_NetLock);
+        return;
+    }
+    RunBattleFrameGame();
     DrawBattleFrame();
     // The HUD's own step comes after its drawing, drawn or not.
     HudRobot().UpdateHud();
