@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "game/arena.h"
 #include "frontend/replay_playback.h"
+#include "frontend/text_input_box.h"
 #include "game/battle_drawing.h"
 #include "game/battle_drivers.h"
 #include "game/battle_net_seam.h"
@@ -307,8 +308,11 @@ void BattleScene() {
         LeaveToMenus();
     } else if ((g_GameState.gameMode == 2 || NetworkGame()) && BattleDecided()) {
         StopBattleSounds();
-        // The chat box of a network battle is closed by the network service with the result.
+        // The chat box is closed and left empty and short, so that nothing typed survives the battle.
+        TextInputBox::Close();
         g_ChatOpen = 0;
+        TextInputBox::Open("", 5, 10, 465, 450, true, false);
+        TextInputBox::Close();
         if (g_GameState.replayRecording) FlushReplay();
         GoToResult();
     }
