@@ -158,8 +158,9 @@ BattleOutcome BattleRunner::Run(const BattleSpec& spec, const std::function<void
     gs.battleRule = spec.rule;
     gs.gameLevel = spec.level;
     gs.effectLevel = spec.effectLevel;
-    gs.watchedSlot = WATCH_OWN_ROBOT;
-    gs.replayPlaying = gs.replayRecording = 0;
+    gs.watchedSlot = spec.watchedSlot;
+    gs.replayPlaying = 0;
+    gs.replayRecording = spec.recordReplay ? 1 : 0;
     gs.musicOn = 0;
     gs.localSlot = 0;
     bool leader[2] = {false, false};
