@@ -166,6 +166,14 @@ void FreeInput() {
     }
 }
 
+namespace {
+uint8_t g_suppressedKeys[256];
+}
+
+void SuppressKeyUntilReleased(int key) {
+    if (key >= 0 && key < 256) g_suppressedKeys[key] = 1;
+}
+
 void PollKeyboard() {
     memcpy(g_PrevKeyState, g_KeyState, sizeof g_KeyState);
     if (!g_KeyboardDevice) {
@@ -179,6 +187,13 @@ void PollKeyboard() {
             DebugLog("キーボードのアクセス権を失いました.\n");
             g_KeyboardDevice->Acquire();
         }
+    }
+    for (int k = 0; k < 256; ++k) {
+        if (!g_suppressedKeys[k]) continue;
+        if (g_KeyState[k] & 0x80)
+            g_KeyState[k] = 0;
+        else
+            g_suppressedKeys[k] = 0;
     }
 }
 

@@ -65,6 +65,8 @@ void PollJoysticks();
 ButtonState KeyState(int key);
 int FirstPressedKey();
 void ClearKeyboardState();
+// The key reads as up from the next poll until it is let go (a key another window took).
+void SuppressKeyUntilReleased(int key);
 void SetQuitKey(uint8_t key);
 ButtonState MouseButtonState(int button);
 POINT GetMousePos();

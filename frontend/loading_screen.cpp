@@ -7,11 +7,7 @@
 #include "game/globals.h"
 
 void DrawLoadingScreen() {
-    if (!BeginFrame(0xFF000000)) return;
-    g_Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    SetLighting(FALSE);
-    SetAlphaBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-    g_Device->SetTexture(0, nullptr);
+    if (!BeginMenuFrame()) return;
     DrawMenuBackground();
     for (int i = 0; i < 6; ++i) {
         Sprite& s = g_NlSprites[i];
@@ -31,7 +27,5 @@ void DrawLoadingScreen() {
     for (int i = 0; i < count; ++i) tiles[i].Draw(32 * i, 5);
     for (Sprite& s : g_ZvSprites) s.Draw();
     DrawVersionBanner(449, 450);
-    g_Device->SetTexture(0, nullptr);
-    SetLighting(TRUE);
-    EndFrame();
+    EndMenuFrame();
 }

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "engine/device3d.h"
 #include "engine/input.h"
+#include "engine/render_states.h"
 #include "game/draw_utils.h"
 #include "game/game_state.h"
 #include "game/globals.h"
@@ -17,6 +19,21 @@ bool MenuKeyPressed(int key) { return KeyState(key) == BUTTON_PRESSED; }
 
 void PlayMenuSound(Sound* sound) {
     if (g_GameState.soundOn && sound) sound->Play(0);
+}
+
+bool BeginMenuFrame() {
+    if (!BeginFrame(0xFF000000)) return false;
+    g_Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    SetLighting(FALSE);
+    SetAlphaBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    g_Device->SetTexture(0, nullptr);
+    return true;
+}
+
+void EndMenuFrame() {
+    g_Device->SetTexture(0, nullptr);
+    SetLighting(TRUE);
+    EndFrame();
 }
 
 void DrawMenuBackground() {

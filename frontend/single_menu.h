@@ -24,6 +24,11 @@ bool MenuKeyPressed(int key);
 // Plays a menu sound when sound is on; a sound that failed to load plays as nothing.
 void PlayMenuSound(Sound* sound);
 
+// A menu frame: cleared black, fog and lighting off, translucent drawing, no texture. False when
+// the device gives no frame (nothing may be drawn then).
+bool BeginMenuFrame();
+// Lighting back on and the picture presented.
+void EndMenuFrame();
 // The grey gradient over the whole picture and the four background pictures.
 void DrawMenuBackground();
 // Makes the screen title's dark and light copies (g_MenuTextTextures 0 and 1) at the height, bold.

@@ -3,18 +3,18 @@
 #include <cstring>
 
 #include "engine/app.h"
-#include "engine/input.h"
 #include "engine/device3d.h"
+#include "engine/input.h"
 #include "engine/primitives.h"
 #include "engine/render_states.h"
 #include "engine/texture.h"
 #include "frontend/loading_screen.h"
 #include "frontend/single_kinds.h"
 #include "frontend/single_menu.h"
-#include "frontend/single_scene_links.h"
 #include "frontend/single_state.h"
 #include "frontend/title_scene.h"
 #include "game/arena.h"
+#include "game/battle_setup.h"
 #include "game/draw_utils.h"
 #include "game/game_state.h"
 #include "game/globals.h"
@@ -201,11 +201,7 @@ void DrawSetupCursor() {
 }
 
 void DrawSetup() {
-    if (!BeginFrame(0xFF000000)) return;
-    g_Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    SetLighting(FALSE);
-    SetAlphaBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-    g_Device->SetTexture(0, nullptr);
+    if (!BeginMenuFrame()) return;
     SetTextStyle(g_GameState.fontName, 16, 0xFFC0C0C0);
     DrawMenuBackground();
     const char* title = g_GuideMessages[3];
@@ -232,9 +228,7 @@ void DrawSetup() {
         DrawText2D(515, 282, g_RuleTexts[2 * rule + 1]);
     }
     DrawSetupCursor();
-    g_Device->SetTexture(0, nullptr);
-    SetLighting(TRUE);
-    EndFrame();
+    EndMenuFrame();
 }
 
 void InitSetup() {

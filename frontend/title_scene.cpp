@@ -4,17 +4,17 @@
 #include <cstring>
 
 #include "engine/app.h"
-#include "engine/input.h"
 #include "engine/device3d.h"
+#include "engine/input.h"
 #include "engine/primitives.h"
 #include "engine/render_states.h"
 #include "frontend/replay_scene.h"
 #include "frontend/single_kinds.h"
 #include "frontend/single_menu.h"
-#include "frontend/single_scene_links.h"
 #include "frontend/single_setup.h"
 #include "frontend/single_state.h"
 #include "game/draw_utils.h"
+#include "game/emblems.h"
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/music_player.h"
@@ -148,11 +148,7 @@ D3DCOLOR Grey(short level) {
 }
 
 void DrawTitle() {
-    if (!BeginFrame(0xFF000000)) return;
-    g_Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    SetLighting(FALSE);
-    SetAlphaBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-    g_Device->SetTexture(0, nullptr);
+    if (!BeginMenuFrame()) return;
     StepGrey(0);
     StepGrey(1);
     FillGradientRect2D(0, 0, 640, 480, Grey(g_TitleGrey[0]), Grey(g_TitleGrey[1]));
@@ -176,9 +172,7 @@ void DrawTitle() {
         DrawOutlinedPair(&g_MenuTextTextures[2], &g_MenuTextTextures[3], 519, 438);
         if (g_TitleFade == 0) g_TitleFade = TITLE_MENU_ACTIVE;
     }
-    g_Device->SetTexture(0, nullptr);
-    SetLighting(TRUE);
-    EndFrame();
+    EndMenuFrame();
 }
 
 }  // namespace

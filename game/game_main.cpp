@@ -5,6 +5,7 @@
 #include "engine/music_device.h"
 #include "engine/texture.h"
 #include "frontend/replay_file.h"
+#include "frontend/text_input_box.h"
 #include "frontend/title_scene.h"
 #include "game/arena.h"
 #include "game/battle_drawing.h"
@@ -61,4 +62,5 @@ void ShutdownGame() {
     CloseReplay();
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
+    TextInputBox::Close();
 }

@@ -135,27 +135,9 @@ void SwordSpheres(Robot& r) {
     if (r.specialState) KitSpheres(r, 1, 2, 3);
 }
 
-// Motion 5 holds while the burst runs: one bullet on each frame whose counter is a multiple of 4,
-// up to three, while the next main slot is free and there is stock.
+// Motion 5 holds while the burst runs: one bullet every 4 frames, up to three.
 void EndBurstFrame(Robot& r, KitFrame& f, short c) {
-    KitHold(r, c);
-    if (f.remote) {
-        if (g_NetInterp[r.slot].pendingWeaponSlot == -1) return;  // the peer ends its own burst
-    } else {
-        if (g_GameState.frameCounter % 4 != 0) return;
-        const ShotTable& t = r.mainShots;
-        bool nextLive = t.nextShot >= 0 && t.nextShot < SHOTS_PER_SLOT && t.live[t.nextShot];
-        if (nextLive || r.mainStock < 1 || r.mainVolleyCount >= 3) {
-            KitStart(r, c, 6);
-            return;
-        }
-    }
-    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
-    r.mainVolleyCount += 1;
-    *f.mainFire = 1;
-    KitPlaySound(r, g_MainWeaponSounds[r.slot][1]);
-    g_NetInterp[r.slot].pendingWeaponSlot = -1;
-    if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
+    KitEndBurstFrame(r, f, c, 4, 3, g_MainWeaponSounds[r.slot][1]);
 }
 
 void EndSubHold(Robot& r, KitFrame& f, short c) {
@@ -198,26 +180,6 @@ void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
     }
 }
 
-// The lunge's direction: at the locked target when in the air, level in the robot's frame and never
-// backwards; straight ahead otherwise.
-void AimLunge(Robot& r) {
-    if (r.airState > 0 && r.lockTarget >= 0 && r.lockTarget < ROBOT_COUNT) {
-        Robot& t = g_Robots[r.lockTarget];
-        D3DXVECTOR3 own, other, d;
-        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&own);
-        t.partNodes[t.partRole[PART_ROLE_ROOT]].GetWorldPosition(&other);
-        D3DXVECTOR3 w = other - own;
-        r.ToLocalFrame(&d, w.x, w.y, w.z);
-        if (d.z < 0) d.z = 0;
-        d.x = 0;
-        D3DXVec3Normalize(&r.dashDirection, &d);
-        r.dashState = 1;
-        r.lungeActive = 1;
-    } else {
-        r.dashDirection = D3DXVECTOR3(0, 0, 1);
-    }
-}
-
 // The second chain's strikes, after their wind-ups 23, 25, 27, 29 and 31.
 void StartSecondStrike(Robot& r, short c, short motion) {
     r.SnapshotChannelPose(c);
@@ -254,7 +216,10 @@ void StartSecondStrike(Robot& r, short c, short motion) {
         if (torso) {
             r.specialCounter = 0;
             KitSpheres(r, 1, 5, 5);
-            AimLunge(r);
+            if (KitAirDashDirection(r)) {
+                r.dashState = 1;
+                r.lungeActive = 1;
+            }
             r.StartDash();
             r.dashState = 1;
             r.dashFrame = 0;
@@ -418,5 +383,5 @@ void Robot::SetupIcarus() {
     BuildSpheres(*this);
     WriteTuning(*this);
     KitWriteEffectColours(*this, kIcarusEffects);
-    KitApplyMeleeOnly(*this, {false, 12});
+    KitApplyMeleeOnly(*this, {false, 12, 0, 0});
 }

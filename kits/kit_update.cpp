@@ -35,8 +35,9 @@ short KitFirstMotion(short action, short melee2First) {
     return action == ROBOT_ACTION_MELEE_2 ? melee2First : kFirst[action];
 }
 
-void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRules& rules, KitMotionEndFn onEnd) {
-    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
+void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRules& rules, KitMotionEndFn onEnd,
+                    KitActionStartFn onStart) {
+    for (short c = 0; c < MOTION_CHANNEL_COUNT && !f.endChannels; ++c) {
         if (actions[c] != r.channelAction[c]) {
             r.channelAction[c] = actions[c];
             r.SnapshotChannelPose(c);
@@ -45,6 +46,7 @@ void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRule
             if (actions[c] == ROBOT_ACTION_MELEE_1) r.comboFromFirst = 1;
             if (actions[c] == ROBOT_ACTION_MELEE_2) r.comboFromFirst = 0;
             if (actions[c] == ROBOT_ACTION_MAIN_WEAPON && c == MOTION_CHANNEL_RIGHT_ARM) r.mainVolleyCount = 1;
+            if (onStart) onStart(r, f, c, actions[c]);
             continue;
         }
         r.channelFrame[c] += 1;
@@ -97,6 +99,29 @@ void KitSpheres(Robot& r, uint8_t on, short first, short last) {
 }
 
 void KitNewMeleeShotId(Robot& r) { r.meleeShotId = CountShot(r.slot); }
+
+void KitStopChargeSound(Robot& r) {
+    if (!InSlots(r.slot)) return;
+    Sound* charge = g_ChargeSounds[r.slot];
+    if (charge && charge->IsPlaying()) charge->buffer->Stop();
+}
+
+bool KitAirDashDirection(Robot& r) {
+    if (r.airState > 0 && InSlots(r.lockTarget)) {
+        Robot& t = g_Robots[r.lockTarget];
+        D3DXVECTOR3 own, other, d;
+        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&own);
+        t.partNodes[t.partRole[PART_ROLE_ROOT]].GetWorldPosition(&other);
+        D3DXVECTOR3 w = other - own;
+        r.ToLocalFrame(&d, w.x, w.y, w.z);
+        if (d.z < 0) d.z = 0;
+        d.x = 0;
+        D3DXVec3Normalize(&r.dashDirection, &d);
+        return true;
+    }
+    r.dashDirection = D3DXVECTOR3(0, 0, 1);
+    return false;
+}
 
 void KitEndWalk(Robot& r, short c, short motion) {
     KitStart(r, c, motion == 1 ? 2 : 1);
@@ -156,8 +181,7 @@ void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring) {
     if (r.subAttackCounter == 0 && c == MOTION_CHANNEL_TORSO) {
         *f.subFire = 1;
         if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_SUB, 0);
-        Sound* charge = g_ChargeSounds[r.slot];
-        if (charge && charge->IsPlaying()) charge->buffer->Stop();
+        KitStopChargeSound(r);
         KitPlaySound(r, g_SubWeaponSounds[r.slot]);
     }
     if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;
@@ -274,4 +298,25 @@ void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion) {
     default:
         break;
     }
+}
+
+void KitEndBurstFrame(Robot& r, KitFrame& f, short c, short period, short limit, Sound* sound) {
+    KitHold(r, c);
+    if (f.remote) {
+        if (g_NetInterp[r.slot].pendingWeaponSlot == -1) return;  // the peer ends its own burst
+    } else {
+        if (period > 0 && g_GameState.frameCounter % period != 0) return;
+        const ShotTable& t = r.mainShots;
+        bool nextLive = t.nextShot >= 0 && t.nextShot < SHOTS_PER_SLOT && t.live[t.nextShot];
+        if (nextLive || r.mainStock < 1 || r.mainVolleyCount >= limit) {
+            KitStart(r, c, 6);
+            return;
+        }
+    }
+    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
+    r.mainVolleyCount += 1;
+    *f.mainFire = 1;
+    if (sound) KitPlaySound(r, sound);
+    g_NetInterp[r.slot].pendingWeaponSlot = -1;
+    if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
 }

@@ -17,6 +17,8 @@ struct KitFrame {
     uint8_t* mainFire;
     uint8_t* subFire;
     uint8_t* optionFire;
+    bool buttonHeld = false;  // the fifth argument of the kinds whose update takes a held button
+    bool endChannels = false;  // a motion end set it: the channels after this one wait a frame
 };
 
 // A network battle with more than one player, the slot not ours and played by a human.
@@ -36,11 +38,14 @@ struct KitRules {
 
 // The kind's handling of a motion that passed its duration on channel c.
 typedef void (*KitMotionEndFn)(Robot& r, KitFrame& f, short c, short motion);
+// What a kind does on channel c when a new action starts there, after its first motion started.
+typedef void (*KitActionStartFn)(Robot& r, KitFrame& f, short c, short action);
 
 // Step 3 of every update: per channel in order, a changed request starts its action's first
 // motion; otherwise the frame advances, held motions stay, and a motion past its end goes to
-// the kind's handler.
-void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRules& rules, KitMotionEndFn onEnd);
+// the kind's handler. A handler that sets f.endChannels ends the walk for the frame.
+void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRules& rules, KitMotionEndFn onEnd,
+                    KitActionStartFn onStart = nullptr);
 
 // Small steps of the motion ends.
 void KitStart(Robot& r, short c, short motion);  // start the motion at frame 0 and snapshot
@@ -51,6 +56,11 @@ void KitFootstepOnGround(Robot& r, short c);
 void KitSpheres(Robot& r, uint8_t on, short first, short last);
 // A new shot id for the strike that starts now.
 void KitNewMeleeShotId(Robot& r);
+// The slot's charge sound stops if it plays.
+void KitStopChargeSound(Robot& r);
+// The direction of a dash out of an air strike: at the locked target while airborne, level in the
+// robot's frame and never backwards (true), else straight ahead (false).
+bool KitAirDashDirection(Robot& r);
 
 // Standard motion ends.
 void KitEndWalk(Robot& r, short c, short motion);                          // 1, 2
@@ -67,6 +77,10 @@ void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSp
 void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere);
 void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere);  // 22
 void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       // 35-39
+// 5 held while a burst runs: one shot on each frame whose counter is a multiple of period, until
+// limit shots, the next main slot still in flight or an empty stock end it with motion 6; a remote
+// human fires when its peer's weapon state came. A null sound fires silently.
+void KitEndBurstFrame(Robot& r, KitFrame& f, short c, short period, short limit, Sound* sound);
 // The 10-frame wait after a strike: the legs channel counts to 10, the others hold; true when it
 // is over.
 bool KitWaitTen(Robot& r, short c);

@@ -145,11 +145,12 @@ void Robot::ResetRobotEffects(bool keep) {
     chainSampleCount = 0;
 
     if (keep) {
-        // Kinds with a second mode go back to their first. Tarta's and masa's modes come with
-        // their kits; icarus's special mode only changed its colours.
+        // Kinds with a second mode go back to their first. Tarta's mode comes with its kit;
+        // icarus's special mode only changed its colours, masa's also its values and guard.
         if (kind == ROBOT_KIND_ICARUS || kind == ROBOT_KIND_MASA)
             ReplaceColours(&appliedColourValues[0], &appliedColourValues[1], &appliedColourValues[2],
                            appliedColours[0], appliedColours[1], appliedColours[2]);
+        if (kind == ROBOT_KIND_MASA) SetMasaMode(1);
     }
 }
 
@@ -212,6 +213,8 @@ void Robot::ClearKindBlock() {
     hasThrownBlades = 0;
     bladeSpeed = bladeRange = bladeTurnRate = bladeDamage = 0;
     knockdownFrames = hardKnockdownFrames = 0;
+    // A kind without melee spheres (maika, shira) builds none: the last kind's must not stay.
+    for (float& radius : weaponSphereRadii) radius = 0;
     canFly = 0;
     flightSpeed = maxFlightSpeed = flightCruiseSpeed = flightAcceleration = 0;
     flightYawAcceleration = maxFlightYawRate = 0;

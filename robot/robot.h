@@ -739,6 +739,34 @@ public:
     // The fire flags the kind's update raised, then one frame of every shot table and the
     // recovery count (weapon_step.cpp; both controllers).
     void RunWeaponStep(bool mainFire, bool subFire, bool optionFire, bool inFlight);
+
+    // --- masa kit ---
+    void SetupMasa();
+    // mainHeld: ATTACK1 is held this frame (0 for robots run on another machine).
+    void UpdateMasa(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool mainHeld);
+    // 1: the first mode with guard pose A back in motion 4; any other value: the second mode.
+    void SetMasaMode(short mode);
+    // The centres and scales of the eight rings of sub Shot subShot, a tornado.
+    void GetMasaTornadoRings(short subShot, D3DXVECTOR3 points[8], float scales[8]);
+    // --- maika kit ---
+    // kits/maika.cpp. maika's update takes the flight-form controller's requests: only the arm
+    // channel runs the weapon actions (8 launches the options); the others rest.
+    void SetupMaika();
+    void UpdateMaika(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+    // The point maika's option Shot shotIndex flies toward this frame: out toward a held lock-on
+    // target, else beside and a little behind the robot. Uses workNode as scratch.
+    D3DXVECTOR3* GetMaikaOptionTarget(D3DXVECTOR3* out, short shotIndex);
+    // --- kaede kit ---
+    // (kits/kaede.cpp) The sword grip of a mode written into the poses that show it.
+    void SetupKaede();
+    void SetKaedeGripPose(bool ranged);
+    void UpdateKaede(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, D3DXVECTOR3 move);
+
+    // --- giga kit ---
+    void SetupGiga();
+    // subHeld: the sub button is held, which charges the second chain's blow. A lost lock target
+    // cancels the beams by overwriting actions, which the caller then animates with.
+    void UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

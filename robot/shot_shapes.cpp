@@ -122,7 +122,6 @@ bool TornadoConeShape(Object3D& scratch, const D3DXVECTOR3 rings[TORNADO_RINGS],
 }
 
 bool Robot::GetShotShape(short a, short shotKind, short ownerSlot, short shot, ShotShape* out, D3DXVECTOR3 point) {
-    (void)point;
     ShotTable* t = AttackSlotTable(ownerSlot, a);
     if (!t || shot < 0 || shot >= SHOTS_PER_SLOT) return false;
     Robot& o = g_Robots[ownerSlot];
@@ -163,14 +162,14 @@ bool Robot::GetShotShape(short a, short shotKind, short ownerSlot, short shot, S
         out->direction = direction;
         out->length = out->radius = 0.2f + 0.02f * (float)t->state[shot];
         return true;
-    case SHOT_KIND_MASA_TORNADO:
-        // The cone (TornadoConeShape) stands on masa's ring stack, which comes with masa's kit;
-        // until then no point lies inside it.
-        out->start = position;
-        out->direction = t->up[shot];
-        out->length = 0.0f;
-        out->radius = 0.1f;
-        return false;
+    case SHOT_KIND_MASA_TORNADO: {
+        D3DXVECTOR3 rings[TORNADO_RINGS];
+        float scales[TORNADO_RINGS];
+        o.GetMasaTornadoRings(shot, rings, scales);
+        D3DXVECTOR3 up;
+        D3DXVec3Normalize(&up, &t->up[shot]);
+        return TornadoConeShape(workNode, rings, scales, up, o.subMeshes[0].boxMin.y, o.subMeshes[0].boxMax.y, point, out);
+    }
     default:
         break;
     }

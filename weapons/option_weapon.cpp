@@ -568,9 +568,8 @@ void Robot::UpdateOptionShots() {
         if (kind == ROBOT_KIND_CERBE) {
             FlyCerbeOption(*this, i);
         } else if (kind == ROBOT_KIND_MAIKA) {
-            // The goal is GetMaikaOptionTarget(i) from maika's kit, which has not landed yet;
-            // until it does the option holds its place.
-            FlyMaikaOption(*this, i, t.position[i]);
+            D3DXVECTOR3 goal;
+            FlyMaikaOption(*this, i, *GetMaikaOptionTarget(&goal, i));
         } else if (optionSpeed <= 0.0f) {
             if (optionShotKind == SHOT_KIND_PHILO_OPTION) {
                 HoverPod(*this, i);

@@ -12,6 +12,7 @@
 #include "game/globals.h"
 #include "platform/os/clock.h"
 #include "platform/os/game_rand.h"
+#include "robot/shot_shapes.h"
 #include "weapons/node_keeper.h"
 #include "weapons/shot_steps.h"
 #include "weapons/shot_styles.h"
@@ -394,8 +395,28 @@ void Robot::DrawSubShots() {
             });
             break;
         case SHOT_KIND_MASA_TORNADO:
-            // The tornado's rings come from masa's kit (GetMasaTornadoRings), which is not in the
-            // tree yet; its drawing is wired with the kit.
+            BlendAdd();
+            SetZWrite(FALSE);
+            SetLighting(TRUE);
+            each([&](short i) {
+                D3DXVECTOR3 rings[TORNADO_RINGS];
+                float scales[TORNADO_RINGS];
+                GetMasaTornadoRings(i, rings, scales);
+                Object3D& n = subNodes[0];
+                for (short k = 0; k < TORNADO_RINGS; ++k) {
+                    PlaceAt(n, rings[k]);
+                    n.SetOrientationUp(D3DXVECTOR3(0, 0, 1), t.up[i]);
+                    // Each ring turns a tenth of a turn a frame, one step ahead of the ring below.
+                    n.RotateY((float)((g_GameState.frameCounter + k) % 10) * 36.0f * DEG);
+                    n.SetScale(scales[k]);
+                    n.alpha = 0.9f;
+                    // The second mode's tornado shows its own picture.
+                    if (t.side[i] != 0)
+                        n.DrawWithTexture();
+                    else
+                        n.DrawTranslucent();
+                }
+            });
             break;
         case SHOT_KIND_KAEDE_SUB:
             BlendAdd();

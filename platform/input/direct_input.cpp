@@ -162,9 +162,10 @@ private:
         if (SDL_WasInit(SDL_INIT_VIDEO)) {
             int n = 0;
             const Uint8* state = SDL_GetKeyboardState(&n);
+            bool japanese = IsJapaneseKeyLayout();
             for (int sc = 0; sc < n; ++sc) {
                 if (!state[sc]) continue;
-                int dik = DikFromScancode(sc);
+                int dik = DikFromScancode(sc, japanese);
                 if (dik) keys[dik] = 0x80;
             }
         }

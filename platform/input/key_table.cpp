@@ -1,6 +1,6 @@
 #include "platform/input/key_table.h"
 
-#include <SDL2/SDL_scancode.h>
+#include <SDL2/SDL.h>
 
 #include "platform/input/dik_codes.h"
 
@@ -109,8 +109,25 @@ struct Table {
 
 }  // namespace
 
-int DikFromScancode(int scancode) {
+int DikFromScancode(int scancode, bool japaneseLayout) {
     static const Table table;
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return 0;
+    if (japaneseLayout) {
+        // A Japanese keyboard has "^", "@" and ":" where a US one has "=", "[" and "'", and its
+        // brackets one key further on; the grave position is Hankaku/Zenkaku.
+        switch (scancode) {
+        case SDL_SCANCODE_EQUALS: return DIK_CIRCUMFLEX;
+        case SDL_SCANCODE_LEFTBRACKET: return DIK_AT;
+        case SDL_SCANCODE_APOSTROPHE: return DIK_COLON;
+        case SDL_SCANCODE_RIGHTBRACKET: return DIK_LBRACKET;
+        case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSHASH: return DIK_RBRACKET;
+        case SDL_SCANCODE_GRAVE: return DIK_KANJI;
+        default: break;
+        }
+    }
     return table.dik[scancode];
+}
+
+bool IsJapaneseKeyLayout() {
+    return SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetKeyFromScancode(SDL_SCANCODE_LEFTBRACKET) == SDLK_AT;
 }

@@ -9,6 +9,7 @@
 #include "platform/os/charset.h"
 #include "platform/os/clock.h"
 #include "platform/os/platform_log.h"
+#include "platform/window/text_input.h"
 #include "platform/window/window_internal.h"
 
 namespace {
@@ -18,6 +19,7 @@ std::map<std::string, WNDPROC>& g_classes = *new std::map<std::string, WNDPROC>(
 std::vector<HWND>& g_windows = *new std::vector<HWND>();
 std::mutex g_queueMutex;  // messages can be posted from other threads
 std::deque<MSG>& g_queue = *new std::deque<MSG>();
+HWND g_focus = nullptr;
 bool g_headless = false;
 bool g_videoStarted = false;
 int g_cursorShown = 0;
@@ -41,6 +43,20 @@ void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MainWindow() { return g_windows.empty() ? nullptr : g_windows.front(); }
+
+int EditingKeyOf(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DELETE: return VK_DELETE;
+    default: return 0;
+    }
+}
 
 void TranslateSdlEvent(const SDL_Event& e) {
     switch (e.type) {
@@ -67,6 +83,11 @@ void TranslateSdlEvent(const SDL_Event& e) {
         }
         break;
     }
+    case SDL_TEXTINPUT: FeedTextInput(e.text.text); break;
+    case SDL_TEXTEDITING: FeedTextComposition(e.edit.text, e.edit.start); break;
+    case SDL_KEYDOWN:
+        if (int vk = EditingKeyOf(e.key.keysym.sym)) FeedTextInputKey(vk);
+        break;
     case SDL_DISPLAYEVENT:
         if (e.display.event == SDL_DISPLAYEVENT_CONNECTED || e.display.event == SDL_DISPLAYEVENT_DISCONNECTED) {
             if (HWND w = MainWindow()) Post(w, WM_DISPLAYCHANGE, 0, 0);
@@ -101,10 +122,14 @@ bool EnsureSdlVideo() {
         return false;
     }
     g_videoStarted = true;
+    // SDL starts with text input on; the input method stays closed until a text box opens.
+    SDL_StopTextInput();
     return true;
 }
 
 SDL_Window* SdlWindowOf(HWND window) { return window ? window->sdl : nullptr; }
+
+HWND MainWindowHandle() { return MainWindow(); }
 
 void SetWindowsHeadless(bool headless) { g_headless = headless; }
 
@@ -119,7 +144,7 @@ WORD RegisterClassA(const WNDCLASSA* windowClass) {
 }
 
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
-                     int width, int height, HWND, void*, HINSTANCE, void*) {
+                     int width, int height, HWND parent, void*, HINSTANCE, void*) {
     auto cls = g_classes.find(className ? className : "");
     if (cls == g_classes.end()) return nullptr;
     auto* w = new WindowHandle();
@@ -131,7 +156,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     w->pictureHeight = height;
     w->x = x;
     w->y = y;
-    if (!g_headless) {
+    if (!g_headless && !parent) {
         if (!EnsureSdlVideo()) {
             delete w;
             return nullptr;
@@ -154,6 +179,7 @@ BOOL DestroyWindow(HWND window) {
     auto it = std::find(g_windows.begin(), g_windows.end(), window);
     if (it == g_windows.end()) return FALSE;
     g_windows.erase(it);
+    if (g_focus == window) g_focus = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_queueMutex);
         g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(), [window](const MSG& m) { return m.hwnd == window; }),
@@ -296,7 +322,19 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {
     return 0;
 }
 
-BOOL IsDialogMessageA(HWND, MSG*) { return FALSE; }
+BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
+    if (!dialog || !msg || msg->hwnd != dialog) return FALSE;
+    DispatchMessageA(msg);
+    return TRUE;
+}
+
+HWND SetFocus(HWND window) {
+    HWND was = g_focus;
+    g_focus = window;
+    return was;
+}
+
+HWND GetFocus() { return g_focus; }
 
 BOOL GetCursorPos(POINT* point) {
     if (!point) return FALSE;

@@ -21,6 +21,9 @@
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
+#define WM_COMMAND 0x0111
+#define WM_IME_COMPOSITION 0x010F
+#define WM_IME_CHAR 0x0286
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCOMMAND 0x0112
@@ -47,6 +50,22 @@
 #define WS_SYSMENU 0x00080000L
 #define WS_CAPTION 0x00C00000L
 #define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_BORDER 0x00800000L
+
+// Keys that reach a window with the keyboard focus while text input is on.
+#define VK_BACK 0x08
+#define VK_RETURN 0x0D
+#define VK_ESCAPE 0x1B
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_RIGHT 0x27
+#define VK_DELETE 0x2E
+
+#define IDOK 1
+#define IDCANCEL 2
 
 #define HWND_TOPMOST ((HWND)(intptr_t)-1)
 #define SWP_NOSIZE 0x0001
@@ -89,7 +108,8 @@ void* GetStockObject(int object);
 #define MAKEINTRESOURCEA(i) ((const char*)(uintptr_t)(WORD)(i))
 
 WORD RegisterClassA(const WNDCLASSA* windowClass);
-// The window starts hidden. x, y, width and height give its client area.
+// The window starts hidden. x, y, width and height give its client area. A window with an owner
+// (parent) is drawn by the game inside its owner's picture, so it gets no system window of its own.
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
                      int width, int height, HWND parent, void* menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND window);
@@ -123,8 +143,13 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Dialog windows take their own keyboard messages; the main window has none of its own.
+// A message for the dialog goes to its window procedure and TRUE is returned; others are left.
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);
+
+// The window that typed text and editing keys go to while text input is on (see text_input.h);
+// returns the one that had it. Destroying the focus window gives the focus back to no window.
+HWND SetFocus(HWND window);
+HWND GetFocus();
 
 // The mouse cursor, in screen coordinates: a window's position plus the game's pixels.
 BOOL GetCursorPos(POINT* point);

@@ -29,5 +29,7 @@ struct PictureRect {
 PictureRect LetterboxRect(int outWidth, int outHeight, int pictureWidth, int pictureHeight);
 
 SDL_Window* SdlWindowOf(HWND window);
+// The first window made, which the game's picture belongs to; null when there is none.
+HWND MainWindowHandle();
 // Brings SDL's video subsystem up once; false when there is no usable video driver.
 bool EnsureSdlVideo();

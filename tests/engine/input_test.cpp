@@ -209,4 +209,20 @@ TEST(KeyTable, MapsKeysByPosition) {
     for (const Case& c : cases) EXPECT_EQ(DikFromScancode(c.usage), c.dik) << c.usage;
 }
 
+TEST(KeyTable, AJapaneseLayoutGivesItsOwnLabelsCodes) {
+    struct Case {
+        int usage;
+        int us, japanese;
+    } cases[] = {
+        {46, DIK_EQUALS, DIK_CIRCUMFLEX},   {47, DIK_LBRACKET, DIK_AT}, {52, DIK_APOSTROPHE, DIK_COLON},
+        {48, DIK_RBRACKET, DIK_LBRACKET},   {49, DIK_BACKSLASH, DIK_RBRACKET}, {50, DIK_BACKSLASH, DIK_RBRACKET},
+        {53, DIK_GRAVE, DIK_KANJI},         {4, DIK_A, DIK_A}, {51, DIK_SEMICOLON, DIK_SEMICOLON},
+        {137, DIK_YEN, DIK_YEN},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DikFromScancode(c.usage, false), c.us) << c.usage;
+        EXPECT_EQ(DikFromScancode(c.usage, true), c.japanese) << c.usage;
+    }
+}
+
 }  // namespace

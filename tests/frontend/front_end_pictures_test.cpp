@@ -3,7 +3,6 @@
 // the build's test folder for people to look at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,58 +13,13 @@
 #include "frontend/single_setup.h"
 #include "frontend/single_state.h"
 #include "frontend/title_scene.h"
-#include "game/game_main.h"
 #include "game/game_state.h"
 #include "game/language.h"
-#include "platform/render/gl_device.h"
 #include "tests/frontend/front_end_fixture.h"
-#include "tests/frontend/game_folder.h"
-#include "tools/assetgen/image.h"
-#include "tools/assetgen/png_writer.h"
 
 namespace {
 
-class FrontEndPictureTest : public FrontEndTest {
-protected:
-    FrontEndPictureTest() : FrontEndTest(RenderBackend::OpenGL) {}
-    void SetUp() override {
-        FrontEndTest::SetUp();
-        InitGame();
-        SetQuitKey(DIK_F12);
-        g_GameState.soundOn = 0;
-        g_GameState.musicOn = 0;
-    }
-    void TearDown() override {
-        ShutdownGame();
-        FrontEndTest::TearDown();
-    }
-
-    std::vector<D3DCOLOR> Picture(const char* name) {
-        std::vector<D3DCOLOR> pixels;
-        EXPECT_TRUE(ReadBackBufferPixels(g_Device, &pixels));
-        EXPECT_EQ(pixels.size(), size_t(640 * 480));
-        if (pixels.size() != size_t(640 * 480)) return pixels;
-        assetgen::Image shot(640, 480);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) shot.At(x, y) = assetgen::FromArgb(pixels[size_t(y) * 640 + x] | 0xFF000000u);
-        std::filesystem::create_directories(folder.TestOutput() + "/frontend");
-        WriteFileBytes(folder.TestOutput() + "/frontend/" + name, assetgen::EncodePng(shot));
-        return pixels;
-    }
-
-    GameFolder folder;
-};
-
-// Pixels of text drawn light over the darker menus: every channel above 150.
-int LightPixels(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x) {
-            D3DCOLOR c = p[size_t(y) * 640 + x];
-            n += ((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) > 150;
-        }
-    return n;
-}
+using FrontEndPictureTest = GameSessionTest;
 
 struct TextArea {
     const char* what;
@@ -100,12 +54,7 @@ class SetupPictureTest : public FrontEndPictureTest {
 protected:
     // From the title into the setup, the cursor on the empty slot 2's control field.
     void OpenSetup() {
-        Frame();
-        Press(DIK_RETURN);
-        Press(DIK_DOWN);
-        Press(DIK_RETURN);
-        ASSERT_EQ(g_App.scene, SingleSetupScene);
-        Frame();
+        ToSetup();
         Press(DIK_RIGHT);
         for (int i = 0; i < 3; ++i) Press(DIK_UP);
         ASSERT_EQ(g_MenuRow, 6);

@@ -108,19 +108,6 @@ std::function<void(Robot&, int)> BranchAt(short branch) {
 }
 
 // The weapon states sent, as (slot, attack slot, operation).
-struct WeaponStateLog : NetSenders {
-    std::vector<std::vector<short>> sent;
-    void SendWeaponState(short slot, short attackSlot, short operation) override {
-        sent.push_back({slot, attackSlot, operation});
-    }
-    void SendHitEvent(short, short, short, short, short, short, uint8_t, uint8_t, uint8_t) override {}
-    void SendKillEvent(short, short) override {}
-    void SendMotionSync(short, uint8_t, uint8_t) override {}
-    void SendActionState(short) override {}
-    void SendMeleeCombo(short, short, short) override {}
-    void SendQuickMessageEvent(short, uint8_t) override {}
-    void SendMatchEnd(short, uint8_t) override {}
-};
 WeaponStateLog g_Sent;
 
 // Slot 0 is this machine's player in a two-player network battle.

@@ -6,6 +6,7 @@
 
 #include "game/game_state.h"
 #include "robot/net_interp.h"
+#include "robot/net_seam.h"
 
 typedef std::vector<int> Frames;
 
@@ -33,3 +34,18 @@ inline void BecomeRemoteHuman() {
     g_NetPlayState.playerCount = 2;
     g_PlayerSlots[0].state = SLOT_HUMAN;
 }
+
+// The weapon states a kit sent, as (slot, attack slot, operation); the other messages are dropped.
+struct WeaponStateLog : NetSenders {
+    std::vector<std::vector<short>> sent;
+    void SendWeaponState(short slot, short attackSlot, short operation) override {
+        sent.push_back({slot, attackSlot, operation});
+    }
+    void SendHitEvent(short, short, short, short, short, short, uint8_t, uint8_t, uint8_t) override {}
+    void SendKillEvent(short, short) override {}
+    void SendMotionSync(short, uint8_t, uint8_t) override {}
+    void SendActionState(short) override {}
+    void SendMeleeCombo(short, short, short) override {}
+    void SendQuickMessageEvent(short, uint8_t) override {}
+    void SendMatchEnd(short, uint8_t) override {}
+};

@@ -26,7 +26,11 @@ protected:
         short actions[4] = {a0, a1, a2, a3};
         uint8_t mainFire = 0, subFire = 0, optionFire = 0;
         RunKindUpdate(r, actions, &mainFire, &subFire, &optionFire, FormUpdateExtra(r.kind, 0, false, D3DXVECTOR3(0, 0, 0)));
-        r.Animate(actions, false);
+        // maika is never animated: it always flies, held in its flight attitude.
+        if (r.kind == ROBOT_KIND_MAIKA)
+            r.UpdateFlightAttitude(false);
+        else
+            r.Animate(actions, false);
     }
     RobotBench bench;
 };

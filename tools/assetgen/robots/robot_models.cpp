@@ -7,7 +7,11 @@ const std::vector<const RobotModel*>& RobotModels() {
         &PhiloModel(),
         &CerbeModel(),
         &IcarusModel(),
+        &GigaModel(),
         &BaccModel(),
+        &MasaModel(),
+        &KaedeModel(),
+        &MaikaModel(),
     };
     return models;
 }

@@ -1,0 +1,280 @@
+// maika: a light flier built from one rigid mesh, always in flight form. Vulcan bursts, missile
+// volleys and two chained options; no melee, no walking, no shield. Its motions never move the mesh:
+// they only time the weapon actions on the arm channel, and every other channel rests.
+#include <cmath>
+
+#include "game/game_state.h"
+#include "game/sound_effects.h"
+#include "kits/kit_setup.h"
+#include "kits/kit_update.h"
+#include "kits/maika_parts.h"
+#include "kits/maika_tables.h"
+#include "robot/net_interp.h"
+#include "robot/net_seam.h"
+#include "robot/robot.h"
+
+namespace {
+
+const short ARM = MOTION_CHANNEL_RIGHT_ARM;
+
+// The options swing 25 degrees to their side of the line to the target.
+const float OPTION_SWING = 0.43633232f;
+
+void WriteTuning(Robot& r) {
+    r.height = 2.2f;
+    r.weightClass = 1;
+    r.canFly = 1;
+    r.maxArmour = 550;
+    r.maxBoost = 180;
+    r.maxShield = 0;
+    r.shieldBubbleSize = 0;
+    r.damageTakenFactor = 0.98f;
+    r.walkSpeed = 0.17f;
+    r.airSpeed = 0.19f;
+    r.underwaterSpeedFactor = 0.8f;
+    r.maxRiseSpeed = 0.18f;
+    r.riseAcceleration = 0.011f;
+    r.gravity = 0.011f;
+    r.dashSpeed = 0;
+    r.dashSpeedStep = 0.055f;
+    r.dashDuration = 24;
+    KitWriteDisplayName(r);
+    r.emblemOnShield = 1;
+
+    r.maxFlightSpeed = 0.3f;
+    r.flightCruiseSpeed = 0.205f;
+    r.flightAcceleration = 0.015f;
+    r.flightYawAcceleration = 0.00525f;
+    r.maxFlightYawRate = 0.042f;
+    r.flightPitchAcceleration = 0.00525f;
+    r.maxFlightPitchRate = 0.042f;
+    r.flightCameraHeight = 0.5f;
+
+    // The shot shapes come from the weapon meshes at their node scales.
+    r.mainShotKind = SHOT_KIND_VULCAN;
+    r.mainRadius = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x;
+    r.mainLength = 2.0f * r.mainNodes[0].scale * r.mainMeshes[0].boxMax.z;
+    r.mainSpeed = 1.0f;
+    r.mainRange = 40;
+    r.mainTurnRate = 0.3f;
+    r.mainAttackFrames = 0;
+    r.mainAimMode = 0;
+    r.mainStun = 5;
+    r.mainDamage = 45;
+    r.mainReaction = 1;
+    r.mainSparkClass = 2;
+    r.mainStockMax = 30;
+    r.leftHandedMain = 0;
+
+    r.subShotKind = SHOT_KIND_MISSILE;
+    r.subRadius = r.subNodes[0].scale * r.subMeshes[0].boxMax.x;
+    r.subLength = r.subNodes[0].scale * r.subMeshes[0].boxMax.z;  // not doubled
+    r.subSpeed = 0.65f;
+    r.subAttackFrames = 30;
+    r.subRange = 40;
+    r.subTurnRate = 1.25f;
+    r.subAimMode = 2;
+    r.subStun = 0;
+    r.subDamage = 45;
+    r.subReaction = 1;
+    r.subSparkClass = 3;
+    r.subStockMax = 12;
+    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
+    r.subSegmentHeight = 0;
+    r.subLiveCap = 0;
+
+    r.optionShotKind = SHOT_KIND_CHAINED_OPTION;
+    r.optionRadius = r.optionLength = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.x;
+    r.optionSpeed = 0.35f;
+    r.optionRange = 30;
+    r.optionTurnRate = 0;
+    r.optionStun = 0;
+    r.optionDamage = 30;
+    r.optionReaction = 1;
+    r.optionSparkClass = 3;
+    r.optionStockMax = 4;
+    r.optionLiveCap = 2;
+    r.optionShotsHit = 1;
+
+    // Only the missiles' blasts are maika's own.
+    r.explosionScale[ATTACK_SLOT_SUB] = 0.3f;
+    r.explosionGrowth[ATTACK_SLOT_SUB] = 0.3f;
+    r.explosionDuration[ATTACK_SLOT_SUB] = 30;
+
+    r.meleeSubButton = 0;
+    r.meleeSubContinues = 0;
+    for (short& d : r.meleeDamage) d = 0;
+    for (short& k : r.meleeReaction) k = 0;
+    r.hasThrownBlades = 0;
+    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
+    r.knockdownFrames = 20;
+    r.hardKnockdownFrames = 20;
+}
+
+const KitEffectColours kMaikaEffects = {
+    .mainMuzzle = {128, 255, 128, 255, 128, 255},
+    .hasSubMuzzle = false,
+    .subMuzzle = {0, 0, 0, 0, 0, 0},
+    .mainFlash = {0, 255, 255},
+    .subFlash = {255, 255, 255},
+    .burst = {128, 255, 128, 255, 128, 255},
+    .hasSecondBurst = true,
+    .secondSizeMin = 0.05f,
+    .secondSizeMax = 0.25f,
+};
+
+void CopyMotions(Robot& r) {
+    const KitQuat& q = kMaikaRootPose;
+    for (auto& motion : r.motionRotations) motion[0] = D3DXQUATERNION(q.x, q.y, q.z, q.w);
+    KitCopyOffsets(r, kMaikaParts);  // all at the origin
+    KitCopyDurations(r, kMaikaDurations);
+}
+
+// maika's rest on a channel: the flight pose's action with its one-frame motion.
+void Rest(Robot& r, short c) {
+    r.channelAction[c] = ROBOT_ACTION_SPECIAL;
+    r.channelMotion[c] = MAIKA_REST_MOTION;
+    r.channelFrame[c] = 1;
+}
+
+// The end of an attack or a reaction: a local robot rests, a remote human waits for its peer.
+void EndToRest(Robot& r, const KitFrame& f) {
+    if (f.remote)
+        g_NetInterp[r.slot].pendingAction[ARM] = ROBOT_ACTION_SPECIAL;
+    else
+        Rest(r, ARM);
+}
+
+void StartArmAction(Robot& r, short action) {
+    switch (action) {
+    case ROBOT_ACTION_MAIN_WEAPON:
+        r.channelMotion[ARM] = 5;
+        r.channelFrame[ARM] = 0;
+        r.mainVolleyCount = 0;
+        break;
+    case ROBOT_ACTION_SUB_WEAPON:
+        r.channelMotion[ARM] = 8;
+        r.channelFrame[ARM] = 0;
+        break;
+    case ROBOT_ACTION_MELEE_1:  // the option attack
+        r.StartChannelMotion(ARM, 11, 0);
+        break;
+    case ROBOT_ACTION_KNOCK_BACK:
+        r.StartChannelMotion(ARM, 35, 0);
+        break;
+    case ROBOT_ACTION_KNOCKED_DOWN:
+        r.StartChannelMotion(ARM, 37, 0);
+        break;
+    default:
+        Rest(r, ARM);
+        break;
+    }
+}
+
+// The raise of the missiles (8) or the options (11) ends: the shots leave, then the recovery.
+void EndLaunch(Robot& r, KitFrame& f, uint8_t* fire, short attackSlot, short next) {
+    KitHold(r, ARM);
+    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) return;  // the peer decides
+    *fire = 1;
+    KitPlaySound(r, g_SubWeaponSounds[r.slot]);
+    g_NetInterp[r.slot].pendingWeaponSlot = -1;
+    if (f.drives) SendWeaponState(r.slot, attackSlot, 0);
+    KitStart(r, ARM, next);
+}
+
+void MaikaMotionEnd(Robot& r, KitFrame& f, short motion) {
+    switch (motion) {
+    case 5:
+        // Two silent shots a burst while the lock is held (the options fire them), else three.
+        KitEndBurstFrame(r, f, ARM, 6, r.manualLock == 1 ? 2 : 3,
+                         r.manualLock == 0 ? g_MainWeaponSounds[r.slot][0] : nullptr);
+        break;
+    case 6:
+    case 9:
+    case 12:
+        EndToRest(r, f);
+        r.rangedActive = 0;
+        r.inHitReaction = 0;
+        r.attackLock = 0;
+        r.torsoTwist = 0;
+        r.armTwist = 0;
+        break;
+    case 8:
+        EndLaunch(r, f, f.subFire, ATTACK_SLOT_SUB, 9);
+        break;
+    case 11:
+        EndLaunch(r, f, f.optionFire, ATTACK_SLOT_OPTION, 12);
+        break;
+    case 35:
+    case 37:
+        r.reactionKind = 0;
+        EndToRest(r, f);
+        r.ClearActionFlags(true);
+        break;
+    default:
+        break;  // 36, 38, 39 and the rest: no end of their own
+    }
+}
+
+}  // namespace
+
+void Robot::SetupMaika() {
+    const KitPartTable& t = kMaikaParts;
+    KitLoadModel(*this, t);  // the one part stays at the origin; no bubble
+    KitBuildPartTree(*this, t);
+    CopyMotions(*this);
+    // The part never moves, so the motions are not scaled; no weapon spheres without melee.
+    BuildBodySpheres(1.2f);
+    WriteTuning(*this);
+    KitWriteEffectColours(*this, kMaikaEffects);
+    KitApplyMeleeOnly(*this, {true, -1, 0, 0});
+}
+
+void Robot::UpdateMaika(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+    KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
+        if (c != ARM) {
+            Rest(*this, c);
+            continue;
+        }
+        if (actions[c] != channelAction[c]) {
+            channelAction[c] = actions[c];
+            StartArmAction(*this, actions[c]);
+            continue;
+        }
+        channelFrame[c] += 1;
+        short m = channelMotion[c];
+        if (m < 0 || m >= MOTIONS_PER_ROBOT || channelFrame[c] <= motionDurations[m]) continue;
+        MaikaMotionEnd(*this, f, m);
+    }
+}
+
+D3DXVECTOR3* Robot::GetMaikaOptionTarget(D3DXVECTOR3* out, short shotIndex) {
+    const bool side = shotIndex >= 0 && shotIndex < SHOTS_PER_SLOT && optionShots.side[shotIndex] != 0;
+    D3DXVECTOR3 p;
+    headingNode.GetWorldPosition(&p);
+    if (lockTarget >= 0 && lockTarget < ROBOT_COUNT && manualLock != 0) {
+        // Out toward the held target, each option swung to its own side of the line.
+        D3DXVECTOR3 a, z;
+        GetAimPoint(&a, lockTarget, lockOnSubTargets != 0, subTargetKind, subTargetSlot, 0);
+        workNode.SetLocalPosition(p.x, p.y, p.z);
+        AimNodeAt(&workNode, a.x, a.y, a.z);
+        workNode.RotateY(side ? -OPTION_SWING : OPTION_SWING);
+        workNode.GetWorldAxisZ(&z);
+        D3DXVec3Normalize(&z, &z);
+        D3DXVECTOR3 toAim = p - a;
+        float d = D3DXVec3Length(&toAim);
+        d = d < 10.0f ? 10.0f : d > 15.0f ? 15.0f : d;
+        *out = p + z * d;
+        return out;
+    }
+    // Beside the robot, a little behind it.
+    D3DXVECTOR3 x, y;
+    Object3D& root = partNodes[0];
+    root.GetWorldAxisX(&x);
+    root.GetWorldAxisY(&y);
+    D3DXVec3Normalize(&x, &x);
+    D3DXVec3Normalize(&y, &y);
+    *out = p - 0.5f * y + (side ? -2.5f : 2.5f) * x;
+    return out;
+}
