@@ -146,9 +146,8 @@ BattleOutcome BattleRunner::Run(const BattleSpec& spec, const std::function<void
     out.arena = spec.arena;
     out.kinds = spec.kinds;
     if (!started_) return out;
-    // Every battle starts from the same clock and sequence, whatever ran before it.
-    ManualClock clock(kClockStart);
-    if (!window_) SetTestClock(&clock);
+    // Every battle starts the frame timer and the sequence afresh. The clock runs on from battle to
+    // battle, as the game's does: the game reads only the time since its own events.
     g_FrameTimer.Init();
     GameSrand(spec.seed);
 
@@ -208,6 +207,5 @@ BattleOutcome BattleRunner::Run(const BattleSpec& spec, const std::function<void
     StopTrack();
     ReleaseBattleResources();
     g_App.scene = NullScene;
-    if (!window_) SetTestClock(&platform_->clock);
     return out;
 }
