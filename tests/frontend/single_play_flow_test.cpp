@@ -17,6 +17,7 @@
 #include "frontend/single_result.h"
 #include "frontend/single_setup.h"
 #include "frontend/single_state.h"
+#include "frontend/replay_file.h"
 #include "frontend/title_scene.h"
 #include "game/arena.h"
 #include "game/battle_scene.h"
@@ -45,8 +46,9 @@ public:
 
 class SinglePlayFlow : public GameSessionTest {
 protected:
+    // Start-up installed the game's own recorder: a test that replaced it puts it back.
     void TearDown() override {
-        SetReplayService(nullptr);
+        InstallReplayRecorder();
         GameSessionTest::TearDown();
     }
 
