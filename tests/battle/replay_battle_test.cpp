@@ -19,7 +19,6 @@
 #include "game/music_player.h"
 #include "game/sound_effects.h"
 #include "platform/input/fake_input.h"
-#include "platform/os/clock.h"
 #include "platform/os/game_rand.h"
 #include "robot/replay_seam.h"
 #include "robot/robot.h"
@@ -74,12 +73,10 @@ protected:
         });
     }
 
-    // Plays the replay as the replay screen starts it, on the driven clock and from another point
-    // of the random sequence, comparing each frame with the recording.
+    // Plays the replay as the replay screen starts it, from another point of the random sequence,
+    // comparing each frame with the recording.
     Playback Play(int frameCap) {
         Playback out;
-        ManualClock clock(100000);
-        SetTestClock(&clock);
         g_FrameTimer.Init();
         GameSrand(12345);
         EXPECT_TRUE(OpenReplayFile(ReplayPath().c_str()));
@@ -91,8 +88,8 @@ protected:
         gs.frameCounter = 0;
         g_SceneInit = 1;
         g_App.scene = BattleSetupScene;
-        RunFrame();
-        if (g_App.scene != BattleScene) RunFrame();
+        // The battle setup, then the intro's fly-in and its hand-over to the battle.
+        for (int n = 0; g_App.scene != BattleScene && n < 1000; ++n) RunFrame();
         while (g_App.scene == BattleScene && out.frames < frameCap) {
             RunFrame();
             const Positions now = Snapshot();
@@ -119,7 +116,6 @@ protected:
         ReleaseBattleResources();
         CloseReplay();
         g_App.scene = NullScene;
-        SetTestClock(nullptr);
         return out;
     }
 
