@@ -443,7 +443,7 @@ void Robot::SetupKaede() {
     BuildSpheres(*this);
     WriteTuning(*this);
     KitWriteEffectColours(*this, kKaedeEffects);
-    KitApplyMeleeOnly(*this, {false, -1});
+    KitApplyMeleeOnly(*this, {false, -1, 0, 0});
     // The swords in the grip of the mode the robot is in.
     SetKaedeGripPose(rangedMode != 0);
 }
