@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/game_state.h"
+#include "game/globals.h"
 #include "game/language.h"
 #include "kits/kind_table.h"
 #include "kits/masa_parts.h"
@@ -241,6 +242,18 @@ TEST_F(MasaSetupTest, UnusedMeleeEntriesKeepWhatTheyHeld) {
     Robot& r = g_Robots[0];
     EXPECT_EQ(r.meleeDamage[4], 77);
     EXPECT_EQ(r.meleeDamage[5], 77);
+}
+
+TEST_F(MasaSetupTest, NoSphereOrBubbleShieldOfAKindBuiltBeforeIsLeft) {
+    Robot& r = g_Robots[0];
+    // What an icarus (six spheres) or a bacc (the bubble) left in the record.
+    r.weaponSphereRadii[4] = r.weaponSphereRadii[5] = 0.84f;
+    r.shieldBubbleNode.mesh = &g_ShieldMeshes[0];
+    SetUpMasaDirectly(0, 0);
+    EXPECT_EQ(r.weaponSphereRadii[4], 0.0f);
+    EXPECT_EQ(r.weaponSphereRadii[5], 0.0f);
+    EXPECT_GT(r.weaponSphereRadii[3], 0.0f);
+    EXPECT_EQ(r.shieldBubbleNode.mesh, nullptr);
 }
 
 TEST_F(MasaSetupTest, BattleRuleTwoEmptiesAllThreeStocks) {
