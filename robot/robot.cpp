@@ -213,6 +213,8 @@ void Robot::ClearKindBlock() {
     hasThrownBlades = 0;
     bladeSpeed = bladeRange = bladeTurnRate = bladeDamage = 0;
     knockdownFrames = hardKnockdownFrames = 0;
+    // A kind without melee spheres (maika, shira) builds none: the last kind's must not stay.
+    for (float& radius : weaponSphereRadii) radius = 0;
     canFly = 0;
     flightSpeed = maxFlightSpeed = flightCruiseSpeed = flightAcceleration = 0;
     flightYawAcceleration = maxFlightYawRate = 0;

@@ -180,4 +180,26 @@ TEST_F(MaikaFlightTest, TheFlightControllerFiresABurstThroughTheKit) {
     for (int c : {0, 2, 3}) EXPECT_EQ(r.channelMotion[c], 40);
 }
 
+TEST_F(MaikaFlightTest, GuardWithSupportLaunchesTheTwoOptionsThroughTheKit) {
+    Robot& r = g_Robots[0];
+    r.recoveryFrames = 0;
+    int launched = -1;
+    for (int f = 0; f < 30 && launched < 0; ++f) {
+        uint32_t input = f < 3 ? (uint32_t)(INPUT_GUARD | INPUT_SUPPORT) : 0u;
+        r.ControlFlightForm(&input);
+        int live = 0;
+        for (uint8_t l : r.optionShots.live) live += l;
+        if (live > 0) {
+            EXPECT_EQ(live, 2);
+            launched = f;
+        }
+        g_GameState.frameCounter = (short)(g_GameState.frameCounter + 1);
+        clock.Advance(33);
+    }
+    // The first frame brings the fresh arm to rest; the request starts motion 11 the frame after.
+    EXPECT_EQ(launched, 10) << "after the 8 frames of motion 11";
+    EXPECT_EQ(r.optionStock, 2);
+    EXPECT_EQ(r.channelMotion[MOTION_CHANNEL_RIGHT_ARM], 12);
+}
+
 }  // namespace

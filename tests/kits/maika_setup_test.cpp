@@ -85,7 +85,7 @@ TEST_F(MaikaSetupTest, EveryFileTheKitOpensLoadsFromTheMaikaFolder) {
     EXPECT_EQ(r.emblemCount, 1);
     EXPECT_EQ(r.emblemNodes[0].parent, &r.partNodes[0]);
     EXPECT_EQ(r.emblemOnShield, 1);
-    EXPECT_EQ(r.shieldBubbleNode.mesh, nullptr) << "no shield bubble";
+    EXPECT_EQ(r.shieldBubbleSize, 0.0f) << "no shield bubble";
     // The weapon nodes stand free at the origin at their own scales.
     struct Node {
         Object3D* node;
