@@ -306,6 +306,18 @@ void StartBattleFrames() {
     g_App.scene = BattleScene;
 }
 
+void RunBattleFrameGame(bool* replayAlive) {
+    AdvanceFrameCounters();
+    if (NetworkGame()) {
+        if (BattleNetService* net = GetBattleNetService()) net->BeginNetworkFrame(g_GameState.frameCounter);
+    }
+    RelayStates();
+    RunLocalRobots(replayAlive);
+    RunRemoteRobots();
+    UpdateCameras();
+    RunBattleFrameUpdates();
+}
+
 void BattleScene() {
     bool replayAlive = true;
     if (g_GameState.replayPlaying) replayAlive = FeedReplay();
@@ -314,15 +326,7 @@ void BattleScene() {
         LeaveCriticalSection(&g_NetLock);
         return;
     }
-    AdvanceFrameCounters();
-    if (NetworkGame()) {
-        if (BattleNetService* net = GetBattleNetService()) net->BeginNetworkFrame(g_GameState.frameCounter);
-    }
-    RelayStates();
-    RunLocalRobots(&replayAlive);
-    RunRemoteRobots();
-    UpdateCameras();
-    RunBattleFrameUpdates();
+    RunBattleFrameGame(&replayAlive);
     DrawBattleFrame();
     // The HUD's own step comes after its drawing, drawn or not.
     HudRobot().UpdateHud();
