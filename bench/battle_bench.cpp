@@ -67,9 +67,8 @@ void MeasureBattle(benchmark::State& state, short arena, int robots, bool draw) 
             return;
         }
         for (int f = 0; f < kWarmUpFrames + kMeasuredFrames && g_App.scene == BattleScene; ++f) {
-            bool alive = true;
             const auto t0 = NowMs();
-            RunBattleFrameGame(&alive);
+            RunBattleFrameGame();
             const auto t1 = NowMs();
             if (draw) {
                 DrawBattleFrame();

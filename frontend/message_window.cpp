@@ -5,7 +5,7 @@
 #include "engine/device3d.h"
 #include "engine/primitives.h"
 #include "engine/render_states.h"
-#include "game/draw_utils.h"
+#include "frontend/single_menu.h"
 #include "game/game_state.h"
 #include "game/globals.h"
 
@@ -13,11 +13,6 @@ namespace {
 
 const D3DCOLOR kDark = 0xff010101;
 const D3DCOLOR kLight = 0xffc0c0c0;
-
-void DrawTitleText(Texture* dark, Texture* light, int x, int y) {
-    DrawOutlinedText(dark, (short)x, (short)y);
-    light->Draw(x, y);
-}
 
 }  // namespace
 
@@ -52,8 +47,8 @@ void ShowMessageWindow(const char* title, const char* text, bool dim) {
     const MessageWindowBox box = MessageWindowBoxFor(lines, width);
     FillRect2D(box.left, box.top, box.right, box.bottom, 0x80000000);
     DrawRect2D(box.left, box.top, box.right, box.bottom, 0xffffffff);
-    DrawTitleText(&t[0], &t[1], 320 - 4 * (int)strlen(title), box.top + 16);
-    DrawTitleText(&t[2], &t[3], box.left + 40, box.top + 48);
+    DrawOutlinedPair(&t[0], &t[1], 320 - 4 * (int)strlen(title), box.top + 16);
+    DrawOutlinedPair(&t[2], &t[3], box.left + 40, box.top + 48);
     SetLighting(TRUE);
     EndFrame();
 }

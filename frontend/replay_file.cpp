@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/debug_log.h"
 #include "frontend/replay_playback.h"
@@ -227,16 +228,17 @@ void WriteReplayHeader(uint8_t out[REPLAY_HEADER_SIZE]) {
     uint8_t slots[PLAYER_SLOTS_SIZE];
     WritePlayerSlots(g_PlayerSlots, slots);
     w.Bytes(slots, sizeof slots);                                   // 3602
-    w.U32(g_NetSession.playerCount);                                // 3662
-    for (const NetPlayerEntry& p : g_NetSession.players) {          // 3666
-        w.U32(p.id);
-        w.Bytes(p.name, sizeof p.name);
+    const NetPlayState& n = g_NetPlayState;
+    w.U32(n.playerCount);                                           // 3662
+    for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) {                   // 3666: 20 bytes a player
+        w.U32(n.playerIds[i]);
+        w.Bytes(n.playerNames[i], sizeof n.playerNames[i]);
     }
-    w.U32(g_NetSession.localId);                                    // 3786
-    w.U16((uint16_t)g_NetSession.localSlot);                        // 3790
-    w.U32(g_NetSession.isHost);                                     // 3792
-    w.U32(g_NetSession.hostId);                                     // 3796
-    w.U16((uint16_t)g_NetSession.hostSlot);                         // 3800
+    w.U32(n.localId);                                               // 3786
+    w.U16((uint16_t)n.localSlot);                                   // 3790
+    w.U32(n.isHost);                                                // 3792
+    w.U32(n.hostId);                                                // 3796
+    w.U16((uint16_t)n.hostSlot);                                    // 3800
 }
 
 bool ReadReplayHeader(const uint8_t* data, size_t size, ReplayHeader* out) {
@@ -256,10 +258,10 @@ bool ReadReplayHeader(const uint8_t* data, size_t size, ReplayHeader* out) {
     if (!ReadPlayerSlots(data + 3602, PLAYER_SLOTS_SIZE, h.slots)) return false;
     ByteReader r(data + 3662, REPLAY_HEADER_SIZE - 3662);
     h.playerCount = r.U32();
-    for (NetPlayerEntry& p : h.players) {
-        p.id = r.U32();
-        r.Bytes(p.name, sizeof p.name);
-        TerminateText(p.name, sizeof p.name);
+    for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) {
+        h.playerIds[i] = r.U32();
+        r.Bytes(h.playerNames[i], sizeof h.playerNames[i]);
+        TerminateText(h.playerNames[i], sizeof h.playerNames[i]);
     }
     h.localId = r.U32();
     h.localSlot = r.U16();
@@ -273,7 +275,7 @@ bool ReadReplayHeader(const uint8_t* data, size_t size, ReplayHeader* out) {
         reason = "arenaIndex";
     else if (s.gameMode != 2 && s.gameMode != 3)
         reason = "gameMode";
-    else if (h.playerCount > NET_PLAYER_COUNT)
+    else if (h.playerCount > PLAYER_SLOT_COUNT)
         reason = "playerCount";
     else if (h.localSlot >= PLAYER_SLOT_COUNT)
         reason = "localSlot";
@@ -293,13 +295,15 @@ bool ReadReplayHeader(const uint8_t* data, size_t size, ReplayHeader* out) {
 void ApplyReplayHeader(const ReplayHeader& h) {
     g_GameState = h.gameState;
     memcpy(g_PlayerSlots, h.slots, sizeof g_PlayerSlots);
-    g_NetSession.playerCount = h.playerCount;
-    memcpy(g_NetSession.players, h.players, sizeof g_NetSession.players);
-    g_NetSession.localId = h.localId;
-    g_NetSession.localSlot = (short)h.localSlot;
-    g_NetSession.isHost = h.isHost;
-    g_NetSession.hostId = h.hostId;
-    g_NetSession.hostSlot = (short)h.hostSlot;
+    NetPlayState& n = g_NetPlayState;
+    n.playerCount = h.playerCount;
+    memcpy(n.playerIds, h.playerIds, sizeof n.playerIds);
+    memcpy(n.playerNames, h.playerNames, sizeof n.playerNames);
+    n.localId = h.localId;
+    n.localSlot = (short)h.localSlot;
+    n.isHost = h.isHost != 0;
+    n.hostId = h.hostId;
+    n.hostSlot = (short)h.hostSlot;
 }
 
 void BuildStateFrame(short slot, uint32_t word, uint8_t out[REPLAY_STATE_FRAME_SIZE]) {
@@ -366,7 +370,10 @@ void RecordReceivedGameMessage(uint32_t sender, const void* message, uint32_t si
 void ReplayFilePath(short n, char out[REPLAY_PATH_SIZE]) {
     char folder[MAX_PATH];
     GetModuleDirectory(folder);
-    snprintf(out, REPLAY_PATH_SIZE, "%sreplay\\zv-%02d.rep", folder, (int)n);
+    char name[16];
+    snprintf(name, sizeof name, "zv-%02d.rep", (int)(n < 0 ? 0 : n % 100));
+    const std::string path = std::string(folder) + "replay\\" + name;
+    snprintf(out, REPLAY_PATH_SIZE, "%s", path.c_str());
 }
 
 void InstallReplayRecorder() { SetReplayService(&s_recorder); }

@@ -10,7 +10,8 @@
 #include <cstdio>
 
 #include "game/game_state.h"
-#include "net/net_session.h"
+#include "net/net_version.h"
+#include "robot/net_interp.h"
 #include "robot/replay_seam.h"
 
 #define REPLAY_BUFFER_SIZE 65000
@@ -45,7 +46,8 @@ struct ReplayHeader {
     GameState gameState;
     PlayerSlot slots[PLAYER_SLOT_COUNT];
     uint32_t playerCount;
-    NetPlayerEntry players[NET_PLAYER_COUNT];
+    uint32_t playerIds[PLAYER_SLOT_COUNT];
+    char playerNames[PLAYER_SLOT_COUNT][16];
     uint32_t localId;
     uint16_t localSlot;
     uint32_t isHost;

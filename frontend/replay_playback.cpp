@@ -2,14 +2,12 @@
 
 #include "engine/debug_log.h"
 #include "frontend/replay_file.h"
-#include "game/game_state.h"
-#include "net/net_session.h"
+#include "game/battle_drivers.h"
+#include "game/battle_net_seam.h"
 #include "robot/replay_seam.h"
 #include "robot/robot.h"
 
 namespace {
-
-ReplayMessageDispatcher s_dispatcher;
 
 // Once a read fails the data has ended for this frame, whatever later reads return.
 bool Alive() { return !g_ReplayReadFailed; }
@@ -26,8 +24,7 @@ uint32_t SubKind(const ReplayRecordView& r) { return (FirstWord(r) & REPLAY_SUB_
 
 }  // namespace
 
-void SetReplayMessageDispatcher(ReplayMessageDispatcher dispatcher) { s_dispatcher = dispatcher; }
-bool ReplayMessageDispatcherInstalled() { return s_dispatcher != nullptr; }
+bool ReplayMessageDispatcherInstalled() { return GetBattleNetService() != nullptr; }
 
 bool FeedReplayMessages() {
     g_ReplayReadFailed = false;
@@ -39,8 +36,8 @@ bool FeedReplayMessages() {
         }
         if (IsKind(r, REPLAY_KIND_STATE_FRAME)) {
             if (SubKind(r) != REPLAY_FRAME_SPECTATOR) break;
-        } else if (s_dispatcher) {
-            s_dispatcher(r.value, r.payload, r.length);
+        } else if (BattleNetService* net = GetBattleNetService()) {
+            net->DispatchGameMessage(r.value, r.payload, r.length);
         } else {
             DebugLog("リプレイのメッセージ (種類 %d) を処理できません.\n", r.payload[0] & 15);
         }
@@ -50,11 +47,8 @@ bool FeedReplayMessages() {
 }
 
 bool ReplayDrivesSlot(short slot) {
-    if (slot < 0 || slot >= ROBOT_COUNT || g_Robots[slot].state != ROBOT_STATE_ACTIVE) return false;
-    const short state = g_PlayerSlots[slot].state;
-    if (state == SLOT_HUMAN && slot != g_GameState.localSlot) return false;
-    if (state == SLOT_COMPUTER && g_GameState.gameMode == 3 && !g_NetSession.isHost) return false;
-    return true;
+    return slot >= 0 && slot < ROBOT_COUNT && g_SlotDrivers[slot] == SLOT_DRIVER_REPLAY &&
+           g_Robots[slot].state == ROBOT_STATE_ACTIVE;
 }
 
 uint32_t ReplaySlotInput(short slot) {

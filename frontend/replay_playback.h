@@ -6,20 +6,18 @@
 
 #include <cstdint>
 
-// The network's dispatcher, with the checks it makes on every message from a peer; unset, a
-// recorded message is dropped with a log line.
-typedef void (*ReplayMessageDispatcher)(uint32_t sender, const uint8_t* message, uint32_t size);
-void SetReplayMessageDispatcher(ReplayMessageDispatcher dispatcher);
+// True when network play can take recorded game messages: its dispatcher checks each as it
+// checks a peer's. Without it a recording of a network battle cannot be played.
 bool ReplayMessageDispatcherInstalled();
 
 // Start of the frame, before the network lock: the replay is alive again, and the recorded game
-// messages up to the next robot frame are dispatched in order. A spectator marker met on the way
+// messages up to the next robot frame go to network play's dispatcher in order (without network
+// play, each is dropped with a log line). A spectator marker met on the way
 // is passed over, so the messages after it are dispatched in this frame. False when the data ran out.
 bool FeedReplayMessages();
 
-// True when the replay drives the slot this frame: its robot is active and it is neither another
-// human player's (their robots follow the recorded messages) nor, in a recording made on a network
-// client, a computer player's.
+// True when the replay drives the slot this frame: the battle gave it to the replay (the local
+// player's and the computer players' robots the recording machine ran) and its robot is active.
 bool ReplayDrivesSlot(short slot);
 
 // The recorded input word of the slot, with its lock state and position forced on its robot.

@@ -6,6 +6,7 @@
 #include "engine/device3d.h"
 #include "engine/input.h"
 #include "game/arena.h"
+#include "frontend/replay_playback.h"
 #include "game/battle_drawing.h"
 #include "game/battle_drivers.h"
 #include "game/battle_net_seam.h"
@@ -34,34 +35,8 @@ const uint32_t kSubKindCameraMarker = 1;
 const uint32_t kSubKindDestroyed = 2;
 const uint32_t kDestroyedRecord = kStateFrameKind | (kSubKindDestroyed << 18);
 
-uint32_t RecordWord(const ReplayRecordView& r) {
-    if (!r.payload || r.length < 4) return r.payload && r.length > 0 ? r.payload[0] : 0;
-    return uint32_t(r.payload[0]) | uint32_t(r.payload[1]) << 8 | uint32_t(r.payload[2]) << 16 |
-           uint32_t(r.payload[3]) << 24;
-}
-uint32_t RecordKind(const ReplayRecordView& r) { return RecordWord(r) & INPUT_RECORD_KIND; }
-uint32_t RecordSubKind(const ReplayRecordView& r) { return (RecordWord(r) & INPUT_RECORD_SUB_KIND) >> 18; }
-
 bool NetworkGame() { return g_GameState.gameMode == 3; }
 bool PeersPresent() { return NetworkGame() && g_NetPlayState.playerCount > 1; }
-
-// Hands the replay's game messages to the dispatcher up to the next state frame; false when the
-// replay has run out.
-bool FeedReplay() {
-    bool alive = true;
-    ReplayRecordView r = CurrentReplayRecord();
-    while (RecordKind(r) != kStateFrameKind) {
-        if (BattleNetService* net = GetBattleNetService()) net->DispatchGameMessage(r.value, r.payload, r.length);
-        if (!ReadReplayItem()) {
-            alive = false;
-            break;
-        }
-        r = CurrentReplayRecord();
-    }
-    if (alive && RecordKind(r) == kStateFrameKind && RecordSubKind(r) == kSubKindCameraMarker)
-        alive = ReadReplayItem() != 0;
-    return alive;
-}
 
 void AdvanceFrameCounters() {
     if (g_ChatOpen)
@@ -87,15 +62,12 @@ void RelayStates() {
     }
 }
 
-InputBits InputWord(short s, Robot& r, bool inFlight, bool* replayAlive) {
+InputBits InputWord(short s, Robot& r, bool inFlight) {
     InputBits word = 0;
     switch (g_SlotDrivers[s]) {
-    case SLOT_DRIVER_REPLAY: {
-        int recorded = 0;
-        *replayAlive = CheckStateFrame(s, &recorded) != 0;
-        word = (InputBits)recorded;
+    case SLOT_DRIVER_REPLAY:
+        word = ReplaySlotInput(s);
         break;
-    }
     case SLOT_DRIVER_LOCAL:
         ReadLocalInput(&word, r.canFly, inFlight, r.guardToggle,
                        HeldAttacksFor(r.kind, r.channelMotion[MOTION_CHANNEL_TORSO]));
@@ -115,12 +87,12 @@ void RunController(Robot& r, bool inFlight, InputBits* word) {
     else r.ControlGroundForm(word);
 }
 
-void RunLocalRobots(bool* replayAlive) {
+void RunLocalRobots() {
     for (short s = 0; s < ROBOT_COUNT; ++s) {
         Robot& r = g_Robots[s];
         if (!RunsHere(s) || r.state != ROBOT_STATE_ACTIVE) continue;
         const bool inFlight = r.InFlightForm();
-        InputBits word = InputWord(s, r, inFlight, replayAlive);
+        InputBits word = InputWord(s, r, inFlight);
         if (g_GameState.replayRecording) {
             word &= ~(InputBits)INPUT_RECORD_SUB_KIND;
             RecordStateFrame(s, word);
@@ -138,11 +110,7 @@ void RunLocalRobots(bool* replayAlive) {
         if (g_GameState.replayRecording) {
             if (r.state == ROBOT_STATE_DESTROYED) RecordReplayItem(&kDestroyedRecord, sizeof kDestroyedRecord, s);
         } else if (g_GameState.replayPlaying) {
-            const ReplayRecordView rec = CurrentReplayRecord();
-            if (RecordKind(rec) == kStateFrameKind && RecordSubKind(rec) == kSubKindDestroyed && rec.value == (uint32_t)s) {
-                *replayAlive = ReadReplayItem() != 0;
-                r.SetDestroyed();
-            }
+            ReplayAfterController(s);
         }
     }
 }
@@ -280,6 +248,8 @@ void LeaveToMenus() {
 void GoToResult() {
     g_SceneInit = 1;
     if (g_GameState.replayPlaying) {
+        // No result screen shows the robots after a replay.
+        ReleaseBattleResources();
         g_App.scene = ReplayScene;
     } else if (NetworkGame()) {
         if (BattleNetService* net = GetBattleNetService()) net->EndBattleToResult(g_GameState.localSlot);
@@ -306,31 +276,31 @@ void StartBattleFrames() {
     g_App.scene = BattleScene;
 }
 
-void RunBattleFrameGame(bool* replayAlive) {
+void RunBattleFrameGame() {
     AdvanceFrameCounters();
     if (NetworkGame()) {
         if (BattleNetService* net = GetBattleNetService()) net->BeginNetworkFrame(g_GameState.frameCounter);
     }
     RelayStates();
-    RunLocalRobots(replayAlive);
+    RunLocalRobots();
     RunRemoteRobots();
     UpdateCameras();
     RunBattleFrameUpdates();
 }
 
 void BattleScene() {
-    bool replayAlive = true;
-    if (g_GameState.replayPlaying) replayAlive = FeedReplay();
+    if (g_GameState.replayPlaying) FeedReplayMessages();
     EnterCriticalSection(&g_NetLock);
     if (g_App.scene != BattleScene) {
         LeaveCriticalSection(&g_NetLock);
         return;
     }
-    RunBattleFrameGame(&replayAlive);
+    RunBattleFrameGame();
     DrawBattleFrame();
     // The HUD's own step comes after its drawing, drawn or not.
     HudRobot().UpdateHud();
-    if (!g_ChatOpen && (KeyState(DIK_ESCAPE) == BUTTON_PRESSED || !replayAlive)) {
+    const bool replayEnded = g_GameState.replayPlaying && !ReplayFrameAlive();
+    if (!g_ChatOpen && (KeyState(DIK_ESCAPE) == BUTTON_PRESSED || replayEnded)) {
         StopBattleSounds();
         ReleaseBattleResources();
         if (g_GameState.replayRecording) FlushReplay();

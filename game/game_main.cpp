@@ -6,6 +6,7 @@
 #include "engine/texture.h"
 #include "frontend/replay_file.h"
 #include "frontend/text_input_box.h"
+#include "frontend/title_scene.h"
 #include "game/arena.h"
 #include "game/battle_drawing.h"
 #include "game/game_state.h"
@@ -48,6 +49,8 @@ void InitGame() {
     g_LimitWallFocus = WatchedRobotCore;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
+    // g_SceneInit is still set from start-up, so the title initialises itself on its first frame.
+    g_App.scene = TitleScene;
 }
 
 void ShutdownGame() {

@@ -311,7 +311,7 @@ void Robot::SetupBacc() {
     BuildSpheres(*this);
     WriteTuning(*this);
     KitWriteEffectColours(*this, kBaccEffects);
-    KitApplyMeleeOnly(*this, {false, -1});
+    KitApplyMeleeOnly(*this, {false, -1, 0, 0});
 }
 
 void Robot::UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {

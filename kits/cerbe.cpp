@@ -405,7 +405,7 @@ void Robot::SetupCerbe() {
     BuildSpheres(*this);
     WriteTuning(*this);
     KitWriteEffectColours(*this, kCerbeEffects);
-    KitApplyMeleeOnly(*this, {true, 12});
+    KitApplyMeleeOnly(*this, {true, 12, 0, 0});
 }
 
 void Robot::UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {

@@ -383,5 +383,5 @@ void Robot::SetupIcarus() {
     BuildSpheres(*this);
     WriteTuning(*this);
     KitWriteEffectColours(*this, kIcarusEffects);
-    KitApplyMeleeOnly(*this, {false, 12});
+    KitApplyMeleeOnly(*this, {false, 12, 0, 0});
 }

@@ -32,6 +32,13 @@ void UpdateIcarusEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* s
     r.UpdateIcarus(actions, mainFire, subFire, optionFire);
 }
 
+void SetupGigaEntry(Robot& r) { r.SetupGiga(); }
+
+void UpdateGigaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                     const KitUpdateExtra& extra) {
+    r.UpdateGiga(actions, mainFire, subFire, optionFire, extra.buttonHeld != 0);
+}
+
 // masa's setup is followed by its first mode, as every build of it is.
 void SetupMasaEntry(Robot& r) {
     r.SetupMasa();
@@ -50,17 +57,24 @@ void UpdateMaikaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* su
     r.UpdateMaika(actions, mainFire, subFire, optionFire);
 }
 
+void SetupKaedeEntry(Robot& r) { r.SetupKaede(); }
+
+void UpdateKaedeEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                      const KitUpdateExtra& extra) {
+    r.UpdateKaede(actions, mainFire, subFire, optionFire, extra.movement);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // tarta
     {SetupCerbeEntry, UpdateCerbeEntry, KIT_FIFTH_NONE},  // cerbe
     {SetupIcarusEntry, UpdateIcarusEntry, KIT_FIFTH_NONE},  // icarus
-    {nullptr, nullptr, KIT_FIFTH_SUB_HELD},               // giga
+    {SetupGigaEntry, UpdateGigaEntry, KIT_FIFTH_SUB_HELD},  // giga
     {nullptr, nullptr, KIT_FIFTH_ALWAYS_ZERO},            // zeph
     {SetupBaccEntry, UpdateBaccEntry, KIT_FIFTH_NONE},    // bacc
     {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD},  // masa
-    {nullptr, nullptr, KIT_FIFTH_MOVEMENT},               // kaede
+    {SetupKaedeEntry, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT},  // kaede
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // gyges
     {SetupMaikaEntry, UpdateMaikaEntry, KIT_FIFTH_NONE},  // maika
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // shira

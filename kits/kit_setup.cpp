@@ -128,6 +128,17 @@ void KitBuildPartTree(Robot& r, const KitPartTable& t) {
     }
 }
 
+void KitMoveJetsToParts(Robot& r, const short* parts, int count) {
+    D3DXVECTOR3 p;
+    for (int j = 0; j < count && j < r.jetCount && j < ROBOT_MAX_JETS; ++j) {
+        Object3D& n = r.jetNodes[j];
+        n.GetScaledPosition(&p);
+        n.parent = ParentPart(r, parts[j]);
+        n.Attach(n.mesh ? n.mesh : &g_JetMeshes[0], 0, 0, 0, 1.0f);
+        n.SetPosition(p.x, p.y, p.z);
+    }
+}
+
 void KitCopyOffsets(Robot& r, const KitPartTable& t) {
     for (auto& motion : r.motionPositions)
         for (int i = 0; i < ROBOT_MAX_PARTS; ++i) {
@@ -182,7 +193,7 @@ void KitSetColourRange(ParticleParams& p, const KitColourRange& c) {
     p.bMin = c.bMin, p.bMax = c.bMax;
 }
 
-void KitWriteEffectColours(Robot& r, const KitEffectColours& e) {
+void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSpread) {
     KitSetColourRange(r.mainMuzzleParams, e.mainMuzzle);
     if (e.hasSubMuzzle) KitSetColourRange(r.subMuzzleParams, e.subMuzzle);
     r.mainFlashColour = e.mainFlash;
@@ -195,7 +206,7 @@ void KitWriteEffectColours(Robot& r, const KitEffectColours& e) {
     c2.sizeMin = e.secondSizeMin, c2.sizeMax = e.secondSizeMax;
     c2.sizeRateMin = 0.4f, c2.sizeRateMax = 0.6f;
     c2.speedMin = 50, c2.speedMax = 60;
-    r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
+    if (writesSpread) r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
 }
 
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m) {
@@ -207,6 +218,8 @@ void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m) {
         r.optionLiveCap = 0;
     }
     if (m.bladeRange >= 0) r.bladeRange = m.bladeRange;
+    if (m.optionCap > 0) r.optionLiveCap = m.optionCap;
+    if (m.optionRange > 0) r.optionRange = m.optionRange;
 }
 
 void KitSetRootPositions(Robot& r, const KitRootPosition* positions, int count) {

@@ -33,6 +33,9 @@ void KitLoadModel(Robot& r, const KitPartTable& t);
 // The root part under the body node at the part scale, every other part under its parent, the jets under
 // the jet parent; each node keeps the position it had.
 void KitBuildPartTree(Robot& r, const KitPartTable& t);
+// Jets that hang on parts of their own instead of the table's jet parent, each keeping its position:
+// jet j goes onto parts[j].
+void KitMoveJetsToParts(Robot& r, const short* parts, int count);
 // The part offsets into the positions of all fifty motions.
 void KitCopyOffsets(Robot& r, const KitPartTable& t);
 // One pose row of 24 rotations into a motion.
@@ -74,13 +77,17 @@ struct KitEffectColours {
     bool hasSecondBurst;
     float secondSizeMin, secondSizeMax;
 };
-void KitWriteEffectColours(Robot& r, const KitEffectColours& e);
+// writesSpread false leaves the fourth burst's spread as it is.
+void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSpread = true);
 
 // What the melee-only battle rule takes from a kind: always the main and sub stocks, the option
-// stock and live cap where the kind has options, and the blade range where the kind shortens it.
+// stock and live cap where the kind has options, and the blade range where the kind shortens it;
+// a kind that keeps its options may still have them capped and shortened.
 struct KitMeleeOnly {
     bool clearsOptions;
-    short bladeRange;  // -1 keeps the kind's own
+    short bladeRange;   // -1 keeps the kind's own
+    short optionCap;    // above 0: the option shots allowed live at once
+    float optionRange;  // above 0: how far the option shots fly
 };
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m);
 

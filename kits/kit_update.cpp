@@ -35,8 +35,9 @@ short KitFirstMotion(short action, short melee2First) {
     return action == ROBOT_ACTION_MELEE_2 ? melee2First : kFirst[action];
 }
 
-void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRules& rules, KitMotionEndFn onEnd) {
-    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
+void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRules& rules, KitMotionEndFn onEnd,
+                    KitActionStartFn onStart) {
+    for (short c = 0; c < MOTION_CHANNEL_COUNT && !f.endChannels; ++c) {
         if (actions[c] != r.channelAction[c]) {
             r.channelAction[c] = actions[c];
             r.SnapshotChannelPose(c);
@@ -45,6 +46,7 @@ void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRule
             if (actions[c] == ROBOT_ACTION_MELEE_1) r.comboFromFirst = 1;
             if (actions[c] == ROBOT_ACTION_MELEE_2) r.comboFromFirst = 0;
             if (actions[c] == ROBOT_ACTION_MAIN_WEAPON && c == MOTION_CHANNEL_RIGHT_ARM) r.mainVolleyCount = 1;
+            if (onStart) onStart(r, f, c, actions[c]);
             continue;
         }
         r.channelFrame[c] += 1;

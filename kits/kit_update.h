@@ -18,6 +18,7 @@ struct KitFrame {
     uint8_t* subFire;
     uint8_t* optionFire;
     bool buttonHeld = false;  // the fifth argument of the kinds whose update takes a held button
+    bool endChannels = false;  // a motion end set it: the channels after this one wait a frame
 };
 
 // A network battle with more than one player, the slot not ours and played by a human.
@@ -37,11 +38,14 @@ struct KitRules {
 
 // The kind's handling of a motion that passed its duration on channel c.
 typedef void (*KitMotionEndFn)(Robot& r, KitFrame& f, short c, short motion);
+// What a kind does on channel c when a new action starts there, after its first motion started.
+typedef void (*KitActionStartFn)(Robot& r, KitFrame& f, short c, short action);
 
 // Step 3 of every update: per channel in order, a changed request starts its action's first
 // motion; otherwise the frame advances, held motions stay, and a motion past its end goes to
-// the kind's handler.
-void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRules& rules, KitMotionEndFn onEnd);
+// the kind's handler. A handler that sets f.endChannels ends the walk for the frame.
+void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRules& rules, KitMotionEndFn onEnd,
+                    KitActionStartFn onStart = nullptr);
 
 // Small steps of the motion ends.
 void KitStart(Robot& r, short c, short motion);  // start the motion at frame 0 and snapshot

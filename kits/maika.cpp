@@ -228,7 +228,7 @@ void Robot::SetupMaika() {
     BuildBodySpheres(1.2f);
     WriteTuning(*this);
     KitWriteEffectColours(*this, kMaikaEffects);
-    KitApplyMeleeOnly(*this, {true, -1});
+    KitApplyMeleeOnly(*this, {true, -1, 0, 0});
 }
 
 void Robot::UpdateMaika(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {

@@ -620,5 +620,5 @@ void Robot::SetupMasa() {
     KitWriteEffectColours(*this, kMasaEffects);
     mainMuzzleParams.alphaMin = subMuzzleParams.alphaMin = 64;
     mainMuzzleParams.alphaMax = subMuzzleParams.alphaMax = 128;
-    KitApplyMeleeOnly(*this, {true, -1});
+    KitApplyMeleeOnly(*this, {true, -1, 0, 0});
 }

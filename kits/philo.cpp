@@ -472,7 +472,7 @@ void Robot::SetupPhilo() {
     BuildSpheres(*this);
     WriteTuning(*this);
     KitWriteEffectColours(*this, kPhiloEffects);
-    KitApplyMeleeOnly(*this, {true, 12});
+    KitApplyMeleeOnly(*this, {true, 12, 0, 0});
 }
 
 void Robot::UpdatePhilo(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {

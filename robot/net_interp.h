@@ -24,6 +24,12 @@ struct NetPlayState {
     uint32_t playerCount;  // players in the session (0 or 1: no other machine)
     uint8_t isHost;        // this machine hosts the session (decides for the computer robots)
     char playerNames[6][16];  // the session's player names by slot
+    // --- the rest of the session's player table, kept in replay headers ---
+    uint32_t playerIds[6];  // the session's player ids by slot
+    uint32_t localId;
+    short localSlot;
+    uint32_t hostId;
+    short hostSlot;
 };
 
 extern NetPlayState g_NetPlayState;

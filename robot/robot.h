@@ -756,6 +756,17 @@ public:
     // The point maika's option Shot shotIndex flies toward this frame: out toward a held lock-on
     // target, else beside and a little behind the robot. Uses workNode as scratch.
     D3DXVECTOR3* GetMaikaOptionTarget(D3DXVECTOR3* out, short shotIndex);
+    // --- kaede kit ---
+    // (kits/kaede.cpp) The sword grip of a mode written into the poses that show it.
+    void SetupKaede();
+    void SetKaedeGripPose(bool ranged);
+    void UpdateKaede(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, D3DXVECTOR3 move);
+
+    // --- giga kit ---
+    void SetupGiga();
+    // subHeld: the sub button is held, which charges the second chain's blow. A lost lock target
+    // cancels the beams by overwriting actions, which the caller then animates with.
+    void UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

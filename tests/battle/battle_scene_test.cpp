@@ -29,7 +29,7 @@ protected:
         Choose(0, rule, {{SLOT_HUMAN, 0, ROBOT_KIND_BACC, 1}, {SLOT_COMPUTER, 1, ROBOT_KIND_BACC, 1}});
         RunSetup();
         ASSERT_EQ(g_App.scene, SingleIntroScene);
-        RunFrame();
+        for (int n = 0; g_App.scene == SingleIntroScene && n < 1000; ++n) RunFrame();
         ASSERT_EQ(g_App.scene, BattleScene);
         ASSERT_EQ(g_GameState.inBattle, 1);
     }

@@ -18,16 +18,16 @@ TEST_F(ReplayTest, HeaderHoldsEveryValueAtItsOffsetAndReadsBackIntoTheSameBytes)
     folder.Write("replay/.keep", "");
     g_GameState.frameCounter = 0x1234;
     g_PlayerSlots[4] = {SLOT_COMPUTER, 1, 12, 12, 1};
-    g_NetSession.playerCount = 3;
-    for (int i = 0; i < NET_PLAYER_COUNT; ++i) {
-        g_NetSession.players[i].id = 0x10203040u + (uint32_t)i;
-        snprintf(g_NetSession.players[i].name, NET_PLAYER_NAME_SIZE, "pilot%d", i);
+    g_NetPlayState.playerCount = 3;
+    for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) {
+        g_NetPlayState.playerIds[i] = 0x10203040u + (uint32_t)i;
+        snprintf(g_NetPlayState.playerNames[i], 16, "pilot%d", i);
     }
-    g_NetSession.localId = 0xA1A2A3A4u;
-    g_NetSession.localSlot = 2;
-    g_NetSession.isHost = 1;
-    g_NetSession.hostId = 0xB1B2B3B4u;
-    g_NetSession.hostSlot = 5;
+    g_NetPlayState.localId = 0xA1A2A3A4u;
+    g_NetPlayState.localSlot = 2;
+    g_NetPlayState.isHost = 1;
+    g_NetPlayState.hostId = 0xB1B2B3B4u;
+    g_NetPlayState.hostSlot = 5;
     StartReplayFile();
     ASSERT_NE(g_ReplayFile, nullptr);
     FlushReplay();
@@ -45,7 +45,7 @@ TEST_F(ReplayTest, HeaderHoldsEveryValueAtItsOffsetAndReadsBackIntoTheSameBytes)
     EXPECT_EQ(file.substr(3602, PLAYER_SLOTS_SIZE), std::string((const char*)slots, sizeof slots));
     EXPECT_EQ(U16At(file, 3602 + 40 + 4), 12);  // slot 4's kind
     EXPECT_EQ(U32At(file, 3662), 3u);
-    for (int i = 0; i < NET_PLAYER_COUNT; ++i) {
+    for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) {
         EXPECT_EQ(U32At(file, 3666 + 20 * i), 0x10203040u + (uint32_t)i);
         EXPECT_EQ(file.substr(3670 + 20 * i, 7), "pilot" + std::to_string(i) + std::string(1, '\0'));
     }
@@ -59,7 +59,7 @@ TEST_F(ReplayTest, HeaderHoldsEveryValueAtItsOffsetAndReadsBackIntoTheSameBytes)
     g_GameState.arenaIndex = 9;
     g_GameState.gameLevel = 3;
     g_PlayerSlots[4] = {};
-    g_NetSession = NetSession{};
+    g_NetPlayState = NetPlayState{};
     ASSERT_TRUE(OpenReplayFile((folder.Path() + "/replay/zv-00.rep").c_str()));
     EXPECT_EQ(HeaderBytes(), file);
 }
@@ -293,18 +293,18 @@ TEST_F(ReplayTest, AForeignOrDamagedHeaderIsRefusedWithTheGameStateUntouched) {
         const std::string path = WriteReplay("h.rep", file);
         g_GameState = before;
         g_PlayerSlots[5] = {SLOT_COMPUTER, 1, 4, 4, 0};
-        g_NetSession.playerCount = 2;
+        g_NetPlayState.playerCount = 2;
         EXPECT_EQ(OpenReplayFile(path.c_str()), c.accepted);
         if (c.accepted) {
             EXPECT_NE(g_ReplayFile, nullptr);
             EXPECT_EQ(g_GameState.arenaIndex, c.name == std::string("arena 16") ? 16 : 3);
             EXPECT_EQ(g_PlayerSlots[5].state, SLOT_EMPTY);
-            EXPECT_EQ(g_NetSession.playerCount, 0u);
+            EXPECT_EQ(g_NetPlayState.playerCount, 0u);
         } else {
             EXPECT_EQ(g_ReplayFile, nullptr);
             EXPECT_EQ(StateImage(g_GameState), StateImage(before));
             EXPECT_EQ(g_PlayerSlots[5].kind, 4);
-            EXPECT_EQ(g_NetSession.playerCount, 2u);
+            EXPECT_EQ(g_NetPlayState.playerCount, 2u);
         }
         CloseReplay();
     }
@@ -327,10 +327,10 @@ TEST_F(ReplayTest, ShortEmptyOrMissingFilesAreRefused) {
 TEST_F(ReplayTest, TextsAndNamesOfAHeaderAreTerminatedInsideTheirFields) {
     std::string file = HeaderBytes();
     file.replace(10 + 34, FONT_NAME_SIZE, std::string(FONT_NAME_SIZE, 'A'));
-    file.replace(3670, NET_PLAYER_NAME_SIZE, std::string(NET_PLAYER_NAME_SIZE, 'B'));
+    file.replace(3670, 16, std::string(16, 'B'));
     ASSERT_TRUE(OpenReplayFile(WriteReplay("t.rep", file).c_str())) << Cp932ToUtf8(Log());
     EXPECT_EQ(std::string(g_GameState.fontName), std::string(FONT_NAME_SIZE - 1, 'A'));
-    EXPECT_EQ(std::string(g_NetSession.players[0].name), std::string(NET_PLAYER_NAME_SIZE - 1, 'B'));
+    EXPECT_EQ(std::string(g_NetPlayState.playerNames[0]), std::string(16 - 1, 'B'));
 }
 
 TEST_F(ReplayTest, ANetworkRecordingIsRefusedWhileNoDispatcherCanTakeItsMessages) {

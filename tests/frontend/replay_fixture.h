@@ -11,9 +11,10 @@
 
 #include "engine/debug_log.h"
 #include "frontend/replay_file.h"
+#include "game/battle_drivers.h"
 #include "game/game_state.h"
 #include "game/input_bits.h"
-#include "net/net_session.h"
+#include "robot/net_interp.h"
 #include "robot/replay_seam.h"
 #include "robot/robot.h"
 #include "tests/support/test_support.h"
@@ -98,23 +99,22 @@ inline std::string MessageRecord(uint32_t sender, uint8_t kind, size_t size = 5)
     return Record(sender, p);
 }
 
-class ReplayTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+// What a replay test changes beyond itself, kept and put back: the game state, the slots, the
+// session values, the slot drivers and the robots' replayed fields. While it lives the recorder
+// is installed and the log goes to debug.txt of its program folder.
+class ReplayEnvironment {
+public:
+    ReplayEnvironment() {
         savedState = g_GameState;
         savedSaved = g_SavedGameState;
         memcpy(savedSlots, g_PlayerSlots, sizeof savedSlots);
-        savedSession = g_NetSession;
+        savedSession = g_NetPlayState;
+        memcpy(savedDrivers, g_SlotDrivers, sizeof savedDrivers);
         for (int i = 0; i < ROBOT_COUNT; ++i) SaveRobot(i);
         snprintf(g_DebugLogPath, sizeof g_DebugLogPath, "%s/debug.txt", folder.Path().c_str());
         InstallReplayRecorder();
-        g_GameState = SampleGameState();
-        memset(g_PlayerSlots, 0, sizeof g_PlayerSlots);
-        g_PlayerSlots[0] = {SLOT_HUMAN, 0, 6, 6, 0};
-        g_PlayerSlots[1] = {SLOT_COMPUTER, 1, 2, ROBOT_KIND_RANDOM, 0};
-        g_NetSession = NetSession{};
     }
-    void TearDown() override {
+    ~ReplayEnvironment() {
         CloseReplay();
         g_ReplayBufferUsed = 0;
         g_ReplayReadFailed = false;
@@ -123,9 +123,12 @@ protected:
         g_GameState = savedState;
         g_SavedGameState = savedSaved;
         memcpy(g_PlayerSlots, savedSlots, sizeof savedSlots);
-        g_NetSession = savedSession;
+        g_NetPlayState = savedSession;
+        memcpy(g_SlotDrivers, savedDrivers, sizeof savedDrivers);
         for (int i = 0; i < ROBOT_COUNT; ++i) RestoreRobot(i);
     }
+    ReplayEnvironment(const ReplayEnvironment&) = delete;
+    ReplayEnvironment& operator=(const ReplayEnvironment&) = delete;
 
     // The log as written: CP932 bytes, like the literals of the tests.
     std::string Log() { return folder.Exists("debug.txt") ? folder.Read("debug.txt") : std::string(); }
@@ -135,25 +138,12 @@ protected:
         for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
         return n;
     }
-
-    // A header of the current game state, slots and session.
-    static std::string HeaderBytes() {
-        uint8_t h[REPLAY_HEADER_SIZE];
-        WriteReplayHeader(h);
-        return std::string((const char*)h, sizeof h);
-    }
-    // Writes replay\name in the program folder and returns its path.
+    // Writes replay/name in the program folder and returns its path.
     std::string WriteReplay(const std::string& name, const std::string& bytes) {
         folder.Write("replay/" + name, bytes);
         return folder.Path() + "/replay/" + name;
     }
-    // Opens a replay of the current header followed by the records.
-    void OpenWithRecords(const std::string& records) {
-        std::string path = WriteReplay("t.rep", HeaderBytes() + records);
-        ASSERT_TRUE(OpenReplayFile(path.c_str()));
-    }
 
-public:
     TempProgramFolder folder;
 
 private:
@@ -193,6 +183,39 @@ private:
 
     GameState savedState, savedSaved;
     PlayerSlot savedSlots[PLAYER_SLOT_COUNT];
-    NetSession savedSession;
+    NetPlayState savedSession;
+    SlotDriver savedDrivers[PLAYER_SLOT_COUNT];
     RobotFields savedRobots[ROBOT_COUNT];
+};
+
+// A header of the current game state, slots and session.
+inline std::string HeaderBytes() {
+    uint8_t h[REPLAY_HEADER_SIZE];
+    WriteReplayHeader(h);
+    return std::string((const char*)h, sizeof h);
+}
+
+// The recorder's tests: a sample single-play battle of a human and a computer player.
+class ReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_GameState = SampleGameState();
+        memset(g_PlayerSlots, 0, sizeof g_PlayerSlots);
+        g_PlayerSlots[0] = {SLOT_HUMAN, 0, 6, 6, 0};
+        g_PlayerSlots[1] = {SLOT_COMPUTER, 1, 2, ROBOT_KIND_RANDOM, 0};
+        g_NetPlayState = NetPlayState{};
+    }
+
+    std::string Log() { return env.Log(); }
+    size_t LogCount(const std::string& line) { return env.LogCount(line); }
+    std::string WriteReplay(const std::string& name, const std::string& bytes) { return env.WriteReplay(name, bytes); }
+    // Opens a replay of the current header followed by the records.
+    void OpenWithRecords(const std::string& records) {
+        std::string path = WriteReplay("t.rep", HeaderBytes() + records);
+        ASSERT_TRUE(OpenReplayFile(path.c_str()));
+    }
+
+public:
+    ReplayEnvironment env;
+    TempProgramFolder& folder = env.folder;
 };

@@ -3,10 +3,13 @@
 // stalling, destructions applied after the controller, and the end of the data kept for the frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "frontend/replay_playback.h"
+#include "game/battle_drivers.h"
+#include "game/battle_net_seam.h"
 #include "tests/frontend/replay_fixture.h"
 
 namespace {
@@ -15,24 +18,38 @@ struct Dispatched {
     uint32_t sender;
     std::string message;
 };
-std::vector<Dispatched> g_dispatched;
 
-void RememberMessage(uint32_t sender, const uint8_t* message, uint32_t size) {
-    g_dispatched.push_back({sender, std::string((const char*)message, size)});
-}
+// Network play as far as playback uses it: the messages it was handed.
+class DispatchRecorder final : public BattleNetService {
+public:
+    short SessionLocalSlot() override { return -1; }
+    void ResetSyncTiming(bool) override {}
+    void EnterBattleIntro() override {}
+    void BeginNetworkFrame(short) override {}
+    bool RelaysStates() override { return false; }
+    void DispatchGameMessage(uint32_t sender, const uint8_t* payload, uint16_t length) override {
+        messages.push_back({sender, std::string((const char*)payload, length)});
+    }
+    void LeaveBattleToRoom(short) override {}
+    void EndBattleToResult(short) override {}
+    void DrawDebugLines() override {}
+    void RunChatEntry() override {}
+    std::vector<Dispatched> messages;
+};
 
 class ReplayPlaybackTest : public ReplayTest {
 protected:
     void SetUp() override {
         ReplayTest::SetUp();
-        g_dispatched.clear();
         for (int i = 0; i < ROBOT_COUNT; ++i) g_Robots[i].state = i < 4 ? ROBOT_STATE_ACTIVE : ROBOT_STATE_ABSENT;
         for (int i = 2; i < 4; ++i) g_PlayerSlots[i] = {SLOT_COMPUTER, (short)(i % 2), 6, 6, 0};
+        g_PlayerSlots[4] = {SLOT_COMPUTER, 0, 6, 6, 0};
         g_GameState.replayPlaying = 1;
         g_GameState.replayRecording = 0;
+        AssignSlotDrivers();
     }
     void TearDown() override {
-        SetReplayMessageDispatcher(nullptr);
+        SetBattleNetService(nullptr);
         ReplayTest::TearDown();
     }
     // Opens the records and reads the first, as the replay screen does.
@@ -44,7 +61,9 @@ protected:
 };
 
 TEST_F(ReplayPlaybackTest, MessagesAreDispatchedInOrderAndAMarkerDoesNotHoldTheLaterOnesBack) {
-    SetReplayMessageDispatcher(RememberMessage);
+    DispatchRecorder net;
+    SetBattleNetService(&net);
+    std::vector<Dispatched>& g_dispatched = net.messages;
     Play(MarkerFrame(0, 0) + MessageRecord(0x1001, 9) + MessageRecord(0x1002, 0, 3) + RobotFrame(0, 0, 0) +
          MessageRecord(0x1003, 12));
     EXPECT_TRUE(FeedReplayMessages());
@@ -67,7 +86,6 @@ TEST_F(ReplayPlaybackTest, MessagesAreDispatchedInOrderAndAMarkerDoesNotHoldTheL
 TEST_F(ReplayPlaybackTest, WithoutTheNetworkAMessageIsDroppedWithALogLine) {
     Play(MessageRecord(5, 8) + RobotFrame(0, 0, 0));
     EXPECT_TRUE(FeedReplayMessages());
-    EXPECT_TRUE(g_dispatched.empty());
     EXPECT_NE(Log().find("処理できません"), std::string::npos);
     EXPECT_EQ(g_ReplayItemLength, 28u);
 }
@@ -95,10 +113,11 @@ TEST_F(ReplayPlaybackTest, TheReplayDrivesTheRobotsThisMachineRanInTheRecording)
     for (const DriveCase& c : cases) {
         SCOPED_TRACE(c.name);
         g_GameState.gameMode = c.gameMode;
-        g_NetSession.isHost = c.isHost;
+        g_NetPlayState.isHost = (uint8_t)c.isHost;
         g_GameState.localSlot = c.localSlot;
         g_PlayerSlots[1].state = c.slotState;
         g_Robots[1].state = c.robotState;
+        AssignSlotDrivers();
         EXPECT_EQ(ReplayDrivesSlot(1), c.driven);
     }
     EXPECT_FALSE(ReplayDrivesSlot(6));

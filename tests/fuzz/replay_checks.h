@@ -11,6 +11,7 @@
 
 #include "frontend/replay_file.h"
 #include "frontend/replay_playback.h"
+#include "game/battle_drivers.h"
 #include "game/game_state.h"
 #include "robot/replay_seam.h"
 #include "robot/robot.h"
@@ -34,8 +35,8 @@ inline void CheckReplayBytes(const std::string& folder, const uint8_t* data, siz
         if (header.playerCount > 6 || header.localSlot > 5 || header.hostSlot > 5) abort();
         for (const PlayerSlot& p : header.slots)
             if (p.state != SLOT_EMPTY && (p.kind < 0 || p.kind > 12)) abort();
-        for (const NetPlayerEntry& e : header.players)
-            if (!memchr(e.name, 0, sizeof e.name)) abort();
+        for (const auto& name : header.playerNames)
+            if (!memchr(name, 0, sizeof name)) abort();
     }
 
     const std::string path = folder + "fuzz.rep";
@@ -53,6 +54,7 @@ inline void CheckReplayBytes(const std::string& folder, const uint8_t* data, siz
     }
     g_GameState.replayPlaying = 1;
     g_GameState.replayRecording = 0;
+    AssignSlotDrivers();
     for (Robot& r : g_Robots) r.state = ROBOT_STATE_ACTIVE;
     ReadReplayItem();
     // Frames as the battle runs them; the walk ends with the data (every frame consumes records

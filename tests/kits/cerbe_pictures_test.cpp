@@ -27,6 +27,7 @@
 #include "robot/robot.h"
 #include "tests/support/headless_app.h"
 #include "tests/support/robot_fixture.h"
+#include "tests/kits/kit_picture_bench.h"
 #include "tests/support/robot_pictures.h"
 #include "tests/support/test_support.h"
 #include "tools/assetgen/image.h"
@@ -36,20 +37,7 @@
 
 namespace {
 
-bool PartTreeIsSound(Robot& r) {
-    for (int i = 0; i < r.partCount; ++i) {
-        const Object3D* n = &r.partNodes[i];
-        int steps = 0;
-        while (n && n != &r.bodyNode && steps <= ROBOT_MAX_PARTS) n = n->parent, ++steps;
-        if (n != &r.bodyNode) return false;
-    }
-    return true;
-}
-
-struct Panel {
-    D3DXVECTOR3 eye, at;
-    short motion;
-};
+typedef RobotPanel Panel;
 
 // Far enough back for the whole robot with its naginata raised.
 const D3DXVECTOR3 kFrontRight(2.9f, 2.0f, 3.6f), kSide(4.8f, 1.4f, 0), kBackLeft(-2.9f, 2.2f, -3.9f),
@@ -57,107 +45,12 @@ const D3DXVECTOR3 kFrontRight(2.9f, 2.0f, 3.6f), kSide(4.8f, 1.4f, 0), kBackLeft
 
 class CerbePicturesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(here.empty());
-        ASSERT_TRUE(app.started()) << "no OpenGL context (SDL_VIDEODRIVER=offscreen)";
-        ASSERT_TRUE(std::filesystem::exists(BuiltProgramFolder() + ".assetgen.stamp"));
-        savedState = g_GameState;
-        std::memcpy(savedColours, g_KindColours, sizeof savedColours);
-        savedLight = g_Light;
-        savedLightEnabled = g_LightEnabled;
-        savedView = g_ViewMatrix;
-        savedProjection = g_ProjMatrix;
-        SetProgramFolderForTests(BuiltProgramFolder());
-        scratch.Write("floor.x", FloorFile());
-        ASSERT_EQ(floorMesh.Load((scratch.Path() + "/floor.x").c_str(), 0, 1), 1);
-        floorNode.Attach(&floorMesh, 0, 0, 0, 1);
-        SetDirectionalLight(D3DXVECTOR3(0.4f, -0.8f, -0.45f), D3DCOLORVALUE{1, 1, 1, 1});
-        AssetFolder mesh("mesh");
-        g_JetMeshes[0].Load(mesh.Path("jet.x").c_str(), 0, 1);
-        SetDefaultKindColours();
-        g_GameState.battleRule = 0;
-        g_GameState.gameMode = 0;
-        g_GameState.spaceArena = 0;
-        robot->team = 0;
-        robot->Setup(true, 0, ROBOT_KIND_CERBE, false);
-        ASSERT_EQ(robot->state, ROBOT_STATE_ACTIVE);
-        D3DCOLORVALUE c1, c2, c3;
-        robot->ApplyKindColours(&c1, &c2, &c3);
-        for (Object3D* n : {&robot->headingNode, &robot->bodyNode}) {
-            n->SetLocalPosition(0, 0, 0);
-            n->SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-        }
-    }
-    void TearDown() override {
-        robot->Release();
-        g_JetMeshes[0].Release();
-        floorMesh.Release();
-        SetProgramFolderForTests("");
-        std::memcpy(g_KindColours, savedColours, sizeof savedColours);
-        g_GameState = savedState;
-        g_ViewMatrix = savedView;
-        g_ProjMatrix = savedProjection;
-        g_Light = savedLight;
-        g_LightEnabled = savedLightEnabled;
-    }
+    void SetUp() override { ASSERT_TRUE(bench.SetUp(ROBOT_KIND_CERBE)); }
+    float DrawSheet(const Panel (&panels)[4], const std::string& file) { return bench.DrawSheet(panels, file); }
 
-    // Four panels into one 640 x 480 picture; the smallest share of a panel the robot covers.
-    float DrawSheet(const Panel (&panels)[4], const std::string& file) {
-        Robot& r = *robot;
-        assetgen::Image sheet(640, 480);
-        float least = 1;
-        for (int v = 0; v < 4; ++v) {
-            HoldPose(r, panels[v].motion);
-            D3DXVECTOR3 up(0, 1, 0);
-            D3DXMatrixLookAtLH(&g_ViewMatrix, &panels[v].eye, &panels[v].at, &up);
-            D3DXMatrixPerspectiveFovLH(&g_ProjMatrix, D3DX_PI / 4, 640.0f / 480.0f, 0.05f, 100.0f);
-            g_Device->SetTransform(D3DTS_PROJECTION, &g_ProjMatrix);
-            EXPECT_EQ(BeginFrame(0xFF5A6E8C), 1);
-            g_Device->SetRenderState(D3DRS_LIGHTING, TRUE);
-            g_Device->SetRenderState(D3DRS_AMBIENT, 0xFF707070);
-            g_Device->SetRenderState(D3DRS_ZENABLE, TRUE);
-            g_Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-            g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-            floorNode.Draw();
-            std::vector<D3DCOLOR> floorOnly, pixels;
-            ReadBackBufferPixels(g_Device, &floorOnly);
-            g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
-            for (int i = 0; i < r.partCount; ++i) r.partNodes[i].Draw();
-            for (int e = 0; e < r.emblemCount; ++e) r.emblemNodes[e].Draw();
-            g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);
-            ReadBackBufferPixels(g_Device, &pixels);
-            EndFrame();
-            g_Device->SetTexture(0, nullptr);
-            size_t robotPixels = 0;
-            for (size_t i = 0; i < pixels.size(); ++i) robotPixels += pixels[i] != floorOnly[i];
-            least = std::min(least, float(robotPixels) / float(pixels.size()));
-            assetgen::Image shot(640, 480);
-            for (int y = 0; y < 480; ++y)
-                for (int x = 0; x < 640; ++x)
-                    shot.At(x, y) = assetgen::FromArgb(pixels[size_t(y) * 640 + x] | 0xFF000000u);
-            sheet.Draw(shot.Downsample(2), (v % 2) * 320, (v / 2) * 240);
-        }
-        std::filesystem::create_directories(here + "/robots");
-        WriteFileBytes(here + "/robots/" + file, assetgen::EncodePng(sheet));
-        return least;
-    }
-
-    static std::string CurrentFolder() {
-        char cwd[4096];
-        return getcwd(cwd, sizeof cwd) ? cwd : "";
-    }
-
-    std::string here = CurrentFolder();
-    HeadlessApp app{RenderBackend::OpenGL, {"-win"}};
-    TempProgramFolder scratch;
-    Mesh floorMesh;
-    Object3D floorNode;
-    std::unique_ptr<Robot> robot = std::make_unique<Robot>();
-    GameState savedState;
-    uint8_t savedColours[KIND_COUNT][3][3];
-    D3DLIGHT8 savedLight;
-    int savedLightEnabled = 0;
-    D3DXMATRIX savedView, savedProjection;
+    RobotPictureBench bench;
+    std::unique_ptr<Robot>& robot = bench.robot;
+    const std::string& here = bench.here;
 };
 
 TEST_F(CerbePicturesTest, SetUpFromTheGeneratedTreeItIsAConsistentRecord) {
@@ -168,45 +61,13 @@ TEST_F(CerbePicturesTest, SetUpFromTheGeneratedTreeItIsAConsistentRecord) {
     for (Mesh* m : {&r.bladeMesh, &r.mainMeshes[0], &r.subMeshes[0], &r.optionMeshes[0], &r.optionMeshes[1],
                     &r.optionMeshes[2]})
         EXPECT_NE(m->d3dxMesh, nullptr);
-    EXPECT_TRUE(PartTreeIsSound(r));
-    int owners[ROBOT_MAX_PARTS] = {};
-    for (int c = 0; c < MOTION_CHANNEL_COUNT; ++c)
-        for (int i = r.channelFirstPart[c]; i < r.channelFirstPart[c] + r.channelPartCount[c]; ++i) owners[i] += 1;
-    for (int i = 0; i < r.partCount; ++i) EXPECT_EQ(owners[i], 1) << "part " << i;
+    ExpectSoundPartTree(r);
     EXPECT_GT(r.bodySphereRadius, 0.3f);
     for (int s = 0; s < 4; ++s) EXPECT_GT(r.weaponSphereRadii[s], 0.0f) << s;
     EXPECT_GT(r.bodySize, 1.0f);
     EXPECT_LT(r.bodySize, 2.5f);
 
-    // Each part carries a marker colour, covers its joint, and its parent reaches that joint.
-    AssetFolder folder(t.folder);
-    for (int i = 0; i < t.partCount; ++i) {
-        SCOPED_TRACE(t.partFiles[i]);
-        Mesh m;
-        ASSERT_EQ(m.Load(folder.Path(t.partFiles[i]).c_str(), 0xFF000000, 1), 1);
-        bool marker = false;
-        for (DWORD k = 0; k < m.materialCount; ++k) {
-            const D3DCOLORVALUE& d = m.materials[k].Diffuse;
-            const bool red = d.r == 1 && d.g == 0 && d.b == 0, white = d.r == 1 && d.g == 1 && d.b == 1,
-                       green = d.r == 0 && d.g == 1 && d.b == 0;
-            marker |= d.a == 1 && (red || white || green);
-        }
-        EXPECT_TRUE(marker) << "nothing for the body colours to replace";
-        const float slack = 2.5f;
-        for (float c : {m.boxMin.x - slack, m.boxMin.y - slack, m.boxMin.z - slack}) EXPECT_LE(c, 0.0f);
-        for (float c : {m.boxMax.x + slack, m.boxMax.y + slack, m.boxMax.z + slack}) EXPECT_GE(c, 0.0f);
-        if (i > 0) {
-            const Mesh& p = r.partMeshes[t.parents[i]];
-            const KitVec3& o = t.partOffsets[i];
-            const D3DXVECTOR3 joint(o.x * 50, o.y * 50, o.z * 50);
-            EXPECT_GE(joint.x, p.boxMin.x - slack);
-            EXPECT_GE(joint.y, p.boxMin.y - slack);
-            EXPECT_GE(joint.z, p.boxMin.z - slack);
-            EXPECT_LE(joint.x, p.boxMax.x + slack);
-            EXPECT_LE(joint.y, p.boxMax.y + slack);
-            EXPECT_LE(joint.z, p.boxMax.z + slack);
-        }
-    }
+    ExpectPartsJoined(r, t);
     // What the setup and the weapons read of the boxes: the head above its joint, the left fist
     // below its wrist where the fireballs leave, a naginata reaching forward from the grip, a
     // fireball of about 0.45 and options of about 0.45.

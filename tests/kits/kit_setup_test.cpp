@@ -23,17 +23,22 @@ struct EffectCase {
     Range burst;
     bool hasSecondBurst;
     float secondSizeMin, secondSizeMax;
+    bool writesSpread;  // the fourth burst's spread
 };
 
 const EffectCase kCases[] = {
     {ROBOT_KIND_BACC, "bacc", {0, 64, 128, 255, 200, 255}, true, {128, 255, 128, 255, 128, 255}, {0, 255, 255},
-     {255, 255, 255}, {128, 255, 64, 128, 240, 255}, true, 0.1f, 0.5f},
+     {255, 255, 255}, {128, 255, 64, 128, 240, 255}, true, 0.1f, 0.5f, true},
     {ROBOT_KIND_CERBE, "cerbe", {240, 255, 0, 128, 0, 128}, true, {240, 255, 0, 128, 0, 128}, {255, 128, 128},
-     {255, 255, 255}, {240, 255, 0, 128, 0, 128}, true, 0.05f, 0.25f},
+     {255, 255, 255}, {240, 255, 0, 128, 0, 128}, true, 0.05f, 0.25f, true},
     {ROBOT_KIND_ICARUS, "icarus", {128, 255, 64, 255, 64, 192}, true, {0, 128, 240, 255, 128, 255}, {255, 255, 192},
-     {64, 255, 255}, {0, 128, 240, 255, 128, 255}, true, 0.05f, 0.25f},
+     {64, 255, 255}, {0, 128, 240, 255, 128, 255}, true, 0.05f, 0.25f, true},
     {ROBOT_KIND_PHILO, "philo", {0, 128, 128, 255, 240, 255}, false, {}, {0, 255, 255}, {0, 255, 255},
-     {0, 128, 128, 255, 250, 255}, false, 0, 0},
+     {0, 128, 128, 255, 250, 255}, false, 0, 0, false},
+    {ROBOT_KIND_KAEDE, "kaede", {0, 128, 240, 255, 128, 255}, true, {240, 255, 0, 128, 128, 255}, {128, 255, 255},
+     {128, 255, 255}, {0, 128, 240, 255, 128, 255}, true, 0.05f, 0.25f, true},
+    {ROBOT_KIND_GIGA, "giga", {192, 128, 192, 64, 192, 255}, true, {64, 255, 0, 255, 240, 255}, {255, 255, 255},
+     {0, 255, 255}, {64, 128, 0, 64, 240, 255}, true, 0.1f, 0.5f, false},
 };
 
 void ExpectRange(const ParticleParams& p, const Range& e, const char* what) {
@@ -79,6 +84,11 @@ TEST(KitSetupTest, EachKindWritesItsColoursAndBursts) {
         EXPECT_EQ(c2.alphaMin, r.burstParams[0].alphaMin);
         EXPECT_EQ(c2.alphaMax, r.burstParams[0].alphaMax);
         const VelocityBox& v = r.effectBursts[3].velocityBox;
+        if (!e.writesSpread) {  // as the reset left it
+            EXPECT_FLOAT_EQ(v.minX, -0.15f);
+            EXPECT_FLOAT_EQ(v.maxY, 0.15f);
+            continue;
+        }
         EXPECT_FLOAT_EQ(v.minX, -0.1f);
         EXPECT_FLOAT_EQ(v.maxX, 0.1f);
         EXPECT_FLOAT_EQ(v.minY, -0.1f);
@@ -92,14 +102,18 @@ struct MeleeOnlyCase {
     short kind;
     const char* name;
     bool clearsOptions;
-    short bladeRange;  // -1: the kind's own
+    short bladeRange;   // -1: the kind's own
+    short optionCap;    // -1: the kind's own unless cleared
+    float optionRange;  // -1: the kind's own
 };
 
 const MeleeOnlyCase kMeleeOnlyCases[] = {
-    {ROBOT_KIND_BACC, "bacc", false, -1},
-    {ROBOT_KIND_CERBE, "cerbe", true, 12},
-    {ROBOT_KIND_ICARUS, "icarus", false, 12},
-    {ROBOT_KIND_PHILO, "philo", true, 12},
+    {ROBOT_KIND_BACC, "bacc", false, -1, -1, -1},
+    {ROBOT_KIND_CERBE, "cerbe", true, 12, -1, -1},
+    {ROBOT_KIND_ICARUS, "icarus", false, 12, -1, -1},
+    {ROBOT_KIND_PHILO, "philo", true, 12, -1, -1},
+    {ROBOT_KIND_KAEDE, "kaede", false, -1, -1, -1},
+    {ROBOT_KIND_GIGA, "giga", false, -1, 2, 30},
 };
 
 TEST(KitSetupTest, TheMeleeOnlyRuleTakesTheStocksEachKindGivesUp) {
@@ -115,13 +129,15 @@ TEST(KitSetupTest, TheMeleeOnlyRuleTakesTheStocksEachKindGivesUp) {
         const auto optionStock = r.optionStockMax;
         const auto optionCap = r.optionLiveCap;
         const auto bladeRange = r.bladeRange;
+        const auto optionRange = r.optionRange;
         EXPECT_GT(r.mainStockMax, 0);
         g_GameState.battleRule = 2;
         r.Setup(true, 0, e.kind, false);
         EXPECT_EQ(r.mainStockMax, 0);
         EXPECT_EQ(r.subStockMax, 0);
         EXPECT_EQ(r.optionStockMax, e.clearsOptions ? 0 : optionStock);
-        EXPECT_EQ(r.optionLiveCap, e.clearsOptions ? 0 : optionCap);
+        EXPECT_EQ(r.optionLiveCap, e.clearsOptions ? 0 : e.optionCap >= 0 ? e.optionCap : optionCap);
+        EXPECT_EQ(r.optionRange, e.optionRange >= 0 ? e.optionRange : optionRange);
         EXPECT_EQ(r.bladeRange, e.bladeRange >= 0 ? e.bladeRange : bladeRange);
     }
     g_GameState = saved;

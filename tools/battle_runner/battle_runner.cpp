@@ -181,8 +181,8 @@ bool BattleRunner::BeginBattle(const BattleSpec& spec) {
     // drives every robot, while slot 0 keeps the camera, the HUD and the sounds.
     for (SlotDriver& d : g_SlotDrivers)
         if (d != SLOT_DRIVER_NONE) d = SLOT_DRIVER_COMPUTER;
-    // The intro's frame hands over to the battle.
-    if (g_App.scene != BattleScene) RunFrame();
+    // The intro's fly-in, then its hand-over to the battle.
+    for (int n = 0; g_App.scene != BattleScene && n < 1000; ++n) RunFrame();
     return g_App.scene == BattleScene;
 }
 

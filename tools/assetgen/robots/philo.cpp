@@ -5,7 +5,7 @@
 
 #include "kits/philo_parts.h"
 #include "kits/philo_tables.h"
-#include "tools/assetgen/noise.h"
+#include "tools/assetgen/robots/robot_effects.h"
 #include "tools/assetgen/robots/robot_models.h"
 
 namespace assetgen {
@@ -130,27 +130,6 @@ MeshBuilder Emblem() {
     return m;
 }
 
-// The beams' body: two crossed ribbons a unit across, from z = 0 back to z = -1, which the game
-// stretches from the beam's far end back over its length.
-MeshBuilder BeamRibbons(const std::string& texture) {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(GlowMaterial(texture));
-    const Affine lying = Affine::Translate({0, 0, -0.5f}) * Affine::RotateX(kPi / 2);
-    m.AddPlane(2, 1, mat, lying);
-    m.AddPlane(2, 1, mat, Affine::RotateZ(kPi / 2) * lying);
-    m.MakeDoubleSided();
-    return m;
-}
-
-// A glowing square two units across facing its Z axis, which the game turns to the camera.
-MeshBuilder FacingGlow(const std::string& texture, float size) {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(GlowMaterial(texture));
-    m.AddPlane(size, size, mat, Affine::RotateY(kPi));
-    m.MakeDoubleSided();
-    return m;
-}
-
 // An option pod along +Z, centred: a rounded body with a lens at the nose and two fins.
 MeshBuilder OptionPod() {
     MeshBuilder m;
@@ -198,34 +177,9 @@ MeshBuilder Special() {
     return m;
 }
 
-Image GlowPicture(Rgba core, Rgba rim, uint32_t seed) {
-    Image img(64, 64);
-    img.Shade([&](float x, float y) {
-        float u = x / 32 - 1, v = y / 32 - 1, r = std::sqrt(u * u + v * v);
-        float n = TileFbm(x / 64 * 6, y / 64 * 6, 6, 3, seed);
-        float glow = std::clamp(1 - r, 0.0f, 1.0f);
-        glow = glow * glow * (0.75f + 0.5f * n);
-        return WithAlpha(Mix(rim, core, std::clamp(glow * 1.4f, 0.0f, 1.0f)), std::clamp(glow * 1.3f, 0.0f, 1.0f));
-    });
-    return img;
-}
-
-// Bright along the middle of v, fading to the ribbon's edges.
-Image BeamPicture(Rgba core, Rgba rim, uint32_t seed) {
-    Image img(64, 64);
-    img.Shade([&](float x, float y) {
-        float u = std::fabs(x / 32 - 1);
-        float n = TileFbm(x / 64 * 4, y / 64 * 8, 4, 3, seed);
-        float glow = std::clamp(1 - u, 0.0f, 1.0f);
-        glow = glow * glow * (0.8f + 0.4f * n);
-        return WithAlpha(Mix(rim, core, std::clamp(glow * 1.5f, 0.0f, 1.0f)), std::clamp(glow * 1.4f, 0.0f, 1.0f));
-    });
-    return img;
-}
-
-MeshBuilder Laser() { return BeamRibbons("philo-laser.png"); }
-MeshBuilder LaserFlare() { return FacingGlow("philo-laser-f.png", 2); }
-MeshBuilder GrowingBeam() { return BeamRibbons("philo-laser2.png"); }
+MeshBuilder Laser() { return BeamRibbonMesh("philo-laser.png"); }
+MeshBuilder LaserFlare() { return FacingGlowMesh("philo-laser-f.png", 2); }
+MeshBuilder GrowingBeam() { return BeamRibbonMesh("philo-laser2.png"); }
 Image LaserPicture() { return BeamPicture(Rgba(230, 255, 255), Rgba(0, 200, 255), 711); }
 Image FlarePicture() { return GlowPicture(Rgba(240, 255, 255), Rgba(0, 180, 255), 712); }
 Image BeamTwoPicture() { return BeamPicture(Rgba(240, 255, 255), Rgba(60, 120, 255), 713); }

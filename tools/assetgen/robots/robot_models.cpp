@@ -7,8 +7,10 @@ const std::vector<const RobotModel*>& RobotModels() {
         &PhiloModel(),
         &CerbeModel(),
         &IcarusModel(),
+        &GigaModel(),
         &BaccModel(),
         &MasaModel(),
+        &KaedeModel(),
         &MaikaModel(),
     };
     return models;

@@ -52,7 +52,9 @@ const RobotModel& BaccModel();
 const RobotModel& CerbeModel();
 const RobotModel& PhiloModel();
 const RobotModel& IcarusModel();
+const RobotModel& GigaModel();
 const RobotModel& MasaModel();
+const RobotModel& KaedeModel();
 const RobotModel& MaikaModel();
 
 // Every kind with a model, in RobotKind order.

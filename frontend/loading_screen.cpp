@@ -1,0 +1,31 @@
+#include "frontend/loading_screen.h"
+
+#include "engine/device3d.h"
+#include "engine/render_states.h"
+#include "frontend/single_menu.h"
+#include "game/game_state.h"
+#include "game/globals.h"
+
+void DrawLoadingScreen() {
+    if (!BeginMenuFrame()) return;
+    DrawMenuBackground();
+    for (int i = 0; i < 6; ++i) {
+        Sprite& s = g_NlSprites[i];
+        s.scale = D3DXVECTOR2(1.5f, 1.5f);
+        s.colour = 0xFFFFFFFF;
+        s.translation = D3DXVECTOR2((float)(176 + 48 * i), 216.0f);
+        s.Draw();
+    }
+    Texture* tiles = nullptr;
+    int count = 0;
+    switch (g_GameState.gameMode) {
+        case 2: tiles = g_BmTextures, count = 5; break;
+        case 3: tiles = g_NmTextures, count = 6; break;
+        case 4: tiles = g_RmTextures, count = 5; break;
+        default: break;
+    }
+    for (int i = 0; i < count; ++i) tiles[i].Draw(32 * i, 5);
+    for (Sprite& s : g_ZvSprites) s.Draw();
+    DrawVersionBanner(449, 450);
+    EndMenuFrame();
+}

@@ -1,0 +1,96 @@
+#include "frontend/single_result.h"
+
+#include "engine/app.h"
+#include "engine/device3d.h"
+#include "engine/frustum.h"
+#include "engine/input.h"
+#include "engine/render_states.h"
+#include "engine/view.h"
+#include "frontend/single_battle_view.h"
+#include "frontend/single_setup.h"
+#include "frontend/single_state.h"
+#include "game/battle_drawing.h"
+#include "game/draw_utils.h"
+#include "game/game_state.h"
+#include "game/globals.h"
+#include "game/music_player.h"
+#include "game/sound_effects.h"
+#include "robot/battle_stats.h"
+#include "robot/robot.h"
+
+namespace {
+
+bool OwnTeamKeepsPotential() {
+    short team = ShownRobot().team;
+    return team < 0 || team > 1 || g_TeamPotential[team] >= 0;
+}
+
+void InitResult() {
+    g_SceneInit = 0;
+    g_ResultFrame = -10;
+    g_ResultStatsShown = 0;
+    g_GameState.skipDraw = 0;
+    // The robot stands level for its turn, and the camera starts from where the battle left it.
+    Robot& r = ShownRobot();
+    D3DXVECTOR3 forward;
+    r.headingNode.GetWorldAxisZ(&forward);
+    forward.y = 0;
+    if (D3DXVec3Length(&forward) > 0) {
+        D3DXVec3Normalize(&forward, &forward);
+        r.headingNode.SetOrientation(forward, D3DXVECTOR3(0, 1, 0));
+    }
+    r.lockTarget = -1;
+    r.cameraTransitionFrames = 0;
+    GetViewEyePoint(&r.cameraTransitionEye);
+    if (++g_ResultTrackToggle > 1) g_ResultTrackToggle = 0;
+    const bool lost = !OwnTeamKeepsPotential() && g_GameState.watchedSlot < 0;
+    if (lost)
+        PlayTrack(g_ResultTrackToggle == 0 ? "lose" : "lose02", 0, 0);
+    else
+        PlayTrack(g_ResultTrackToggle == 0 ? "win" : "win02", 0, 0);
+}
+
+bool ShowingResultBanner() { return g_ResultFrame < RESULT_STATS_FRAME; }
+
+void DrawResult() {
+    UpdateViewFrustum();
+    if (++g_GameState.frameCounter > 1000) g_GameState.frameCounter = 0;
+    if (!DrawBattleView()) return;
+    if (ShowingResultBanner()) {
+        g_Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        if (g_GameState.watchedSlot == WATCH_OWN_ROBOT) {
+            SetLighting(FALSE);
+            Texture* banner = OwnTeamKeepsPotential() ? g_WinTextures : g_LoseTextures;
+            for (int i = 0; i < 4; ++i) banner[i].Draw(192 + 64 * i, 206);
+            g_Device->SetTexture(0, nullptr);
+            SetLighting(TRUE);
+        }
+    } else {
+        ShowBattleStats();
+        g_ResultStatsShown = 1;
+        g_Device->SetTexture(0, nullptr);
+        SetLighting(TRUE);
+    }
+    EndFrame();
+}
+
+}  // namespace
+
+void SingleResultScene() {
+    if (g_SceneInit) InitResult();
+    if (g_ResultFrame < 1000) ++g_ResultFrame;
+    if (g_ResultFrame >= 0 && ShowingResultBanner() && g_GameState.watchedSlot == WATCH_OWN_ROBOT) {
+        Robot& r = ShownRobot();
+        r.headingNode.RotateY(0.034906585f);
+        r.UpdateChaseCamera(true);
+    }
+    // Once drawn, the statistics page stays on the screen.
+    if (!g_ResultStatsShown) DrawResult();
+    if (KeyState(DIK_ESCAPE) == BUTTON_PRESSED || (g_ResultStatsShown && AnyActionKeyPressed())) {
+        StopAllSounds();
+        StopTrack();
+        ReleaseBattleResources();
+        g_SceneInit = 1;
+        g_App.scene = SingleSetupScene;
+    }
+}

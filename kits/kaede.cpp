@@ -1,0 +1,449 @@
+// kaede: a light two-sword robot. Fire shots from the right sword in bursts of up to three, spinning
+// sub shots thrown from one sword or both by the direction held, a bubble shield, two melee chains
+// with a repeated kick and a rising, turning slash, and the vanish: a jump of 10 units that makes
+// every robot and every shot lose it. The option stock pays for the vanish.
+#include "game/game_state.h"
+#include "game/globals.h"
+#include "game/sound_effects.h"
+#include "kits/kaede_parts.h"
+#include "kits/kaede_tables.h"
+#include "kits/kit_setup.h"
+#include "kits/kit_update.h"
+#include "platform/os/clock.h"
+#include "robot/net_interp.h"
+#include "robot/net_seam.h"
+#include "robot/robot.h"
+
+namespace {
+
+void WriteTuning(Robot& r) {
+    r.height = 2.2f;
+    r.weightClass = 2;
+    r.canFly = 0;
+    r.maxArmour = 1600;
+    r.maxBoost = 400;
+    r.maxShield = 400;
+    r.shieldBubbleSize = 2.2f;
+    r.damageTakenFactor = 1.02f;
+    r.walkSpeed = 0.19f;
+    r.underwaterSpeedFactor = 0.8f;
+    r.airSpeed = 0.21f;
+    KitWriteDisplayName(r);
+    r.emblemOnShield = 0;
+    r.maxRiseSpeed = 0.22f;
+    r.riseAcceleration = 0.015f;
+    r.gravity = 0.012f;
+    r.dashSpeed = 0;
+    r.dashSpeedStep = 0.06f;
+    r.dashDuration = 22;
+
+    r.mainShotKind = SHOT_KIND_KAEDE_FIRE;
+    // The shot's size is the fire mesh's as it is drawn.
+    r.mainRadius = r.mainLength = 0.2f * r.mainMeshes[0].boxMax.x;
+    r.mainSpeed = 0.9f;
+    r.mainRange = 60;
+    r.mainTurnRate = 0.5f;
+    r.mainAttackFrames = 0;
+    r.mainAimMode = 0;  // the right arm turns toward the target while it fires
+    r.mainStun = 5;
+    r.mainDamage = 75;
+    r.mainReaction = 1;
+    r.mainSparkClass = 2;
+    r.mainStockMax = 30;
+    r.leftHandedMain = 0;
+
+    r.subShotKind = SHOT_KIND_KAEDE_SUB;
+    r.subRadius = 0.25f;
+    r.subLength = 1.0f;
+    r.subSpeed = 0.6f;
+    r.subRange = 100;
+    r.subTurnRate = 2.2f;
+    r.subAttackFrames = 10;  // the hold after the throw
+    r.subAimMode = 2;
+    r.subStun = 0;
+    r.subDamage = 280;
+    r.subReaction = 2;
+    r.subSparkClass = 3;
+    r.subStockMax = 6;
+    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
+    r.subSegmentHeight = 0;
+    r.subLiveCap = 0;
+
+    // No option weapon: its stock counts the vanishes.
+    r.optionShotKind = SHOT_KIND_NONE;
+    r.optionStockMax = 4;
+    r.optionRadius = r.optionLength = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
+    r.optionStun = 0;
+    r.optionDamage = 0;
+    r.optionReaction = 0;
+    r.optionSparkClass = 0;
+    r.optionLiveCap = 0;
+    r.optionShotsHit = 0;
+
+    r.meleeSubButton = 0;
+    r.meleeSubContinues = 1;
+    // Entries 5, 11 and 12 and reactions 5 and 6 stay as they were: kaede never strikes with them.
+    static const short kDamage[13] = {90, 100, 110, 0, 0, -1, 90, 160, 150, 60, 170, -1, -1};
+    for (int i = 0; i < 13; ++i)
+        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
+    static const short kReaction[7] = {1, 4, 3, 1, 3, -1, -1};
+    for (int i = 0; i < 7; ++i)
+        if (kReaction[i] >= 0) r.meleeReaction[i] = kReaction[i];
+    r.knockdownFrames = 20;
+    r.hardKnockdownFrames = 20;
+    r.hasThrownBlades = 0;
+    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
+}
+
+const KitEffectColours kKaedeEffects = {
+    .mainMuzzle = {0, 128, 240, 255, 128, 255},  // also the vanish's puff and the throw's
+    .hasSubMuzzle = true,
+    .subMuzzle = {240, 255, 0, 128, 128, 255},
+    .mainFlash = {128, 255, 255},
+    .subFlash = {128, 255, 255},
+    .burst = {0, 128, 240, 255, 128, 255},
+    .hasSecondBurst = true,
+    .secondSizeMin = 0.05f,
+    .secondSizeMax = 0.25f,
+};
+
+void CopyMotions(Robot& r) {
+    KitCopyPoseGroups(r, kKaedePoseGroups, KAEDE_POSE_GROUPS, KaedePoseRows());
+    KitCopyDurations(r, kKaedeDurations);
+    KitSharedDurations(r);
+    KitCopyOffsets(r, kKaedeParts);
+    KitSetRootPositions(r, kKaedeRootOverrides, KAEDE_ROOT_OVERRIDES);
+}
+
+// Two spheres along each sword from its grip, one down the right calf for the kicks.
+void BuildSpheres(Robot& r) {
+    r.BuildBodySpheres(1.2f);
+    D3DXVECTOR3 end;
+    float s = 1.5f * r.partMeshes[KAEDE_RIGHT_SWORD_PART].boxMax.z;
+    r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, 0.5f * s, 2, &r.partNodes[KAEDE_RIGHT_SWORD_PART]);
+    r.BuildWeaponSpheres(&end, 2, 0, 0, 0, 0, 0, 1, 0.5f * s, 2, &r.partNodes[KAEDE_LEFT_SWORD_PART]);
+    r.BuildWeaponSpheres(&end, 4, 0, 0, 0, 0, -1, 0, 0.7f * s, 1, &r.partNodes[KAEDE_RIGHT_CALF_PART]);
+}
+
+void CopyPoseRows(Robot& r, short motion, const KitQuat rows[KIT_MAX_PARTS]) { KitCopyPose(r, motion, rows); }
+
+// Sub weapon, motion 8's end: the throw (fired once, by the torso channel), then the hold of 9.
+void EndThrowRaise(Robot& r, KitFrame& f, short c) {
+    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+        KitHold(r, c);  // the peer's weapon state decides when it throws
+        return;
+    }
+    if (c == MOTION_CHANNEL_TORSO) {
+        r.subAttackCounter = 0;
+        *f.subFire = 1;
+        if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_SUB, 0);
+        KitPlaySound(r, g_SubWeaponSounds[r.slot]);
+        r.CapturePoseSnapshot();  // the after-image of the throw
+    }
+    KitStart(r, c, 9);
+}
+
+void EndThrowHold(Robot& r, const KitFrame& f, short c) {
+    if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;
+    if (r.subAttackCounter < r.subAttackFrames) {
+        KitHold(r, c);
+        return;
+    }
+    KitBackToStanding(r, f, c);
+    r.ClearActionFlags(true);
+}
+
+void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+    static const short kSecondEntry[3] = {23, 25, 27};  // after 12, 14, 16
+    // The repeated kick starts as a flinch; its last repetition knocks down hard.
+    if (motion == 16 && r.meleeComboButton == 2) r.meleeReaction[3] = HIT_REACTION_FLINCH;
+    KitEndStrike(r, f, c, motion, kSecondEntry[(motion - 12) / 2], 4);
+}
+
+// The rising slash's direction: toward the locked target lifted by 60 degrees, level across and
+// never backwards; without a target up and ahead at 45 degrees.
+void AimRisingSlash(Robot& r) {
+    short target = r.lockTarget;
+    if (target >= 0 && target < ROBOT_COUNT) {
+        Robot& t = g_Robots[target];
+        D3DXVECTOR3 own, other, d;
+        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&own);
+        t.partNodes[t.partRole[PART_ROLE_ROOT]].GetWorldPosition(&other);
+        D3DXVECTOR3 w = other - own;
+        r.ToLocalFrame(&d, w.x, w.y, w.z);
+        Object3D& n = g_ScratchNodes[1];
+        n.SetOrientation(d, D3DXVECTOR3(0, 1, 0));
+        n.RotateX(-1.0471976f);
+        D3DXVECTOR3 z;
+        n.GetLocalAxisZ(&z);
+        if (z.z < 0) z.z = 0;
+        z.x = 0;
+        D3DXVec3Normalize(&r.dashDirection, &z);
+        r.dashState = 1;
+        r.lungeActive = 1;
+    } else {
+        D3DXVECTOR3 up(0, 0.5f, 0.5f);
+        D3DXVec3Normalize(&r.dashDirection, &up);
+    }
+}
+
+// The second chain's strikes after their wind-ups 23, 25, 27 and 29.
+void StartSecondStrike(Robot& r, short c, short motion) {
+    r.SnapshotChannelPose(c);
+    r.StartChannelMotion(c, (short)(motion + 1), 0);
+    if (motion != 29) KitSpheres(r, 1, 4, 4);  // the kicks
+    if (motion == 23) r.specialCounter = 0;
+    if (motion == 25) r.specialCounter = 14;
+    if (motion == 29 && c == MOTION_CHANNEL_TORSO) {
+        KitSpheres(r, 1, 0, 3);
+        r.specialCounter = 0;
+        AimRisingSlash(r);
+        r.StartDash();
+        r.dashState = 1;
+        r.dashFrame = 0;
+        r.specialCounter = 0;
+        r.attackLock = 0;
+    }
+    if (c == MOTION_CHANNEL_RIGHT_ARM) {
+        KitPlaySound(r, g_SwordSounds[r.slot][1]);
+        KitNewMeleeShotId(r);
+    }
+}
+
+// The ends of the second chain's strikes 24, 26, 28 and 30: the kick of 27-28 again, the slash of
+// 30 turned over again, or the wait and the end.
+void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+    short& counter = r.specialCounter;
+    if (counter == 0 && r.channelMotion[MOTION_CHANNEL_TORSO] != 28) KitFootstepOnGround(r, c);
+    if (motion == 28 && counter < 4) {
+        if (c == MOTION_CHANNEL_LEGS) {
+            counter += 1;
+            if (counter == 4) r.meleeReaction[3] = HIT_REACTION_HARD_KNOCKDOWN;
+        }
+        KitStart(r, c, 27);
+        return;
+    }
+    if (motion == 30 && counter < 8) {
+        if (c == MOTION_CHANNEL_LEGS) {
+            counter += 1;
+            short root = r.partRole[PART_ROLE_ROOT];
+            D3DXQUATERNION turn, turned;
+            const D3DXVECTOR3 axis(1, 0, 0);
+            D3DXQuaternionRotationAxis(&turn, &axis, 3.1241395f);
+            D3DXQuaternionMultiply(&turned, &turn, &r.blendTargetRotations[root]);
+            r.blendTargetRotations[root] = turned;
+            for (short k = 0; k < MOTION_CHANNEL_COUNT; ++k) r.channelFrame[k] = 0;
+            r.attackLock = 0;
+        }
+        r.SnapshotChannelPose(c);
+        return;
+    }
+    if (motion != 26 && counter < 16) {
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        KitHold(r, c);
+        KitSpheres(r, 0, 0, 4);
+        return;
+    }
+    r.meleeActive = 0;
+    r.attackLock = 0;
+    KitBackToStanding(r, f, c);
+    KitSpheres(r, 0, 0, 4);
+}
+
+// The vanish's jump in kaede's frame by the direction held: straight up with none.
+D3DXVECTOR3 VanishDirection(Robot& r) {
+    static const float kLocal[9][3] = {{0, 1, 0},  {0, 0, 1},   {1, 0, 1},  {1, 0, 0}, {1, 0, -1},
+                                       {0, 0, -1}, {-1, 0, -1}, {-1, 0, 0}, {-1, 0, 1}};
+    short code = r.inputDirection <= 8 ? r.inputDirection : 0;
+    D3DXVECTOR3 d;
+    r.WorldDirectionOfLocal(&d, kLocal[code][0], kLocal[code][1], kLocal[code][2]);
+    if (g_GameState.spaceArena != 1 && code != 0) d.y = 0;
+    D3DXVec3Normalize(&d, &d);
+    return d;
+}
+
+// A lock on kaede given up: a fresh lock may be taken at once, and the camera eases over.
+void DropLock(Robot& r, short frames) {
+    r.lockChanged = 1;
+    r.lockCooldown = 0;
+    r.cameraTransitionEye = r.cameraEyeHistory[0];
+    r.cameraTransitionFrames = r.cameraTransitionLength = frames;
+}
+
+void Vanish(Robot& r) {
+    r.pushVector += 10.0f * VanishDirection(r);
+    short torso = r.channelMotion[MOTION_CHANNEL_TORSO];
+    short frames = torso >= 0 && torso < MOTIONS_PER_ROBOT ? r.motionDurations[torso] : 0;
+    DropLock(r, frames);
+    for (Robot& other : g_Robots) {
+        if (other.lockTarget == r.slot) {
+            other.lockTarget = -1;
+            DropLock(other, frames);
+            for (int k = 0; k < 8; ++k) {
+                other.subTargetKind[k] = 0;
+                other.subTargetSlot[k] = 0;
+                other.subTargetDistance[k] = 0;
+            }
+            for (uint8_t& tried : other.triedTargets) tried = 0;
+        }
+        for (ShotTable* t : {&other.mainShots, &other.subShots, &other.optionShots})
+            for (ShotTarget& target : t->target)
+                if (target.robot == r.slot) target.robot = -1;
+    }
+    D3DXVECTOR3 p;
+    r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&p);
+    r.muzzleSprays[0].Start(4 * g_GameState.sparkCount, p.x, p.y, p.z, &r.mainMuzzleParams);
+    if (r.verticalSpeed < 0) r.verticalSpeed = 0;
+    r.optionStock = r.optionStock > 1 ? (short)(r.optionStock - 1) : 0;
+    if (r.optionStock == 0) r.optionEmptyTime = timeGetTime();
+}
+
+void EndVanish(Robot& r, KitFrame& f, short c) {
+    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+        KitHold(r, c);
+        return;
+    }
+    if (c == MOTION_CHANNEL_TORSO) {
+        if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
+        if (r.optionAttackCounter == 0) Vanish(r);
+        r.optionAttackCounter += 1;
+    }
+    short m = r.channelMotion[c];
+    if (r.optionAttackCounter < r.motionDurations[m]) {
+        KitHold(r, c);
+        return;
+    }
+    KitBackToStanding(r, f, c);
+    r.ClearActionFlags(true);
+}
+
+void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
+    switch (motion) {
+    case 1:
+    case 2:
+        KitEndWalk(r, c, motion);
+        break;
+    case 5:
+        KitEndBurstFrame(r, f, c, 6, 3, g_MainWeaponSounds[r.slot][1]);  // a fire shot every sixth frame
+        break;
+    case 6:
+        KitEndMainRecover(r, f, c);
+        break;
+    case 7:
+        KitEndLanding(r, f, c);
+        break;
+    case 8:
+        EndThrowRaise(r, f, c);
+        break;
+    case 9:
+        EndThrowHold(r, f, c);
+        break;
+    case 10:
+        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
+        break;
+    case 11:
+    case 15:
+        KitEndWindUp(r, c, (short)(motion + 1), 0, 1);  // the right sword
+        break;
+    case 13:
+        KitEndWindUp(r, c, 14, 2, 3);  // the left sword
+        break;
+    case 12:
+    case 14:
+    case 16:
+        EndFirstStrike(r, f, c, motion);
+        break;
+    case 21:
+        KitEndWindUp(r, c, 22, 0, 3);  // both swords
+        break;
+    case 22:
+        KitEndAirStrike(r, f, c, 4);
+        break;
+    case 23:
+    case 25:
+    case 27:
+    case 29:
+        StartSecondStrike(r, c, motion);
+        break;
+    case 24:
+    case 26:
+    case 28:
+    case 30:
+        EndSecondStrike(r, f, c, motion);
+        break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+        KitEndReaction(r, f, c, motion);
+        break;
+    case 40:
+        EndVanish(r, f, c);
+        break;
+    default:
+        break;  // 17-20, 31-34, 41: kaede never starts them
+    }
+}
+
+// What a newly requested action needs before its first motion starts: the throw's pose for the
+// direction held, and the grip of the mode being entered.
+void BeforeNewAction(Robot& r, short c, short action) {
+    if (action == ROBOT_ACTION_SUB_WEAPON && c == MOTION_CHANNEL_TORSO) {
+        const KitQuat(*rows)[KIT_MAX_PARTS] = KaedeThrowRows(KaedeThrowForDirection(r.inputDirection));
+        CopyPoseRows(r, 8, rows[0]);
+        CopyPoseRows(r, 9, rows[1]);
+        if (r.slot >= 0 && r.slot < ROBOT_COUNT) KitPlaySound(r, g_ChargeSounds[r.slot]);
+    }
+    if (action == ROBOT_ACTION_WEAPON_CHANGE) r.SetKaedeGripPose(!r.rangedMode);
+}
+
+// What it starts besides its first motion.
+void AfterNewAction(Robot& r, short action) {
+    if (action == ROBOT_ACTION_MAIN_WEAPON) r.mainVolleyCount = 0;
+    if (action == ROBOT_ACTION_SPECIAL) r.optionAttackCounter = 0;
+}
+
+}  // namespace
+
+void Robot::UpdateKaede(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                        D3DXVECTOR3 move) {
+    (void)move;  // kaede's machine does not need this frame's movement
+    KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
+    SyncWalkChannels();
+    bool fresh[MOTION_CHANNEL_COUNT];
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
+        fresh[c] = actions[c] != channelAction[c];
+        if (fresh[c]) BeforeNewAction(*this, c, actions[c]);
+    }
+    static const KitRules kRules = {29, true};
+    KitRunChannels(*this, actions, f, kRules, KaedeMotionEnd);
+    // After the shared start, which counts bacc's first volley shot on the right arm.
+    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
+        if (fresh[c]) AfterNewAction(*this, actions[c]);
+}
+
+void Robot::SetKaedeGripPose(bool ranged) {
+    const KitQuat* grip = ranged ? kKaedeRangedGrip : kKaedeMeleeGrip;
+    static const short kMotions[] = {0, 1, 2, 3, 7, 35, 36, 37, 38, 39};
+    for (short m : kMotions) {
+        motionRotations[m][KAEDE_RIGHT_SWORD_PART] = D3DXQUATERNION(grip[0].x, grip[0].y, grip[0].z, grip[0].w);
+        motionRotations[m][KAEDE_LEFT_SWORD_PART] = D3DXQUATERNION(grip[1].x, grip[1].y, grip[1].z, grip[1].w);
+    }
+}
+
+void Robot::SetupKaede() {
+    const KitPartTable& t = kKaedeParts;
+    KitLoadModel(*this, t);
+    KitBuildPartTree(*this, t);
+    KitMoveJetsToParts(*this, kKaedeJetParts, 4);
+    fullSizeJets = 2;  // the calf jets burn at half size
+    CopyMotions(*this);
+    ScaleMotions(t.partScale);
+    BuildSpheres(*this);
+    WriteTuning(*this);
+    KitWriteEffectColours(*this, kKaedeEffects);
+    KitApplyMeleeOnly(*this, {false, -1, 0, 0});
+    // The swords in the grip of the mode the robot is in.
+    SetKaedeGripPose(rangedMode != 0);
+}

@@ -1,3 +1,0 @@
-#include "net/net_session.h"
-
-NetSession g_NetSession;

@@ -1,0 +1,68 @@
+// A whole battle of a computer kaede against a computer bacc through the headless runner: it ends
+// by potential without a crash or a position that is not a number, and kaede uses its weapons, its
+// chains and its vanish on the way.
+#include <cmath>
+
+#include "robot/battle_stats.h"
+#include "robot/robot.h"
+#include "tests/battle/battle_stage.h"
+
+namespace {
+
+bool FinitePoint(const D3DXVECTOR3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+TEST_F(BattleStage, AComputerKaedeFightsAComputerBaccToTheEnd) {
+    BattleSpec spec;
+    spec.seed = 3;
+    spec.kinds = {ROBOT_KIND_KAEDE, ROBOT_KIND_BACC};
+    int notFinite = 0, burst = 0, thrown = 0, chains = 0, vanish = 0;
+    const BattleOutcome o = runner->Run(spec, [&](int) {
+        for (Robot& r : g_Robots) {
+            if (r.state == ROBOT_STATE_ABSENT) continue;
+            D3DXVECTOR3 p;
+            r.headingNode.GetLocalPosition(&p);
+            if (!FinitePoint(p)) ++notFinite;
+            for (int i = 0; i < r.partCount; ++i) {
+                r.partNodes[i].GetWorldPosition(&p);
+                if (!FinitePoint(p)) ++notFinite;
+            }
+        }
+        const Robot& k = g_Robots[0];
+        short m = k.channelMotion[0];
+        burst += m == 5;
+        thrown += m == 9;
+        chains += m >= 11 && m <= 30;
+        vanish += m == 40;
+    });
+    ASSERT_TRUE(o.ended) << DescribeOutcome(o);
+    EXPECT_LT(o.frames, spec.frameCap);
+    EXPECT_EQ(notFinite, 0);
+    EXPECT_GT(burst + thrown, 0) << "kaede fired";
+    EXPECT_GT(chains, 0) << "kaede struck";
+    EXPECT_GT(vanish, 0) << "kaede vanished";
+    EXPECT_GT(g_BattleStats[0].hits, 0u);
+}
+
+TEST_F(BattleStage, UnderTheMeleeOnlyRuleAComputerKaedeFightsWithItsSwordsAndItsVanishOnly) {
+    BattleSpec spec;
+    spec.seed = 5;
+    spec.rule = 2;
+    spec.kinds = {ROBOT_KIND_KAEDE, ROBOT_KIND_BACC};
+    int notFinite = 0, fired = 0, chains = 0;
+    const BattleOutcome o = runner->Run(spec, [&](int) {
+        const Robot& k = g_Robots[0];
+        if (k.state == ROBOT_STATE_ABSENT) return;
+        for (int i = 0; i < SHOTS_PER_SLOT; ++i) fired += k.mainShots.live[i] + k.subShots.live[i];
+        short m = k.channelMotion[0];
+        chains += m >= 11 && m <= 30;
+        D3DXVECTOR3 p;
+        k.headingNode.GetLocalPosition(&p);
+        if (!FinitePoint(p)) ++notFinite;
+    });
+    EXPECT_NE(o.frames, 0) << DescribeOutcome(o);
+    EXPECT_EQ(notFinite, 0);
+    EXPECT_EQ(fired, 0) << "no fire shot and no throw without stock";
+    EXPECT_GT(chains, 0);
+}
+
+}  // namespace
