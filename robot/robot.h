@@ -773,6 +773,11 @@ public:
     // subHeld: the sub button is held, which charges the second chain's blow. A lost lock target
     // cancels the beams by overwriting actions, which the caller then animates with.
     void UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld);
+
+    // --- zeph kit ---
+    // kits/zeph.cpp. Its special action changes it into the flight form the flight controller runs.
+    void SetupZeph();
+    void UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

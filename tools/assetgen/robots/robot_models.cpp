@@ -9,6 +9,7 @@ const std::vector<const RobotModel*>& RobotModels() {
         &CerbeModel(),
         &IcarusModel(),
         &GigaModel(),
+        &ZephModel(),
         &BaccModel(),
         &MasaModel(),
         &KaedeModel(),

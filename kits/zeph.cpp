@@ -1,0 +1,542 @@
+// zeph: a winged gunner of normal weight that changes into a flight form. A laser from the gun in
+// its right hand, missiles from its wing pack, a shield on the left arm, melee with the gun and, at
+// the end of the second chain, with the wing pack itself. Its special action is the change of form:
+// once its flight pose has played out the flight controller runs it.
+#include <algorithm>
+
+#include "engine/view.h"
+#include "game/game_state.h"
+#include "game/input_bits.h"
+#include "game/sound_effects.h"
+#include "kits/kit_setup.h"
+#include "kits/kit_update.h"
+#include "kits/zeph_parts.h"
+#include "kits/zeph_tables.h"
+#include "platform/os/clock.h"
+#include "robot/net_interp.h"
+#include "robot/net_seam.h"
+#include "robot/robot.h"
+
+namespace {
+
+const short TORSO = MOTION_CHANNEL_TORSO;
+const short ARM = MOTION_CHANNEL_RIGHT_ARM;
+const short LEGS = MOTION_CHANNEL_LEGS;
+const short FLIGHT_MOTION = 40;
+const float DEGREES = 0.017453293f;
+
+void WriteTuning(Robot& r) {
+    r.height = 2.2f;
+    r.weightClass = 2;
+    r.maxArmour = 1900;
+    r.maxBoost = 700;
+    r.maxShield = 800;
+    r.shieldBubbleSize = 0;  // the shield is taken on the shield arm
+    r.damageTakenFactor = 1.05f;
+    r.walkSpeed = 0.17f;
+    r.underwaterSpeedFactor = 0.8f;
+    r.airSpeed = 0.19f;
+    r.maxRiseSpeed = 0.195f;
+    r.riseAcceleration = 0.012f;
+    r.gravity = 0.011f;
+    r.dashSpeed = 0;
+    r.dashSpeedStep = 0.055f;
+    r.dashDuration = 24;
+
+    r.canFly = 1;
+    r.maxFlightSpeed = 0.5f;
+    r.flightCruiseSpeed = 0.25f;
+    r.flightAcceleration = 0.025f;
+    r.maxFlightYawRate = 0.057f;
+    r.flightYawAcceleration = 0.057f / 8;
+    r.maxFlightPitchRate = 0.047f;
+    r.flightPitchAcceleration = 0.047f / 8;
+    r.flightCameraHeight = 1.7f;
+    r.emblemOnShield = 1;
+    KitWriteDisplayName(r);
+
+    r.mainShotKind = SHOT_KIND_LASER;
+    r.mainRadius = 0.2f;
+    r.mainLength = 17;
+    r.mainSpeed = 1.2f;
+    r.mainRange = 55;
+    r.mainTurnRate = 0.8f;
+    r.mainAttackFrames = 0;
+    r.mainAimMode = 0;
+    r.mainStun = 5;
+    r.mainDamage = 130;
+    r.mainReaction = 1;
+    r.mainSparkClass = 2;
+    r.mainStockMax = 12;
+    r.leftHandedMain = 0;
+
+    // The missile's shape comes from its mesh at its node scale.
+    r.subShotKind = SHOT_KIND_MISSILE;
+    r.subRadius = r.subNodes[0].scale * r.subMeshes[0].boxMax.x;
+    r.subLength = r.subNodes[0].scale * r.subMeshes[0].boxMax.z;
+    r.subSpeed = 0.65f;
+    r.subRange = 55;
+    r.subTurnRate = 1.75f;
+    r.subAttackFrames = 30;
+    r.subAimMode = 2;
+    r.subStun = 0;
+    r.subDamage = 55;
+    r.subReaction = 1;
+    r.subSparkClass = 3;
+    r.subStockMax = 16;
+    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
+    r.subSegmentHeight = 0;
+    r.subLiveCap = 0;
+
+    // No option weapon; its length stays as it was.
+    r.optionShotKind = SHOT_KIND_NONE;
+    r.optionStockMax = 0;
+    r.optionRadius = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
+    r.optionStun = 0;
+    r.optionDamage = 0;
+    r.optionReaction = 0;
+    r.optionSparkClass = 0;
+    r.optionLiveCap = 0;
+    r.optionShotsHit = 0;
+
+    // Only the missiles' blasts are zeph's own.
+    r.explosionScale[ATTACK_SLOT_SUB] = 0.5f;
+    r.explosionGrowth[ATTACK_SLOT_SUB] = 0.35f;
+    r.explosionDuration[ATTACK_SLOT_SUB] = 30;
+
+    r.meleeSubButton = 0;
+    r.meleeSubContinues = 0;
+    // Entry 5 stays as it was: zeph never strikes with it.
+    static const short kDamage[13] = {70, 80, 90, 100, 0, -1, 80, 110, 100, 110, 120, 110, 160};
+    for (int i = 0; i < 13; ++i)
+        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
+    static const short kReaction[7] = {1, 4, 2, 3, 3, 2, 2};
+    for (int i = 0; i < 7; ++i) r.meleeReaction[i] = kReaction[i];
+    r.knockdownFrames = 20;
+    r.hardKnockdownFrames = 20;
+    r.hasThrownBlades = 0;
+    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
+}
+
+const KitEffectColours kZephEffects = {
+    .mainMuzzle = {64, 192, 240, 255, 64, 192},
+    .hasSubMuzzle = true,
+    .subMuzzle = {128, 255, 128, 255, 128, 255},
+    .mainFlash = {0, 255, 128},
+    .subFlash = {255, 255, 255},
+    .burst = {128, 255, 128, 255, 128, 255},
+    .hasSecondBurst = true,
+    .secondSizeMin = 0.05f,
+    .secondSizeMax = 0.25f,
+};
+
+void CopyMotions(Robot& r) {
+    const KitQuat* stand = ZephStandPose();
+    for (short m = 0; m < MOTIONS_PER_ROBOT; ++m) KitCopyPose(r, m, stand);
+    KitCopyPoseGroups(r, kZephPoseGroups, ZEPH_POSE_GROUPS, ZephPoseRows());
+    KitCopyDurations(r, kZephDurations);
+    KitCopyOffsets(r, kZephParts);
+    for (const ZephPartPosition& o : kZephPositionOverrides)
+        r.motionPositions[o.motion][o.part] = D3DXVECTOR3(o.position.x, o.position.y, o.position.z);
+    // The flight form: the part offsets but for the body, the gun and the shield.
+    D3DXVECTOR3* flight = r.motionPositions[40];
+    flight[ZEPH_BODY_PART] = D3DXVECTOR3(kZephFlightBody.x, kZephFlightBody.y, kZephFlightBody.z);
+    flight[ZEPH_GUN_PART] = D3DXVECTOR3(kZephFlightGun.x, kZephFlightGun.y, kZephFlightGun.z);
+    flight[ZEPH_SHIELD_PART] = D3DXVECTOR3(kZephFlightShield.x, kZephFlightShield.y, kZephFlightShield.z);
+}
+
+// Two spheres along the gun from its grip, covering its length; one on the wing pack.
+void BuildSpheres(Robot& r) {
+    r.BuildBodySpheres(1.2f);
+    D3DXVECTOR3 end;
+    const short gun = r.partRole[PART_ROLE_BLADE];
+    float g = r.partMeshes[gun].boxMax.z / 4;
+    r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, g, 2, &r.partNodes[gun]);
+    float w = 0.6f * r.partMeshes[ZEPH_WING_PART].boxMax.x;
+    r.BuildWeaponSpheres(&end, 2, 0, -0.5f * w - 15, -10, 0, 1, 0, w, 1, &r.partNodes[ZEPH_WING_PART]);
+}
+
+// What one update frame knows of zeph besides the shared frame.
+struct ZephFrame : KitFrame {
+    bool inFlight = false;  // the torso channel holds the end of the flight pose
+};
+
+// The torso channel holds the end of the flight pose, so the flight controller runs the robot.
+bool InFlight(const Robot& r) {
+    if (!r.canFly || r.channelAction[TORSO] != ROBOT_ACTION_SPECIAL) return false;
+    short m = r.channelMotion[TORSO];
+    return m >= 0 && m < MOTIONS_PER_ROBOT && r.channelFrame[TORSO] == r.motionDurations[m];
+}
+
+void ReturnToFlight(Robot& r, const KitFrame& f, short c) {
+    if (f.remote) {
+        g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_SPECIAL;
+        return;
+    }
+    r.channelAction[c] = ROBOT_ACTION_SPECIAL;
+    r.StartChannelMotion(c, FLIGHT_MOTION, 0);
+    r.SnapshotChannelPose(c);
+}
+
+// The end of an attack: back to the flight pose in flight, else standing.
+void Finish(Robot& r, const ZephFrame& z, short c) {
+    if (z.inFlight)
+        ReturnToFlight(r, z, c);
+    else
+        KitBackToStanding(r, z, c);
+}
+
+bool WaitsForPeer(const Robot& r, const KitFrame& f) { return f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1; }
+
+// The main weapon's shot on the right arm, which a remote human fires as its peer's weapon state comes.
+void FireMain(Robot& r, KitFrame& f, short c, Sound* sound) {
+    if (c != ARM) return;
+    *f.mainFire = 1;
+    if (sound) KitPlaySound(r, sound);
+    g_NetInterp[r.slot].pendingWeaponSlot = -1;
+    if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
+}
+
+// Motion 5 holds while the burst runs: one laser on the ground, two eight frames apart in flight
+// (one while aiming at multi-lock sub-targets).
+void EndBurstFrame(Robot& r, ZephFrame& z, short c) {
+    KitFrame& f = z;
+    KitHold(r, c);
+    if (f.remote) {
+        if (g_NetInterp[r.slot].pendingWeaponSlot == -1) return;  // the peer ends its own burst
+    } else {
+        if (z.inFlight && g_GameState.frameCounter % 8 != 0) return;
+        short n = z.inFlight && !r.lockOnSubTargets ? 2 : 1;
+        const ShotTable& t = r.mainShots;
+        bool nextLive = t.nextShot >= 0 && t.nextShot < SHOTS_PER_SLOT && t.live[t.nextShot];
+        if (nextLive || r.mainVolleyCount >= n) {
+            KitStart(r, c, 6);
+            return;
+        }
+    }
+    if (c != ARM) return;
+    r.mainVolleyCount += 1;
+    FireMain(r, f, c, g_MainWeaponSounds[r.slot][1]);
+}
+
+void EndMainRecover(Robot& r, const ZephFrame& z, short c) {
+    Finish(r, z, c);
+    r.rangedActive = 0;
+    r.inHitReaction = 0;
+    r.attackLock = 0;
+    r.torsoTwist = 0;
+    r.armTwist = 0;
+}
+
+// The wing's lift for the missiles: up while the robot moves without multi-lock, else tipped back.
+void WingPoseForMissiles(Robot& r) {
+    Object3D& wing = r.partNodes[ZEPH_WING_PART];
+    D3DXQUATERNION saved;
+    wing.GetQuaternion(&saved);
+    wing.SetQuaternion(D3DXQUATERNION(0, 0, 0, 1));
+    bool lifted = r.inputDirection != 0 && !r.lockOnSubTargets;
+    wing.RotateX(lifted ? 0.5235988f : -0.08726647f);
+    wing.GetQuaternion(&r.blendTargetRotations[ZEPH_WING_PART]);
+    wing.SetQuaternion(saved);
+}
+
+void EndSubRaise(Robot& r, const ZephFrame& z, short c) {
+    KitStart(r, c, 9);
+    if (c == TORSO) {
+        r.subAttackCounter = 0;
+        WingPoseForMissiles(r);
+    }
+    if (z.inFlight && c == ARM) r.subAttackCounter = 0;
+}
+
+// The missiles leave once, then the pose holds for the attack's frames, counted on the right arm in
+// flight (only it attacks there) and on the torso on the ground.
+void EndSubHold(Robot& r, ZephFrame& z, short c) {
+    KitFrame& f = z;
+    if (WaitsForPeer(r, f)) {
+        KitHold(r, c);
+        return;
+    }
+    const short counting = z.inFlight ? ARM : TORSO;
+    if (r.subAttackCounter == 0 && c == counting) {
+        *f.subFire = 1;
+        if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_SUB, 0);
+        KitStopChargeSound(r);
+        KitPlaySound(r, g_SubWeaponSounds[r.slot]);
+    }
+    if (c == counting) r.subAttackCounter += 1;
+    if (r.subAttackCounter < r.subAttackFrames) {
+        KitHold(r, c);
+        return;
+    }
+    Finish(r, z, c);
+    r.ClearActionFlags(true);
+}
+
+// The wind-ups of the first combo and of the air attack: the gun's spheres light for the strike.
+void EndWindUp(Robot& r, short c, short motion) {
+    KitStart(r, c, motion + 1);
+    if (c == TORSO) {
+        r.meleeComboButton = -1;
+        if (motion != 21) r.specialCounter = 0;  // the air attack's wait counts on
+    }
+    KitSpheres(r, 1, 0, 1);
+    if (c == ARM) {
+        KitPlaySound(r, g_SwordSounds[r.slot][0]);
+        KitNewMeleeShotId(r);
+    }
+}
+
+// The strikes of the first combo: the next strike with button 1 (none after the fourth), the second
+// combo's branch for this strike with button 2, else the 10-frame wait and the end.
+void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+    KitSpheres(r, 0, 0, 2);
+    if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
+    if (r.specialCounter == 0) KitFootstepOnGround(r, c);
+    if (r.meleeComboButton == 1 && motion != 18) {
+        KitStart(r, c, motion + 1);
+        r.specialCounter = 0;
+        return;
+    }
+    if (r.meleeComboButton == 2) {
+        r.channelAction[c] = ROBOT_ACTION_MELEE_2;
+        g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_MELEE_2;
+        KitStart(r, c, (short)(23 + (motion - 12)));
+        r.specialCounter = 0;
+        return;
+    }
+    if (KitWaitTen(r, c)) {
+        r.meleeActive = 0;
+        r.attackLock = 0;
+        KitBackToStanding(r, f, c);
+    }
+}
+
+// The body leans toward the target for the wing strike: its pitch from the wing to the aim point.
+void AimBodyAtTarget(Robot& r) {
+    Object3D& body = r.partNodes[ZEPH_BODY_PART];
+    D3DXQUATERNION saved;
+    body.GetQuaternion(&saved);
+    D3DXVECTOR3 from, aim, z;
+    r.partNodes[ZEPH_WING_PART].GetWorldPosition(&from);
+    r.workNode.SetLocalPosition(from.x, from.y, from.z);
+    r.GetAimPoint(&aim, r.lockTarget, r.lockOnSubTargets != 0, r.subTargetKind, r.subTargetSlot, 0);
+    r.AimNodeAt(&r.workNode, aim.x, aim.y, aim.z);
+    r.workNode.GetWorldAxisZ(&z);
+    float e = std::clamp(ElevationDegrees(z.x, z.y, z.z), -60.0f, 60.0f);
+    body.RotateX(-e * DEGREES);
+    body.GetQuaternion(&r.blendTargetRotations[ZEPH_BODY_PART]);
+    body.SetQuaternion(saved);
+}
+
+bool HasLockTarget(const Robot& r) { return r.lockTarget >= 0 && r.lockTarget < ROBOT_COUNT; }
+
+void LightFlame(Robot& r) {
+    r.flameSize = 1.5f;
+    r.flameIgnition = 1;
+}
+
+// The wind-ups of the second combo: the gun strikes 23-29 and the wing strike 33, and the wing
+// launch 31.
+void EndSecondWindUp(Robot& r, short c, short motion) {
+    KitStart(r, c, motion + 1);
+    if (motion == 31) {
+        r.specialCounter = 0;
+        KitSpheres(r, 1, 2, 2);
+        if (c == TORSO && HasLockTarget(r)) AimBodyAtTarget(r);
+        LightFlame(r);
+    } else {
+        r.specialCounter = motion == 23 ? 14 : motion == 33 ? 16 : 0;
+        KitSpheres(r, 1, 0, 1);
+    }
+    if (c == ARM) {
+        KitPlaySound(r, g_SwordSounds[r.slot][1]);
+        KitNewMeleeShotId(r);
+    }
+}
+
+// The ends of the second combo's strikes 24-34.
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
+    short& counter = r.specialCounter;
+    const short torsoMotion = r.channelMotion[TORSO];
+    if (c == TORSO && torsoMotion != 32 && torsoMotion != 34) KitSpheres(r, 0, 0, 2);
+    if (motion == 30) {
+        KitHold(r, c);
+        if (c == TORSO) counter += 1;
+        if (!f.remote && counter % 10 != 0) return;
+    }
+    if (c == TORSO && torsoMotion == 26 && counter == 0 && r.boost > 250) {
+        r.StartQuickBoost();
+        counter = 16;
+    }
+    if (counter == 0 && torsoMotion != 28 && torsoMotion != 32 && torsoMotion != 34) KitFootstepOnGround(r, c);
+    if (motion == 32) {
+        KitStart(r, c, 33);
+        if (c == TORSO) r.partNodes[ZEPH_BODY_PART].GetQuaternion(&r.blendTargetRotations[ZEPH_BODY_PART]);
+        LightFlame(r);
+        return;
+    }
+    if (motion == 28 && r.meleeComboButton == 2) {
+        KitStart(r, c, 31);
+        KitSpheres(r, 0, 0, 2);
+        return;
+    }
+    if (motion == 30 && r.mainStock > 0 && counter < 28) {
+        KitHold(r, c);
+        if (WaitsForPeer(r, f)) return;
+        FireMain(r, f, c, nullptr);
+        return;
+    }
+    if (motion != 30 && counter < 16) {
+        if (c == LEGS) counter += 1;
+        KitHold(r, c);
+        return;
+    }
+    r.meleeActive = 0;
+    r.attackLock = 0;
+    KitBackToStanding(r, f, c);
+    KitSpheres(r, 0, 0, 2);
+}
+
+void ZephMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
+    ZephFrame& z = static_cast<ZephFrame&>(f);  // the update passes its own frame
+    switch (motion) {
+    case 1:
+    case 2:
+        KitEndWalk(r, c, motion);
+        break;
+    case 5:
+        EndBurstFrame(r, z, c);
+        break;
+    case 6:
+        EndMainRecover(r, z, c);
+        break;
+    case 7:
+        KitEndLanding(r, f, c);
+        break;
+    case 8:
+        EndSubRaise(r, z, c);
+        break;
+    case 9:
+        EndSubHold(r, z, c);
+        break;
+    case 10:
+        KitEndModeChange(r, c, ARM);
+        break;
+    case 11:
+    case 13:
+    case 15:
+    case 17:
+    case 21:
+        EndWindUp(r, c, motion);
+        break;
+    case 12:
+    case 14:
+    case 16:
+    case 18:
+        EndFirstStrike(r, f, c, motion);
+        break;
+    case 22:
+        KitEndAirStrike(r, f, c, 2);
+        break;
+    case 23:
+    case 25:
+    case 27:
+    case 29:
+    case 31:
+    case 33:
+        EndSecondWindUp(r, c, motion);
+        break;
+    case 24:
+    case 26:
+    case 28:
+    case 30:
+    case 32:
+    case 34:
+        EndSecondStrike(r, f, c, motion);
+        break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+        KitEndReaction(r, f, c, motion);
+        break;
+    case FLIGHT_MOTION:
+        KitHold(r, c);  // the flight form holds its pose
+        break;
+    default:
+        break;  // 19, 20 and 41-49: zeph never starts them
+    }
+}
+
+void ZephActionStart(Robot& r, KitFrame&, short, short action) {
+    switch (action) {
+    case ROBOT_ACTION_MAIN_WEAPON:
+        r.mainVolleyCount = 0;  // every shot of the burst is counted at its end
+        break;
+    case ROBOT_ACTION_SPECIAL:
+        r.cameraTransitionRequest = 1;
+        r.flightYawRate = 0;
+        r.flightPitchRate = 0;
+        r.flightRoll = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+// While the flight pose plays on the ground the body turns toward the heading.
+void BlendBodyToHeading(Robot& r) {
+    const short d = r.motionDurations[FLIGHT_MOTION];
+    if (r.channelAction[TORSO] != ROBOT_ACTION_SPECIAL || d <= 0 || r.channelFrame[TORSO] >= d) return;
+    float t = (float)r.channelFrame[TORSO] / (float)d;
+    D3DXQUATERNION from, to, q;
+    r.bodyNode.GetQuaternion(&from);
+    r.headingNode.GetQuaternion(&to);
+    D3DXQuaternionSlerp(&q, &from, &to, t);
+    D3DXQuaternionNormalize(&q, &q);
+    r.bodyNode.SetQuaternion(q);  // the axes only: the position stays
+}
+
+// Out of the flight form: the camera blends back, a target is picked anew and, outside space, the
+// body comes upright keeping its forward axis.
+void LeaveFlight(Robot& r) {
+    r.cameraTransitionRequest = 1;
+    r.lockTarget = -1;
+    uint32_t bits = INPUT_LOCK;
+    r.UpdateLockOn(&bits, false);
+    if (g_GameState.spaceArena != 0) return;
+    D3DXVECTOR3 forward;
+    r.bodyNode.GetWorldAxisZ(&forward);
+    r.bodyNode.SetOrientation(forward, D3DXVECTOR3(0, 1, 0));
+}
+
+}  // namespace
+
+void Robot::UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+    ZephFrame z;
+    static_cast<KitFrame&>(z) = KitBeginFrame(*this, mainFire, subFire, optionFire);
+    SyncWalkChannels();
+    z.inFlight = InFlight(*this);
+    BlendBodyToHeading(*this);
+    if (channelAction[TORSO] == ROBOT_ACTION_SPECIAL && actions[TORSO] != ROBOT_ACTION_SPECIAL) LeaveFlight(*this);
+    static const KitRules kRules = {31, true};
+    KitRunChannels(*this, actions, z, kRules, ZephMotionEnd, ZephActionStart);
+}
+
+void Robot::SetupZeph() {
+    const KitPartTable& t = kZephParts;
+    KitLoadModel(*this, t);
+    KitBuildPartTree(*this, t);
+    CopyMotions(*this);
+    ScaleMotions(t.partScale);
+    BuildSpheres(*this);
+    WriteTuning(*this);
+    KitWriteEffectColours(*this, kZephEffects);
+    // Melee only: zeph keeps its laser at a short reach and loses its missiles.
+    if (g_GameState.battleRule == 2) {
+        subStockMax = 0;
+        mainRange = 12;
+    }
+}
