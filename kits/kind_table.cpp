@@ -75,6 +75,14 @@ void UpdateKaedeEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* su
     r.UpdateKaede(actions, mainFire, subFire, optionFire, extra.movement);
 }
 
+void SetupZephEntry(Robot& r) { r.SetupZeph(); }
+
+// Every caller passes zeph false as its fifth argument, so the extra is not read.
+void UpdateZephEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                     const KitUpdateExtra&) {
+    r.UpdateZeph(actions, mainFire, subFire, optionFire);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
@@ -82,7 +90,7 @@ const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupCerbeEntry, UpdateCerbeEntry, KIT_FIFTH_NONE},  // cerbe
     {SetupIcarusEntry, UpdateIcarusEntry, KIT_FIFTH_NONE},  // icarus
     {SetupGigaEntry, UpdateGigaEntry, KIT_FIFTH_SUB_HELD},  // giga
-    {nullptr, nullptr, KIT_FIFTH_ALWAYS_ZERO},            // zeph
+    {SetupZephEntry, UpdateZephEntry, KIT_FIFTH_ALWAYS_ZERO},  // zeph
     {SetupBaccEntry, UpdateBaccEntry, KIT_FIFTH_NONE},    // bacc
     {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD},  // masa
     {SetupKaedeEntry, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT},  // kaede
