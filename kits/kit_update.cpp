@@ -239,11 +239,12 @@ bool WaitTen(Robot& r, short c) { return KitWaitCounter(r, c, 10); }
 
 bool KitWaitTen(Robot& r, short c) { return WaitTen(r, c); }
 
-void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere) {
+void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere,
+                  short lastStrike) {
     KitSpheres(r, 0, 0, lastSphere);
     if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
     if (r.specialCounter == 0) KitFootstepOnGround(r, c);
-    if (r.meleeComboButton == 1 && motion != 16) {
+    if (r.meleeComboButton == 1 && motion != lastStrike) {
         KitStart(r, c, motion + 1);
         r.specialCounter = 0;
         return;

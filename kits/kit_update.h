@@ -76,8 +76,10 @@ void KitEndModeChange(Robot& r, short c, short modeChannel);                // 1
 // 11, 13, 15 and 21: the strike after the wind-up, with spheres first..last switched on.
 void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSphere);
 // 12, 14, 16: the chain goes on (button 1), branches into the second chain at secondEntry
-// (button 2) or waits 10 frames and ends. lastSphere: the strike spheres 0..lastSphere go off.
-void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere);
+// (button 2) or waits 10 frames and ends. lastSphere: the strike spheres 0..lastSphere go off;
+// button 1 on lastStrike, the chain's last, lets it run out.
+void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere,
+                  short lastStrike = 16);
 void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere);  // 22
 void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       // 35-39
 // 5 held while a burst runs: one shot on each frame whose counter is a multiple of period, until

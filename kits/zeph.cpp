@@ -287,31 +287,6 @@ void EndWindUp(Robot& r, short c, short motion) {
     }
 }
 
-// The strikes of the first combo: the next strike with button 1 (none after the fourth), the second
-// combo's branch for this strike with button 2, else the 10-frame wait and the end.
-void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
-    KitSpheres(r, 0, 0, 2);
-    if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
-    if (r.specialCounter == 0) KitFootstepOnGround(r, c);
-    if (r.meleeComboButton == 1 && motion != 18) {
-        KitStart(r, c, motion + 1);
-        r.specialCounter = 0;
-        return;
-    }
-    if (r.meleeComboButton == 2) {
-        r.channelAction[c] = ROBOT_ACTION_MELEE_2;
-        g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_MELEE_2;
-        KitStart(r, c, (short)(23 + (motion - 12)));
-        r.specialCounter = 0;
-        return;
-    }
-    if (KitWaitTen(r, c)) {
-        r.meleeActive = 0;
-        r.attackLock = 0;
-        KitBackToStanding(r, f, c);
-    }
-}
-
 // The body leans toward the target for the wing strike: its pitch from the wing to the aim point.
 void AimBodyAtTarget(Robot& r) {
     Object3D& body = r.partNodes[ZEPH_BODY_PART];
@@ -434,7 +409,8 @@ void ZephMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 14:
     case 16:
     case 18:
-        EndFirstStrike(r, f, c, motion);
+        // Button 2 after strike 12, 14, 16 or 18 leads into the second combo's 23, 25, 27 or 29.
+        KitEndStrike(r, f, c, motion, (short)(23 + (motion - 12)), 2, 18);
         break;
     case 22:
         KitEndAirStrike(r, f, c, 2);
