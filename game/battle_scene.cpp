@@ -300,7 +300,7 @@ void BattleScene() {
     DrawBattleFrame();
     // The HUD's own step comes after its drawing, drawn or not.
     HudRobot().UpdateHud();
-    const bool replayEnded = g_GameState.replayPlaying && !ReplayFrameAlive();
+    const bool replayEnded = g_GameState.replayPlaying && !FinishReplayFrame();
     if (!g_ChatOpen && (KeyState(DIK_ESCAPE) == BUTTON_PRESSED || replayEnded)) {
         StopBattleSounds();
         ReleaseBattleResources();
@@ -318,3 +318,4 @@ void BattleScene() {
     }
     LeaveCriticalSection(&g_NetLock);
 }
+

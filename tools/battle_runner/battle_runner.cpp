@@ -156,8 +156,9 @@ bool BattleRunner::BeginBattle(const BattleSpec& spec) {
     gs.battleRule = spec.rule;
     gs.gameLevel = spec.level;
     gs.effectLevel = spec.effectLevel;
-    gs.watchedSlot = WATCH_OWN_ROBOT;
-    gs.replayPlaying = gs.replayRecording = 0;
+    gs.watchedSlot = spec.watchedSlot;
+    gs.replayPlaying = 0;
+    gs.replayRecording = spec.recordReplay ? 1 : 0;
     gs.musicOn = 0;
     gs.localSlot = 0;
     bool leader[2] = {false, false};

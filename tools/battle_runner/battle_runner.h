@@ -21,6 +21,9 @@ struct BattleSpec {
     std::vector<short> kinds;
     std::vector<short> teams;  // empty: alternately red and blue
     int frameCap = RUNNER_DEFAULT_FRAME_CAP;
+    // The battle is recorded into the next replay file, as after F2 in the setup.
+    bool recordReplay = false;
+    short watchedSlot = -1;  // GameState::watchedSlot: -1 the local robot's camera, 6 the free camera
 };
 
 enum BattleWinner : short {
