@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench fuzz fuzz-run clean
+.PHONY: all deps configure build run test soak bench fuzz fuzz-run clean
 
 all: build
 
@@ -24,6 +24,10 @@ run: build
 test: build
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $(if $(SEED),GTEST_RANDOM_SEED=$(SEED)) \
 		ctest --output-on-failure -j $(JOBS)
+
+# 200 headless battles over every kind and arena, then one battle 100 times with memory measured.
+soak: build
+	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./battle_soak
 
 bench: build
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./bench/tv_bench

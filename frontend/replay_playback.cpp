@@ -75,3 +75,9 @@ void ReplayAfterController(short slot) {
 }
 
 bool ReplayFrameAlive() { return Alive(); }
+
+bool FinishReplayFrame() {
+    const ReplayRecordView r = CurrentReplayRecord();
+    if (Alive() && IsKind(r, REPLAY_KIND_STATE_FRAME) && SubKind(r) == REPLAY_FRAME_SPECTATOR) ReadReplayItem();
+    return Alive();
+}

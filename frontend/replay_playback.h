@@ -30,3 +30,6 @@ void ReplayAfterController(short slot);
 
 // False once a read failed in this frame (it stays so until the next FeedReplayMessages).
 bool ReplayFrameAlive();
+// The frame's end: the spectator marker that closes a spectating recording's frame is passed over
+// now, so the data of a recording that ends with it ends in this frame. False when the data ended.
+bool FinishReplayFrame();

@@ -42,6 +42,8 @@ void DrawReplayScreen() {
     for (Sprite& s : g_ZvSprites) s.Draw();
     DrawVersionBanner(449, 450);
     DrawOutlinedPair(&g_MenuTextTextures[0], &g_MenuTextTextures[1], 50, 70);
+    // The title's texture stays bound after it: the cursor bar is plain colour.
+    g_Device->SetTexture(0, nullptr);
     FillRect2D(45, 67, 375, 89, 0x64ff00ff);
     DrawFunctionKeyBar(g_FunctionKeyTexts[FUNCTION_ESC_BACK], "", "", "");
     SetLighting(TRUE);

@@ -6,6 +6,7 @@
 #include "engine/input.h"
 #include "engine/render_states.h"
 #include "engine/view.h"
+#include "frontend/replay_scene.h"
 #include "frontend/single_battle_view.h"
 #include "frontend/single_setup.h"
 #include "frontend/single_state.h"
@@ -66,9 +67,10 @@ void SingleIntroScene() {
         StopAllSounds();
         StopTrack();
         ReleaseBattleResources();
-        // The recording started for this battle is abandoned.
+        // The recording started for this battle is abandoned, or the replay being played is left
+        // for the replay screen, as Escape in its battle does.
         CloseReplay();
-        g_App.scene = SingleSetupScene;
+        g_App.scene = g_GameState.replayPlaying ? ReplayScene : SingleSetupScene;
         return;
     }
     if (g_IntroFrame < 1000) ++g_IntroFrame;

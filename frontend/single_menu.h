@@ -3,6 +3,12 @@
 // version banner.
 #pragma once
 
+// The menus draw the shell's artwork (game/globals.h): the logo tiles g_ZvSprites; the title's item
+// tiles g_SmTextures (item 1), g_BmTextures (single play), g_NmTextures (network), g_RmTextures
+// (replays), g_OpTextures (options) and g_ExTextures (exit), the first three rows also the title
+// tiles of their screens; the battle-start letters g_BsSprites; the loading words g_NlSprites; the
+// win and lose tiles g_WinTextures and g_LoseTextures; the version banner g_VersionTextures.
+
 #include "engine/sound.h"
 #include "engine/texture.h"
 

@@ -100,6 +100,9 @@ void Arena::Load(short arenaIndex) {
     waterRepeat = 10.0f;
     treeGroundCount = -1;
     wading = 0;
+    // Nothing of the last arena's sky is seen yet: a first frame whose drawing is skipped must not
+    // show, and draw numbers for, a sun the last battle saw.
+    sunVisible = 0;
 
     // A file that is missing stays missing: after a few attempts the arena goes on without it
     // rather than waiting for ever.

@@ -1,6 +1,7 @@
 #include "game/battle_drawing.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/device3d.h"
 #include "engine/frame_timer.h"
@@ -118,4 +119,11 @@ void ReleaseBattleResources() {
     g_SparkEmitter.StopAll();
     g_SplashEmitters.StopAll();
     g_FlakeDebris.Clear();
+    // The next battle fills every ring from its start, as the first battle of the run does: which
+    // entry an explosion takes decides the order its hits are tested in.
+    memset(g_Explosions.next, 0, sizeof g_Explosions.next);
+    g_SparkEmitter.next = 0;
+    g_SmokePuffs.next = 0;
+    g_FlakeDebris.next = 0;
+    g_SplashEmitters.next = 0;
 }

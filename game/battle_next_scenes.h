@@ -1,6 +1,5 @@
 // The scenes around a battle that the battle setup and the battle scene install: the title, the
-// single-play setup, intro and result, and the replay selection. The front end defines them; until
-// it does, the stand-ins in battle_standin_*.cpp take their places.
+// single-play setup, intro and result, and the replay selection. The front end defines them.
 #pragma once
 
 void TitleScene();

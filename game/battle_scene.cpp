@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "game/arena.h"
 #include "frontend/replay_playback.h"
+#include "frontend/text_input_box.h"
 #include "game/battle_drawing.h"
 #include "game/battle_drivers.h"
 #include "game/battle_net_seam.h"
@@ -276,13 +277,7 @@ void StartBattleFrames() {
     g_App.scene = BattleScene;
 }
 
-void BattleScene() {
-    if (g_GameState.replayPlaying) FeedReplayMessages();
-    EnterCriticalSection(&g_NetLock);
-    if (g_App.scene != BattleScene) {
-        LeaveCriticalSection(&g_NetLock);
-        return;
-    }
+void RunBattleFrameGame() {
     AdvanceFrameCounters();
     if (NetworkGame()) {
         if (BattleNetService* net = GetBattleNetService()) net->BeginNetworkFrame(g_GameState.frameCounter);
@@ -292,10 +287,20 @@ void BattleScene() {
     RunRemoteRobots();
     UpdateCameras();
     RunBattleFrameUpdates();
+}
+
+void BattleScene() {
+    if (g_GameState.replayPlaying) FeedReplayMessages();
+    EnterCriticalSection(&g_NetLock);
+    if (g_App.scene != BattleScene) {
+        LeaveCriticalSection(&g_NetLock);
+        return;
+    }
+    RunBattleFrameGame();
     DrawBattleFrame();
     // The HUD's own step comes after its drawing, drawn or not.
     HudRobot().UpdateHud();
-    const bool replayEnded = g_GameState.replayPlaying && !ReplayFrameAlive();
+    const bool replayEnded = g_GameState.replayPlaying && !FinishReplayFrame();
     if (!g_ChatOpen && (KeyState(DIK_ESCAPE) == BUTTON_PRESSED || replayEnded)) {
         StopBattleSounds();
         ReleaseBattleResources();
@@ -303,10 +308,14 @@ void BattleScene() {
         LeaveToMenus();
     } else if ((g_GameState.gameMode == 2 || NetworkGame()) && BattleDecided()) {
         StopBattleSounds();
-        // The chat box of a network battle is closed by the network service with the result.
+        // The chat box is closed and left empty and short, so that nothing typed survives the battle.
+        TextInputBox::Close();
         g_ChatOpen = 0;
+        TextInputBox::Open("", 5, 10, 465, 450, true, false);
+        TextInputBox::Close();
         if (g_GameState.replayRecording) FlushReplay();
         GoToResult();
     }
     LeaveCriticalSection(&g_NetLock);
 }
+

@@ -4,6 +4,11 @@
 
 void BattleScene();
 
+// The game's part of one battle frame, everything before its drawing: the frame counters, network
+// play's frame start and relay, the robots this machine runs and the ones others run, the cameras
+// and the frame's update steps.
+void RunBattleFrameGame();
+
 // The hand-over from an intro to the battle: in battle, the frame counter from 0, the free camera
 // where the view is, and the battle scene installed.
 void StartBattleFrames();

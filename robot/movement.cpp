@@ -263,7 +263,9 @@ void Robot::Move(const D3DXVECTOR3* move, short[4]) {
     }
     const D3DXVECTOR3 to = p + v;
     g_Arena.Splash(p.x, p.y, p.z, to.x, to.y, to.z, height, 2, slot);
-    if (!g_GameState.replayPlaying) headingNode.SetLocalPosition(to.x, to.y, to.z);
+    // Also while a replay plays: the next recorded frame puts the robot where this move takes it,
+    // and its shots leave from where they left in the recorded battle.
+    headingNode.SetLocalPosition(to.x, to.y, to.z);
     headingNode.SetOrientation(savedForward, savedUp);
     if (space && !IsZero(v)) {
         if (slot == g_GameState.localSlot || (g_GameState.watchedSlot < 6 && g_GameState.watchedSlot == slot))

@@ -131,6 +131,10 @@ TEST(GeneratedTree, NoMp3FolderSoTheMidiTracksPlay) {
     EXPECT_FALSE(std::filesystem::exists(BuiltProgramFolder() + "mp3"));
 }
 
+TEST(GeneratedTree, HoldsTheReplayFolderTheGameRecordsInto) {
+    EXPECT_TRUE(std::filesystem::is_directory(BuiltProgramFolder() + "replay"));
+}
+
 TEST(GeneratedTree, EmblemsHaveTheExchangeSize) {
     for (const char* f : {"emblem.bmp", "png/black.bmp"})
         EXPECT_EQ(std::filesystem::file_size(BuiltProgramFolder() + f), 12342u) << f;

@@ -6,6 +6,7 @@
 
 #include "engine/app.h"
 #include "engine/input.h"
+#include "frontend/text_input_box.h"
 #include "game/arena.h"
 #include "game/battle_drawing.h"
 #include "game/battle_drivers.h"
@@ -15,6 +16,10 @@
 #include "game/input_bits.h"
 #include "platform/input/fake_input.h"
 #include "robot/battle_stats.h"
+#include "robot/message_log.h"
+#include "engine/frame_timer.h"
+#include "weapons/direction_markers.h"
+#include "weapons/explosions.h"
 #include "robot/net_interp.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
@@ -80,6 +85,21 @@ TEST_F(BattleFrames, EscapeLeavesForTheSetupAndReleasesTheBattle) {
     EXPECT_EQ(g_GameState.inBattle, 0);
     for (const Robot& r : g_Robots) EXPECT_EQ(r.state, ROBOT_STATE_ABSENT);
     EXPECT_EQ(g_Arena.meshCount, 0);
+    // The battle's message lines go with it.
+    for (const HudBlock& block : g_HudBlocks)
+        for (const Texture& t : block.messageTextures) EXPECT_EQ(t.texture, nullptr);
+}
+
+TEST_F(BattleFrames, ShuttingTheGameDownInABattleReleasesIt) {
+    StartBaccPair();
+    RunFrame();
+    ASSERT_GT(g_Arena.meshCount, 0);
+    runner.reset();  // the game's shut-down, then the platform's
+    EXPECT_EQ(g_Arena.meshCount, 0);
+    for (const Robot& r : g_Robots) {
+        EXPECT_EQ(r.state, ROBOT_STATE_ABSENT);
+        EXPECT_EQ(r.partMeshes[0].d3dxMesh, nullptr);
+    }
 }
 
 TEST_F(BattleFrames, EscapeDoesNothingWhileTheChatBoxIsOpen) {
@@ -118,6 +138,23 @@ TEST_F(BattleFrames, WhileTheChatBoxIsOpenOnlyEveryThirtiethFrameIsDrawn) {
     g_ChatOpen = 0;
 }
 
+// A frame the timer gives up drawing still runs every game step the drawing used to carry.
+TEST_F(BattleFrames, AFrameWhoseDrawingIsSkippedStillAgesWhatTheGameReads) {
+    StartBaccPair();
+    g_GameState.frameCounter = 1;  // not a frame of the robots' own markers
+    g_DirectionMarkers[3] = DirectionMarker{DIRECTION_MARKER_DANGER, 10};
+    const D3DXVECTOR3 p = HeadingPosition(g_Robots[1]);
+    const short e = g_Explosions.Spawn(0, 1, 0, p.x, p.y + 1, p.z, 0, 1.0f, 0.1f, 20);
+    ASSERT_GE(e, 0);
+    const uint16_t age = g_Explosions.records[1][e].frame;
+    g_FrameTimer.skipFrame = 1;
+    BattleScene();
+    EXPECT_EQ(g_GameState.skipDraw, 1);
+    EXPECT_EQ(g_DirectionMarkers[3].framesLeft, 9);
+    EXPECT_EQ(g_Explosions.records[1][e].frame, age + 1);
+    g_FrameTimer.skipFrame = 0;
+}
+
 TEST_F(BattleFrames, AFrameAfterTheSceneWasReplacedDoesNothing) {
     StartBaccPair();
     g_App.scene = TitleScene;
@@ -132,9 +169,12 @@ TEST_F(BattleFrames, AFrameAfterTheSceneWasReplacedDoesNothing) {
 TEST_F(BattleFrames, TheBattleEndsInTheFrameATeamRunsOut) {
     StartBaccPair(1);
     g_TeamPotential[1] = -1;
+    g_ChatOpen = 1;  // the end does not wait for the player to finish typing
     RunFrame();
     EXPECT_EQ(g_App.scene, SingleResultScene);
     EXPECT_EQ(g_GameState.inBattle, 0);
+    EXPECT_EQ(g_ChatOpen, 0);
+    EXPECT_FALSE(TextInputBox::IsOpen());
     // The result shows the robots: they stay loaded until it is done.
     EXPECT_EQ(g_Robots[0].state, ROBOT_STATE_ACTIVE);
     EXPECT_GT(g_Arena.meshCount, 0);

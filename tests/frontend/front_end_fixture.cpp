@@ -169,12 +169,17 @@ std::vector<D3DCOLOR> GameSessionTest::Picture(const char* name) {
     return pixels;
 }
 
-int LightPixels(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2) {
+int CountPixels(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2,
+                const std::function<bool(int r, int g, int b)>& test) {
     int n = 0;
     for (int y = y1; y < y2; ++y)
         for (int x = x1; x < x2; ++x) {
             D3DCOLOR c = p[size_t(y) * 640 + x];
-            n += ((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) > 150;
+            n += test((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
         }
     return n;
+}
+
+int LightPixels(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2) {
+    return CountPixels(p, x1, y1, x2, y2, [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; });
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,5 +92,8 @@ protected:
     GameFolder folder;
 };
 
+// Pixels of a 640 x 480 picture in the rectangle that pass the test.
+int CountPixels(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2,
+                const std::function<bool(int r, int g, int b)>& test);
 // Pixels drawn light (every channel above 150) in the rectangle: text over the darker menus.
 int LightPixels(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2);

@@ -36,18 +36,23 @@ TEST_F(FrontEndPictureTest, TitleShowsItsMenuAndNotices) {
     for (const TextArea& a : {TextArea{"version banner", 305, 125, 480, 150}, TextArea{"credits", 400, 450, 640, 476},
                               TextArea{"language code", 519, 438, 640, 449}})
         EXPECT_GT(LightPixels(p, a.x1, a.y1, a.x2, a.y2), 30) << a.what;
+    // The six items' tiles, 32 pixels a tile from each row's first.
+    const TextArea rows[6] = {{"item 1", 240, 205, 400, 237}, {"item 2", 240, 240, 400, 272},
+                              {"item 3", 224, 275, 416, 307}, {"item 4", 240, 310, 400, 342},
+                              {"item 5", 272, 345, 368, 377}, {"item 6", 288, 380, 352, 412}};
+    for (const TextArea& a : rows) EXPECT_GT(LightPixels(p, a.x1, a.y1, a.x2, a.y2), 50) << a.what;
+    EXPECT_EQ(LightPixels(p, 0, 200, 200, 420), 0);
 }
 
 // Pixels of the greyed leader mark: mid grey, neither light nor dark.
 int GreyPixels(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x) {
-            D3DCOLOR c = p[size_t(y) * 640 + x];
-            int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            n += r > 70 && r < 120 && g > 70 && g < 120 && b > 70 && b < 120;
-        }
-    return n;
+    auto mid = [](int v) { return v > 70 && v < 120; };
+    return CountPixels(p, x1, y1, x2, y2, [&](int r, int g, int b) { return mid(r) && mid(g) && mid(b); });
+}
+
+// Pixels of a warm colour: red well above blue.
+int RedPixels(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2) {
+    return CountPixels(p, x1, y1, x2, y2, [](int r, int, int b) { return r > 150 && b < 100; });
 }
 
 class SetupPictureTest : public FrontEndPictureTest {
@@ -70,6 +75,9 @@ protected:
             EXPECT_GT(LightPixels(p, a.x1, a.y1, a.x2, a.y2), 20) << a.what;
         // Leaders do not count in this rule: their mark is greyed.
         EXPECT_GT(GreyPixels(p, 158, 144, 258, 160), 20);
+        // Slot 0 shows the player's own emblem (orange on its badge); the blank emblems show nothing.
+        EXPECT_GT(RedPixels(p, 22, 100, 86, 164), 200);
+        EXPECT_EQ(RedPixels(p, 22, 170, 86, 234), 0);
         // Arena and rule texts stay inside their boxes.
         EXPECT_EQ(LightPixels(p, 619, 100, 640, 304), 0);
         // The fourth key box stays out of the picture.

@@ -189,6 +189,18 @@ TEST_F(ReplayPlaybackTest, OnceTheDataRanOutTheFrameStaysEndedWhateverLaterSlots
     EXPECT_EQ(LogCount(kMismatch), 1u);
 }
 
+TEST_F(ReplayPlaybackTest, TheMarkerClosingAFrameIsPassedAtItsEndSoTheLastFrameIsTheRecordedOne) {
+    Play(RobotFrame(0, 0, 0) + MarkerFrame(0, 0) + MessageRecord(9, 9) + RobotFrame(0, 0, 0) + MarkerFrame(0, 0));
+    ASSERT_TRUE(FeedReplayMessages());
+    ReplaySlotInput(0);
+    EXPECT_TRUE(FinishReplayFrame());
+    EXPECT_EQ(g_ReplayBuffer[0], 9);  // the next frame's message is current
+    ASSERT_TRUE(FeedReplayMessages());
+    ReplaySlotInput(0);
+    EXPECT_FALSE(FinishReplayFrame());
+    EXPECT_EQ(LogCount(kMismatch), 0u);
+}
+
 TEST_F(ReplayPlaybackTest, ANewFrameStartsAliveAndAClosedReplayHasEnded) {
     Play(RobotFrame(0, 0, 0) + RobotFrame(0, 0, 0));
     EXPECT_TRUE(FeedReplayMessages());

@@ -12,6 +12,7 @@
 #include "engine/input.h"
 #include "frontend/replay_file.h"
 #include "frontend/replay_scene.h"
+#include "frontend/single_intro.h"
 #include "frontend/single_state.h"
 #include "frontend/title_scene.h"
 #include "game/battle_setup.h"
@@ -174,6 +175,18 @@ TEST_F(ReplaySceneTest, ARefusedReplayShowsTheErrorWindowAndEscapeLeavesTheSetti
         EXPECT_EQ(g_GameState.arenaIndex, 9);
         EXPECT_EQ(g_GameState.effectLevel, 1);
     }
+}
+
+TEST_F(ReplaySceneTest, EscapeInTheIntroOfAReplayClosesItAndReturnsToTheReplayScreen) {
+    WriteReplayFile(HeaderBytes() + RobotFrame(0, 0, 0));
+    ASSERT_TRUE(OpenReplayFile((env.folder.Path() + "/replay/zv-05.rep").c_str()));
+    g_GameState.replayPlaying = 1;
+    g_SceneInit = 1;
+    g_App.scene = SingleIntroScene;
+    PressOnce(DIK_ESCAPE);
+    EXPECT_EQ(g_App.scene, ReplayScene);
+    EXPECT_EQ(g_SceneInit, 1);
+    EXPECT_EQ(g_ReplayFile, nullptr);
 }
 
 TEST_F(ReplaySceneTest, LeavingTheListRedrawsTheScreenAndNothingElse) {

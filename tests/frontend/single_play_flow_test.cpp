@@ -17,6 +17,7 @@
 #include "frontend/single_result.h"
 #include "frontend/single_setup.h"
 #include "frontend/single_state.h"
+#include "frontend/replay_file.h"
 #include "frontend/title_scene.h"
 #include "game/arena.h"
 #include "game/battle_scene.h"
@@ -45,8 +46,9 @@ public:
 
 class SinglePlayFlow : public GameSessionTest {
 protected:
+    // Start-up installed the game's own recorder: a test that replaced it puts it back.
     void TearDown() override {
-        SetReplayService(nullptr);
+        InstallReplayRecorder();
         GameSessionTest::TearDown();
     }
 
@@ -87,7 +89,11 @@ TEST_F(SinglePlayFlow, TheSetupStartsABattleThatEscapeLeavesForTheSetup) {
     // Counted from 0 at the hand-over, and the hand-over frame itself counts.
     EXPECT_EQ(g_GameState.frameCounter, 1);
     EXPECT_EQ(g_SceneInit, 1);
+    // The player's robot answers the keyboard: the assigned attack fires its main weapon.
     for (int i = 0; i < 10; ++i) Frame();
+    ASSERT_EQ(g_BattleStats[0].shots, 0u);
+    for (int i = 0; i < 30; ++i) Press(g_GameState.keyboardKeys[4]);
+    EXPECT_GT(g_BattleStats[0].shots, 0u);
     ASSERT_EQ(g_App.scene, BattleScene);
     PressOnce(DIK_ESCAPE);
     ASSERT_EQ(g_App.scene, SingleSetupScene);

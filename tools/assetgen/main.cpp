@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -46,6 +47,13 @@ int main(int argc, char** argv) {
     for (const AssetModule* m : modules)
         if (chosen(m)) m->Generate(tree);
     bool ok = tree.Finish();
+    // The game records replays into this folder but never makes it: without it nothing is recorded.
+    std::error_code folderError;
+    std::filesystem::create_directories(tree.Root() / "replay", folderError);
+    if (folderError) {
+        std::fprintf(stderr, "assetgen: cannot make the replay folder: %s\n", folderError.message().c_str());
+        ok = false;
+    }
 
     std::ofstream(tree.Root() / "assetgen-manifest.txt") << FormatManifest(tree.Manifest());
     if (!sheet.empty()) {

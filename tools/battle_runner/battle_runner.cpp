@@ -109,12 +109,14 @@ std::string DescribeOutcome(const BattleOutcome& o) {
     return line;
 }
 
-BattleRunner::BattleRunner(bool window) : platform_(new Platform), window_(window) {
+BattleRunner::BattleRunner(RunnerDisplay display)
+    : platform_(new Platform), window_(display == RUNNER_WINDOW) {
+    const bool window = window_;
     setenv("ALSOFT_DRIVERS", "null", 0);
     SetCommandLineArgs(std::vector<std::string>{"TessorVorlans", "-win"});
     SetMessageBoxSuppressed(true);
-    SetWindowsHeadless(!window);
-    SetRenderBackend(window ? RenderBackend::OpenGL : RenderBackend::Null);
+    SetWindowsHeadless(display == RUNNER_NULL_DEVICE);
+    SetRenderBackend(display == RUNNER_NULL_DEVICE ? RenderBackend::Null : RenderBackend::OpenGL);
     if (!window) {
         UseFakeInput(&platform_->input);
         SetTestClock(&platform_->clock);
@@ -141,14 +143,10 @@ BattleRunner::~BattleRunner() {
 
 FakeInput& BattleRunner::Input() { return platform_->input; }
 
-BattleOutcome BattleRunner::Run(const BattleSpec& spec, const std::function<void(int frame)>& eachFrame) {
-    BattleOutcome out;
-    out.arena = spec.arena;
-    out.kinds = spec.kinds;
-    if (!started_) return out;
-    // Every battle starts from the same clock and sequence, whatever ran before it.
-    ManualClock clock(kClockStart);
-    if (!window_) SetTestClock(&clock);
+bool BattleRunner::BeginBattle(const BattleSpec& spec) {
+    if (!started_) return false;
+    // Every battle starts the frame timer and the sequence afresh. The clock runs on from battle to
+    // battle, as the game's does: the game reads only the time since its own events.
     g_FrameTimer.Init();
     GameSrand(spec.seed);
 
@@ -158,8 +156,9 @@ BattleOutcome BattleRunner::Run(const BattleSpec& spec, const std::function<void
     gs.battleRule = spec.rule;
     gs.gameLevel = spec.level;
     gs.effectLevel = spec.effectLevel;
-    gs.watchedSlot = WATCH_OWN_ROBOT;
-    gs.replayPlaying = gs.replayRecording = 0;
+    gs.watchedSlot = spec.watchedSlot;
+    gs.replayPlaying = 0;
+    gs.replayRecording = spec.recordReplay ? 1 : 0;
     gs.musicOn = 0;
     gs.localSlot = 0;
     bool leader[2] = {false, false};
@@ -185,7 +184,25 @@ BattleOutcome BattleRunner::Run(const BattleSpec& spec, const std::function<void
         if (d != SLOT_DRIVER_NONE) d = SLOT_DRIVER_COMPUTER;
     // The intro's fly-in, then its hand-over to the battle.
     for (int n = 0; g_App.scene != BattleScene && n < 1000; ++n) RunFrame();
+    return g_App.scene == BattleScene;
+}
 
+void BattleRunner::EndBattle() {
+    g_GameState.inBattle = 0;
+    StopAllSounds();
+    StopTrack();
+    ReleaseBattleResources();
+    g_App.scene = NullScene;
+}
+
+BattleOutcome BattleRunner::Run(const BattleSpec& spec, const std::function<void(int frame)>& eachFrame) {
+    BattleOutcome out;
+    out.arena = spec.arena;
+    out.kinds = spec.kinds;
+    if (!BeginBattle(spec)) {
+        EndBattle();
+        return out;
+    }
     while (g_App.scene == BattleScene && out.frames < spec.frameCap) {
         if (window_ && !PumpMessages()) {
             windowOpen_ = false;
@@ -202,11 +219,6 @@ BattleOutcome BattleRunner::Run(const BattleSpec& spec, const std::function<void
         const bool red = g_TeamPotential[0] >= 0, blue = g_TeamPotential[1] >= 0;
         out.winner = red ? WINNER_RED : blue ? WINNER_BLUE : WINNER_NONE;
     }
-    g_GameState.inBattle = 0;
-    StopAllSounds();
-    StopTrack();
-    ReleaseBattleResources();
-    g_App.scene = NullScene;
-    if (!window_) SetTestClock(&platform_->clock);
+    EndBattle();
     return out;
 }

@@ -21,6 +21,9 @@ struct BattleSpec {
     std::vector<short> kinds;
     std::vector<short> teams;  // empty: alternately red and blue
     int frameCap = RUNNER_DEFAULT_FRAME_CAP;
+    // The battle is recorded into the next replay file, as after F2 in the setup.
+    bool recordReplay = false;
+    short watchedSlot = -1;  // GameState::watchedSlot: -1 the local robot's camera, 6 the free camera
 };
 
 enum BattleWinner : short {
@@ -50,11 +53,17 @@ std::vector<short> AvailableKinds();
 // One line of the program's report for a battle.
 std::string DescribeOutcome(const BattleOutcome& outcome);
 
+enum RunnerDisplay {
+    RUNNER_NULL_DEVICE,  // headless: the null render device
+    RUNNER_OFFSCREEN,    // headless: OpenGL into an offscreen window (SDL_VIDEODRIVER=offscreen)
+    RUNNER_WINDOW,       // a real window, on the real clock and the real input devices
+};
+
 class BattleRunner {
 public:
-    // Brings the platform and the game up: headless (null device, fake input, driven clock) or
-    // in a window on the real clock. The program folder must hold the asset tree.
-    explicit BattleRunner(bool window = false);
+    // Brings the platform and the game up; headless displays use fake input and the driven clock.
+    // The program folder must hold the asset tree.
+    explicit BattleRunner(RunnerDisplay display = RUNNER_NULL_DEVICE);
     ~BattleRunner();
     BattleRunner(const BattleRunner&) = delete;
     BattleRunner& operator=(const BattleRunner&) = delete;
@@ -64,6 +73,10 @@ public:
     // runs battle frames until the battle leaves the battle scene or the cap is reached; then the
     // battle's resources are released. eachFrame runs after every battle frame (frame from 1).
     BattleOutcome Run(const BattleSpec& spec, const std::function<void(int frame)>& eachFrame = {});
+    // Run's start alone: the setup and the intro's hand-over; true when the battle scene is in.
+    // The caller then runs the battle's frames itself and ends with EndBattle.
+    bool BeginBattle(const BattleSpec& spec);
+    void EndBattle();
     // The keyboard, mouse and controllers of a headless runner, set by hand.
     struct FakeInput& Input();
     // In a window: false once the window was closed.

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         }
     }
     SetDebugOutputQuiet(!log);
-    BattleRunner runner(window);
+    BattleRunner runner(window ? RUNNER_WINDOW : RUNNER_NULL_DEVICE);
     if (!runner.Started()) {
         fprintf(stderr, "the platform did not come up\n");
         return 1;

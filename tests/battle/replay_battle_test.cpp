@@ -1,0 +1,168 @@
+// Battles recorded through the runner and played back from their files: every robot stands where
+// it stood in the recorded battle after each frame, no record mismatches, the same side wins, and
+// the playback ends in the frame in which the recording did.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/debug_log.h"
+#include "engine/frame_timer.h"
+#include "engine/input.h"
+#include "frontend/replay_file.h"
+#include "frontend/replay_scene.h"
+#include "game/battle_drawing.h"
+#include "game/battle_scene.h"
+#include "game/battle_setup.h"
+#include "game/music_player.h"
+#include "game/sound_effects.h"
+#include "platform/input/fake_input.h"
+#include "platform/os/game_rand.h"
+#include "robot/replay_seam.h"
+#include "robot/robot.h"
+#include "tests/battle/battle_stage.h"
+
+namespace {
+
+// Where each robot stands after a frame, and the gauges its fights and moves change.
+struct Positions {
+    short state[ROBOT_COUNT];
+    D3DXVECTOR3 at[ROBOT_COUNT];
+    short armour[ROBOT_COUNT], boost[ROBOT_COUNT];
+};
+
+Positions Snapshot() {
+    Positions p;
+    for (int i = 0; i < ROBOT_COUNT; ++i) {
+        p.state[i] = g_Robots[i].state;
+        g_Robots[i].headingNode.GetLocalPosition(&p.at[i]);
+        p.armour[i] = g_Robots[i].armour;
+        p.boost[i] = g_Robots[i].boost;
+    }
+    return p;
+}
+
+struct Playback {
+    int frames = 0;
+    int framesApart = 0;  // frames after which a robot stood elsewhere or held other gauges than in the recording
+    int firstApart = -1;
+    bool backToReplayScreen = false;
+    short potential[2] = {0, 0};
+};
+
+class ReplayBattleTest : public BattleStage {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder.Path() + "/replay");
+        snprintf(g_DebugLogPath, sizeof g_DebugLogPath, "%s/debug.txt", folder.Path().c_str());
+    }
+    void TearDown() override { g_DebugLogPath[0] = 0; }
+
+    std::string Log() { return folder.Exists("debug.txt") ? folder.Read("debug.txt") : std::string(); }
+    std::string ReplayPath() { return folder.Path() + "/replay/zv-00.rep"; }
+
+    // Records the battle, keeping where every robot stood after each frame.
+    BattleOutcome Record(BattleSpec spec, const std::function<void(int)>& eachFrame = {}) {
+        spec.recordReplay = true;
+        recorded.clear();
+        return runner->Run(spec, [&](int frame) {
+            recorded.push_back(Snapshot());
+            if (eachFrame) eachFrame(frame);
+        });
+    }
+
+    // Plays the replay as the replay screen starts it, from another point of the random sequence,
+    // comparing each frame with the recording.
+    Playback Play(int frameCap) {
+        Playback out;
+        g_FrameTimer.Init();
+        GameSrand(12345);
+        EXPECT_TRUE(OpenReplayFile(ReplayPath().c_str()));
+        EXPECT_TRUE(ReadReplayItem());
+        GameState& gs = g_GameState;
+        gs.replayPlaying = 1;
+        gs.replayRecording = 0;
+        gs.watchedSlot = WATCH_FREE_CAMERA;
+        gs.frameCounter = 0;
+        g_SceneInit = 1;
+        g_App.scene = BattleSetupScene;
+        // The battle setup, then the intro's fly-in and its hand-over to the battle.
+        for (int n = 0; g_App.scene != BattleScene && n < 1000; ++n) RunFrame();
+        while (g_App.scene == BattleScene && out.frames < frameCap) {
+            RunFrame();
+            const Positions now = Snapshot();
+            // The battle's last frame ends with its release: nothing is left to compare.
+            if (out.frames < (int)recorded.size() && g_App.scene == BattleScene) {
+                const Positions& then = recorded[out.frames];
+                bool apart = false;
+                for (int i = 0; i < ROBOT_COUNT; ++i)
+                    if (now.state[i] != then.state[i] ||
+                        (then.state[i] == ROBOT_STATE_ACTIVE &&
+                         (!(now.at[i] == then.at[i]) || now.armour[i] != then.armour[i] || now.boost[i] != then.boost[i])))
+                        apart = true;
+                if (apart && out.firstApart < 0) out.firstApart = out.frames + 1;
+                out.framesApart += apart;
+            }
+            ++out.frames;
+        }
+        out.backToReplayScreen = g_App.scene == ReplayScene;
+        out.potential[0] = g_TeamPotential[0];
+        out.potential[1] = g_TeamPotential[1];
+        g_GameState.inBattle = 0;
+        StopAllSounds();
+        StopTrack();
+        ReleaseBattleResources();
+        CloseReplay();
+        g_App.scene = NullScene;
+        return out;
+    }
+
+    std::vector<Positions> recorded;
+    const std::string kMismatch = "リプレイデータ不整合";
+};
+
+short Winner(const short potential[2]) {
+    const bool red = potential[0] >= 0, blue = potential[1] >= 0;
+    return red && blue ? WINNER_CAPPED : red ? WINNER_RED : blue ? WINNER_BLUE : WINNER_NONE;
+}
+
+TEST_F(ReplayBattleTest, ARecordedBattleOfTwoComputersPlaysBackFrameForFrame) {
+    BattleSpec spec;
+    spec.seed = 7;
+    spec.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_BACC};
+    const BattleOutcome o = Record(spec);
+    ASSERT_TRUE(o.ended) << DescribeOutcome(o);
+    ASSERT_TRUE(folder.Exists("replay/zv-00.rep"));
+    ASSERT_EQ(recorded.size(), (size_t)o.frames);
+
+    const Playback p = Play(o.frames + 30);
+    EXPECT_EQ(p.frames, o.frames);
+    EXPECT_TRUE(p.backToReplayScreen);
+    EXPECT_EQ(p.framesApart, 0) << "first at frame " << p.firstApart;
+    EXPECT_EQ(Winner(p.potential), o.winner);
+    EXPECT_EQ(Log().find(kMismatch), std::string::npos);
+}
+
+TEST_F(ReplayBattleTest, ASpectatingRecordingEndedWithEscapeEndsItsPlayback) {
+    BattleSpec spec;
+    spec.seed = 3;
+    spec.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_BACC};
+    spec.watchedSlot = WATCH_FREE_CAMERA;
+    const int quitAt = 120;
+    const BattleOutcome o = Record(spec, [&](int frame) {
+        if (frame == quitAt) runner->Input().keys[DIK_ESCAPE] = 0x80;
+    });
+    runner->Input().keys[DIK_ESCAPE] = 0;
+    ASSERT_FALSE(o.ended) << DescribeOutcome(o);
+    ASSERT_EQ(o.frames, quitAt + 1);
+
+    const Playback p = Play(o.frames + 30);
+    EXPECT_EQ(p.frames, o.frames);
+    EXPECT_TRUE(p.backToReplayScreen);
+    EXPECT_EQ(p.framesApart, 0) << "first at frame " << p.firstApart;
+    EXPECT_EQ(Log().find(kMismatch), std::string::npos);
+}
+
+}  // namespace
