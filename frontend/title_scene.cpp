@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/primitives.h"
 #include "engine/render_states.h"
+#include "frontend/options_scene.h"
 #include "frontend/replay_scene.h"
 #include "frontend/single_kinds.h"
 #include "frontend/single_menu.h"
@@ -104,9 +105,16 @@ void ChooseItem() {
             g_App.scene = ReplayScene;
             StopTrack();
             break;
-        // Network play and options come with their own scenes; until then the title stays.
-        case TITLE_ITEM_NETWORK_PLAY:
         case TITLE_ITEM_OPTIONS:
+            PlaceLogo(0.5f, 450, 32, 420);
+            g_GameState.gameMode = 5;
+            ResetEmblems();
+            InstallOwnEmblem(0);
+            g_SceneInit = 1;
+            g_App.scene = OptionsScene;
+            break;
+        // Network play comes with its own scene; until then the title stays.
+        case TITLE_ITEM_NETWORK_PLAY:
             break;
         case TITLE_ITEM_EXIT:
             RequestClose();

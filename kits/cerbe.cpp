@@ -121,9 +121,7 @@ const KitEffectColours kCerbeEffects = {
 };
 
 void CopyMotions(Robot& r) {
-    // Motions no table covers must hold the identity, not what was there before.
-    for (auto& motion : r.motionRotations)
-        for (D3DXQUATERNION& q : motion) q = D3DXQUATERNION(0, 0, 0, 1);
+    KitClearRotations(r);
     KitCopyPoseGroups(r, kCerbePoseGroups, CERBE_POSE_GROUPS, CerbePoseRows());
     KitCopyDurations(r, kCerbeDurations);
     KitSharedDurations(r);

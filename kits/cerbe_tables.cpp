@@ -284,6 +284,15 @@ PoseRule MotionRule(int motion) {
     return p;
 }
 
+void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
+    PoseRule p = MotionRule(motion);
+    for (int i = 0; i < PART_COUNT; ++i) row[i] = FromEuler(p.parts[i]);
+    if (motion == 0) {
+        row[LUMBAR] = kStandLumbar;
+        row[HEAD] = kStandHead;
+    }
+}
+
 }  // namespace
 
 // Groups in the order they are copied: 0; 1-2; 3; 4; 5 (into 5 and 6); 7; 8-9; 10; 11-16; 21-22;
@@ -297,31 +306,14 @@ const KitQuat (*CerbePoseRows())[KIT_MAX_PARTS] {
     static KitQuat rows[CERBE_POSE_ROWS][KIT_MAX_PARTS];
     static bool built = false;
     if (!built) {
-        int r = 0;
-        for (const KitPoseGroup& g : kCerbePoseGroups) {
-            for (int k = 0; k < g.count; ++k, ++r) {
-                int motion = g.first + k;
-                PoseRule p = MotionRule(motion);
-                for (int i = 0; i < KIT_MAX_PARTS; ++i) rows[r][i] = {0, 0, 0, 1};
-                for (int i = 0; i < PART_COUNT; ++i) rows[r][i] = FromEuler(p.parts[i]);
-                if (motion == 0) {
-                    rows[r][LUMBAR] = kStandLumbar;
-                    rows[r][HEAD] = kStandHead;
-                }
-            }
-        }
+        KitFillPoseRows(kCerbePoseGroups, CERBE_POSE_GROUPS, rows, FillRow);
         built = true;
     }
     return rows;
 }
 
 const KitQuat* CerbePoseOf(short motion) {
-    int r = 0;
-    for (const KitPoseGroup& g : kCerbePoseGroups) {
-        if (motion >= g.first && motion < g.first + g.count) return CerbePoseRows()[r + motion - g.first];
-        r += g.count;
-    }
-    return nullptr;
+    return KitPoseOfMotion(kCerbePoseGroups, CERBE_POSE_GROUPS, CerbePoseRows(), motion);
 }
 
 const short kCerbeDurations[50] = {

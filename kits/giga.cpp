@@ -125,9 +125,7 @@ const KitEffectColours kGigaEffects = {
 };
 
 void CopyMotions(Robot& r) {
-    // Motions no table covers must hold the identity, not what was there before.
-    for (auto& motion : r.motionRotations)
-        for (D3DXQUATERNION& q : motion) q = D3DXQUATERNION(0, 0, 0, 1);
+    KitClearRotations(r);
     KitCopyPoseGroups(r, kGigaPoseGroups, GIGA_POSE_GROUPS, GigaPoseRows());
     KitCopyDurations(r, kGigaDurations);
     KitSharedDurations(r);

@@ -299,6 +299,11 @@ PoseRule MotionRule(int motion) {
     return p;
 }
 
+void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
+    PoseRule p = MotionRule(motion);
+    for (int i = 0; i < PART_COUNT; ++i) row[i] = KitRotationDegrees(p.parts[i].x, p.parts[i].y, p.parts[i].z);
+}
+
 }  // namespace
 
 const KitVec3 kGigaRackRoot = {0.0051f, 1.2796f, 0.001f};
@@ -315,27 +320,10 @@ const KitQuat (*GigaPoseRows())[KIT_MAX_PARTS] {
     static KitQuat rows[GIGA_POSE_ROWS][KIT_MAX_PARTS];
     static bool built = false;
     if (!built) {
-        int r = 0;
-        for (const KitPoseGroup& g : kGigaPoseGroups) {
-            for (int k = 0; k < g.count; ++k, ++r) {
-                PoseRule p = MotionRule(g.first + k);
-                for (int i = 0; i < KIT_MAX_PARTS; ++i) rows[r][i] = {0, 0, 0, 1};
-                for (int i = 0; i < PART_COUNT; ++i)
-                    rows[r][i] = KitRotationDegrees(p.parts[i].x, p.parts[i].y, p.parts[i].z);
-            }
-        }
+        KitFillPoseRows(kGigaPoseGroups, GIGA_POSE_GROUPS, rows, FillRow);
         built = true;
     }
     return rows;
-}
-
-const KitQuat* GigaPoseOf(short motion) {
-    int r = 0;
-    for (const KitPoseGroup& g : kGigaPoseGroups) {
-        if (motion >= g.first && motion < g.first + g.count) return GigaPoseRows()[r + motion - g.first];
-        r += g.count;
-    }
-    return nullptr;
 }
 
 const short kGigaDurations[50] = {

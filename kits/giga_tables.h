@@ -13,8 +13,6 @@
 extern const KitPoseGroup kGigaPoseGroups[GIGA_POSE_GROUPS];
 // The rows of all groups, one after the other, 24 rotations each.
 const KitQuat (*GigaPoseRows())[KIT_MAX_PARTS];
-// The row of one motion the tables cover; null for a motion without a row.
-const KitQuat* GigaPoseOf(short motion);
 // Duration per motion; -1 where giga writes none (17-20, 31-34, 41-49; 35-39 take the shared ones).
 extern const short kGigaDurations[50];
 // The root of the landing, the lying, the get-up and of each motion of the second combo.

@@ -125,8 +125,6 @@ void BuildSpheres(Robot& r) {
     r.BuildWeaponSpheres(&end, 4, 0, 0, 0, 0, -1, 0, 0.7f * s, 1, &r.partNodes[KAEDE_RIGHT_CALF_PART]);
 }
 
-void CopyPoseRows(Robot& r, short motion, const KitQuat rows[KIT_MAX_PARTS]) { KitCopyPose(r, motion, rows); }
-
 // Sub weapon, motion 8's end: the throw (fired once, by the torso channel), then the hold of 9.
 void EndThrowRaise(Robot& r, KitFrame& f, short c) {
     if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
@@ -196,12 +194,11 @@ void StartSecondStrike(Robot& r, short c, short motion) {
     if (motion == 25) r.specialCounter = 14;
     if (motion == 29 && c == MOTION_CHANNEL_TORSO) {
         KitSpheres(r, 1, 0, 3);
-        r.specialCounter = 0;
         AimRisingSlash(r);
         r.StartDash();
         r.dashState = 1;
         r.dashFrame = 0;
-        r.specialCounter = 0;
+        r.specialCounter = 0;  // the turns count from here
         r.attackLock = 0;
     }
     if (c == MOTION_CHANNEL_RIGHT_ARM) {
@@ -386,22 +383,33 @@ void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     }
 }
 
-// What a newly requested action needs before its first motion starts: the throw's pose for the
-// direction held, and the grip of the mode being entered.
-void BeforeNewAction(Robot& r, short c, short action) {
-    if (action == ROBOT_ACTION_SUB_WEAPON && c == MOTION_CHANNEL_TORSO) {
-        const KitQuat(*rows)[KIT_MAX_PARTS] = KaedeThrowRows(KaedeThrowForDirection(r.inputDirection));
-        CopyPoseRows(r, 8, rows[0]);
-        CopyPoseRows(r, 9, rows[1]);
+// What a new action starts besides its first motion: the throw's pose for the direction held, in
+// place for the torso's blend from the first frame, the grip of the mode being entered, a new burst
+// (after the shared start, which counts bacc's first volley shot), and a vanish not yet done.
+void NewActionExtras(Robot& r, KitFrame&, short c, short action) {
+    switch (action) {
+    case ROBOT_ACTION_MAIN_WEAPON:
+        r.mainVolleyCount = 0;
+        break;
+    case ROBOT_ACTION_SUB_WEAPON:
+        if (c != MOTION_CHANNEL_TORSO) break;
+        {
+            const KitQuat(*rows)[KIT_MAX_PARTS] = KaedeThrowRows(KaedeThrowForDirection(r.inputDirection));
+            KitCopyPose(r, 8, rows[0]);
+            KitCopyPose(r, 9, rows[1]);
+        }
+        r.StartChannelMotion(c, 8, 0);  // again, toward the pose just copied
         if (r.slot >= 0 && r.slot < ROBOT_COUNT) KitPlaySound(r, g_ChargeSounds[r.slot]);
+        break;
+    case ROBOT_ACTION_WEAPON_CHANGE:
+        r.SetKaedeGripPose(!r.rangedMode);
+        break;
+    case ROBOT_ACTION_SPECIAL:
+        r.optionAttackCounter = 0;
+        break;
+    default:
+        break;
     }
-    if (action == ROBOT_ACTION_WEAPON_CHANGE) r.SetKaedeGripPose(!r.rangedMode);
-}
-
-// What it starts besides its first motion.
-void AfterNewAction(Robot& r, short action) {
-    if (action == ROBOT_ACTION_MAIN_WEAPON) r.mainVolleyCount = 0;
-    if (action == ROBOT_ACTION_SPECIAL) r.optionAttackCounter = 0;
 }
 
 }  // namespace
@@ -411,16 +419,8 @@ void Robot::UpdateKaede(short actions[4], uint8_t* mainFire, uint8_t* subFire, u
     (void)move;  // kaede's machine does not need this frame's movement
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
-    bool fresh[MOTION_CHANNEL_COUNT];
-    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
-        fresh[c] = actions[c] != channelAction[c];
-        if (fresh[c]) BeforeNewAction(*this, c, actions[c]);
-    }
     static const KitRules kRules = {29, true};
-    KitRunChannels(*this, actions, f, kRules, KaedeMotionEnd);
-    // After the shared start, which counts bacc's first volley shot on the right arm.
-    for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
-        if (fresh[c]) AfterNewAction(*this, actions[c]);
+    KitRunChannels(*this, actions, f, kRules, KaedeMotionEnd, NewActionExtras);
 }
 
 void Robot::SetKaedeGripPose(bool ranged) {

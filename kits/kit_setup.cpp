@@ -182,6 +182,32 @@ void KitCopyPoseGroups(Robot& r, const KitPoseGroup* groups, int groupCount, con
     }
 }
 
+void KitFillPoseRows(const KitPoseGroup* groups, int groupCount, KitQuat (*rows)[KIT_MAX_PARTS],
+                     void (*fill)(short motion, KitQuat row[KIT_MAX_PARTS])) {
+    int row = 0;
+    for (int gi = 0; gi < groupCount; ++gi)
+        for (int k = 0; k < groups[gi].count; ++k, ++row) {
+            for (int i = 0; i < KIT_MAX_PARTS; ++i) rows[row][i] = {0, 0, 0, 1};
+            fill((short)(groups[gi].first + k), rows[row]);
+        }
+}
+
+const KitQuat* KitPoseOfMotion(const KitPoseGroup* groups, int groupCount, const KitQuat (*rows)[KIT_MAX_PARTS],
+                               short motion) {
+    int row = 0;
+    for (int gi = 0; gi < groupCount; ++gi) {
+        const KitPoseGroup& g = groups[gi];
+        if (motion >= g.first && motion < g.first + g.count) return rows[row + motion - g.first];
+        row += g.count;
+    }
+    return nullptr;
+}
+
+void KitClearRotations(Robot& r) {
+    for (auto& motion : r.motionRotations)
+        for (D3DXQUATERNION& q : motion) q = D3DXQUATERNION(0, 0, 0, 1);
+}
+
 void KitCopyDurations(Robot& r, const short durations[50]) {
     for (int m = 0; m < MOTIONS_PER_ROBOT && m < 50; ++m)
         if (durations[m] >= 0) r.motionDurations[m] = durations[m];

@@ -57,6 +57,15 @@ struct KitPoseGroup {
 // The groups' rows (one after the other, 24 rotations each) into the motions, and each duration
 // that is not -1.
 void KitCopyPoseGroups(Robot& r, const KitPoseGroup* groups, int groupCount, const KitQuat (*rows)[KIT_MAX_PARTS]);
+// Fills the groups' rows, one a motion in the groups' order, with fill(motion, row); every row starts
+// as the identity.
+void KitFillPoseRows(const KitPoseGroup* groups, int groupCount, KitQuat (*rows)[KIT_MAX_PARTS],
+                     void (*fill)(short motion, KitQuat row[KIT_MAX_PARTS]));
+// The row of one motion the groups cover; null for a motion none covers.
+const KitQuat* KitPoseOfMotion(const KitPoseGroup* groups, int groupCount, const KitQuat (*rows)[KIT_MAX_PARTS],
+                               short motion);
+// Every motion's rotations the identity, so that the motions no table covers keep nothing of before.
+void KitClearRotations(Robot& r);
 void KitCopyDurations(Robot& r, const short durations[50]);
 
 // The colour ranges of a particle set, each from min to max.

@@ -185,7 +185,8 @@ void EndLaunch(Robot& r, KitFrame& f, uint8_t* fire, short attackSlot, short nex
 void MaikaMotionEnd(Robot& r, KitFrame& f, short motion) {
     switch (motion) {
     case 5:
-        // Two silent shots a burst while the lock is held (the options fire them), else three.
+        // Two silent shots a burst while the lock is held (the options fire them), else three. The
+        // held lock is the flight controller's lock mode, manualLock.
         KitEndBurstFrame(r, f, ARM, 6, r.manualLock == 1 ? 2 : 3,
                          r.manualLock == 0 ? g_MainWeaponSounds[r.slot][0] : nullptr);
         break;

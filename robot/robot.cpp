@@ -220,6 +220,9 @@ void Robot::ClearKindBlock() {
     flightYawAcceleration = maxFlightYawRate = 0;
     flightPitchAcceleration = maxFlightPitchRate = 0;
     flightCameraHeight = 0;
+    // The melee spheres and the bubble shield belong to the kind that built them.
+    for (float& radius : weaponSphereRadii) radius = 0;
+    shieldBubbleNode.mesh = nullptr;
 
     // Poses nobody wrote are the rest pose, not a degenerate rotation.
     for (auto& motion : motionRotations)

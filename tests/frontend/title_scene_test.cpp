@@ -150,7 +150,7 @@ TEST_F(TitleTest, SinglePlayWritesTheDefaultSlotsAndOpensTheSetup) {
 }
 
 TEST_F(TitleTest, ItemsWhoseScenesAreNotInTheGameLeaveTheTitle) {
-    for (int item : {TITLE_ITEM_NETWORK_PLAY, TITLE_ITEM_OPTIONS}) {
+    for (int item : {TITLE_ITEM_NETWORK_PLAY}) {
         SCOPED_TRACE(item);
         OpenTitleMenu();
         for (int i = 1; i < item; ++i) Press(DIK_DOWN);

@@ -6,6 +6,7 @@
 
 #include "kits/cerbe_parts.h"
 #include "kits/cerbe_tables.h"
+#include "game/globals.h"
 #include "game/language.h"
 #include "kits/kind_table.h"
 #include "robot/robot.h"
@@ -30,7 +31,7 @@ bool Identity(const D3DXQUATERNION& q) { return q.x == 0 && q.y == 0 && q.z == 0
 TEST_F(CerbeSetupTest, TheMenusOfferCerbe) { EXPECT_TRUE(IsKindAvailable(ROBOT_KIND_CERBE)); }
 
 TEST_F(CerbeSetupTest, WritesItsLayoutJetsEmblemsAndWeaponMeshes) {
-    const Mesh* bubble = g_Robots[0].shieldBubbleNode.mesh;
+    g_Robots[0].shieldBubbleNode.mesh = &g_ShieldMeshes[0];  // as a bacc built before left it
     Robot& r = SetUpAs(ROBOT_KIND_CERBE);
     ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
     EXPECT_EQ(r.partCount, 18);
@@ -51,7 +52,7 @@ TEST_F(CerbeSetupTest, WritesItsLayoutJetsEmblemsAndWeaponMeshes) {
     EXPECT_EQ(r.emblemCount, 2);
     EXPECT_EQ(r.emblemNodes[0].parent, &r.partNodes[5]);
     EXPECT_EQ(r.emblemNodes[1].parent, &r.partNodes[10]);
-    EXPECT_EQ(r.shieldBubbleNode.mesh, bubble);  // cerbe has no bubble and leaves the node alone
+    EXPECT_EQ(r.shieldBubbleNode.mesh, nullptr);  // cerbe has no bubble, nor keeps one of the kind before
     for (Mesh* m : {&r.bladeMesh, &r.mainMeshes[0], &r.subMeshes[0], &r.optionMeshes[0], &r.optionMeshes[1],
                     &r.optionMeshes[2]})
         EXPECT_NE(m->d3dxMesh, nullptr);

@@ -28,31 +28,6 @@ struct FrameTrace {
 };
 
 typedef std::vector<FrameTrace> Trace;
-// The weapon states sent, as (frame, slot, attack slot, operation).
-struct Sent {
-    int frame;
-    short slot, attackSlot, operation;
-    bool operator==(const Sent& o) const {
-        return frame == o.frame && slot == o.slot && attackSlot == o.attackSlot && operation == o.operation;
-    }
-};
-
-class RecordingSenders : public NetSenders {
-public:
-    int frame = 0;
-    std::vector<Sent> weaponStates;
-    void SendWeaponState(short slot, short attackSlot, short operation) override {
-        weaponStates.push_back({frame, slot, attackSlot, operation});
-    }
-    void SendHitEvent(short, short, short, short, short, short, uint8_t, uint8_t, uint8_t) override {}
-    void SendKillEvent(short, short) override {}
-    void SendMotionSync(short, uint8_t, uint8_t) override {}
-    void SendActionState(short) override {}
-    void SendMeleeCombo(short, short, short) override {}
-    void SendQuickMessageEvent(short, uint8_t) override {}
-    void SendMatchEnd(short, uint8_t) override {}
-};
-
 struct Script {
     const char* name;
     short first[4];  // the first frame's requests; later frames request what runs, as the controls do

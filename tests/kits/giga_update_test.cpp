@@ -33,30 +33,7 @@ struct FrameTrace {
 };
 typedef std::vector<FrameTrace> Trace;
 
-struct Sent {
-    int frame;
-    short slot, attackSlot, operation;
-    bool operator==(const Sent& o) const {
-        return frame == o.frame && slot == o.slot && attackSlot == o.attackSlot && operation == o.operation;
-    }
-};
-
-struct WeaponStateLog : NetSenders {
-    int frame = 0;
-    std::vector<Sent> sent;
-    void SendWeaponState(short slot, short attackSlot, short operation) override {
-        sent.push_back({frame, slot, attackSlot, operation});
-    }
-    void SendHitEvent(short, short, short, short, short, short, uint8_t, uint8_t, uint8_t) override {}
-    void SendKillEvent(short, short) override {}
-    void SendMotionSync(short, uint8_t, uint8_t) override {}
-    void SendActionState(short) override {}
-    void SendMeleeCombo(short, short, short) override {}
-    void SendQuickMessageEvent(short, uint8_t) override {}
-    void SendMatchEnd(short, uint8_t) override {}
-};
-
-WeaponStateLog g_Sent;
+RecordingSenders g_Sent;
 
 struct Script {
     const char* name;
@@ -91,7 +68,7 @@ protected:
         g_NetPlayState = NetPlayState{};
         g_PlayerSlots[0].state = SLOT_HUMAN;
         ClearNetInterp();
-        g_Sent.sent.clear();
+        g_Sent.weaponStates.clear();
         g_Explosions.ResetAll();
         Robot& r = g_Robots[0];
         r.team = 0;
@@ -185,11 +162,11 @@ const Script kScripts[] = {
          EXPECT_EQ(t[36].motion[1], 0);
          EXPECT_EQ(t[36].action[1], ROBOT_ACTION_IDLE);
          EXPECT_EQ(r.rangedActive, 0);
-         EXPECT_TRUE(g_Sent.sent.empty());  // outside network play nothing is sent
+         EXPECT_TRUE(g_Sent.weaponStates.empty());  // outside network play nothing is sent
      }},
     {"driven here, the bazooka sends its weapon state",
      {4, 4, 0, 0}, 20, [](Robot&) { DriveInNetworkBattle(); }, nullptr,
-     [](const Trace&, Robot&) { EXPECT_EQ(g_Sent.sent, std::vector<Sent>({{17, 0, ATTACK_SLOT_MAIN, 0}})); }},
+     [](const Trace&, Robot&) { EXPECT_EQ(g_Sent.weaponStates, std::vector<Sent>({{17, 0, ATTACK_SLOT_MAIN, 0}})); }},
     {"a remote human's bazooka waits for its peer's weapon state, and 6 leaves the legs' action to the peer",
      {0, 0, 0, 0}, 50,
      [](Robot&) {
@@ -207,7 +184,7 @@ const Script kScripts[] = {
          EXPECT_EQ(t[44].motion[1], 6);
          EXPECT_EQ(g_NetInterp[0].pendingAction[1], ROBOT_ACTION_IDLE);
          EXPECT_EQ(t[45].motion[1], 0);
-         EXPECT_TRUE(g_Sent.sent.empty());
+         EXPECT_TRUE(g_Sent.weaponStates.empty());
      },
      true},
     {"the beams charge at the start, fire once at the first end of 9 and hold 75 frames",
@@ -227,11 +204,11 @@ const Script kScripts[] = {
          }
          EXPECT_EQ(r.subAttackCounter, 75);
          EXPECT_EQ(r.subFiring, 1);
-         EXPECT_TRUE(g_Sent.sent.empty());
+         EXPECT_TRUE(g_Sent.weaponStates.empty());
      }},
     {"driven here, the beams send the sub weapon's state once",
      {6, 6, 6, 6}, 60, [](Robot&) { DriveInNetworkBattle(); }, nullptr,
-     [](const Trace&, Robot&) { EXPECT_EQ(g_Sent.sent, std::vector<Sent>({{34, 0, ATTACK_SLOT_SUB, 0}})); }},
+     [](const Trace&, Robot&) { EXPECT_EQ(g_Sent.weaponStates, std::vector<Sent>({{34, 0, ATTACK_SLOT_SUB, 0}})); }},
     {"a remote human's beams wait for the peer without counting the hold",
      {0, 0, 0, 0}, 60,
      [](Robot&) {
@@ -493,11 +470,11 @@ const Script kScripts[] = {
          // 30 then waits 16 frames from 0.
          EXPECT_EQ(t[38].motion[0], 30);
          EXPECT_EQ(t[39].motion[0], 0);
-         EXPECT_TRUE(g_Sent.sent.empty());
+         EXPECT_TRUE(g_Sent.weaponStates.empty());
      }},
     {"driven here, the release sends the melee source's state with the charge",
      {10, 10, 10, 10}, 20, [](Robot&) { DriveInNetworkBattle(); }, HoldSub(0, 15),
-     [](const Trace&, Robot&) { EXPECT_EQ(g_Sent.sent, std::vector<Sent>({{15, 0, 6, 2}})); }},
+     [](const Trace&, Robot&) { EXPECT_EQ(g_Sent.weaponStates, std::vector<Sent>({{15, 0, 6, 2}})); }},
     {"a remote human's charge counts until its peer's weapon state releases it",
      {0, 0, 0, 0}, 45,
      [](Robot&) {
@@ -531,11 +508,11 @@ const Script kScripts[] = {
              EXPECT_EQ(t[36].motion[c], 0) << c;
          }
          EXPECT_EQ(r.optionAttackCounter, 10);
-         EXPECT_TRUE(g_Sent.sent.empty());
+         EXPECT_TRUE(g_Sent.weaponStates.empty());
      }},
     {"driven here, the saws send the option's state",
      {14, 14, 14, 14}, 30, [](Robot& r) { DriveInNetworkBattle(); r.optionAttackCounter = 0; }, nullptr,
-     [](const Trace&, Robot&) { EXPECT_EQ(g_Sent.sent, std::vector<Sent>({{27, 0, ATTACK_SLOT_OPTION, 0}})); }},
+     [](const Trace&, Robot&) { EXPECT_EQ(g_Sent.weaponStates, std::vector<Sent>({{27, 0, ATTACK_SLOT_OPTION, 0}})); }},
     {"a remote human's saws wait for its peer",
      {0, 0, 0, 0}, 40,
      [](Robot& r) {

@@ -13,6 +13,7 @@
 #include "robot/melee_hits.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
+#include "tests/support/robot_pictures.h"
 
 namespace {
 
@@ -166,6 +167,48 @@ TEST_F(GigaWeaponsTest, TheChargedBlowIsTheStrikeTheMeleeCodeDeals) {
     EXPECT_EQ(strike.reaction, 5);
     EXPECT_EQ(r.weaponSphereEnabled[0], 1);
     EXPECT_EQ(r.weaponSphereEnabled[2], 0);
+}
+
+// Moves the robot so that the world point `from` of it comes to `to`.
+void Shift(Robot& r, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
+    for (Object3D* n : {&r.headingNode, &r.bodyNode}) {
+        D3DXVECTOR3 p;
+        n->GetLocalPosition(&p);
+        p += to - from;
+        n->SetLocalPosition(p.x, p.y, p.z);
+    }
+}
+
+TEST_F(GigaWeaponsTest, TheChargedBlowPassesThroughWeaponsAndHurtsWithItsCharge) {
+    Robot& r = g_Robots[0];
+    Run(ROBOT_ACTION_MELEE_2, 45, true, false);
+    Run(ROBOT_ACTION_MELEE_2, 1, false, false);
+    ASSERT_EQ(r.channelMotion[MOTION_CHANNEL_TORSO], 30);
+    r.recoveryFrames = 0;
+    Robot& other = g_Robots[1];
+    other.team = 1;
+    other.Setup(false, 1, ROBOT_KIND_GIGA, false);
+    other.recoveryFrames = 0;
+    HoldPose(other, 24);
+    other.weaponSphereEnabled[0] = other.weaponSphereEnabled[1] = 1;
+    // The other's axe crosses giga's: the blow goes through it, another strike would bounce.
+    Shift(other, World(other.weaponSphereNodes[0]), World(r.weaponSphereNodes[0]));
+    other.CheckMeleeClashes();
+    EXPECT_EQ(other.recoveryFrames, 0);
+    r.CheckMeleeClashes();
+    EXPECT_EQ(r.recoveryFrames, 0);
+    r.channelMotion[MOTION_CHANNEL_TORSO] = 24;
+    other.CheckMeleeClashes();
+    EXPECT_EQ(other.recoveryFrames, 8);
+    r.channelMotion[MOTION_CHANNEL_TORSO] = 30;
+    // Its body where the axe swings: hurt by the charged blow and blown away.
+    other.recoveryFrames = 0;
+    other.weaponSphereEnabled[0] = other.weaponSphereEnabled[1] = 0;
+    const short armour = other.armour;
+    Shift(other, World(other.bodySphereNodes[0]), World(r.weaponSphereNodes[0]));
+    other.CheckMeleeHits();
+    EXPECT_EQ(other.reactionKind, 5);
+    EXPECT_EQ(armour - other.armour, (short)std::trunc(1160 * (double)other.damageTakenFactor));
 }
 
 TEST_F(GigaWeaponsTest, InTheMeleeOnlyRuleTheBazookaIsEmptyAndTwoSawsAtMostFly) {

@@ -152,7 +152,10 @@ float RobotPictureBench::DrawSheet(const RobotPanel (&panels)[4], const std::str
     assetgen::Image sheet(640, 480);
     float least = 1;
     for (int v = 0; v < 4; ++v) {
-        HoldPose(r, panels[v].motion);
+        if (hold)
+            hold(r, panels[v].motion);
+        else
+            HoldPose(r, panels[v].motion);
         D3DXVECTOR3 up(0, 1, 0);
         D3DXMatrixLookAtLH(&g_ViewMatrix, &panels[v].eye, &panels[v].at, &up);
         D3DXMatrixPerspectiveFovLH(&g_ProjMatrix, D3DX_PI / 4, 640.0f / 480.0f, 0.05f, 100.0f);
@@ -169,6 +172,7 @@ float RobotPictureBench::DrawSheet(const RobotPanel (&panels)[4], const std::str
         g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
         for (int i = 0; i < r.partCount; ++i) r.partNodes[i].Draw();
         for (int e = 0; e < r.emblemCount; ++e) r.emblemNodes[e].Draw();
+        if (extra) extra(r, v);
         g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);
         ReadBackBufferPixels(g_Device, &pixels);
         EndFrame();

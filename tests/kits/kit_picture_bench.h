@@ -3,6 +3,7 @@
 // folder, for people to look at. Everything the bench changes is put back when it goes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,11 @@ public:
     float DrawSheet(const RobotPanel (&panels)[4], const std::string& file);
     // Writes an image already encoded as PNG beside the sheets.
     void WritePicture(const std::string& file, const std::string& png);
+
+    // A kind that is not animated (maika flies in its flight attitude) poses a panel by hold
+    // instead of holding the motion; extra draws what a panel shows besides the robot (its shots).
+    std::function<void(Robot&, short motion)> hold;
+    std::function<void(Robot&, int panel)> extra;
 
     std::string here;
     HeadlessApp app{RenderBackend::OpenGL, {"-win"}};

@@ -1,5 +1,5 @@
-// What the kits' update tests share: finding frames in a run's trace, and the network battle in
-// which slot 0 is played on the other machine.
+// What the kits' update tests share: finding frames in a run's trace, the network battle in
+// which slot 0 is played on the other machine, and the weapon states a kit sends.
 #pragma once
 
 #include <vector>
@@ -48,4 +48,23 @@ struct WeaponStateLog : NetSenders {
     void SendMeleeCombo(short, short, short) override {}
     void SendQuickMessageEvent(short, uint8_t) override {}
     void SendMatchEnd(short, uint8_t) override {}
+};
+
+// The weapon states sent, as (frame, slot, attack slot, operation).
+struct Sent {
+    int frame;
+    short slot, attackSlot, operation;
+    bool operator==(const Sent& o) const {
+        return frame == o.frame && slot == o.slot && attackSlot == o.attackSlot && operation == o.operation;
+    }
+};
+
+// The same with the frame each was sent in; the test sets frame before each update.
+struct RecordingSenders : WeaponStateLog {
+    int frame = 0;
+    std::vector<Sent> weaponStates;
+    void SendWeaponState(short slot, short attackSlot, short operation) override {
+        WeaponStateLog::SendWeaponState(slot, attackSlot, operation);
+        weaponStates.push_back({frame, slot, attackSlot, operation});
+    }
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/game_state.h"
+#include "game/globals.h"
 #include "game/language.h"
 #include "kits/kind_table.h"
 #include "kits/masa_parts.h"
@@ -135,6 +136,40 @@ TEST_F(MasaSetupTest, PartTreeHasNoCycleAndTheChannelsCoverEveryPartOnce) {
     EXPECT_EQ(r.partNodes[MASA_SWORD_L].parent, &r.partNodes[MASA_HAND_L]);
 }
 
+TEST_F(MasaSetupTest, EveryPartCarriesAMarkerColourAndItsParentReachesItsJoint) {
+    Robot& r = g_Robots[0];
+    const KitPartTable& t = kMasaParts;
+    const float slack = 2.5f;
+    bool seen[3] = {};
+    for (int i = 0; i < t.partCount; ++i) {
+        SCOPED_TRACE(t.partFiles[i]);
+        const Mesh& m = r.partMeshes[i];
+        bool marker = false;
+        for (DWORD k = 0; k < m.materialCount; ++k) {
+            const D3DCOLORVALUE& d = m.materials[k].Diffuse;
+            const bool kinds[3] = {d.r == 1 && d.g == 0 && d.b == 0, d.r == 1 && d.g == 1 && d.b == 1,
+                                   d.r == 0 && d.g == 1 && d.b == 0};
+            for (int c = 0; c < 3; ++c) {
+                marker |= d.a == 1 && kinds[c];
+                seen[c] |= d.a == 1 && kinds[c];
+            }
+        }
+        EXPECT_TRUE(marker) << "nothing for the body colours to replace";
+        for (float c : {m.boxMin.x - slack, m.boxMin.y - slack, m.boxMin.z - slack}) EXPECT_LE(c, 0.0f);
+        for (float c : {m.boxMax.x + slack, m.boxMax.y + slack, m.boxMax.z + slack}) EXPECT_GE(c, 0.0f);
+        if (i == 0) continue;
+        const Mesh& p = r.partMeshes[t.parents[i]];
+        const KitVec3& o = t.partOffsets[i];
+        const float joint[3] = {o.x * 50, o.y * 50, o.z * 50};
+        const float lo[3] = {p.boxMin.x, p.boxMin.y, p.boxMin.z}, hi[3] = {p.boxMax.x, p.boxMax.y, p.boxMax.z};
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_GE(joint[a], lo[a] - slack) << "axis " << a;
+            EXPECT_LE(joint[a], hi[a] + slack) << "axis " << a;
+        }
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]) << "all three body colours have something to replace";
+}
+
 TEST_F(MasaSetupTest, TwoSpheresRunAlongEachSword) {
     Robot& r = g_Robots[0];
     EXPECT_GT(r.bodySphereRadius, 0.0f);
@@ -241,6 +276,18 @@ TEST_F(MasaSetupTest, UnusedMeleeEntriesKeepWhatTheyHeld) {
     Robot& r = g_Robots[0];
     EXPECT_EQ(r.meleeDamage[4], 77);
     EXPECT_EQ(r.meleeDamage[5], 77);
+}
+
+TEST_F(MasaSetupTest, NoSphereOrBubbleShieldOfAKindBuiltBeforeIsLeft) {
+    Robot& r = g_Robots[0];
+    // What an icarus (six spheres) or a bacc (the bubble) left in the record.
+    r.weaponSphereRadii[4] = r.weaponSphereRadii[5] = 0.84f;
+    r.shieldBubbleNode.mesh = &g_ShieldMeshes[0];
+    SetUpMasaDirectly(0, 0);
+    EXPECT_EQ(r.weaponSphereRadii[4], 0.0f);
+    EXPECT_EQ(r.weaponSphereRadii[5], 0.0f);
+    EXPECT_GT(r.weaponSphereRadii[3], 0.0f);
+    EXPECT_EQ(r.shieldBubbleNode.mesh, nullptr);
 }
 
 TEST_F(MasaSetupTest, BattleRuleTwoEmptiesAllThreeStocks) {

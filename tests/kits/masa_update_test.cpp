@@ -170,6 +170,13 @@ void PlaceTarget(D3DXVECTOR3 p) {
     t.partNodes[0].SetLocalPosition(p.x, p.y, p.z);
 }
 
+// The roll of thrown blade n about its flight, in degrees, as the robot facing +Z sees it: turned
+// from the body's up toward -X is positive.
+float BladeRoll(const Robot& r, int n) {
+    const D3DXVECTOR3& up = r.bladeShots.up[n];
+    return std::atan2(-up.x, up.y) * 57.29578f;
+}
+
 bool Same(const D3DXQUATERNION& a, const KitQuat& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 
 const Script kScripts[] = {
@@ -350,6 +357,9 @@ const Script kScripts[] = {
          Frames cuts = FramesWhere(t, [](const Frame& f) { return f.sword0; });
          ASSERT_EQ(cuts.size(), 4u);
          for (int k = 0; k < 4; ++k) EXPECT_EQ(t[cuts[k]].blades, k + 1) << "a blade with cut " << k;
+         // Rolled -45, +45, 0 and -45 degrees, in the order of the cuts.
+         const float rolls[4] = {-45, 45, 0, -45};
+         for (int k = 0; k < 4; ++k) EXPECT_NEAR(BladeRoll(r, k), rolls[k], 8.0f) << "blade " << k;
      }},
     {"800 armour keeps the first mode",
      {0, 0, 0, 0}, 3, [](Robot& r) { r.armour = 800; }, nullptr, nullptr,
@@ -464,6 +474,9 @@ const Script kScripts[] = {
          int start = FirstFrameOf(t, 0, 29);
          EXPECT_EQ(t[start].blades, 4) << "the first chain's four";
          EXPECT_EQ(LiveBlades(r), 4 + 7);
+         // After 29, 30, 31 and the first 32, then 29, 30, 31 again.
+         const float rolls[7] = {0, -20, -70, 70, 0, -20, -70};
+         for (int k = 0; k < 7; ++k) EXPECT_NEAR(BladeRoll(r, 4 + k), rolls[k], 12.0f) << "blade " << 4 + k;
      }},
     {"the second chain from standing is the dash: it starts two frames long, runs 34 and waits 6 frames",
      {10, 10, 10, 10}, 40, nullptr, nullptr, nullptr,

@@ -7,6 +7,7 @@
 #include "kits/kaede_parts.h"
 #include "kits/kaede_tables.h"
 #include "tools/assetgen/noise.h"
+#include "tools/assetgen/robots/robot_effects.h"
 #include "tools/assetgen/robots/robot_models.h"
 
 namespace assetgen {
@@ -145,13 +146,7 @@ MeshBuilder Emblem() {
 }
 
 // The fire shot: a flat flame facing the camera, 6 units across (1.2 at its scale).
-MeshBuilder Fire() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(GlowMaterial("kaede-fire.png"));
-    m.AddPlane(6, 6, mat);
-    m.MakeDoubleSided();
-    return m;
-}
+MeshBuilder Fire() { return FacingGlowMesh("kaede-fire.png", 6); }
 
 // The sub shot: a crescent of light in the XZ plane, spun about Y as it flies (0.8 across at its
 // scale).

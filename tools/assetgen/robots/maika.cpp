@@ -1,6 +1,6 @@
 // maika: a small flying robot in one rigid piece. A slim fuselage with a robot's head and visor
-// on its back, straight tapered wings with gun pods under them and fins at their tips, two engines
-// at the tail where the jets burn and a pair of canted tail fins. The mesh lies along its nose
+// on its back, arms folded under straight tapered wings with a gun in each fist, fins at the wing
+// tips, two engines at the tail where the jets burn and a pair of canted tail fins. The mesh lies along its nose
 // (+Y) with its top toward -Z; the game turns it upright (the nose forward, the top up), and the
 // portrait and pictures show it turned so. Sizes are mesh units: the part scale is 0.025, so 40 to
 // a world unit; the jets sit at 40 x their table offsets.
@@ -30,12 +30,19 @@ PartShape Craft() {
                     Run(Solid::Box, {0, 13.2f, -13}, kNose, 1.2f, 7, 2.6f, Paint::Lens),
                     Mirrored(Run(Solid::Wedge, {3, 6, -15.5f}, Normalize({0.35f, -1, -0.7f}), 11, 1.2f, 1.6f,
                                  Paint::Colour3, 0.2f)),
-                    // Wings, their tip fins and the gun pods under them.
+                    // Wings and their tip fins.
                     Mirrored(Run(Solid::Wedge, {6, -10, -4.5f}, Normalize({1, -0.28f, 0}), 30, 2.4f, 22,
                                  Paint::Colour2, 0.4f)),
                     Mirrored(Run(Solid::Box, {35, -26, -5.5f}, kNose, 15, 2, 5, Paint::Colour3, 0.6f)),
-                    Mirrored(Run(Solid::Cylinder, {13, -16, -1.6f}, kNose, 24, 3.4f, 3.4f, Paint::Metal)),
-                    Mirrored(Run(Solid::Cylinder, {13, 8, -1.6f}, kNose, 5, 1.6f, 1.6f, Paint::Joint)),
+                    // The arms, folded for flight: from the shoulders back to the elbows, and the
+                    // forearms forward under the wings, each a gun in its fist.
+                    Mirrored(Run(Solid::Ball, {8.5f, 2, -6}, kRight, 6, 6.5f, 6.5f, Paint::Colour3)),
+                    Mirrored(Run(Solid::Box, {10, 2, -5.5f}, Normalize({3, -18, 3.9f}), 18.6f, 3.4f, 3.4f,
+                                 Paint::Colour2, 0.9f)),
+                    Mirrored(Run(Solid::Ball, {13, -16, -1.6f}, kNose, 4.4f, 4.4f, 4.4f, Paint::Joint)),
+                    Mirrored(Run(Solid::Box, {13, -16, -1.6f}, kNose, 20, 4, 3.6f, Paint::Colour1, 0.85f)),
+                    Mirrored(Run(Solid::Box, {13, 4, -1.6f}, kNose, 3.5f, 4.2f, 4.2f, Paint::Joint)),
+                    Mirrored(Run(Solid::Cylinder, {13, 7.5f, -1.6f}, kNose, 7, 1.6f, 1.6f, Paint::Metal)),
                     // The engines, reaching from the jets into the body.
                     Mirrored(Run(Solid::Cylinder, {7.2f, -40, -3}, kNose, 22, 7.5f, 7.5f, Paint::Joint, 0.85f)),
                     Mirrored(Run(Solid::Ball, {7.2f, -19, -3}, kNose, 6, 7.5f, 7.5f, Paint::Colour1)),

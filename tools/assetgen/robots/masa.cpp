@@ -241,7 +241,7 @@ MeshBuilder Grenade() {
     return m;
 }
 
-// Flames: a hot core fading to the rim colour.
+// Flames: a hot core fading through the rim colour to black.
 Image FlamePicture(Rgba core, Rgba rim, uint32_t seed) {
     Image img(64, 64);
     img.Shade([&](float x, float y) {
@@ -250,19 +250,21 @@ Image FlamePicture(Rgba core, Rgba rim, uint32_t seed) {
         float r = std::sqrt(u * u + v * v) * (0.8f + 0.4f * n);
         float glow = std::clamp(1 - r, 0.0f, 1.0f);
         Rgba c = Mix(rim, core, std::clamp(glow * 1.5f, 0.0f, 1.0f));
-        return WithAlpha(c, std::clamp(glow * 1.6f, 0.0f, 1.0f));
+        // Bitmaps keep no alpha: the flame fades to black, which adds nothing where it is drawn.
+        return Mix(Rgba(0, 0, 0), c, std::clamp(glow * 1.6f, 0.0f, 1.0f));
     });
     return img;
 }
 
-// Wind: streaks running round the ring (along u), brighter toward the middle of the band.
+// Wind: streaks running round the ring (along u), brighter toward the middle of the band and black at
+// its edges.
 Image WindPicture(Rgba core, Rgba rim, uint32_t seed) {
     Image img(64, 64);
     img.Shade([&](float x, float y) {
         float band = 1 - std::fabs(y / 32 - 1);
         float n = TileFbm(x / 64 * 2, y / 64 * 8, 2, 8, seed);
         float streak = std::clamp((n - 0.3f) * 2.0f, 0.0f, 1.0f) * band;
-        return WithAlpha(Mix(rim, core, streak), std::clamp(0.25f + streak, 0.0f, 1.0f));
+        return Mix(Rgba(0, 0, 0), Mix(rim, core, streak), std::clamp(0.25f + streak, 0.0f, 1.0f) * band);
     });
     return img;
 }
