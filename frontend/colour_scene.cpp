@@ -47,6 +47,7 @@ ColorRGB Working(int c) {
 void ApplyTartaForm(Robot& r) {
     if (r.kind != ROBOT_KIND_TARTA) return;
     r.armour = g_ColourPreviewTartaMode2 ? 100 : r.maxArmour;
+    r.SetTartaMode(g_ColourPreviewTartaMode2 ? 2 : 1);
 }
 
 // Sets the preview robot up afresh; withForm also puts tarta into the chosen form.

@@ -35,6 +35,8 @@ const uint32_t kStateFrameKind = 14;
 const uint32_t kSubKindCameraMarker = 1;
 const uint32_t kSubKindDestroyed = 2;
 const uint32_t kDestroyedRecord = kStateFrameKind | (kSubKindDestroyed << 18);
+// The last word recorded in this frame: the spectator marker carries it.
+InputBits s_lastRecordedWord;
 
 bool NetworkGame() { return g_GameState.gameMode == 3; }
 bool PeersPresent() { return NetworkGame() && g_NetPlayState.playerCount > 1; }
@@ -89,6 +91,7 @@ void RunController(Robot& r, bool inFlight, InputBits* word) {
 }
 
 void RunLocalRobots() {
+    s_lastRecordedWord = 0;
     for (short s = 0; s < ROBOT_COUNT; ++s) {
         Robot& r = g_Robots[s];
         if (!RunsHere(s) || r.state != ROBOT_STATE_ACTIVE) continue;
@@ -97,6 +100,7 @@ void RunLocalRobots() {
         if (g_GameState.replayRecording) {
             word &= ~(InputBits)INPUT_RECORD_SUB_KIND;
             RecordStateFrame(s, word);
+            s_lastRecordedWord = word;
         }
         short actions[MOTION_CHANNEL_COUNT];
         memcpy(actions, r.channelAction, sizeof actions);
@@ -221,7 +225,8 @@ void UpdateCameras() {
     for (Robot& r : g_Robots)
         if (r.state != ROBOT_STATE_ABSENT) r.UpdateChaseCamera(false);
     if (g_GameState.watchedSlot >= 0) {
-        if (g_GameState.replayRecording) RecordStateFrame(g_GameState.localSlot, kSubKindCameraMarker << 18);
+        if (g_GameState.replayRecording)
+            RecordStateFrame(g_GameState.localSlot, s_lastRecordedWord | kSubKindCameraMarker << 18);
         UpdateSpectatorCamera();
     } else if (g_GameState.localSlot >= 0 && g_GameState.localSlot < ROBOT_COUNT) {
         g_ViewMatrix = g_Robots[g_GameState.localSlot].viewMatrix;

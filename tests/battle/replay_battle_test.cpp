@@ -157,6 +157,25 @@ TEST_F(ReplayBattleTest, ASpectatingRecordingEndedWithEscapeEndsItsPlayback) {
     runner->Input().keys[DIK_ESCAPE] = 0;
     ASSERT_FALSE(o.ended) << DescribeOutcome(o);
     ASSERT_EQ(o.frames, quitAt + 1);
+    // Each frame closes with the marker of the local slot, carrying the frame's last robot word.
+    const std::string file = folder.Read("replay/zv-00.rep");
+    int markers = 0;
+    uint32_t lastWord = 0;
+    for (size_t at = REPLAY_HEADER_SIZE; at + 6 <= file.size();) {
+        const uint16_t length = (uint16_t)((uint8_t)file[at] | ((uint8_t)file[at + 1] << 8));
+        uint32_t word = 0;
+        if (length >= 4) memcpy(&word, file.data() + at + 6, 4);
+        if (length == REPLAY_STATE_FRAME_SIZE && (word & 15) == REPLAY_KIND_STATE_FRAME) {
+            if (((word >> 18) & 7) == 1) {
+                ++markers;
+                EXPECT_EQ(word, lastWord | (1u << 18)) << "marker " << markers;
+            } else {
+                lastWord = word;
+            }
+        }
+        at += 6 + length;
+    }
+    EXPECT_EQ(markers, o.frames);
 
     const Playback p = Play(o.frames + 30);
     EXPECT_EQ(p.frames, o.frames);

@@ -1,9 +1,9 @@
 // maika: a small flying robot in one rigid piece. A slim fuselage with a robot's head and visor
 // on its back, arms folded under straight tapered wings with a gun in each fist, fins at the wing
-// tips, two engines at the tail where the jets burn and a pair of canted tail fins. The mesh lies along its nose
-// (+Y) with its top toward -Z; the game turns it upright (the nose forward, the top up), and the
-// portrait and pictures show it turned so. Sizes are mesh units: the part scale is 0.025, so 40 to
-// a world unit; the jets sit at 40 x their table offsets.
+// tips, two engines at the tail where the jets burn and a pair of canted tail fins. The mesh lies
+// along its nose (+Y) with its top toward -Z; the game turns it upright (the nose forward, the top
+// up), and the portrait and pictures show it turned so. Sizes are mesh units: the part scale is
+// 0.025, so 40 to a world unit; the jets sit at 40 x their table offsets.
 #include <cmath>
 
 #include "kits/maika_parts.h"

@@ -8,6 +8,7 @@
 #include "kits/masa_parts.h"
 #include "kits/masa_tables.h"
 #include "tools/assetgen/noise.h"
+#include "tools/assetgen/robots/robot_effects.h"
 #include "tools/assetgen/robots/robot_models.h"
 
 namespace assetgen {
@@ -196,13 +197,7 @@ MeshBuilder Arrow() {
 
 // The fire at the arrow's tip: a square of two units facing its Z axis, which the game turns to
 // the camera.
-MeshBuilder Fire() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(GlowMaterial("masa-fire1.bmp"));
-    m.AddPlane(2, 2, mat, Affine::RotateY(kPi));
-    m.MakeDoubleSided();
-    return m;
-}
+MeshBuilder Fire() { return FacingGlowMesh("masa-fire1.bmp", 2); }
 
 // The bowstring: a link a unit wide running from z = -1 to 0 (the game stretches it between the
 // string's samples) and the round piece at each sample.
