@@ -121,6 +121,31 @@ TEST_F(ZephWeaponsTest, InFlightTwoLasersCostOneStockAndFourMissilesLeave) {
     EXPECT_EQ(r.channelAction[MOTION_CHANNEL_RIGHT_ARM], ROBOT_ACTION_SPECIAL) << "back to the flight pose";
 }
 
+TEST_F(ZephWeaponsTest, TheFlightControllerFliesItUntilTheGaugeRunsOutThenItLandsUpright) {
+    Robot& r = g_Robots[0];
+    TakeOff();
+    ASSERT_TRUE(r.InFlightForm());
+    r.boost = 40;
+    int flown = 0;
+    for (; flown < 200 && r.InFlightForm(); ++flown) {
+        uint32_t input = 0;
+        r.ControlFlightForm(&input);
+        g_GameState.frameCounter = (short)((g_GameState.frameCounter + 1) % 1000);
+    }
+    EXPECT_FALSE(r.InFlightForm()) << "out of boost it leaves flight form";
+    EXPECT_GT(flown, 10) << "the gauge drains 3 every second frame";
+    EXPECT_LT(r.boost, 3);
+    EXPECT_NE(r.channelAction[MOTION_CHANNEL_TORSO], ROBOT_ACTION_SPECIAL);
+    D3DXVECTOR3 x;
+    r.bodyNode.GetWorldAxisX(&x);
+    EXPECT_NEAR(x.y, 0.0f, 1e-4f) << "the body stands upright again";
+    for (int i = 0; i < r.partCount; ++i) {
+        D3DXVECTOR3 p;
+        r.partNodes[i].GetWorldPosition(&p);
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+    }
+}
+
 TEST_F(ZephWeaponsTest, InTheMeleeOnlyRuleTheLaserStaysShortAndTheMissilesAreGone) {
     g_GameState.battleRule = 2;
     SetUp();
