@@ -773,6 +773,12 @@ public:
     // subHeld: the sub button is held, which charges the second chain's blow. A lost lock target
     // cancels the beams by overwriting actions, which the caller then animates with.
     void UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld);
+
+    // --- shira kit ---
+    // kits/shira.cpp. shira's parts are aimed by its own controller, not keyframed: its motions time
+    // the weapon actions, the landing and the reactions.
+    void SetupShira();
+    void UpdateShira(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

@@ -105,7 +105,9 @@ RobotPictureBench::~RobotPictureBench() {
     g_LightEnabled = s.lightEnabled;
 }
 
-bool RobotPictureBench::SetUp(short kind) {
+bool RobotPictureBench::SetUp(short kind) { return SetUp(kind, nullptr); }
+
+bool RobotPictureBench::SetUp(short kind, const std::function<void(Robot&)>& setup) {
     if (here.empty()) {
         ADD_FAILURE() << "no working folder";
         return false;
@@ -133,7 +135,10 @@ bool RobotPictureBench::SetUp(short kind) {
     g_GameState.gameMode = 0;
     g_GameState.spaceArena = 0;
     robot->team = 0;
-    robot->Setup(true, 0, kind, false);
+    if (setup)
+        setup(*robot);
+    else
+        robot->Setup(true, 0, kind, false);
     if (robot->state != ROBOT_STATE_ACTIVE) {
         ADD_FAILURE() << "the setup was refused";
         return false;

@@ -39,6 +39,8 @@ public:
     // Sets the robot up as the kind, coloured, at the origin facing +Z; false (with the reason
     // reported) when there is no context or tree, or the setup was refused.
     bool SetUp(short kind);
+    // The same with the kind's own setup in place of Robot::Setup, for a kind not yet offered.
+    bool SetUp(short kind, const std::function<void(Robot&)>& setup);
     // Four panels into one 640 x 480 picture; the smallest share of a panel the robot covers.
     float DrawSheet(const RobotPanel (&panels)[4], const std::string& file);
     // Writes an image already encoded as PNG beside the sheets.
