@@ -164,7 +164,7 @@ TEST_F(ShiraSetupTest, ItHoversLowWithItsSpheresAlongTheHull) {
     float landedLow, landedHigh;
     WorldSpanY(r, SHIRA_HULL, &landedLow, &landedHigh);
     EXPECT_NEAR(hullLow - landedLow, 0.4f * 1.15f, 1e-3f) << "it sinks when it lands";
-    EXPECT_GT(landedLow, -0.05f) << "onto the ground, not into it";
+    EXPECT_NEAR(landedLow, 0.0f, 0.05f) << "onto the ground, not into it";
     // Four spheres from the nose back, each a quarter of the hull's length.
     const Mesh& m = r.partMeshes[SHIRA_HULL];
     EXPECT_NEAR(r.bodySphereRadius, 0.023f * (m.boxMax.z - m.boxMin.z) * 0.25f, 1e-4f);
