@@ -18,6 +18,7 @@
 #include "tests/support/robot_pictures.h"
 #include "tools/assetgen/image.h"
 #include "tools/assetgen/png_writer.h"
+#include "tools/assetgen/robots/robot_models.h"
 
 struct RobotPictureBench::Saved {
     GameState state;
@@ -198,4 +199,24 @@ float RobotPictureBench::DrawSheet(const RobotPanel (&panels)[4], const std::str
 void RobotPictureBench::WritePicture(const std::string& file, const std::string& png) {
     std::filesystem::create_directories(here + "/robots");
     WriteFileBytes(here + "/robots/" + file, png);
+}
+
+void RobotPictureBench::ExpectPortraitFromModel(const char* kind, int coverDivisor) {
+    const assetgen::RobotModel* model = assetgen::FindRobotModel(kind);
+    ASSERT_NE(model, nullptr);
+    assetgen::RobotView view = model->portrait;
+    view.background = assetgen::Rgba(40, 46, 60);
+    assetgen::Image portrait =
+        assetgen::RenderRobot(*model->table, assetgen::BuildRobotParts(*model), model->stand, 512, 352, view);
+    size_t covered = 0, onEdge = 0;
+    for (int y = 0; y < portrait.Height(); ++y)
+        for (int x = 0; x < portrait.Width(); ++x) {
+            if (portrait.At(x, y) == view.background) continue;
+            ++covered;
+            onEdge += x == 0 || y == 0 || x == portrait.Width() - 1 || y == portrait.Height() - 1;
+        }
+    EXPECT_GT(covered, size_t(portrait.Width() * portrait.Height() / coverDivisor));
+    EXPECT_EQ(onEdge, 0u) << "the whole robot in the frame";
+    WritePicture(std::string(kind) + "-portrait.png", assetgen::EncodePng(portrait.Downsample(2)));
+    EXPECT_TRUE(std::filesystem::exists(BuiltProgramFolder() + "png/" + kind + ".png"));
 }

@@ -45,6 +45,10 @@ public:
     float DrawSheet(const RobotPanel (&panels)[4], const std::string& file);
     // Writes an image already encoded as PNG beside the sheets.
     void WritePicture(const std::string& file, const std::string& png);
+    // Renders the kind's portrait from its model as the generator does and writes it beside the
+    // sheets: the whole robot in the frame, covering more than 1 / coverDivisor of it, and the
+    // tree's own portrait written.
+    void ExpectPortraitFromModel(const char* kind, int coverDivisor);
 
     // A kind that is not animated (maika flies in its flight attitude) poses a panel by hold
     // instead of holding the motion; extra draws what a panel shows besides the robot (its shots).

@@ -77,23 +77,7 @@ TEST_F(ShiraPicturesTest, HoversFiresAndLaysMines) {
 }
 
 TEST_F(ShiraPicturesTest, ThePortraitIsRenderedFromTheModel) {
-    const assetgen::RobotModel* model = assetgen::FindRobotModel("shira");
-    ASSERT_NE(model, nullptr);
-    assetgen::RobotView view = model->portrait;
-    view.background = assetgen::Rgba(40, 46, 60);
-    assetgen::Image portrait =
-        assetgen::RenderRobot(kShiraParts, assetgen::BuildRobotParts(*model), model->stand, 512, 352, view);
-    size_t covered = 0, onEdge = 0;
-    for (int y = 0; y < portrait.Height(); ++y)
-        for (int x = 0; x < portrait.Width(); ++x) {
-            if (portrait.At(x, y) == view.background) continue;
-            ++covered;
-            onEdge += x == 0 || y == 0 || x == portrait.Width() - 1 || y == portrait.Height() - 1;
-        }
-    EXPECT_GT(covered, size_t(portrait.Width() * portrait.Height() / 10));
-    EXPECT_EQ(onEdge, 0u) << "the whole tank in the frame";
-    bench.WritePicture("shira-portrait.png", assetgen::EncodePng(portrait.Downsample(2)));
-    EXPECT_TRUE(std::filesystem::exists(BuiltProgramFolder() + "png/shira.png"));
+    bench.ExpectPortraitFromModel("shira", 10);
 }
 
 }  // namespace
