@@ -83,6 +83,13 @@ void UpdateZephEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* sub
     r.UpdateZeph(actions, mainFire, subFire, optionFire);
 }
 
+void SetupShiraEntry(Robot& r) { r.SetupShira(); }
+
+void UpdateShiraEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                      const KitUpdateExtra&) {
+    r.UpdateShira(actions, mainFire, subFire, optionFire);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
@@ -96,7 +103,7 @@ const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupKaedeEntry, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT},  // kaede
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // gyges
     {SetupMaikaEntry, UpdateMaikaEntry, KIT_FIFTH_NONE},  // maika
-    {nullptr, nullptr, KIT_FIFTH_NONE},                   // shira
+    {SetupShiraEntry, UpdateShiraEntry, KIT_FIFTH_NONE},  // shira
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // joker
 };
 

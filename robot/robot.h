@@ -778,6 +778,12 @@ public:
     // kits/zeph.cpp. Its special action changes it into the flight form the flight controller runs.
     void SetupZeph();
     void UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+
+    // --- shira kit ---
+    // kits/shira.cpp. shira's parts are aimed by its own controller, not keyframed: its motions time
+    // the weapon actions, the landing and the reactions.
+    void SetupShira();
+    void UpdateShira(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

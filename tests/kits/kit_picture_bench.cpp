@@ -18,6 +18,7 @@
 #include "tests/support/robot_pictures.h"
 #include "tools/assetgen/image.h"
 #include "tools/assetgen/png_writer.h"
+#include "tools/assetgen/robots/robot_models.h"
 
 struct RobotPictureBench::Saved {
     GameState state;
@@ -105,7 +106,9 @@ RobotPictureBench::~RobotPictureBench() {
     g_LightEnabled = s.lightEnabled;
 }
 
-bool RobotPictureBench::SetUp(short kind) {
+bool RobotPictureBench::SetUp(short kind) { return SetUp(kind, nullptr); }
+
+bool RobotPictureBench::SetUp(short kind, const std::function<void(Robot&)>& setup) {
     if (here.empty()) {
         ADD_FAILURE() << "no working folder";
         return false;
@@ -133,7 +136,10 @@ bool RobotPictureBench::SetUp(short kind) {
     g_GameState.gameMode = 0;
     g_GameState.spaceArena = 0;
     robot->team = 0;
-    robot->Setup(true, 0, kind, false);
+    if (setup)
+        setup(*robot);
+    else
+        robot->Setup(true, 0, kind, false);
     if (robot->state != ROBOT_STATE_ACTIVE) {
         ADD_FAILURE() << "the setup was refused";
         return false;
@@ -193,4 +199,24 @@ float RobotPictureBench::DrawSheet(const RobotPanel (&panels)[4], const std::str
 void RobotPictureBench::WritePicture(const std::string& file, const std::string& png) {
     std::filesystem::create_directories(here + "/robots");
     WriteFileBytes(here + "/robots/" + file, png);
+}
+
+void RobotPictureBench::ExpectPortraitFromModel(const char* kind, int coverDivisor) {
+    const assetgen::RobotModel* model = assetgen::FindRobotModel(kind);
+    ASSERT_NE(model, nullptr);
+    assetgen::RobotView view = model->portrait;
+    view.background = assetgen::Rgba(40, 46, 60);
+    assetgen::Image portrait =
+        assetgen::RenderRobot(*model->table, assetgen::BuildRobotParts(*model), model->stand, 512, 352, view);
+    size_t covered = 0, onEdge = 0;
+    for (int y = 0; y < portrait.Height(); ++y)
+        for (int x = 0; x < portrait.Width(); ++x) {
+            if (portrait.At(x, y) == view.background) continue;
+            ++covered;
+            onEdge += x == 0 || y == 0 || x == portrait.Width() - 1 || y == portrait.Height() - 1;
+        }
+    EXPECT_GT(covered, size_t(portrait.Width() * portrait.Height() / coverDivisor));
+    EXPECT_EQ(onEdge, 0u) << "the whole robot in the frame";
+    WritePicture(std::string(kind) + "-portrait.png", assetgen::EncodePng(portrait.Downsample(2)));
+    EXPECT_TRUE(std::filesystem::exists(BuiltProgramFolder() + "png/" + kind + ".png"));
 }

@@ -39,10 +39,16 @@ public:
     // Sets the robot up as the kind, coloured, at the origin facing +Z; false (with the reason
     // reported) when there is no context or tree, or the setup was refused.
     bool SetUp(short kind);
+    // The same with the kind's own setup in place of Robot::Setup, for a kind not yet offered.
+    bool SetUp(short kind, const std::function<void(Robot&)>& setup);
     // Four panels into one 640 x 480 picture; the smallest share of a panel the robot covers.
     float DrawSheet(const RobotPanel (&panels)[4], const std::string& file);
     // Writes an image already encoded as PNG beside the sheets.
     void WritePicture(const std::string& file, const std::string& png);
+    // Renders the kind's portrait from its model as the generator does and writes it beside the
+    // sheets: the whole robot in the frame, covering more than 1 / coverDivisor of it, and the
+    // tree's own portrait written.
+    void ExpectPortraitFromModel(const char* kind, int coverDivisor);
 
     // A kind that is not animated (maika flies in its flight attitude) poses a panel by hold
     // instead of holding the motion; extra draws what a panel shows besides the robot (its shots).

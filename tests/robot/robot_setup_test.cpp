@@ -89,7 +89,9 @@ TEST_F(RobotSetupTest, EveryKindInTheTableSetsUpAConsistentRecordStandingOnTheGr
         for (int f = 0; f < 30; ++f) Step(r, 0, 0, 0, 0);
         D3DXVECTOR3 feet;
         r.headingNode.GetWorldPosition(&feet);
-        EXPECT_NEAR(LowestPartY(r), feet.y, 0.05f);
+        // shira hovers as high as its landing pose sinks it, so that it lands on the ground.
+        const float hover = kind == ROBOT_KIND_SHIRA ? (0.7f - 0.3f) * 0.023f * 50 : 0.0f;
+        EXPECT_NEAR(LowestPartY(r), feet.y + hover, 0.05f);
         r.Release();
     }
     EXPECT_GE(available, 1);
@@ -214,14 +216,14 @@ TEST_F(RobotSetupTest, MeleeRuleStartsInMeleeModeWithoutRangedStock) {
 TEST_F(RobotSetupTest, KindsWithoutAKitAreRefusedWithALogLine) {
     Robot& r = g_Robots[1];
     r.state = ROBOT_STATE_ACTIVE;
-    for (short kind : {(short)ROBOT_KIND_SHIRA, (short)ROBOT_KIND_JOKER, (short)-1, (short)13}) {
+    for (short kind : {(short)ROBOT_KIND_JOKER, (short)-1, (short)13}) {
         r.Setup(false, 1, kind, false);
         EXPECT_EQ(r.state, ROBOT_STATE_ABSENT) << kind;
         EXPECT_EQ(r.partMeshes[0].d3dxMesh, nullptr);
     }
     // The line names the kind refused.
-    EXPECT_NE(bench.Log().find("機体 " + std::to_string(ROBOT_KIND_SHIRA) + " はまだ使用できません."), std::string::npos);
-    EXPECT_FALSE(IsKindAvailable(ROBOT_KIND_SHIRA));
+    EXPECT_NE(bench.Log().find("機体 " + std::to_string(ROBOT_KIND_JOKER) + " はまだ使用できません."), std::string::npos);
+    EXPECT_FALSE(IsKindAvailable(ROBOT_KIND_JOKER));
     EXPECT_TRUE(IsKindAvailable(ROBOT_KIND_BACC));
 }
 

@@ -36,6 +36,7 @@ void Generate(AssetTree& tree) {
         for (size_t i = 0; i < parts.size(); ++i)
             if (!SharesEarlierFile(*model->table, int(i))) tree.Mesh(folder + model->table->partFiles[i], parts[i]);
         for (const AltPartMesh& a : model->altParts) tree.Mesh(folder + a.file, BuildPartMesh(*model->table, a.shape));
+        for (const ExtraMesh& e : model->extraMeshes) tree.Mesh(folder + e.file, e.build());
         ForEachKindMesh(*model, [&](const char* file, const KindMesh* mesh) {
             if (mesh) tree.Mesh(folder + file, mesh->build());
         });
@@ -62,6 +63,7 @@ std::vector<ManifestEntry> Rows() {
             rows.push_back({folder + a.file, 0, 0, 0, 0, kNoKey,
                             "second mesh of part " + std::to_string(a.shape.part) + ", in the marker colours",
                             kind + "'s second mode"});
+        for (const ExtraMesh& e : model->extraMeshes) rows.push_back({folder + e.file, 0, 0, 0, 0, kNoKey, e.shows, e.usedBy});
         ForEachKindMesh(*model, [&](const char* file, const KindMesh* mesh) {
             rows.push_back({folder + file, 0, 0, 0, 0, kNoKey, mesh ? mesh->shows : "(no mesh built)",
                             mesh ? mesh->usedBy : kind});

@@ -14,6 +14,7 @@ const std::vector<const RobotModel*>& RobotModels() {
         &MasaModel(),
         &KaedeModel(),
         &MaikaModel(),
+        &ShiraModel(),
     };
     return models;
 }

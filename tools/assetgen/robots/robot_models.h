@@ -40,6 +40,15 @@ struct AltPartMesh {
     PartShape shape;
 };
 
+// A mesh of the kind that no table row names, which the kit loads in place of a row's own (shira's
+// blue mine), written into the kind's folder.
+struct ExtraMesh {
+    const char* file;
+    MeshBuilder (*build)();
+    const char* shows;
+    const char* usedBy;
+};
+
 struct RobotModel {
     const KitPartTable* table;
     std::vector<PartShape> parts;  // part i's shape at index i
@@ -50,6 +59,7 @@ struct RobotModel {
     // How the portrait looks at it (the kind's colours are filled in from the portrait table).
     RobotView portrait;
     std::vector<AltPartMesh> altParts = {};  // none for most kinds
+    std::vector<ExtraMesh> extraMeshes = {};  // none for most kinds
 };
 
 // The kind's mesh for an emblem (slot kEmblemSlot) or weapon row, or null when it has none.
@@ -66,6 +76,7 @@ const RobotModel& MasaModel();
 const RobotModel& KaedeModel();
 const RobotModel& MaikaModel();
 const RobotModel& ZephModel();
+const RobotModel& ShiraModel();
 
 // Every kind with a model, in RobotKind order.
 const std::vector<const RobotModel*>& RobotModels();
