@@ -773,6 +773,12 @@ public:
     // subHeld: the sub button is held, which charges the second chain's blow. A lost lock target
     // cancels the beams by overwriting actions, which the caller then animates with.
     void UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld);
+
+    // --- gyges kit ---
+    void SetupGyges();
+    // Overwrites actions when it installs the air pose (all four) or the mirrored guard (the arms),
+    // and the caller animates with them.
+    void UpdateGyges(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

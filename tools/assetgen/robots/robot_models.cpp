@@ -12,6 +12,7 @@ const std::vector<const RobotModel*>& RobotModels() {
         &BaccModel(),
         &MasaModel(),
         &KaedeModel(),
+        &GygesModel(),
         &MaikaModel(),
     };
     return models;
