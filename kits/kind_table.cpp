@@ -90,6 +90,12 @@ void UpdateShiraEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* su
     r.UpdateShira(actions, mainFire, subFire, optionFire);
 }
 
+void SetupGygesEntry(Robot& r) { r.SetupGyges(); }
+void UpdateGygesEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                      const KitUpdateExtra&) {
+    r.UpdateGyges(actions, mainFire, subFire, optionFire);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
@@ -101,7 +107,7 @@ const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupBaccEntry, UpdateBaccEntry, KIT_FIFTH_NONE},    // bacc
     {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD},  // masa
     {SetupKaedeEntry, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT},  // kaede
-    {nullptr, nullptr, KIT_FIFTH_NONE},                   // gyges
+    {SetupGygesEntry, UpdateGygesEntry, KIT_FIFTH_NONE},  // gyges
     {SetupMaikaEntry, UpdateMaikaEntry, KIT_FIFTH_NONE},  // maika
     {SetupShiraEntry, UpdateShiraEntry, KIT_FIFTH_NONE},  // shira
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // joker

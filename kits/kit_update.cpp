@@ -349,11 +349,11 @@ void KitEndOptionRelease(Robot& r, KitFrame& f, short c, Sound* sound) {
     r.ClearActionFlags(true);
 }
 
-void KitTipBlast(Robot& r, const D3DXVECTOR3& tip, short damage) {
+void KitTipBlast(Robot& r, const D3DXVECTOR3& tip, short damage, short flakesPerSpark) {
     int16_t entry = g_Explosions.Spawn(EXPLOSION_SOURCE_ROBOT, r.slot, 0, tip.x, tip.y, tip.z, (float)damage,
                                        r.explosionScale[6], r.explosionGrowth[6], (uint16_t)r.explosionDuration[6]);
     if (entry >= 0 && entry < 16) r.explosionShotIds[entry] = r.meleeShotId;
-    g_FlakeDebris.Spawn((int16_t)(g_GameState.sparkCount * 8), tip.x, tip.y, tip.z);
+    g_FlakeDebris.Spawn((int16_t)(g_GameState.sparkCount * flakesPerSpark), tip.x, tip.y, tip.z);
     g_SparkEmitter.Spawn(tip.x, tip.y, tip.z, 2);
 }
 

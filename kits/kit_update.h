@@ -95,8 +95,9 @@ bool KitWaitCounter(Robot& r, short c, short limit);
 // The option attack of a held special pose: the torso channel fires on the first end (a remote
 // human waits for its peer), then the pose holds ten frames and the robot stands again.
 void KitEndOptionRelease(Robot& r, KitFrame& f, short c, Sound* sound);
-// A blast at a weapon's tip carrying the running strike's shot id, with flakes and sparks.
-void KitTipBlast(Robot& r, const D3DXVECTOR3& tip, short damage);
+// A blast at a weapon's tip carrying the running strike's shot id, with flakes (so many per spark)
+// and sparks.
+void KitTipBlast(Robot& r, const D3DXVECTOR3& tip, short damage, short flakesPerSpark = 8);
 // The direction of a dash strike: an airborne robot with a lock-on target dashes toward it, never
 // sideways nor back, and lunges; any other straight ahead.
 void KitAimDash(Robot& r);

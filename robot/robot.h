@@ -784,6 +784,12 @@ public:
     // the weapon actions, the landing and the reactions.
     void SetupShira();
     void UpdateShira(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+
+    // --- gyges kit ---
+    void SetupGyges();
+    // Overwrites actions when it installs the air pose (all four) or the mirrored guard (the arms),
+    // and the caller animates with them.
+    void UpdateGyges(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

@@ -1,6 +1,7 @@
 // The robot kinds' folders (mesh/bacc, ...): every part mesh built to the kit's part table, and
 // the emblem, weapon and effect meshes under the names the same table gives them, with the pictures
 // those meshes name.
+#include <cctype>
 #include <string>
 
 #include "tools/assetgen/asset_module.h"
@@ -9,15 +10,30 @@
 namespace assetgen {
 namespace {
 
+// A weapon row that loads one of the kind's part files (gyges throws its hammer part; the game's
+// file names match without regard to case), which the parts already build.
+bool IsPartFile(const KitPartTable& t, const char* file) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = (char)std::tolower((unsigned char)c);
+        return s;
+    };
+    for (int k = 0; k < t.partCount; ++k)
+        if (lower(t.partFiles[k]) == lower(file)) return true;
+    return false;
+}
+
 // Calls each(file, mesh) for the table's emblem and weapon rows; a row the kind has no mesh for is
-// passed with null, so that its file is declared and the tree reports it missing.
+// passed with null, so that its file is declared and the tree reports it missing. Emblem rows that
+// repeat an earlier row's file are built once.
 template <typename Each>
 void ForEachKindMesh(const RobotModel& model, Each each) {
     const KitPartTable& t = *model.table;
     for (int e = 0; e < t.emblemCount && e < KIT_MAX_EMBLEMS; ++e)
-        each(t.emblems[e].file, FindKindMesh(model, kEmblemSlot, short(e)));
+        if (e == 0 || std::string(t.emblems[e].file) != t.emblems[0].file)
+            each(t.emblems[e].file, FindKindMesh(model, kEmblemSlot, short(e)));
     for (int w = 0; w < t.weaponMeshCount && w < KIT_MAX_WEAPON_MESHES; ++w)
-        each(t.weaponMeshes[w].file, FindKindMesh(model, t.weaponMeshes[w].slot, t.weaponMeshes[w].index));
+        if (!IsPartFile(t, t.weaponMeshes[w].file))
+            each(t.weaponMeshes[w].file, FindKindMesh(model, t.weaponMeshes[w].slot, t.weaponMeshes[w].index));
 }
 
 // A part whose mesh an earlier part already loads (icarus' second blade is its sword again).

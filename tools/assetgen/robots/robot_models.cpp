@@ -13,6 +13,7 @@ const std::vector<const RobotModel*>& RobotModels() {
         &BaccModel(),
         &MasaModel(),
         &KaedeModel(),
+        &GygesModel(),
         &MaikaModel(),
         &ShiraModel(),
     };

@@ -77,6 +77,7 @@ const RobotModel& KaedeModel();
 const RobotModel& MaikaModel();
 const RobotModel& ZephModel();
 const RobotModel& ShiraModel();
+const RobotModel& GygesModel();
 
 // Every kind with a model, in RobotKind order.
 const std::vector<const RobotModel*>& RobotModels();
