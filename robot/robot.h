@@ -773,6 +773,14 @@ public:
     // subHeld: the sub button is held, which charges the second chain's blow. A lost lock target
     // cancels the beams by overwriting actions, which the caller then animates with.
     void UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld);
+
+    // --- joker kit ---
+    void SetupJoker();
+    void UpdateJoker(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+    // One frame of the sword-throw move in place of the ground controller, while specialState is set:
+    // joker rides the sword, then eases onto the first surface between it and the sword's last
+    // position. remote: a copy placed by its peer, which only counts and spins and never moves.
+    void UpdateJokerWarp(bool remote);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

@@ -1,6 +1,8 @@
 // The robot kinds' folders (mesh/bacc, ...): every part mesh built to the kit's part table, and
 // the emblem, weapon and effect meshes under the names the same table gives them, with the pictures
 // those meshes name.
+#include <strings.h>
+
 #include <string>
 
 #include "tools/assetgen/asset_module.h"
@@ -8,6 +10,14 @@
 
 namespace assetgen {
 namespace {
+
+// A weapon row that loads one of the kind's part meshes again (joker's daggers and sword): the
+// part's own file serves it, matched as the game's resolver matches names, without regard to case.
+bool IsPartFile(const KitPartTable& t, const char* file) {
+    for (int k = 0; k < t.partCount; ++k)
+        if (strcasecmp(t.partFiles[k], file) == 0) return true;
+    return false;
+}
 
 // Calls each(file, mesh) for the table's emblem and weapon rows; a row the kind has no mesh for is
 // passed with null, so that its file is declared and the tree reports it missing.
@@ -17,7 +27,8 @@ void ForEachKindMesh(const RobotModel& model, Each each) {
     for (int e = 0; e < t.emblemCount && e < KIT_MAX_EMBLEMS; ++e)
         each(t.emblems[e].file, FindKindMesh(model, kEmblemSlot, short(e)));
     for (int w = 0; w < t.weaponMeshCount && w < KIT_MAX_WEAPON_MESHES; ++w)
-        each(t.weaponMeshes[w].file, FindKindMesh(model, t.weaponMeshes[w].slot, t.weaponMeshes[w].index));
+        if (!IsPartFile(t, t.weaponMeshes[w].file))
+            each(t.weaponMeshes[w].file, FindKindMesh(model, t.weaponMeshes[w].slot, t.weaponMeshes[w].index));
 }
 
 // A part whose mesh an earlier part already loads (icarus' second blade is its sword again).

@@ -13,6 +13,7 @@ const std::vector<const RobotModel*>& RobotModels() {
         &MasaModel(),
         &KaedeModel(),
         &MaikaModel(),
+        &JokerModel(),
     };
     return models;
 }

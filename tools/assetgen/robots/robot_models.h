@@ -65,6 +65,7 @@ const RobotModel& GigaModel();
 const RobotModel& MasaModel();
 const RobotModel& KaedeModel();
 const RobotModel& MaikaModel();
+const RobotModel& JokerModel();
 
 // Every kind with a model, in RobotKind order.
 const std::vector<const RobotModel*>& RobotModels();
