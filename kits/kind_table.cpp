@@ -75,6 +75,13 @@ void UpdateKaedeEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* su
     r.UpdateKaede(actions, mainFire, subFire, optionFire, extra.movement);
 }
 
+void SetupJokerEntry(Robot& r) { r.SetupJoker(); }
+
+void UpdateJokerEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                      const KitUpdateExtra&) {
+    r.UpdateJoker(actions, mainFire, subFire, optionFire);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
@@ -89,7 +96,7 @@ const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // gyges
     {SetupMaikaEntry, UpdateMaikaEntry, KIT_FIFTH_NONE},  // maika
     {nullptr, nullptr, KIT_FIFTH_NONE},                   // shira
-    {nullptr, nullptr, KIT_FIFTH_NONE},                   // joker
+    {SetupJokerEntry, UpdateJokerEntry, KIT_FIFTH_NONE},  // joker
 };
 
 }  // namespace

@@ -1,8 +1,7 @@
 // joker as the game loads it from the generated tree: the layout, tables and tuning its setup
 // writes, a consistent record standing on the ground with its parts joined, the bounding boxes
 // meaning what the setup and the weapons read, the melee-only rule, and pictures of it standing,
-// firing and striking in tests/robots/ of the build folder. The kind is not offered yet, so the
-// setup is run as Robot::Setup runs a kind's setup.
+// firing and striking in tests/robots/ of the build folder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,11 +41,10 @@ const D3DXVECTOR3 kFrontLeft(-8.0f, 6.0f, 11.0f), kSide(13.5f, 4.4f, 0), kBackRi
 class JokerSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bench.setUp = SetUpJokerDirectly;
         ASSERT_TRUE(bench.SetUp(ROBOT_KIND_JOKER));
     }
     Robot& Again() {
-        SetUpJokerDirectly(*robot);
+        SetUpJoker(*robot);
         return *robot;
     }
     float DrawSheet(const Panel (&panels)[4], const std::string& file) { return bench.DrawSheet(panels, file); }
@@ -56,7 +54,7 @@ protected:
     const std::string& here = bench.here;
 };
 
-TEST_F(JokerSetupTest, NotOfferedUntilItsUpdateIsIn) { EXPECT_FALSE(IsKindAvailable(ROBOT_KIND_JOKER)); }
+TEST_F(JokerSetupTest, TheMenusOfferJoker) { EXPECT_TRUE(IsKindAvailable(ROBOT_KIND_JOKER)); }
 
 TEST_F(JokerSetupTest, WritesItsLayoutJetsBubbleEmblemAndWeaponMeshes) {
     Robot& r = *robot;

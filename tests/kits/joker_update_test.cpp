@@ -96,7 +96,8 @@ protected:
         SetNetSenders(&senders);
         Robot& r = g_Robots[0];
         r.team = 0;
-        SetUpJokerDirectly(r);
+        SetUpJoker(r);
+        ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
         r.airState = 0;
         Stand(r);
         ASSERT_EQ(r.partCount, 17);

@@ -28,7 +28,9 @@ protected:
         g_Arena.collidingCount = 0;
         Robot& r = g_Robots[0];
         r.team = 0;
-        SetUpJokerDirectly(r);
+        SetUpJoker(r);
+        ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
+        for (Object3D* n : {&r.headingNode, &r.bodyNode}) n->SetLocalPosition(0, 0, 0);
         for (ShotTable* t : {&r.mainShots, &r.subShots, &r.optionShots}) *t = ShotTable{};
         // Thrown: held in 41 with the warp's counter at 1.
         for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {

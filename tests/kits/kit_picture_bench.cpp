@@ -133,10 +133,7 @@ bool RobotPictureBench::SetUp(short kind) {
     g_GameState.gameMode = 0;
     g_GameState.spaceArena = 0;
     robot->team = 0;
-    if (setUp)
-        setUp(*robot);
-    else
-        robot->Setup(true, 0, kind, false);
+    robot->Setup(true, 0, kind, false);
     if (robot->state != ROBOT_STATE_ACTIVE) {
         ADD_FAILURE() << "the setup was refused";
         return false;

@@ -48,8 +48,6 @@ public:
     // instead of holding the motion; extra draws what a panel shows besides the robot (its shots).
     std::function<void(Robot&, short motion)> hold;
     std::function<void(Robot&, int panel)> extra;
-    // Sets the robot up in place of Robot::Setup, for a kind whose entry the kind table has not yet.
-    std::function<void(Robot&)> setUp;
 
     std::string here;
     HeadlessApp app{RenderBackend::OpenGL, {"-win"}};

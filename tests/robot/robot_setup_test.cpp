@@ -214,7 +214,7 @@ TEST_F(RobotSetupTest, MeleeRuleStartsInMeleeModeWithoutRangedStock) {
 TEST_F(RobotSetupTest, KindsWithoutAKitAreRefusedWithALogLine) {
     Robot& r = g_Robots[1];
     r.state = ROBOT_STATE_ACTIVE;
-    for (short kind : {(short)ROBOT_KIND_SHIRA, (short)ROBOT_KIND_JOKER, (short)-1, (short)13}) {
+    for (short kind : {(short)ROBOT_KIND_SHIRA, (short)-1, (short)13}) {
         r.Setup(false, 1, kind, false);
         EXPECT_EQ(r.state, ROBOT_STATE_ABSENT) << kind;
         EXPECT_EQ(r.partMeshes[0].d3dxMesh, nullptr);
