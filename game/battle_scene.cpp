@@ -85,7 +85,11 @@ InputBits InputWord(short s, Robot& r, bool inFlight) {
 }
 
 void RunController(Robot& r, bool inFlight, InputBits* word) {
-    // shira's own controller and joker's warp take their places here with those kits.
+    // shira's own controller takes its place here with its kit.
+    if (r.kind == ROBOT_KIND_JOKER && r.specialState) {
+        r.UpdateJokerWarp(false);  // in place of the whole ground controller while the sword flies
+        return;
+    }
     if (inFlight) r.ControlFlightForm(word);
     else r.ControlGroundForm(word);
 }
@@ -149,7 +153,7 @@ void RunRemoteRobot(short s) {
         }
         g_Arena.Splash(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, 2 * r.bodySphereRadius, 2, s);
     }
-    // joker's warp of a remote copy joins here with its kit.
+    if (r.kind == ROBOT_KIND_JOKER && r.specialState) r.UpdateJokerWarp(true);
     if (r.dashState) ++r.dashFrame;
     const bool inFlight = r.InFlightForm();
     if (inFlight) {

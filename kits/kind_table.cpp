@@ -96,6 +96,13 @@ void UpdateGygesEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* su
     r.UpdateGyges(actions, mainFire, subFire, optionFire);
 }
 
+void SetupJokerEntry(Robot& r) { r.SetupJoker(); }
+
+void UpdateJokerEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                      const KitUpdateExtra&) {
+    r.UpdateJoker(actions, mainFire, subFire, optionFire);
+}
+
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
@@ -110,7 +117,7 @@ const KindEntry kKinds[ROBOT_KIND_COUNT] = {
     {SetupGygesEntry, UpdateGygesEntry, KIT_FIFTH_NONE},  // gyges
     {SetupMaikaEntry, UpdateMaikaEntry, KIT_FIFTH_NONE},  // maika
     {SetupShiraEntry, UpdateShiraEntry, KIT_FIFTH_NONE},  // shira
-    {nullptr, nullptr, KIT_FIFTH_NONE},                   // joker
+    {SetupJokerEntry, UpdateJokerEntry, KIT_FIFTH_NONE},  // joker
 };
 
 }  // namespace

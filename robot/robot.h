@@ -790,6 +790,14 @@ public:
     // Overwrites actions when it installs the air pose (all four) or the mirrored guard (the arms),
     // and the caller animates with them.
     void UpdateGyges(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+
+    // --- joker kit ---
+    void SetupJoker();
+    void UpdateJoker(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+    // One frame of the sword-throw move in place of the ground controller, while specialState is set:
+    // joker rides the sword, then eases onto the first surface between it and the sword's last
+    // position. remote: a copy placed by its peer, which only counts and spins and never moves.
+    void UpdateJokerWarp(bool remote);
 };
 
 extern Robot g_Robots[ROBOT_COUNT];

@@ -216,15 +216,16 @@ TEST_F(RobotSetupTest, MeleeRuleStartsInMeleeModeWithoutRangedStock) {
 TEST_F(RobotSetupTest, KindsWithoutAKitAreRefusedWithALogLine) {
     Robot& r = g_Robots[1];
     r.state = ROBOT_STATE_ACTIVE;
-    for (short kind : {(short)ROBOT_KIND_JOKER, (short)-1, (short)13}) {
+    for (short kind : {(short)-1, (short)13}) {
         r.Setup(false, 1, kind, false);
         EXPECT_EQ(r.state, ROBOT_STATE_ABSENT) << kind;
         EXPECT_EQ(r.partMeshes[0].d3dxMesh, nullptr);
     }
     // The line names the kind refused.
-    EXPECT_NE(bench.Log().find("機体 " + std::to_string(ROBOT_KIND_JOKER) + " はまだ使用できません."), std::string::npos);
-    EXPECT_FALSE(IsKindAvailable(ROBOT_KIND_JOKER));
-    EXPECT_TRUE(IsKindAvailable(ROBOT_KIND_BACC));
+    EXPECT_NE(bench.Log().find("機体 13 はまだ使用できません."), std::string::npos);
+    EXPECT_NE(bench.Log().find("機体 -1 はまだ使用できません."), std::string::npos);
+    EXPECT_FALSE(IsKindAvailable(13));
+    for (short kind = 0; kind < ROBOT_KIND_COUNT; ++kind) EXPECT_TRUE(IsKindAvailable(kind)) << kind;
 }
 
 TEST_F(RobotSetupTest, ASecondSetupLeavesNothingOfTheKindBefore) {

@@ -16,6 +16,7 @@ const std::vector<const RobotModel*>& RobotModels() {
         &GygesModel(),
         &MaikaModel(),
         &ShiraModel(),
+        &JokerModel(),
     };
     return models;
 }

@@ -78,6 +78,7 @@ const RobotModel& MaikaModel();
 const RobotModel& ZephModel();
 const RobotModel& ShiraModel();
 const RobotModel& GygesModel();
+const RobotModel& JokerModel();
 
 // Every kind with a model, in RobotKind order.
 const std::vector<const RobotModel*>& RobotModels();

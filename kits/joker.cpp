@@ -1,0 +1,477 @@
+// joker: the giant, three times the others' scale and the only heavy kind. Eight lasers at once
+// from the body's front after a charge, a volley of the five daggers that float around it, a sword
+// in the left hand for three-strike chains, and a special that throws the sword and carries joker
+// along with it.
+#include "game/arena.h"
+#include "game/game_state.h"
+#include "game/sound_effects.h"
+#include "kits/joker_parts.h"
+#include "kits/joker_tables.h"
+#include "kits/kit_setup.h"
+#include "kits/kit_update.h"
+#include "platform/os/game_rand.h"
+#include "robot/net_interp.h"
+#include "robot/net_seam.h"
+#include "robot/replay_seam.h"
+#include "robot/robot.h"
+#include "robot/shot_table.h"
+
+namespace {
+
+void WriteTuning(Robot& r) {
+    r.height = 6.0f;
+    r.weightClass = 4;
+    r.canFly = 0;
+    r.maxArmour = 4500;
+    r.maxBoost = 510;
+    r.maxShield = 500;
+    r.shieldBubbleSize = 5.0f;
+    r.damageTakenFactor = 0.97f;
+    r.walkSpeed = 0.2f;
+    r.underwaterSpeedFactor = 0.8f;
+    r.airSpeed = 0.23f;
+    KitWriteDisplayName(r);
+    r.emblemOnShield = 0;
+    r.maxRiseSpeed = 0.23f;
+    r.riseAcceleration = 0.016f;
+    r.gravity = 0.012f;
+    r.dashSpeed = 0;
+    r.dashSpeedStep = 0.065f;
+    r.dashDuration = 24;
+
+    r.mainShotKind = SHOT_KIND_LASER;
+    r.mainRadius = 0.25f;
+    r.mainLength = 16;
+    r.mainSpeed = 1.1f;
+    r.mainRange = 60;
+    r.mainTurnRate = 0.4f;
+    r.mainAttackFrames = 25;
+    r.mainAimMode = 2;
+    r.mainStun = 5;
+    r.mainDamage = 180;
+    r.mainReaction = 1;
+    r.mainSparkClass = 2;
+    r.mainStockMax = 56;
+    r.leftHandedMain = 0;
+
+    // The dagger's size from its mesh at the thrown dagger's node scale.
+    r.subShotKind = SHOT_KIND_JOKER_DAGGER;
+    r.subRadius = r.subNodes[0].scale * r.subMeshes[0].boxMax.y;
+    r.subLength = r.subNodes[0].scale * r.subMeshes[0].boxMax.z * 0.7f;
+    r.subSpeed = 0.7f;
+    r.subRange = 50;
+    r.subTurnRate = 20;
+    r.subAttackFrames = 60;
+    r.subAimMode = 2;
+    r.subStun = 0;
+    r.subDamage = 210;
+    r.subReaction = 1;
+    r.subSparkClass = 3;
+    r.subStockMax = 25;
+    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
+    r.subSegmentHeight = 0;
+    r.subLiveCap = 5;  // a new volley of five first removes the older daggers
+
+    r.optionShotKind = SHOT_KIND_JOKER_SWORD;
+    r.optionStockMax = 4;
+    r.optionRadius = 0;
+    r.optionLength = 0;
+    r.optionSpeed = 0.6f;
+    r.optionRange = 35;
+    r.optionTurnRate = 0.5f;
+    r.optionStun = 5;
+    r.optionDamage = 180;  // also the special strike's
+    r.optionReaction = 3;
+    r.optionSparkClass = 10;
+    r.optionLiveCap = 0;
+    r.optionShotsHit = 0;
+
+    r.meleeSubButton = 0;
+    r.meleeSubContinues = 1;
+    // -1: entries joker never uses keep what they held.
+    static const short kDamage[13] = {180, 190, 200, 0, 0, -1, 170, 250, 250, 250, 0, 0, -1};
+    for (int i = 0; i < 13; ++i)
+        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
+    static const short kReaction[7] = {3, 4, 3, 2, 0, 0, -1};
+    for (int i = 0; i < 7; ++i)
+        if (kReaction[i] >= 0) r.meleeReaction[i] = kReaction[i];
+    r.knockdownFrames = 12;
+    r.hardKnockdownFrames = 12;
+    r.hasThrownBlades = 0;
+    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
+}
+
+const KitEffectColours kJokerEffects = {
+    .mainMuzzle = {240, 255, 0, 128, 0, 128},
+    .hasSubMuzzle = true,
+    .subMuzzle = {192, 255, 192, 255, 192, 255},
+    .mainFlash = {255, 0, 0},
+    .subFlash = {255, 255, 255},  // the ring of the sword throw
+    .burst = {240, 255, 0, 64, 0, 64},
+    .hasSecondBurst = true,
+    .secondSizeMin = 0.05f,
+    .secondSizeMax = 0.25f,
+};
+
+void CopyMotions(Robot& r) {
+    KitClearRotations(r);
+    KitCopyPoseGroups(r, kJokerPoseGroups, JOKER_POSE_GROUPS, JokerPoseRows());
+    KitCopyDurations(r, kJokerDurations);
+    KitCopyOffsets(r, kJokerParts);
+    const KitVec3* volley = JokerVolleyPositions();
+    for (short m : {8, 29})
+        for (int i = 0; i < KIT_MAX_PARTS; ++i) r.motionPositions[m][i] = D3DXVECTOR3(volley[i].x, volley[i].y, volley[i].z);
+    KitSetRootPositions(r, kJokerRootPositions, JOKER_ROOT_OVERRIDES);
+}
+
+// Two spheres along the sword's blade; the strikes switch on only these.
+void BuildSpheres(Robot& r) {
+    r.BuildBodySpheres(0.9f);
+    float l = r.partMeshes[JOKER_SWORD].boxMax.z * 1.4f * 0.25f;
+    Object3D* sword = &r.partNodes[r.partRole[PART_ROLE_BLADE]];
+    D3DXVECTOR3 end;
+    r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, l, 1, sword);
+    r.BuildWeaponSpheres(&end, 1, end.x, end.y, end.z - 30.0f, 0, 0, 1, l, 1, sword);
+}
+
+
+// A remote human's peer decides when its shots leave: the motion waits for its weapon state.
+bool WaitsForPeerShot(const Robot& r, const KitFrame& f) {
+    return f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1;
+}
+
+// The eight tilts of the lasers, 5-25 degrees: drawn from the game's sequence and recorded, or read
+// back from the replay. A remote human's came with its peer's weapon state.
+void DrawLaserTilts(Robot& r, const KitFrame& f) {
+    if (f.remote) return;
+    if (g_GameState.replayPlaying) {
+        TakeShotValues(r.slot, r.mainSpreadBytes);  // a mismatch keeps the last values
+        return;
+    }
+    for (uint8_t& v : r.mainSpreadBytes) v = (uint8_t)(5 + 20 * GameRand() / GAME_RAND_MAX);  // 25 only for the top draw
+    if (g_GameState.replayRecording) RecordShotValues(r.slot, r.mainSpreadBytes);
+}
+
+void FireLasers(Robot& r, KitFrame& f, short c) {
+    if (c != MOTION_CHANNEL_TORSO) return;
+    *f.mainFire = 1;
+    DrawLaserTilts(r, f);
+    if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 1);  // carries the tilts
+    r.effectBursts[0].finished = 1;  // the charge ends
+    KitStopChargeSound(r);
+    KitPlaySound(r, g_MainWeaponSounds[r.slot][0]);
+}
+
+// 6: the lasers leave once, then the pose holds for the kind's attack frames.
+void EndLaserHold(Robot& r, KitFrame& f, short c) {
+    if (WaitsForPeerShot(r, f)) {
+        KitHold(r, c);
+        return;
+    }
+    if (r.mainAttackCounter == 0) FireLasers(r, f, c);
+    if (c == MOTION_CHANNEL_TORSO) r.mainAttackCounter += 1;
+    if (r.mainAttackCounter < r.mainAttackFrames) {
+        KitHold(r, c);
+        return;
+    }
+    KitBackToStanding(r, f, c);
+    r.ClearActionFlags(true);
+}
+
+// 8 and 29: the daggers fly; the melee-mode throw only while the sub stock lasts.
+void EndDaggerRaise(Robot& r, KitFrame& f, short c, bool paidFromStock) {
+    if (WaitsForPeerShot(r, f)) {
+        KitHold(r, c);
+        return;
+    }
+    if (c == MOTION_CHANNEL_TORSO && (!paidFromStock || r.subStock > 0)) {
+        *f.subFire = 1;
+        if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_SUB, 0);
+        KitPlaySound(r, g_SubWeaponSounds[r.slot]);
+    }
+    KitStart(r, c, 9);
+}
+
+void EndDaggerHold(Robot& r, const KitFrame& f, short c) {
+    if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;
+    if (r.subAttackCounter < r.subAttackFrames) {
+        KitHold(r, c);
+        return;
+    }
+    KitBackToStanding(r, f, c);
+    r.ClearActionFlags(true);
+}
+
+// 21: the air attack strikes; the combo button stays as it was, since nothing chains from it.
+void EndAirWindUp(Robot& r, short c) {
+    KitStart(r, c, 22);
+    KitSpheres(r, 1, 0, 1);
+    if (c == MOTION_CHANNEL_RIGHT_ARM) {
+        KitPlaySound(r, g_SwordSounds[r.slot][0]);
+        KitNewMeleeShotId(r);
+    }
+}
+
+void EndAirStrike(Robot& r, const KitFrame& f, short c) {
+    KitSpheres(r, 0, 0, 1);
+    if (f.remote && r.meleeComboButton == -1) return;
+    if (KitWaitTen(r, c)) {
+        r.meleeActive = 0;
+        KitBackToStanding(r, f, c);
+    }
+}
+
+// 23, 25, 27: the second chain's single strikes.
+void StartSecondStrike(Robot& r, short c, short motion) {
+    KitStart(r, c, motion + 1);
+    KitSpheres(r, 1, 0, 1);
+    r.specialCounter = 0;
+    if (c == MOTION_CHANNEL_RIGHT_ARM) {
+        KitPlaySound(r, g_SwordSounds[r.slot][1]);
+        KitNewMeleeShotId(r);
+    }
+}
+
+// The spin after 28: fifty eighth-turns of the body, then a short hold.
+const short SPIN_TURNS = 50, SPIN_END = 60, STRIKE_END = 16;
+const float EIGHTH_TURN = 0.7853982f;
+
+void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+    short& counter = r.specialCounter;
+    if (counter == 0 && r.channelMotion[MOTION_CHANNEL_TORSO] != 28) KitFootstepOnGround(r, c);
+    if (motion == 28 && counter < SPIN_TURNS) {
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        r.SnapshotChannelPose(c);
+        if (c == MOTION_CHANNEL_TORSO) r.bodyNode.RotateY(EIGHTH_TURN);
+        return;  // the frame runs on, so the end comes again next frame
+    }
+    const short end = motion == 28 ? SPIN_END : STRIKE_END;
+    if (counter < end) {
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+        KitHold(r, c);
+        KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
+        return;
+    }
+    r.meleeActive = 0;
+    r.attackLock = 0;
+    KitBackToStanding(r, f, c);
+    KitSpheres(r, 0, 0, 1);
+}
+
+// 41: the sword is thrown once; the pose then holds until the warp that rides it gives the robot back.
+void EndSwordThrow(Robot& r, KitFrame& f, short c) {
+    if (r.optionAttackCounter != 0 || WaitsForPeerShot(r, f)) {
+        KitHold(r, c);
+        return;
+    }
+    if (c == MOTION_CHANNEL_TORSO) {
+        *f.optionFire = 1;
+        KitPlaySound(r, g_SwordSounds[r.slot][0]);
+        if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
+    }
+    r.optionAttackCounter = 1;
+    KitHold(r, c);
+}
+
+void JokerMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
+    switch (motion) {
+    case 1:
+    case 2:
+        KitEndWalk(r, c, motion);
+        break;
+    case 5:
+        KitStart(r, c, 6);
+        if (c == MOTION_CHANNEL_TORSO) r.mainAttackCounter = 0;
+        break;
+    case 6:
+        EndLaserHold(r, f, c);
+        break;
+    case 7:
+        KitEndLanding(r, f, c);
+        break;
+    case 8:
+        EndDaggerRaise(r, f, c, false);
+        break;
+    case 29:
+        EndDaggerRaise(r, f, c, true);
+        break;
+    case 9:
+        EndDaggerHold(r, f, c);
+        break;
+    case 10:
+        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
+        break;
+    case 11:
+    case 13:
+    case 15:
+        KitEndWindUp(r, c, motion + 1, 0, 1);
+        break;
+    case 12:
+        KitEndStrike(r, f, c, motion, 23, 1);
+        break;
+    case 14:
+        KitEndStrike(r, f, c, motion, 25, 1);
+        break;
+    case 16:
+        KitEndStrike(r, f, c, motion, 27, 1);
+        break;
+    case 21:
+        EndAirWindUp(r, c);
+        break;
+    case 22:
+        EndAirStrike(r, f, c);
+        break;
+    case 23:
+    case 25:
+    case 27:
+        StartSecondStrike(r, c, motion);
+        break;
+    case 24:
+    case 26:
+    case 28:
+        EndSecondStrike(r, f, c, motion);
+        break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+        KitEndReaction(r, f, c, motion);
+        break;
+    case 40:
+        KitSpheres(r, 1, 0, 1);
+        KitNewMeleeShotId(r);  // one shot counted for every channel that ends the wind-up
+        KitStart(r, c, 41);
+        break;
+    case 41:
+        EndSwordThrow(r, f, c);
+        break;
+    default:
+        break;  // 17-20 and 30-34: joker never starts them
+    }
+}
+
+void StartExtras(Robot& r, KitFrame&, short c, short action) {
+    const bool torso = c == MOTION_CHANNEL_TORSO;
+    switch (action) {
+    case ROBOT_ACTION_MAIN_WEAPON:
+        if (!torso) break;
+        r.effectBursts[0].Start(g_GameState.sparkCount * 6, &r.burstParams[0], 1);
+        KitPlaySound(r, g_ChargeSounds[r.slot]);
+        break;
+    case ROBOT_ACTION_SUB_WEAPON:
+        if (torso) r.subAttackCounter = 0;
+        break;
+    case ROBOT_ACTION_MELEE_2:
+        if (torso) r.subAttackCounter = 0;
+        break;
+    case ROBOT_ACTION_SPECIAL:
+        if (!torso) break;
+        r.CapturePoseSnapshot();  // the after-image of the throw
+        r.optionAttackCounter = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void Robot::SetupJoker() {
+    const KitPartTable& t = kJokerParts;
+    KitLoadModel(*this, t);
+    KitBuildPartTree(*this, t);
+    CopyMotions(*this);
+    ScaleMotions(t.partScale);
+    BuildSpheres(*this);
+    WriteTuning(*this);
+    KitWriteEffectColours(*this, kJokerEffects);
+    KitApplyMeleeOnly(*this, {true, -1, 0, 0});
+}
+
+void Robot::UpdateJoker(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
+    KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
+    SyncWalkChannels();
+    static const KitRules kRules = {29, true};
+    KitRunChannels(*this, actions, f, kRules, JokerMotionEnd, StartExtras);
+}
+
+namespace {
+
+// The warp's own shots step: the robot answers no input meanwhile, but what it fired keeps flying.
+void RunWarpShots(Robot& r) {
+    r.UpdateMainShots();
+    r.UpdateSubShots();
+    r.UpdateOptionShots();
+    if (r.hasThrownBlades) r.UpdateBlades();
+}
+
+void PlaceRobot(Robot& r, const D3DXVECTOR3& p) {
+    r.headingNode.SetLocalPosition(p.x, p.y, p.z);
+    r.bodyNode.SetLocalPosition(p.x, p.y, p.z);
+}
+
+const short WARP_SETUP_STEP = 2, WARP_END_STEP = 10;
+
+}  // namespace
+
+void Robot::UpdateJokerWarp(bool remote) {
+    ShotTable& t = optionShots;
+    // Option shots 1 and 2 are never joker's: their positions keep the warp's start and end.
+    D3DXVECTOR3& start = t.position[1];
+    D3DXVECTOR3& end = t.position[2];
+    const short swordPart = partRole[PART_ROLE_BLADE];
+    if (t.live[0]) {
+        // The sword in the hand spins with the one in flight, and the running blend keeps it.
+        partNodes[swordPart].RotateXAboutParent(0.7853982f);
+        partNodes[swordPart].GetQuaternion(&blendTargetRotations[swordPart]);
+        UpdateBoosterFlame();
+        if (!remote) RunWarpShots(*this);
+        return;
+    }
+    optionAttackCounter += 1;
+    const short n = optionAttackCounter;
+    if (n >= WARP_END_STEP) {
+        specialState = 0;
+        for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
+            if (remote) {
+                g_NetInterp[slot].pendingAction[c] = ROBOT_ACTION_IDLE;
+                continue;
+            }
+            channelAction[c] = ROBOT_ACTION_IDLE;
+            StartChannelMotion(c, 0, 0);
+            SnapshotChannelPose(c);
+        }
+        for (int i = 0; i < partCount; ++i) partNodes[i].SetAlpha(0.28f);
+        ClearActionFlags(true);
+        if (remote) return;
+        PlaceRobot(*this, end);
+        RunWarpShots(*this);
+        return;
+    }
+    // A counter the throw did not set starts the warp here too, so start and end are always set.
+    if (n <= WARP_SETUP_STEP) {
+        KitSpheres(*this, 0, 0, 1);
+        cameraTransitionRequest = 1;
+        headingNode.GetLocalPosition(&start);
+        end = t.position[0];  // where the sword was last, or where it was launched when blocked
+        if (start != end) {
+            D3DXVECTOR3 back = start - end, dir;
+            const float dist = D3DXVec3Length(&back);
+            D3DXVec3Normalize(&dir, &back);
+            float hit[3];
+            bool between = false;
+            if (g_Arena.RayHit(end.x, end.y, end.z, dir.x, dir.y, dir.z, hit, dist, nullptr)) {
+                D3DXVECTOR3 h(hit[0], hit[1], hit[2]), seen = h - end;
+                between = D3DXVec3Length(&seen) < dist;
+                if (between) end = h;
+            }
+            if (!between) end = start;
+        }
+    }
+    const float w = 0.1f * (float)n;
+    const D3DXVECTOR3 p = start * (1 - w) + end * w;
+    if (remote) return;
+    PlaceRobot(*this, p);
+    RunWarpShots(*this);
+}
