@@ -240,10 +240,10 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_R] = {-10, 0, 50};
         p.parts[ARM_L] = {-10, 0, -50};
         break;
-    case 38:  // lying
+    case 38:  // lying on its back, the legs stretched out along the ground
         p.parts[LUMBAR] = {-85, 0, 0};
-        Leg(p, LEG_R, -85);
-        Leg(p, LEG_L, -80);
+        Leg(p, LEG_R, -4);
+        Leg(p, LEG_L, 4);
         p.parts[ARM_R] = {0, 0, 60};
         p.parts[ARM_L] = {0, 0, -60};
         p.parts[HAND_L] = {0, 0, 0};

@@ -100,6 +100,14 @@ protected:
         ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
         r.airState = 0;
         Stand(r);
+        // What earlier tests may have left in the record and a setup keeps.
+        r.lockTarget = -1;
+        r.meleeComboButton = -1;
+        r.specialCounter = r.mainAttackCounter = r.subAttackCounter = r.optionAttackCounter = 0;
+        r.specialState = 0;
+        r.subFiring = 0;
+        r.meleeActive = r.attackLock = 0;
+        for (ShotTable* t : {&r.mainShots, &r.subShots, &r.optionShots}) *t = ShotTable{};
         ASSERT_EQ(r.partCount, 17);
     }
     void TearDown() override {
@@ -227,13 +235,14 @@ TEST_F(JokerUpdateTest, PlaybackReadsTheTiltsBackAndAMismatchKeepsTheOldOnes) {
 }
 
 TEST_F(JokerUpdateTest, TheDaggerVolleyFliesAtTheEndOfItsRaiseAndHoldsSixtyFrames) {
+    g_Robots[0].subFiring = 0;
     Trace t = Run(kSub, 100);
     EXPECT_EQ(Flags(t, &FrameTrace::subFire), Frames{21});
     EXPECT_EQ(Sounds(t, RobotBench::SUB), Frames{21});
     EXPECT_EQ(FirstFrameOf(t, 0, 9), 21);
     // Motion 9 (8 frames) ends at its 9th frame, counting 1; the count reaches 60 59 frames on.
     EXPECT_EQ(FirstFrameOf(t, 0, 0), 21 + 9 + 59);
-    EXPECT_EQ(g_Robots[0].subFiring, 0);
+    EXPECT_EQ(g_Robots[0].subFiring, 0) << "joker's volley leaves it alone";
 }
 
 TEST_F(JokerUpdateTest, TheMeleeModeThrowIsPaidFromTheSubStock) {

@@ -31,6 +31,14 @@ protected:
         for (ShotTable* t : {&r.mainShots, &r.subShots, &r.optionShots}) *t = ShotTable{};
         r.lockTarget = -1;
         r.airState = 0;
+        // What earlier tests may have left in the record and a setup keeps.
+        r.lockTarget = -1;
+        r.meleeComboButton = -1;
+        r.specialCounter = r.mainAttackCounter = r.subAttackCounter = r.optionAttackCounter = 0;
+        r.specialState = 0;
+        r.subFiring = 0;
+        r.meleeActive = r.attackLock = 0;
+        for (ShotTable* t : {&r.mainShots, &r.subShots, &r.optionShots}) *t = ShotTable{};
         for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {
             r.channelAction[c] = ROBOT_ACTION_IDLE;
             r.StartChannelMotion(c, 0, 0);
