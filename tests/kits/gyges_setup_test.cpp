@@ -89,7 +89,9 @@ TEST_F(GygesSetupTest, TheRecordIsATreeWithItsChannelsSpheresAndFeetOnTheGround)
         int steps = 0;
         while (n && n != &r.bodyNode && steps <= ROBOT_MAX_PARTS) n = n->parent, ++steps;
         EXPECT_EQ(n, &r.bodyNode) << "part " << i;
-        if (i > 0) EXPECT_EQ(r.partNodes[i].parent, &r.partNodes[kGygesParts.parents[i]]) << i;
+        if (i > 0) {
+            EXPECT_EQ(r.partNodes[i].parent, &r.partNodes[kGygesParts.parents[i]]) << i;
+        }
     }
     const short first[4] = {0, 6, 10, 14}, count[4] = {6, 4, 4, 4};
     int owners[ROBOT_MAX_PARTS] = {};
@@ -139,7 +141,9 @@ TEST_F(GygesSetupTest, TheRecordIsATreeWithItsChannelsSpheresAndFeetOnTheGround)
             EXPECT_LT(D3DXVec3Length(&d), 3.6f) << "part " << i;  // the hammers reach far on their chains
         }
         const float lowest = LowestPartY(r) - feet.y;
-        if (m == 0) EXPECT_NEAR(lowest, 0.0f, 0.05f) << "the stand's feet on the ground";
+        if (m == 0) {
+            EXPECT_NEAR(lowest, 0.0f, 0.05f) << "the stand's feet on the ground";
+        }
         if (m != 37 && m != 38) {
             EXPECT_GT(lowest, -0.2f) << "into the ground";
             EXPECT_LT(lowest, 0.3f) << "off the ground";

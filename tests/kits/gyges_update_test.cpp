@@ -210,7 +210,9 @@ TEST_F(GygesUpdateTest, TheHeldDirectionPicksTheHammersAndTheIdleArmStands) {
         EXPECT_EQ(r.mainShots.nextShot, k.next);
         EXPECT_EQ(RowsAre(r, 5, Pose(0), 6, 4), k.rightStands);
         EXPECT_EQ(RowsAre(r, 5, Pose(0), 10, 4), k.leftStands);
-        if (!k.rightStands) EXPECT_TRUE(RowsAre(r, 5, Pose(5), 6, 4));
+        if (!k.rightStands) {
+            EXPECT_TRUE(RowsAre(r, 5, Pose(5), 6, 4));
+        }
         EXPECT_TRUE(RowsAre(r, 5, Pose(5), 0, 6));  // the torso throws in every case
     }
 }
@@ -403,7 +405,9 @@ TEST_F(GygesUpdateTest, TheFirstChainRunsRightThenLeftAndBranchesOnlyInMeleeMode
         // The right strike switches the right pair on, the left strike the left pair.
         const int right = FirstFrameOf(t, 0, 12), left = FirstFrameOf(t, 0, 14);
         EXPECT_TRUE(t[right].spheres[0] && t[right].spheres[1] && !t[right].spheres[2]);
-        if (left >= 0) EXPECT_TRUE(t[left].spheres[2] && t[left].spheres[3] && !t[left].spheres[0]);
+        if (left >= 0) {
+            EXPECT_TRUE(t[left].spheres[2] && t[left].spheres[3] && !t[left].spheres[0]);
+        }
         EXPECT_EQ(LiveExplosions(), k.runs.size() == 13 ? 6 : 0) << "six pounding blasts";
         EXPECT_EQ(r.meleeActive, 0);
     }
@@ -421,7 +425,9 @@ TEST_F(GygesUpdateTest, TheSpinTurnsSixHalfTurnsWithEveryHammerSphereOn) {
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i].motion[0] != 28) continue;
         starts += t[i].frame0 == 0;
-        if (t[i].counter < 6) EXPECT_TRUE(t[i].spheres[0] && t[i].spheres[1] && t[i].spheres[2] && t[i].spheres[3]) << i;
+        if (t[i].counter < 6) {
+            EXPECT_TRUE(t[i].spheres[0] && t[i].spheres[1] && t[i].spheres[2] && t[i].spheres[3]) << i;
+        }
     }
     EXPECT_EQ(starts, 7) << "motion 28 seven times";
     EXPECT_EQ(FramesWhere(t, Sound(RobotBench::SWORD1)).size(), 1u) << "one strike under one shot id";

@@ -142,7 +142,9 @@ TEST_F(JokerSetupTest, WritesItsTuning) {
     EXPECT_EQ(r.meleeSubContinues, 1);
     const short damage[] = {180, 190, 200, 0, 0, -1, 170, 250, 250, 250, 0, 0};
     for (int i = 0; i < 12; ++i)
-        if (damage[i] >= 0) EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
+        if (damage[i] >= 0) {
+            EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
+        }
     const short reaction[6] = {3, 4, 3, 2, 0, 0};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(r.meleeReaction[i], reaction[i]) << i;
     EXPECT_EQ(r.knockdownFrames, 12);

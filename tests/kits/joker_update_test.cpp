@@ -3,6 +3,8 @@
 // chains and their waits, the spin, the sword throw, and what it sends in a network battle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -75,8 +77,9 @@ struct FakeReplay : ReplayService {
 };
 
 std::vector<uint8_t> ShotValuesRecord(const uint8_t v[8]) {
-    std::vector<uint8_t> r = {REPLAY_KIND_SHOT_VALUES, 0, 0, 0};
-    r.insert(r.end(), v, v + 8);
+    std::vector<uint8_t> r(12, 0);
+    r[0] = REPLAY_KIND_SHOT_VALUES;
+    std::copy(v, v + 8, r.begin() + 4);
     return r;
 }
 
