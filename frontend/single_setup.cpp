@@ -9,7 +9,6 @@
 #include "engine/render_states.h"
 #include "engine/texture.h"
 #include "frontend/loading_screen.h"
-#include "frontend/single_kinds.h"
 #include "frontend/single_menu.h"
 #include "frontend/single_state.h"
 #include "frontend/title_scene.h"
@@ -76,7 +75,7 @@ void ChangeCell(short step) {
             g_GameState.battleRule = Wrap((short)(g_GameState.battleRule + step), BATTLE_RULE_COUNT);
     } else if (c == SETUP_COLUMN_RED_KINDS || c == SETUP_COLUMN_BLUE_KINDS) {
         short slot = (short)((c == SETUP_COLUMN_RED_KINDS ? 0 : 3) + r);
-        if (Used(slot)) StepSlotKindBuilt(slot, step);
+        if (Used(slot)) CycleSlotKind(slot, step);
     } else {
         short slot = (short)((c == SETUP_COLUMN_RED_FIELDS ? 0 : 3) + r / 3);
         PlayerSlot& s = g_PlayerSlots[slot];
@@ -265,7 +264,7 @@ void SettleSetupSlots() {
         if (leader < 0 && first >= 0) g_PlayerSlots[first].leader = 1;
     }
     for (short slot = 0; slot < PLAYER_SLOT_COUNT; ++slot)
-        if (Used(slot)) StepSlotKindBuilt(slot, 0);
+        if (Used(slot)) CycleSlotKind(slot, 0);
 }
 
 void ResolveBattleChoices() {
@@ -275,7 +274,13 @@ void ResolveBattleChoices() {
     // The test arena (16) is never drawn.
     if (g_GameState.arenaIndex == ARENA_CHOICE_RANDOM) g_GameState.arenaIndex = (short)(GameRand() % 16);
     for (PlayerSlot& s : g_PlayerSlots)
-        if (s.kind == ROBOT_KIND_RANDOM) s.kind = DrawRandomBuiltKind();
+        if (s.kind == ROBOT_KIND_RANDOM) {
+            // The random choice draws among the first ten kinds, as the rules' ranges do.
+            short kind;
+            do kind = (short)(GameRand() % ROBOT_KIND_RANDOM);  // one of the 13 kinds
+            while (kind >= 10);
+            s.kind = kind;
+        }
 }
 
 void SingleSetupScene() {

@@ -10,7 +10,6 @@
 #include "engine/render_states.h"
 #include "frontend/options_scene.h"
 #include "frontend/replay_scene.h"
-#include "frontend/single_kinds.h"
 #include "frontend/single_menu.h"
 #include "frontend/single_setup.h"
 #include "frontend/single_state.h"
@@ -190,11 +189,7 @@ void WriteDefaultSlotTable() {
         {SLOT_HUMAN, 0, 0, 0, 1},    {SLOT_COMPUTER, 0, 1, 1, 0}, {SLOT_EMPTY, 0, 2, 2, 0},
         {SLOT_COMPUTER, 1, 0, 0, 1}, {SLOT_COMPUTER, 1, 1, 1, 0}, {SLOT_EMPTY, 1, 2, 2, 0},
     };
-    for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) {
-        g_PlayerSlots[i] = table[i];
-        // Kinds still without their kit are replaced by ones the battle can set up.
-        g_PlayerSlots[i].kind = g_PlayerSlots[i].kindChoice = BuiltKindFor(table[i].kind, g_GameState.battleRule);
-    }
+    for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) g_PlayerSlots[i] = table[i];
 }
 
 void TitleScene() {

@@ -99,14 +99,9 @@ void StepSlotKind(short& kind, short step) {
 
 }  // namespace
 
-void CycleSlotKind(short slot, short step, bool (*available)(short kind)) {
+void CycleSlotKind(short slot, short step) {
     if (slot < 0 || slot >= PLAYER_SLOT_COUNT) return;
-    short& kind = g_PlayerSlots[slot].kind;
-    StepSlotKind(kind, step);
-    if (!available || g_GameState.battleRule == 3) return;
-    // Kinds without their kit are passed over in the direction of the step (forward for 0).
-    for (int tries = 0; tries <= ROBOT_KIND_RANDOM && kind != ROBOT_KIND_RANDOM && !available(kind); ++tries)
-        StepSlotKind(kind, step == 0 ? 1 : step);
+    StepSlotKind(g_PlayerSlots[slot].kind, step);
 }
 
 

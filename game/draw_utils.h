@@ -16,8 +16,7 @@ int AnyActionKeyPressed();
 void RightJustify(char* text, short width);
 void CenterInField(char* text, short width);
 // Steps PlayerSlot::kind of the slot by the battle rule; step 0 only makes the kind valid for the rule.
-// With available given, kinds it refuses are stepped over (the random choice always stays).
-void CycleSlotKind(short slot, short step, bool (*available)(short kind) = nullptr);
+void CycleSlotKind(short slot, short step);
 
 // The texture at the nine positions around (x, y), two pixels apart: the dark outline under a title.
 void DrawOutlinedText(Texture* t, short x, short y);

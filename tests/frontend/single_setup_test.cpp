@@ -2,7 +2,6 @@
 
 #include "engine/app.h"
 #include "engine/input.h"
-#include "frontend/single_kinds.h"
 #include "frontend/single_setup.h"
 #include "frontend/single_state.h"
 #include "frontend/title_scene.h"
@@ -201,12 +200,11 @@ TEST_F(SetupTest, TheRuleClampsKindsToOnesTheBattleCanSetUp) {
         EXPECT_LT(Slot(i).kind, 10) << i;
         EXPECT_TRUE(IsKindAvailable(Slot(i).kind)) << i;
     }
-    EXPECT_EQ(Slot(1).kind, BuiltKindFor(0, 2));
+    EXPECT_EQ(Slot(1).kind, 0) << "the random choice is clamped into the first ten";
     EXPECT_EQ(Slot(2).kind, 11);
     Increase();  // every robot the same kind
     ASSERT_EQ(g_GameState.battleRule, 3);
-    for (int i : {0, 1, 3, 4}) EXPECT_EQ(Slot(i).kind, BuiltKindFor(11, 3)) << i;
-    EXPECT_TRUE(IsKindAvailable(BuiltKindFor(11, 3)));
+    for (int i : {0, 1, 3, 4}) EXPECT_EQ(Slot(i).kind, ROBOT_KIND_SHIRA) << i;
     Increase();
     EXPECT_EQ(g_GameState.battleRule, 0);
     Decrease();

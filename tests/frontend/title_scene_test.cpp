@@ -4,7 +4,6 @@
 
 #include "engine/app.h"
 #include "engine/input.h"
-#include "frontend/single_kinds.h"
 #include "frontend/single_setup.h"
 #include "frontend/single_state.h"
 #include "frontend/title_scene.h"
@@ -142,7 +141,7 @@ TEST_F(TitleTest, SinglePlayWritesTheDefaultSlotsAndOpensTheSetup) {
         SCOPED_TRACE(i);
         EXPECT_EQ(g_PlayerSlots[i].state, states[i]);
         EXPECT_EQ(g_PlayerSlots[i].team, teams[i]);
-        EXPECT_EQ(g_PlayerSlots[i].kind, BuiltKindFor(kinds[i], 0));
+        EXPECT_EQ(g_PlayerSlots[i].kind, kinds[i]);
         EXPECT_EQ(g_PlayerSlots[i].kindChoice, g_PlayerSlots[i].kind);
         EXPECT_TRUE(IsKindAvailable(g_PlayerSlots[i].kind));
         EXPECT_EQ(g_PlayerSlots[i].leader, leaders[i]);

@@ -86,26 +86,6 @@ TEST(CycleSlotKind, StepsByTheRule) {
     EXPECT_EQ(g_PlayerSlots[0].kind, 4);
 }
 
-TEST(CycleSlotKind, PassesOverKindsTheFilterRefuses) {
-    struct {
-        short rule, kind, step, expected;
-    } cases[] = {
-        {0, 0, 1, 6},  {0, 6, 1, 13}, {0, 13, 1, 6}, {0, 13, -1, 6}, {0, 0, -1, 13}, {0, 7, 0, 13},
-        {2, 9, 1, 6},  {2, 12, 0, 6}, {2, 6, -1, 6}, {3, 0, 1, 11},
-    };
-    GameState saved = g_GameState;
-    short kept = g_PlayerSlots[2].kind;
-    auto onlyBacc = [](short kind) { return kind == 6; };
-    for (auto& c : cases) {
-        g_GameState.battleRule = c.rule;
-        g_PlayerSlots[2].kind = c.kind;
-        CycleSlotKind(2, c.step, onlyBacc);
-        EXPECT_EQ(g_PlayerSlots[2].kind, c.expected) << "rule " << c.rule << " kind " << c.kind << " step " << c.step;
-    }
-    g_PlayerSlots[2].kind = kept;
-    g_GameState = saved;
-}
-
 TEST(AnyActionKeyPressed, DecideKeys) {
     const uint8_t keys[12] = {200, 208, 203, 205, 48, 47, 45, 46, 49, 44, 33, 32};
     const uint8_t items[12] = {0, 1, 2, 3, 9, 8, 11, 6, 7, 10, 13, 12};
