@@ -191,6 +191,14 @@ void PreviewFrame() {
     SetDirectionalLight(light, D3DCOLORVALUE{0.1f, 0.1f, 0.1f, 0});
 
     uint8_t mainFire = 0, subFire = 0, optionFire = 0;
+    // joker's sword throw rides the warp; the preview keeps joker where it stands.
+    if (r.kind == ROBOT_KIND_JOKER && r.channelAction[MOTION_CHANNEL_TORSO] == 14 && r.specialState) {
+        if (r.optionAttackCounter == 0) r.optionAttackCounter = 1;
+        D3DXVECTOR3 at;
+        r.bodyNode.GetLocalPosition(&at);
+        r.UpdateJokerWarp(false);
+        r.bodyNode.SetLocalPosition(at.x, at.y, at.z);
+    }
     RunKindUpdate(r, g_ColourPreviewActions, &mainFire, &subFire, &optionFire,
                   FormUpdateExtra(r.kind, 0, true, D3DXVECTOR3(0, 0, 0)));
     r.Animate(g_ColourPreviewActions, true);
