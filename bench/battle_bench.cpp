@@ -52,17 +52,17 @@ void Report(benchmark::State& state, const char* name, std::vector<double> times
 // llvmpipe has finished it).
 void MeasureBattle(benchmark::State& state, short arena, int robots, bool draw) {
     const std::vector<short> kinds = AvailableKinds();
-    BattleSpec spec;
-    spec.seed = 2024;
-    spec.arena = arena;
-    spec.level = 3;
-    spec.effectLevel = 2;
-    spec.rule = 0;
-    for (int i = 0; i < robots; ++i) spec.kinds.push_back(kinds[i % kinds.size()]);
+    BattlePlan plan;
+    plan.seed = 2024;
+    plan.arena = arena;
+    plan.level = 3;
+    plan.effectLevel = 2;
+    plan.rule = 0;
+    for (int i = 0; i < robots; ++i) plan.kinds.push_back(kinds[i % kinds.size()]);
     std::vector<double> game, drawing;
     std::vector<D3DCOLOR> pixels;
     for (auto _ : state) {
-        if (!Runner()->BeginBattle(spec)) {
+        if (!Runner()->BeginBattle(plan)) {
             state.SkipWithError("the battle did not start");
             return;
         }

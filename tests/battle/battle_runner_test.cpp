@@ -48,13 +48,13 @@ class EveryKind : public BattleStage, public ::testing::WithParamInterface<short
 // The leader rule ends a battle at the first loss.
 TEST_P(ShortBattles, EndsWithAWinnerAndTheRobotsInTheArena) {
     const ShortBattle& b = GetParam();
-    BattleSpec spec;
-    spec.seed = b.seed;
-    spec.arena = b.arena;
-    spec.rule = 1;
-    spec.kinds = {b.kinds[0], b.kinds[1]};
+    BattlePlan plan;
+    plan.seed = b.seed;
+    plan.arena = b.arena;
+    plan.rule = 1;
+    plan.kinds = {b.kinds[0], b.kinds[1]};
     std::string fault;
-    const BattleOutcome o = runner->Run(spec, [&](int frame) {
+    const BattleOutcome o = runner->Run(plan, [&](int frame) {
         if (fault.empty()) fault = RobotsInBounds(frame);
     });
     EXPECT_EQ(fault, "");
@@ -75,16 +75,16 @@ INSTANTIATE_TEST_SUITE_P(Arenas, ShortBattles,
 // Every kind in the kind table fights a computer bacc to the end, or for five minutes of battle
 // (RUNNER_DEFAULT_FRAME_CAP); a kind entered later joins by itself.
 TEST_P(EveryKind, FightsAComputerBaccToTheEnd) {
-    BattleSpec spec;
-    spec.seed = 21u + (unsigned)GetParam();
-    spec.rule = 1;
-    spec.kinds = {GetParam(), ROBOT_KIND_BACC};
+    BattlePlan plan;
+    plan.seed = 21u + (unsigned)GetParam();
+    plan.rule = 1;
+    plan.kinds = {GetParam(), ROBOT_KIND_BACC};
     std::string fault;
-    const BattleOutcome o = runner->Run(spec, [&](int frame) {
+    const BattleOutcome o = runner->Run(plan, [&](int frame) {
         if (fault.empty()) fault = RobotsInBounds(frame);
     });
     EXPECT_EQ(fault, "");
-    EXPECT_TRUE(o.ended || o.frames == spec.frameCap) << DescribeOutcome(o);
+    EXPECT_TRUE(o.ended || o.frames == plan.frameCap) << DescribeOutcome(o);
     if (o.ended) {
         EXPECT_TRUE(o.reachedResult);
     }
@@ -97,21 +97,21 @@ INSTANTIATE_TEST_SUITE_P(KindTable, EveryKind, ::testing::ValuesIn(AvailableKind
                          [](const ::testing::TestParamInfo<short>& info) { return std::string(kKindNames[info.param]); });
 
 TEST_F(BattleStage, OneSeedGivesOneBattleFrameByFrame) {
-    BattleSpec spec;
-    spec.seed = 1234;
-    spec.arena = 1;
-    spec.rule = 0;
-    spec.frameCap = 600;
-    spec.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_CERBE, ROBOT_KIND_PHILO, ROBOT_KIND_ICARUS};
+    BattlePlan plan;
+    plan.seed = 1234;
+    plan.arena = 1;
+    plan.rule = 0;
+    plan.frameCap = 600;
+    plan.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_CERBE, ROBOT_KIND_PHILO, ROBOT_KIND_ICARUS};
     std::vector<uint64_t> first, second, other;
-    const BattleOutcome a = runner->Run(spec, [&](int) { first.push_back(HashBattleState()); });
-    const BattleOutcome b = runner->Run(spec, [&](int) { second.push_back(HashBattleState()); });
+    const BattleOutcome a = runner->Run(plan, [&](int) { first.push_back(HashBattleState()); });
+    const BattleOutcome b = runner->Run(plan, [&](int) { second.push_back(HashBattleState()); });
     ASSERT_EQ(first.size(), 600u);
     ASSERT_EQ(second.size(), first.size());
     for (size_t f = 0; f < first.size(); ++f) ASSERT_EQ(first[f], second[f]) << "frame " << f + 1;
     EXPECT_EQ(a.hash, b.hash);
     // Another seed is another battle: the hash sees the game.
-    spec.seed = 4321;
-    runner->Run(spec, [&](int) { other.push_back(HashBattleState()); });
+    plan.seed = 4321;
+    runner->Run(plan, [&](int) { other.push_back(HashBattleState()); });
     EXPECT_NE(other.back(), first.back());
 }

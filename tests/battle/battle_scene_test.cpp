@@ -49,13 +49,13 @@ float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
 }  // namespace
 
 TEST_F(BattleStage, TwoComputerBaccsFightToTheEndByPotentialAndTheResultFollows) {
-    BattleSpec spec;
-    spec.seed = 7;
-    spec.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_BACC};
-    spec.rule = 0;
+    BattlePlan plan;
+    plan.seed = 7;
+    plan.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_BACC};
+    plan.rule = 0;
     short lowest[2] = {2, 2};
     bool decidedEarly = false;
-    const BattleOutcome o = runner->Run(spec, [&](int) {
+    const BattleOutcome o = runner->Run(plan, [&](int) {
         for (int t = 0; t < 2; ++t) lowest[t] = std::min(lowest[t], g_TeamPotential[t]);
         // The frame in which a team's potential fell below 0 is the battle's last.
         if (g_App.scene == BattleScene && BattleDecided()) decidedEarly = true;
@@ -63,7 +63,7 @@ TEST_F(BattleStage, TwoComputerBaccsFightToTheEndByPotentialAndTheResultFollows)
     ASSERT_TRUE(o.ended) << DescribeOutcome(o);
     EXPECT_TRUE(o.reachedResult);
     EXPECT_FALSE(decidedEarly);
-    EXPECT_LT(o.frames, spec.frameCap);
+    EXPECT_LT(o.frames, plan.frameCap);
     ASSERT_TRUE(o.winner == WINNER_RED || o.winner == WINNER_BLUE) << DescribeOutcome(o);
     const short loser = o.winner == WINNER_RED ? 1 : 0;
     EXPECT_LT(lowest[loser], 0);

@@ -12,11 +12,11 @@ namespace {
 bool FinitePoint(const D3DXVECTOR3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 TEST_F(BattleStage, AComputerKaedeFightsAComputerBaccToTheEnd) {
-    BattleSpec spec;
-    spec.seed = 3;
-    spec.kinds = {ROBOT_KIND_KAEDE, ROBOT_KIND_BACC};
+    BattlePlan plan;
+    plan.seed = 3;
+    plan.kinds = {ROBOT_KIND_KAEDE, ROBOT_KIND_BACC};
     int notFinite = 0, burst = 0, thrown = 0, chains = 0, vanish = 0;
-    const BattleOutcome o = runner->Run(spec, [&](int) {
+    const BattleOutcome o = runner->Run(plan, [&](int) {
         for (Robot& r : g_Robots) {
             if (r.state == ROBOT_STATE_ABSENT) continue;
             D3DXVECTOR3 p;
@@ -35,7 +35,7 @@ TEST_F(BattleStage, AComputerKaedeFightsAComputerBaccToTheEnd) {
         vanish += m == 40;
     });
     ASSERT_TRUE(o.ended) << DescribeOutcome(o);
-    EXPECT_LT(o.frames, spec.frameCap);
+    EXPECT_LT(o.frames, plan.frameCap);
     EXPECT_EQ(notFinite, 0);
     EXPECT_GT(burst + thrown, 0) << "kaede fired";
     EXPECT_GT(chains, 0) << "kaede struck";
@@ -44,12 +44,12 @@ TEST_F(BattleStage, AComputerKaedeFightsAComputerBaccToTheEnd) {
 }
 
 TEST_F(BattleStage, UnderTheMeleeOnlyRuleAComputerKaedeFightsWithItsSwordsAndItsVanishOnly) {
-    BattleSpec spec;
-    spec.seed = 5;
-    spec.rule = 2;
-    spec.kinds = {ROBOT_KIND_KAEDE, ROBOT_KIND_BACC};
+    BattlePlan plan;
+    plan.seed = 5;
+    plan.rule = 2;
+    plan.kinds = {ROBOT_KIND_KAEDE, ROBOT_KIND_BACC};
     int notFinite = 0, fired = 0, chains = 0;
-    const BattleOutcome o = runner->Run(spec, [&](int) {
+    const BattleOutcome o = runner->Run(plan, [&](int) {
         const Robot& k = g_Robots[0];
         if (k.state == ROBOT_STATE_ABSENT) return;
         for (int i = 0; i < SHOTS_PER_SLOT; ++i) fired += k.mainShots.live[i] + k.subShots.live[i];

@@ -16,12 +16,12 @@ bool Finite(const D3DXVECTOR3& p) { return std::isfinite(p.x) && std::isfinite(p
 TEST_F(BattleStage, AComputerMaikaFightsAComputerBaccToTheEnd) {
     for (short arena : {0, 5, 12}) {
         SCOPED_TRACE(arena);
-        BattleSpec spec;
-        spec.seed = 11;
-        spec.arena = arena;
-        spec.kinds = {ROBOT_KIND_MAIKA, ROBOT_KIND_BACC};
+        BattlePlan plan;
+        plan.seed = 11;
+        plan.arena = arena;
+        plan.kinds = {ROBOT_KIND_MAIKA, ROBOT_KIND_BACC};
         bool mainFired = false, subFired = false, alwaysFlying = true, finite = true;
-        const BattleOutcome o = runner->Run(spec, [&](int) {
+        const BattleOutcome o = runner->Run(plan, [&](int) {
             Robot& m = g_Robots[0];
             if (m.state != ROBOT_STATE_ACTIVE) return;
             alwaysFlying &= m.InFlightForm();

@@ -46,25 +46,25 @@ void Watch(Seen& s, int frame) {
 }
 
 TEST_F(BattleStage, AComputerMasaFightsAComputerBaccToTheEnd) {
-    BattleSpec spec;
-    spec.seed = 3;
-    spec.kinds = {ROBOT_KIND_MASA, ROBOT_KIND_BACC};
+    BattlePlan plan;
+    plan.seed = 3;
+    plan.kinds = {ROBOT_KIND_MASA, ROBOT_KIND_BACC};
     Seen seen;
-    const BattleOutcome o = runner->Run(spec, [&](int frame) { Watch(seen, frame); });
+    const BattleOutcome o = runner->Run(plan, [&](int frame) { Watch(seen, frame); });
     EXPECT_TRUE(o.ended) << DescribeOutcome(o);
-    EXPECT_LT(o.frames, spec.frameCap);
+    EXPECT_LT(o.frames, plan.frameCap);
     EXPECT_TRUE(seen.finite) << "first at frame " << seen.badFrame;
     EXPECT_TRUE(seen.arrow || seen.tornado || seen.grenade) << "masa fired nothing";
     EXPECT_TRUE(seen.secondMode) << "a long fight takes it below 800 armour";
 }
 
 TEST_F(BattleStage, AComputerMasaFightsWithTheSwordsAloneInTheMeleeRule) {
-    BattleSpec spec;
-    spec.seed = 5;
-    spec.rule = 2;
-    spec.kinds = {ROBOT_KIND_MASA, ROBOT_KIND_BACC};
+    BattlePlan plan;
+    plan.seed = 5;
+    plan.rule = 2;
+    plan.kinds = {ROBOT_KIND_MASA, ROBOT_KIND_BACC};
     Seen seen;
-    const BattleOutcome o = runner->Run(spec, [&](int frame) { Watch(seen, frame); });
+    const BattleOutcome o = runner->Run(plan, [&](int frame) { Watch(seen, frame); });
     EXPECT_TRUE(o.ended) << DescribeOutcome(o);
     EXPECT_TRUE(seen.finite) << "first at frame " << seen.badFrame;
     EXPECT_FALSE(seen.arrow || seen.tornado || seen.grenade) << "no stocks in the melee rule";

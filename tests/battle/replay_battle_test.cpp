@@ -64,10 +64,10 @@ protected:
     std::string ReplayPath() { return folder.Path() + "/replay/zv-00.rep"; }
 
     // Records the battle, keeping where every robot stood after each frame.
-    BattleOutcome Record(BattleSpec spec, const std::function<void(int)>& eachFrame = {}) {
-        spec.recordReplay = true;
+    BattleOutcome Record(BattlePlan plan, const std::function<void(int)>& eachFrame = {}) {
+        plan.recordReplay = true;
         recorded.clear();
-        return runner->Run(spec, [&](int frame) {
+        return runner->Run(plan, [&](int frame) {
             recorded.push_back(Snapshot());
             if (eachFrame) eachFrame(frame);
         });
@@ -129,10 +129,10 @@ short Winner(const short potential[2]) {
 }
 
 TEST_F(ReplayBattleTest, ARecordedBattleOfTwoComputersPlaysBackFrameForFrame) {
-    BattleSpec spec;
-    spec.seed = 7;
-    spec.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_BACC};
-    const BattleOutcome o = Record(spec);
+    BattlePlan plan;
+    plan.seed = 7;
+    plan.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_BACC};
+    const BattleOutcome o = Record(plan);
     ASSERT_TRUE(o.ended) << DescribeOutcome(o);
     ASSERT_TRUE(folder.Exists("replay/zv-00.rep"));
     ASSERT_EQ(recorded.size(), (size_t)o.frames);
@@ -146,12 +146,12 @@ TEST_F(ReplayBattleTest, ARecordedBattleOfTwoComputersPlaysBackFrameForFrame) {
 }
 
 TEST_F(ReplayBattleTest, ASpectatingRecordingEndedWithEscapeEndsItsPlayback) {
-    BattleSpec spec;
-    spec.seed = 3;
-    spec.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_BACC};
-    spec.watchedSlot = WATCH_FREE_CAMERA;
+    BattlePlan plan;
+    plan.seed = 3;
+    plan.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_BACC};
+    plan.watchedSlot = WATCH_FREE_CAMERA;
     const int quitAt = 120;
-    const BattleOutcome o = Record(spec, [&](int frame) {
+    const BattleOutcome o = Record(plan, [&](int frame) {
         if (frame == quitAt) runner->Input().keys[DIK_ESCAPE] = 0x80;
     });
     runner->Input().keys[DIK_ESCAPE] = 0;

@@ -39,13 +39,13 @@ struct TartaWatch {
 };
 
 TEST_F(BattleStage, AComputerTartaFightsAComputerBaccToTheEnd) {
-    BattleSpec spec;
-    spec.seed = 7;
-    spec.kinds = {ROBOT_KIND_TARTA, ROBOT_KIND_BACC};
+    BattlePlan plan;
+    plan.seed = 7;
+    plan.kinds = {ROBOT_KIND_TARTA, ROBOT_KIND_BACC};
     TartaWatch w;
-    const BattleOutcome o = runner->Run(spec, [&](int) { w.Frame(); });
+    const BattleOutcome o = runner->Run(plan, [&](int) { w.Frame(); });
     ASSERT_TRUE(o.ended) << DescribeOutcome(o);
-    EXPECT_LT(o.frames, spec.frameCap);
+    EXPECT_LT(o.frames, plan.frameCap);
     EXPECT_EQ(w.notFinite, 0);
     EXPECT_EQ(w.wrongMesh, 0);
     EXPECT_GT(w.laser + w.horns, 0) << "tarta fired";
@@ -54,13 +54,13 @@ TEST_F(BattleStage, AComputerTartaFightsAComputerBaccToTheEnd) {
 }
 
 TEST_F(BattleStage, UnderTheMeleeOnlyRuleAComputerTartaFightsWithItsSwordAndItsHorns) {
-    BattleSpec spec;
-    spec.seed = 11;
-    spec.rule = 2;
-    spec.kinds = {ROBOT_KIND_TARTA, ROBOT_KIND_BACC};
+    BattlePlan plan;
+    plan.seed = 11;
+    plan.rule = 2;
+    plan.kinds = {ROBOT_KIND_TARTA, ROBOT_KIND_BACC};
     TartaWatch w;
     int lasers = 0, rockets = 0;
-    const BattleOutcome o = runner->Run(spec, [&](int) {
+    const BattleOutcome o = runner->Run(plan, [&](int) {
         w.Frame();
         const Robot& t = g_Robots[0];
         if (t.state == ROBOT_STATE_ABSENT) return;

@@ -27,12 +27,12 @@ TEST_F(BattleStage, AComputerZephFightsAComputerBaccToTheEnd) {
     bool mainFired = false, subFired = false, finite = true;
     for (short arena : {0, 5, 12}) {
         SCOPED_TRACE(arena);
-        BattleSpec spec;
-        spec.seed = 7;
-        spec.arena = arena;
-        spec.kinds = {ROBOT_KIND_ZEPH, ROBOT_KIND_BACC};
+        BattlePlan plan;
+        plan.seed = 7;
+        plan.arena = arena;
+        plan.kinds = {ROBOT_KIND_ZEPH, ROBOT_KIND_BACC};
         bool wasFlying = false;
-        const BattleOutcome o = runner->Run(spec, [&](int) {
+        const BattleOutcome o = runner->Run(plan, [&](int) {
             Robot& z = g_Robots[0];
             if (z.state != ROBOT_STATE_ACTIVE) return;
             const bool flying = z.InFlightForm();

@@ -143,32 +143,32 @@ BattleRunner::~BattleRunner() {
 
 FakeInput& BattleRunner::Input() { return platform_->input; }
 
-bool BattleRunner::BeginBattle(const BattleSpec& spec) {
+bool BattleRunner::BeginBattle(const BattlePlan& plan) {
     if (!started_) return false;
     // Every battle starts the frame timer and the sequence afresh. The clock runs on from battle to
     // battle, as the game's does: the game reads only the time since its own events.
     g_FrameTimer.Init();
-    GameSrand(spec.seed);
+    GameSrand(plan.seed);
 
     GameState& gs = g_GameState;
     gs.gameMode = 2;
-    gs.arenaIndex = gs.arenaChoice = spec.arena;
-    gs.battleRule = spec.rule;
-    gs.gameLevel = spec.level;
-    gs.effectLevel = spec.effectLevel;
-    gs.watchedSlot = spec.watchedSlot;
+    gs.arenaIndex = gs.arenaChoice = plan.arena;
+    gs.battleRule = plan.rule;
+    gs.gameLevel = plan.level;
+    gs.effectLevel = plan.effectLevel;
+    gs.watchedSlot = plan.watchedSlot;
     gs.replayPlaying = 0;
-    gs.replayRecording = spec.recordReplay ? 1 : 0;
+    gs.replayRecording = plan.recordReplay ? 1 : 0;
     gs.musicOn = 0;
     gs.localSlot = 0;
     bool leader[2] = {false, false};
     for (short s = 0; s < PLAYER_SLOT_COUNT; ++s) {
         PlayerSlot& p = g_PlayerSlots[s];
         p = PlayerSlot{};
-        if ((size_t)s >= spec.kinds.size()) continue;
+        if ((size_t)s >= plan.kinds.size()) continue;
         p.state = SLOT_COMPUTER;
-        p.kind = p.kindChoice = spec.kinds[s];
-        p.team = (size_t)s < spec.teams.size() ? spec.teams[s] : short(s % 2);
+        p.kind = p.kindChoice = plan.kinds[s];
+        p.team = (size_t)s < plan.teams.size() ? plan.teams[s] : short(s % 2);
         if (p.team >= 0 && p.team <= 1 && !leader[p.team]) {
             p.leader = 1;
             leader[p.team] = true;
@@ -195,15 +195,15 @@ void BattleRunner::EndBattle() {
     g_App.scene = NullScene;
 }
 
-BattleOutcome BattleRunner::Run(const BattleSpec& spec, const std::function<void(int frame)>& eachFrame) {
+BattleOutcome BattleRunner::Run(const BattlePlan& plan, const std::function<void(int frame)>& eachFrame) {
     BattleOutcome out;
-    out.arena = spec.arena;
-    out.kinds = spec.kinds;
-    if (!BeginBattle(spec)) {
+    out.arena = plan.arena;
+    out.kinds = plan.kinds;
+    if (!BeginBattle(plan)) {
         EndBattle();
         return out;
     }
-    while (g_App.scene == BattleScene && out.frames < spec.frameCap) {
+    while (g_App.scene == BattleScene && out.frames < plan.frameCap) {
         if (window_ && !PumpMessages()) {
             windowOpen_ = false;
             break;

@@ -11,7 +11,7 @@
 
 #define RUNNER_DEFAULT_FRAME_CAP 9000  // five minutes of battle
 
-struct BattleSpec {
+struct BattlePlan {
     unsigned seed = 1;
     short arena = 0;       // 0-16
     short rule = 0;        // GameState::battleRule
@@ -72,10 +72,10 @@ public:
     // Sets the battle up through the battle setup scene, makes every slot a computer player and
     // runs battle frames until the battle leaves the battle scene or the cap is reached; then the
     // battle's resources are released. eachFrame runs after every battle frame (frame from 1).
-    BattleOutcome Run(const BattleSpec& spec, const std::function<void(int frame)>& eachFrame = {});
+    BattleOutcome Run(const BattlePlan& plan, const std::function<void(int frame)>& eachFrame = {});
     // Run's start alone: the setup and the intro's hand-over; true when the battle scene is in.
     // The caller then runs the battle's frames itself and ends with EndBattle.
-    bool BeginBattle(const BattleSpec& spec);
+    bool BeginBattle(const BattlePlan& plan);
     void EndBattle();
     // The keyboard, mouse and controllers of a headless runner, set by hand.
     struct FakeInput& Input();

@@ -97,20 +97,20 @@ int main(int argc, char** argv) {
         }
     unsigned pick = seed;
     for (int b = 0; b < count && runner.WindowOpen(); ++b) {
-        BattleSpec spec;
-        spec.seed = seed + (unsigned)b;
-        spec.arena = (short)(allArenas ? b % 17 : arena);
-        spec.rule = rule;
-        spec.level = level;
-        spec.frameCap = cap;
-        spec.kinds = kinds;
-        if (spec.kinds.empty()) {
+        BattlePlan plan;
+        plan.seed = seed + (unsigned)b;
+        plan.arena = (short)(allArenas ? b % 17 : arena);
+        plan.rule = rule;
+        plan.level = level;
+        plan.frameCap = cap;
+        plan.kinds = kinds;
+        if (plan.kinds.empty()) {
             for (int i = 0; i < 2; ++i) {
                 pick = pick * 1103515245u + 12345u;
-                spec.kinds.push_back(available[(pick >> 16) % available.size()]);
+                plan.kinds.push_back(available[(pick >> 16) % available.size()]);
             }
         }
-        const BattleOutcome o = runner.Run(spec);
+        const BattleOutcome o = runner.Run(plan);
         printf("%s\n", DescribeOutcome(o).c_str());
         fflush(stdout);
     }

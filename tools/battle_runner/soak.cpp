@@ -42,21 +42,21 @@ int main() {
     const size_t n = kinds.size();
     int ended = 0, capped = 0;
     for (int b = 0; b < kBattles; ++b) {
-        BattleSpec spec;
-        spec.seed = 5000u + (unsigned)b;
-        spec.arena = (short)(b % 17);
-        spec.rule = (short)(b % 4 == 3 ? 0 : 1);
-        spec.level = (short)(1 + b % 3);
-        spec.effectLevel = (short)(b % 3);
-        spec.frameCap = kSoakCap;
+        BattlePlan plan;
+        plan.seed = 5000u + (unsigned)b;
+        plan.arena = (short)(b % 17);
+        plan.rule = (short)(b % 4 == 3 ? 0 : 1);
+        plan.level = (short)(1 + b % 3);
+        plan.effectLevel = (short)(b % 3);
+        plan.frameCap = kSoakCap;
         // Every kind against every kind in turn; every fifth battle two against two.
-        spec.kinds = {kinds[b % n], kinds[(b / n + b) % n]};
-        if (b % 5 == 4) spec.kinds.insert(spec.kinds.end(), {kinds[(b + 1) % n], kinds[(b + 2) % n]});
-        const BattleOutcome o = runner.Run(spec);
+        plan.kinds = {kinds[b % n], kinds[(b / n + b) % n]};
+        if (b % 5 == 4) plan.kinds.insert(plan.kinds.end(), {kinds[(b + 1) % n], kinds[(b + 2) % n]});
+        const BattleOutcome o = runner.Run(plan);
         printf("%3d  %s\n", b + 1, DescribeOutcome(o).c_str());
         fflush(stdout);
         if (o.ended) ++ended;
-        else if (o.frames >= spec.frameCap) ++capped;
+        else if (o.frames >= plan.frameCap) ++capped;
         else {
             fprintf(stderr, "battle %d stopped after %d frames without an end\n", b + 1, o.frames);
             return 1;
@@ -65,7 +65,7 @@ int main() {
     printf("%d battles: %d ended by potential, %d stopped at the cap of %d frames\n", kBattles, ended, capped,
            kSoakCap);
 
-    BattleSpec same;
+    BattlePlan same;
     same.seed = 77;
     same.arena = 4;
     same.kinds = {kinds[0], kinds[n - 1], kinds[n / 2], kinds[0]};
