@@ -309,24 +309,18 @@ void DrawPreview() {
 
 void StepPreviewKind(short* kind, short* tartaMode2, int step) {
     // tarta shows twice, in each of its forms, between philo and cerbe.
-    for (int tries = 0; tries < 2 * ROBOT_KIND_COUNT + 2; ++tries) {
-        if (step > 0) {
-            if (*kind == ROBOT_KIND_TARTA && *tartaMode2 == 0) {
-                *tartaMode2 = 1;
-            } else {
-                *kind = (short)((*kind + 1) % ROBOT_KIND_COUNT);
-                *tartaMode2 = 0;
-            }
+    if (step > 0) {
+        if (*kind == ROBOT_KIND_TARTA && *tartaMode2 == 0) {
+            *tartaMode2 = 1;
         } else {
-            if (*kind == ROBOT_KIND_TARTA && *tartaMode2 == 1) {
-                *tartaMode2 = 0;
-            } else {
-                *kind = (short)((*kind + ROBOT_KIND_COUNT - 1) % ROBOT_KIND_COUNT);
-                *tartaMode2 = *kind == ROBOT_KIND_TARTA ? 1 : 0;
-            }
+            *kind = (short)((*kind + 1) % ROBOT_KIND_COUNT);
+            *tartaMode2 = 0;
         }
-        // Kinds a battle cannot set up yet are passed over.
-        if (IsKindAvailable(*kind)) return;
+    } else if (*kind == ROBOT_KIND_TARTA && *tartaMode2 == 1) {
+        *tartaMode2 = 0;
+    } else {
+        *kind = (short)((*kind + ROBOT_KIND_COUNT - 1) % ROBOT_KIND_COUNT);
+        *tartaMode2 = *kind == ROBOT_KIND_TARTA ? 1 : 0;
     }
 }
 
@@ -342,7 +336,6 @@ void KindColourScene() {
         g_ColourWorkingOn = g_GameState.ownColoursOn;
         memcpy(g_ColourWorkingColours, g_GameState.ownColours, sizeof g_ColourWorkingColours);
         g_GameState.skipDraw = 0;
-        if (!IsKindAvailable(g_ColourPreviewKind)) StepPreviewKind(&g_ColourPreviewKind, &g_ColourPreviewTartaMode2, 1);
         Rebuild(false);
         g_GameState.sparkCount = g_GameState.effectLevel == 0 ? 1 : g_GameState.effectLevel == 1 ? 3 : 5;
         for (short& a : g_ColourPreviewActions) a = 1;

@@ -22,6 +22,5 @@ extern D3DCOLORVALUE g_ColourPreviewMaterials[3];
 
 void KindColourScene();
 
-// The kind (and tarta's form) the kind row steps to: +1 right, -1 left, over the kinds a battle
-// can set up.
+// The kind (and tarta's form) the kind row steps to: +1 right, -1 left, over the thirteen kinds.
 void StepPreviewKind(short* kind, short* tartaMode2, int step);

@@ -337,7 +337,7 @@ TEST_F(NullOptionsTest, EveryBuiltKindRunsThroughEveryPreviewAction) {
     Press(DIK_ESCAPE);
 }
 
-TEST(PreviewKindSteps, TartaShowsInBothFormsAndUnbuiltKindsArePassedOver) {
+TEST(PreviewKindSteps, TartaShowsInBothFormsAndEveryStepLandsOnAKindInTheGame) {
     short kind = 0, form = 0;
     std::vector<std::pair<short, short>> walk;
     for (int i = 0; i < 16; ++i) {
