@@ -1,0 +1,431 @@
+// gyges' kit with the real fire routines, shot flights and drawing rules behind its flags, on a
+// robot set up from the generated tree: each hammer leaves where it hangs below its own hand, flies
+// out to its range and back to that hand, a throw launches only the hammers that are back, the
+// flying hammer's chain runs from the hand to the hammer, the held hammers ride on their parts, the
+// walls are lobbed over the line to the target and stand where they come down, the wave stands
+// before the body for its duration, a multi-lock gives the wave the picked shot, and the body drawn
+// leaves out the flying hammers and the broken shields.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/view.h"
+#include "game/game_state.h"
+#include "kits/gyges_parts.h"
+#include "platform/os/paths.h"
+#include "platform/render/d3dx_math.h"
+#include "robot/robot.h"
+#include "tests/support/robot_fixture.h"
+#include "tests/support/robot_pictures.h"
+#include "weapons/chain_drawing.h"
+
+namespace {
+
+const short kThrow[4] = {4, 4, 4, 4};
+const short kWalls[4] = {6, 6, 6, 6};
+const short kMelee2[4] = {10, 10, 10, 10};
+const short kSpecial[4] = {14, 14, 14, 14};
+
+int Live(const ShotTable& t) {
+    int n = 0;
+    for (int i = 0; i < SHOTS_PER_SLOT; ++i) n += t.live[i];
+    return n;
+}
+
+float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    D3DXVECTOR3 d = a - b;
+    return D3DXVec3Length(&d);
+}
+
+D3DXVECTOR3 World(Robot& r, short part) {
+    D3DXVECTOR3 p;
+    r.partNodes[part].GetWorldPosition(&p);
+    return p;
+}
+
+// A world point in a part's mesh frame.
+D3DXVECTOR3 InPart(Robot& r, short part, const D3DXVECTOR3& w) {
+    D3DXMATRIX world, inverse;
+    r.partNodes[part].GetWorldMatrix(&world);
+    D3DXMatrixInverse(&inverse, nullptr, &world);
+    D3DXVECTOR3 p;
+    D3DXVec3TransformCoord(&p, &w, &inverse);
+    return p;
+}
+
+float Elevation(const D3DXVECTOR3& d) { return (float)ElevationDegrees(d.x, d.y, d.z); }
+
+// Moves the robot by the offset.
+void Move(Robot& r, const D3DXVECTOR3& by) {
+    for (Object3D* n : {&r.headingNode, &r.bodyNode}) {
+        D3DXVECTOR3 p;
+        n->GetLocalPosition(&p);
+        p += by;
+        n->SetLocalPosition(p.x, p.y, p.z);
+    }
+    r.Animate(nullptr, false);
+}
+
+// Stands the robot at the point facing +Z (or -Z), whichever start its setup gave it.
+void Place(Robot& r, const D3DXVECTOR3& at, float facing) {
+    for (Object3D* n : {&r.headingNode, &r.bodyNode}) {
+        n->SetOrientation(D3DXVECTOR3(0, 0, facing), D3DXVECTOR3(0, 1, 0));
+        n->SetLocalPosition(at.x, at.y, at.z);
+    }
+    r.Animate(nullptr, false);
+}
+
+class GygesWeaponsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bench.app.started());
+        SetProgramFolderForTests(BuiltProgramFolder());
+        Build(0);
+    }
+    void TearDown() override {
+        g_GameState.battleRule = 0;
+        g_Robots[1].Release();
+    }
+    void Build(short rule) {
+        g_GameState.battleRule = rule;
+        Robot& r = g_Robots[0];
+        r.Release();
+        r.team = 0;
+        r.Setup(true, 0, ROBOT_KIND_GYGES, false);
+        ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
+        r.airState = 0;
+        r.lockTarget = -1;
+        r.inputDirection = 0;
+        Place(r, D3DXVECTOR3(0, 0, 0), 1);
+        for (int f = 0; f < 3; ++f) r.Animate(nullptr, false);
+    }
+    // A computer bacc from the tree in slot 1, its root part ahead of gyges' by the offset.
+    Robot& Enemy(const D3DXVECTOR3& offset) {
+        Robot& e = g_Robots[1];
+        e.Release();
+        e.team = 1;
+        e.Setup(false, 1, ROBOT_KIND_BACC, false);
+        e.airState = 0;
+        Place(e, offset, -1);
+        Robot& r = g_Robots[0];
+        Move(e, World(r, r.partRole[PART_ROLE_ROOT]) + offset - World(e, e.partRole[PART_ROLE_ROOT]));
+        return e;
+    }
+
+    // Frames of the kit as the ground controller runs it: the first frame requests `first` (null:
+    // what runs goes on), later frames what runs; the flags go to the fire routines and every shot
+    // table moves on. each runs after the frame's weapons with the frame's flags, and may stop the
+    // run.
+    void Run(const short* first, int frames, const std::function<void(int, bool, bool, bool)>& each = nullptr) {
+        Robot& r = g_Robots[0];
+        stop = false;
+        for (int f = 0; f < frames && !stop; ++f) {
+            g_GameState.frameCounter = (short)(frame++ % 1000);
+            short actions[4];
+            for (int c = 0; c < 4; ++c) actions[c] = f == 0 && first ? first[c] : r.channelAction[c];
+            uint8_t mainFire = 0, subFire = 0, optionFire = 0;
+            r.guarding = 0;
+            r.UpdateGyges(actions, &mainFire, &subFire, &optionFire);
+            r.Animate(actions, false);
+            r.RunWeaponStep(mainFire, subFire, optionFire, false);
+            if (each) each(f, mainFire != 0, subFire != 0, optionFire != 0);
+        }
+    }
+    // Runs until the robot stands again after what it was asked.
+    void RunToStand(const short first[4]) {
+        Robot& r = g_Robots[0];
+        Run(first, 1);
+        for (int f = 0; f < 120 && r.channelMotion[MOTION_CHANNEL_TORSO] != 0; ++f) Run(nullptr, 1);
+        ASSERT_EQ(r.channelMotion[MOTION_CHANNEL_TORSO], 0);
+    }
+
+    int frame = 0;
+    bool stop = false;
+    RobotBench bench;
+};
+
+TEST_F(GygesWeaponsTest, EachHammerLeavesWhereItHangsBelowItsOwnHand) {
+    Robot& r = g_Robots[0];
+    const short stock = r.mainStock;
+    // Where the hammers hang before the throw swings them.
+    D3DXVECTOR3 launch[2];
+    int fired = 0;
+    Run(kThrow, 30, [&](int, bool main, bool, bool) {
+        if (!main) return;
+        ++fired;
+        for (short i = 0; i < 2; ++i) launch[i] = r.mainShots.launchPoint[i];
+        // At the foot of the hand's chain, in the hand's own frame, where the hammer part joins.
+        for (short i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const short hand = i == 0 ? GYGES_HAND_R : GYGES_HAND_L, other = i == 0 ? GYGES_HAND_L : GYGES_HAND_R;
+            const short hammer = i == 0 ? GYGES_HAMMER_R : GYGES_HAMMER_L;
+            const D3DXVECTOR3 local = InPart(r, hand, launch[i]);
+            const Mesh& m = r.partMeshes[hand];
+            EXPECT_NEAR(local.y, m.boxMin.y, 0.5f) << "at the bottom of the hand's box";
+            EXPECT_GE(local.x, m.boxMin.x);
+            EXPECT_LE(local.x, m.boxMax.x);
+            EXPECT_GE(local.z, m.boxMin.z);
+            EXPECT_LE(local.z, m.boxMax.z);
+            EXPECT_LT(Distance(launch[i], World(r, hammer)), 0.1f) << "where the hammer hangs";
+            EXPECT_LT(Distance(launch[i], World(r, hand)), Distance(launch[i], World(r, other)));
+        }
+    });
+    EXPECT_EQ(fired, 1);
+    ASSERT_EQ(Live(r.mainShots), 2);
+    EXPECT_EQ(r.mainShots.live[0] + r.mainShots.live[1], 2) << "the hammers keep shots 0 and 1";
+    EXPECT_EQ(r.mainStock, stock - 2);
+    EXPECT_LT(launch[0].x * launch[1].x, 0.0f) << "one from each side";
+}
+
+TEST_F(GygesWeaponsTest, AHammerFliesOutToItsRangeAndBackToItsHandWhereItEnds) {
+    Robot& r = g_Robots[0];
+    r.inputDirection = 3;  // the right hammer alone
+    int launchedAt = -1, turnedAt = -1, endedAt = -1;
+    float farthest = 0;
+    D3DXVECTOR3 launch(0, 0, 0), last(0, 0, 0);
+    Run(kThrow, 1);
+    Run(nullptr, 300, [&](int f, bool main, bool, bool) {
+        const ShotTable& t = r.mainShots;
+        if (main) launchedAt = f, launch = t.launchPoint[0];
+        if (launchedAt < 0 || endedAt >= 0) return;
+        if (!t.live[0]) {
+            endedAt = f;
+            return;
+        }
+        last = t.position[0];
+        farthest = std::fmax(farthest, Distance(t.position[0], launch));
+        if (turnedAt < 0 && t.state[0] == 1) turnedAt = f;
+    });
+    ASSERT_GE(launchedAt, 0);
+    EXPECT_EQ(r.mainShots.live[1], 0) << "the left hammer stayed in hand";
+    // 45 at 0.7 a frame: out for 64 steps, turned on the 65th.
+    EXPECT_EQ(turnedAt - launchedAt, 64);
+    EXPECT_NEAR(farthest, 45.0f, 0.75f);
+    ASSERT_GT(endedAt, turnedAt);
+    EXPECT_NEAR(endedAt - turnedAt, 64, 4) << "back at the speed it went, to a hand that moved";
+    D3DXVECTOR3 start;
+    r.GetChainStartPoint(&start, 0);
+    EXPECT_LT(Distance(last, start), 0.5f + 0.7f) << "it ends at the hand";
+    EXPECT_EQ(r.mainShots.state[0], 1);
+}
+
+// A throw without a direction launches a new hammer only into the hand that has its hammer back;
+// the hammer still out flies on (its hit spent) or is sent off again (its hit still armed).
+TEST_F(GygesWeaponsTest, AThrowLaunchesOnlyTheHammersThatAreBack) {
+    struct Case {
+        uint8_t armed;
+        bool sentOff;
+    } cases[] = {{0, false}, {1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.armed));
+        Build(0);
+        Robot& r = g_Robots[0];
+        ShotTable& t = r.mainShots;
+        const short stock = r.mainStock;
+        r.inputDirection = 7;  // the left hammer alone
+        RunToStand(kThrow);
+        ASSERT_EQ(t.live[1], 1);
+        ASSERT_EQ(t.live[0], 0);
+        ASSERT_EQ(r.mainStock, stock - 1);
+        t.hitArmed[1] = c.armed;
+        const short framesOut = t.frames[1];
+        r.inputDirection = 0;
+        int fired = 0;
+        Run(kThrow, 30, [&](int f, bool main, bool, bool) {
+            if (!main) return;
+            ++fired;
+            // Sent off, 19 of its 64 frames out are counted (and this frame's step); else it flew on.
+            EXPECT_EQ(t.frames[1], c.sentOff ? 19 + 1 : framesOut + f + 1);
+            EXPECT_EQ(t.hitArmed[1], 0);
+            EXPECT_EQ(t.state[1], 0);
+            stop = true;
+        });
+        EXPECT_EQ(fired, 1);
+        EXPECT_EQ(t.live[0], 1) << "the right hand's hammer leaves";
+        EXPECT_EQ(t.live[1], 1);
+        EXPECT_EQ(Live(t), 2);
+        EXPECT_EQ(r.mainStock, stock - 2) << "one stock for the one new hammer";
+    }
+}
+
+TEST_F(GygesWeaponsTest, AFlyingHammersChainRunsFromTheHandToTheHammer) {
+    Robot& r = g_Robots[0];
+    Run(kThrow, 40);
+    ASSERT_EQ(r.mainShots.live[0], 1);
+    D3DXVECTOR3 start;
+    r.GetChainStartPoint(&start, 0);
+    const D3DXVECTOR3 hammer = r.mainShots.position[0];
+    ASSERT_GT(Distance(start, hammer), 5.0f) << "the hammer is well out";
+    D3DXVECTOR3 a, b, c;
+    ASSERT_TRUE(r.ChainPoints(0, 0, &a, &b, &c));
+    EXPECT_LT(Distance(a, start), 1e-4f);
+    EXPECT_LT(Distance(c, hammer), 1e-4f);
+    r.DrawChain(0, 0);
+    ASSERT_EQ(r.chainSampleCount, CHAIN_DRAW_SAMPLES);
+    EXPECT_LT(Distance(r.chainSamples[0], start), 1e-3f);
+    EXPECT_LT(Distance(r.chainSamples[r.chainSampleCount - 1], hammer), 1e-3f);
+    // Through its middle point: some sample lies on it, and none strays off the line between.
+    float nearest = 1e9f;
+    for (int s = 0; s < r.chainSampleCount; ++s) {
+        const D3DXVECTOR3& q = r.chainSamples[s];
+        ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) << s;
+        nearest = std::fmin(nearest, Distance(q, b));
+        EXPECT_LT(Distance(q, start) + Distance(q, hammer), Distance(start, hammer) + 0.05f) << s;
+    }
+    EXPECT_LT(nearest, Distance(start, hammer) / (CHAIN_DRAW_SAMPLES - 1));
+    // The chain is drawn with the kit's link and joint meshes.
+    EXPECT_EQ(r.mainNodes[1].mesh, &r.mainMeshes[1]);
+    EXPECT_EQ(r.mainNodes[2].mesh, &r.mainMeshes[2]);
+    EXPECT_NE(r.mainMeshes[1].d3dxMesh, nullptr);
+    EXPECT_NE(r.mainMeshes[2].d3dxMesh, nullptr);
+}
+
+// Through the spin of the second combo the hammers are held on their chains: their shots end and
+// follow the hammer parts, whether the frame is drawn or not.
+TEST_F(GygesWeaponsTest, TheSpinHoldsTheHammersOnTheirParts) {
+    Robot& r = g_Robots[0];
+    r.rangedMode = 0;
+    Run(kThrow, 30);
+    ASSERT_EQ(Live(r.mainShots), 2);
+    for (int f = 0; f < 200 && (r.mainShots.live[0] || r.mainShots.live[1]); ++f) Run(nullptr, 1);
+    ASSERT_EQ(Live(r.mainShots), 0) << "both hammers back";
+    bool spun = false;
+    Run(kMelee2, 1);
+    for (int f = 0; f < 80 && !spun; ++f) {
+        Run(nullptr, 1);
+        if (r.channelMotion[0] != 27 && r.channelMotion[0] != 28) continue;
+        spun = true;
+        for (short i = 0; i < 2; ++i) r.mainShots.live[i] = 1;
+        r.UpdateShotStyles();
+        for (short i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const short part = i == 0 ? GYGES_HAMMER_R : GYGES_HAMMER_L;
+            EXPECT_EQ(r.mainShots.live[i], 0);
+            EXPECT_LT(Distance(r.mainShots.position[i], World(r, part)), 1e-4f);
+        }
+    }
+    EXPECT_TRUE(spun) << "the second combo reached the spin";
+}
+
+TEST_F(GygesWeaponsTest, TheWallsAreLobbedOverTheLineToTheTargetAndStandWhereTheyComeDown) {
+    Robot& r = g_Robots[0];
+    Enemy(D3DXVECTOR3(0, 0, 4));  // nearer than 11
+    r.lockTarget = 1;
+    const short stock = r.subStock;
+    int fired = 0;
+    D3DXVECTOR3 line(0, 0, 0);
+    float lobbed = 0, bent = 0;
+    Run(kWalls, 70, [&](int, bool, bool sub, bool) {
+        if (!sub) return;
+        ++fired;
+        ShotTable& t = r.subShots;
+        ASSERT_EQ(Live(t), 5);
+        // The fifth has no spread: it rises over the line to the target moved 11 further on by the
+        // distance as degrees, at least 11. The frame's flight already bent it once.
+        Robot& e = g_Robots[1];
+        const D3DXVECTOR3 target = World(e, e.partRole[PART_ROLE_ROOT]) + D3DXVECTOR3(0, 0, 11);
+        line = target - t.launchPoint[4];
+        lobbed = Elevation(t.direction[4]) + 1.0f - Elevation(line);
+        const float before = Elevation(t.direction[4]);
+        r.UpdateSubShots();
+        bent = before - Elevation(t.direction[4]);
+        stop = true;
+    });
+    EXPECT_EQ(fired, 1);
+    EXPECT_LT(r.subStock, stock);
+    EXPECT_NEAR(lobbed, 11.0f, 0.1f);
+    EXPECT_NEAR(bent, 1.0f, 0.01f) << "the lobbed fire bends down a degree a frame";
+    // Each wall stops where it comes down and stands there for its 40 frames.
+    ShotTable& t = r.subShots;
+    int flying = 0;
+    while (t.state[4] == 0 && t.live[4] && flying < 300) r.UpdateSubShots(), ++flying;
+    ASSERT_EQ(t.live[4], 1);
+    ASSERT_EQ(t.state[4], 1);
+    const D3DXVECTOR3 standing = t.position[4];
+    EXPECT_GT(standing.z, 1.0f) << "ahead of the robot";
+    for (int f = 0; f < r.subSegmentFrames; ++f) r.UpdateSubShots();
+    EXPECT_EQ(t.position[4], standing);
+    EXPECT_EQ(t.live[4], 1);
+    r.UpdateSubShots();
+    EXPECT_EQ(t.live[4], 0) << "its 40 frames are up";
+}
+
+TEST_F(GygesWeaponsTest, TheWaveStandsBeforeTheBodyForItsDuration) {
+    Robot& r = g_Robots[0];
+    const short stock = r.optionStock;
+    int fired = 0, firedAt = -1;
+    Run(kSpecial, 40, [&](int f, bool, bool, bool option) {
+        if (option) ++fired, firedAt = f;
+    });
+    EXPECT_EQ(fired, 1);
+    ASSERT_EQ(Live(r.optionShots), 1);
+    EXPECT_EQ(r.optionStock, stock - 1);
+    const ShotTable& t = r.optionShots;
+    short n = 0;
+    while (!t.live[n]) ++n;
+    // 2.5 before the root along the body's front, where the robot faces.
+    const D3DXVECTOR3 root = World(r, r.partRole[PART_ROLE_ROOT]);
+    EXPECT_NEAR(Distance(t.position[n], root), 2.5f, 1e-3f);
+    EXPECT_GT(t.position[n].z - root.z, 2.4f);
+    const D3DXVECTOR3 at = t.position[n];
+    int frames = 40 - firedAt;  // the fire frame's update and those after it
+    while (t.live[n] && frames < 400) r.UpdateOptionShots(), ++frames;
+    EXPECT_EQ(frames, r.explosionDuration[ATTACK_SLOT_OPTION] + 1);
+    EXPECT_EQ(t.position[n], at) << "it never moves";
+}
+
+TEST_F(GygesWeaponsTest, AMultiLockGivesTheWaveThePickedShot) {
+    Robot& r = g_Robots[0];
+    Enemy(D3DXVECTOR3(0, 0, 20));
+    r.lockTarget = 1;
+    r.lockOnSubTargets = 1;
+    r.subTargetKind[0] = 2, r.subTargetSlot[0] = 4;
+    r.subTargetKind[1] = 3, r.subTargetSlot[1] = 7;
+    int fired = 0;
+    Run(kSpecial, 40, [&](int, bool, bool, bool option) { fired += option; });
+    ASSERT_EQ(fired, 1);
+    short n = 0;
+    while (n < SHOTS_PER_SLOT && !r.optionShots.live[n]) ++n;
+    ASSERT_LT(n, SHOTS_PER_SLOT);
+    EXPECT_EQ(r.optionShots.target[n].robot, 1);
+    EXPECT_EQ(r.optionShots.target[n].targetClass, 2);
+    EXPECT_EQ(r.optionShots.target[n].shot, 4);
+}
+
+// The body leaves out a hammer while its shot flies (from the shadow too) and the shields by the
+// gauge: the first below half, both when it is gone (the shadow keeps the shields).
+TEST_F(GygesWeaponsTest, TheBodyLeavesOutFlyingHammersAndBrokenShields) {
+    struct Case {
+        const char* name;
+        uint8_t live0, live1;
+        float shield;  // share of the full gauge
+        bool hammerR, hammerL, shieldR, shieldL;
+    } cases[] = {
+        {"all in hand", 0, 0, 1.0f, true, true, true, true},
+        {"right hammer out", 1, 0, 1.0f, false, true, true, true},
+        {"both out", 1, 1, 1.0f, false, false, true, true},
+        {"at half", 0, 0, 0.5f, true, true, true, true},
+        {"below half", 0, 0, 0.49f, true, true, false, true},
+        {"broken", 0, 0, 0.0f, true, true, false, false},
+    };
+    Robot& r = g_Robots[0];
+    ASSERT_EQ(r.shieldPartCount, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.mainShots.live[0] = c.live0, r.mainShots.live[1] = c.live1;
+        r.shield = (short)std::lround(r.maxShield * c.shield);
+        EXPECT_EQ(r.BodyAdmitsPart(GYGES_HAMMER_R), c.hammerR);
+        EXPECT_EQ(r.BodyAdmitsPart(GYGES_HAMMER_L), c.hammerL);
+        EXPECT_EQ(r.ShadowAdmitsPart(GYGES_HAMMER_R), c.hammerR);
+        EXPECT_EQ(r.ShadowAdmitsPart(GYGES_HAMMER_L), c.hammerL);
+        EXPECT_EQ(r.BodyAdmitsPart(GYGES_SHIELD_R), c.shieldR);
+        EXPECT_EQ(r.BodyAdmitsPart(GYGES_SHIELD_L), c.shieldL);
+        EXPECT_TRUE(r.ShadowAdmitsPart(GYGES_SHIELD_R));
+        EXPECT_TRUE(r.ShadowAdmitsPart(GYGES_SHIELD_L));
+        for (short p : {GYGES_BODY, GYGES_HAND_R, GYGES_HAND_L, GYGES_BOOT_R}) EXPECT_TRUE(r.BodyAdmitsPart(p)) << p;
+    }
+    r.mainShots.live[0] = r.mainShots.live[1] = 0;
+}
+
+}  // namespace
