@@ -16,6 +16,7 @@
 #include "platform/os/paths.h"
 #include "platform/render/d3dx_math.h"
 #include "robot/robot.h"
+#include "tests/kits/kit_picture_bench.h"
 #include "tests/support/robot_fixture.h"
 #include "tests/support/robot_pictures.h"
 #include "weapons/chain_drawing.h"
@@ -426,6 +427,72 @@ TEST_F(GygesWeaponsTest, TheBodyLeavesOutFlyingHammersAndBrokenShields) {
         for (short p : {GYGES_BODY, GYGES_HAND_R, GYGES_HAND_L, GYGES_BOOT_R}) EXPECT_TRUE(r.BodyAdmitsPart(p)) << p;
     }
     r.mainShots.live[0] = r.mainShots.live[1] = 0;
+}
+
+// Pictures of what the drawing rules and the shot drawing make of gyges as a player sees it: the
+// hammers flying out on their chains with the hands empty, the walls standing with the wave before
+// the body, and both shields gone with the gauge.
+TEST(GygesWeaponPictures, ChainsWallsWaveAndBrokenShieldsAreDrawnToTheRobotsFolder) {
+    RobotPictureBench bench;
+    ASSERT_TRUE(bench.SetUp(ROBOT_KIND_GYGES));
+    Robot& r = *bench.robot;
+    // The shots are drawn out to the battle's view distance.
+    const float keptFar = g_GameState.farDistance;
+    g_GameState.farDistance = 100.0f;
+    int panel = -1;
+    bench.hold = [&panel](Robot& g, short motion) {
+        ++panel;
+        HoldPose(g, motion);
+        for (ShotTable* t : {&g.mainShots, &g.subShots, &g.optionShots}) *t = ShotTable{};
+        g.shield = g.maxShield;
+        g.channelAction[0] = ROBOT_ACTION_IDLE;
+        if (panel < 2) {
+            // Both hammers out ahead, the right one farther and lower.
+            for (short i = 0; i < 2; ++i) {
+                D3DXVECTOR3 start;
+                g.GetChainStartPoint(&start, i);
+                ShotTable& t = g.mainShots;
+                t.live[i] = 1, t.hitArmed[i] = 1;
+                t.position[i] = start + D3DXVECTOR3(i == 0 ? 0.5f : -0.5f, i == 0 ? -0.3f : 0.4f, i == 0 ? 4.5f : 3.0f);
+                t.direction[i] = D3DXVECTOR3(0, 0, 1);
+                t.up[i] = D3DXVECTOR3(0, 1, 0);
+            }
+        } else if (panel == 2) {
+            // A row of walls standing ahead, and the wave grown before the body.
+            ShotTable& w = g.subShots;
+            for (short k = 0; k < 5; ++k) {
+                w.live[k] = 1, w.state[k] = 1, w.frames[k] = 24;
+                w.position[k] = D3DXVECTOR3(-1.6f + 0.8f * k, 0, 5.5f + 0.3f * (k % 2));
+                w.direction[k] = D3DXVECTOR3(0, 0, 1);
+                w.up[k] = D3DXVECTOR3(0, 1, 0);
+            }
+            ShotTable& o = g.optionShots;
+            D3DXVECTOR3 root;
+            g.partNodes[g.partRole[PART_ROLE_ROOT]].GetWorldPosition(&root);
+            o.live[0] = 1, o.frames[0] = 20;
+            o.position[0] = root + D3DXVECTOR3(0, 0, 2.5f);
+            o.direction[0] = D3DXVECTOR3(0, 0, 1);
+            o.up[0] = D3DXVECTOR3(0, 1, 0);
+        } else {
+            g.shield = 0;
+        }
+    };
+    bench.drawsPart = [](Robot& g, int part) { return g.BodyAdmitsPart(part); };
+    bench.extra = [](Robot& g, int) {
+        g.DrawMainShots();
+        g.DrawSubShots();
+        g.DrawOptionShots();
+    };
+    const D3DXVECTOR3 at(0, 1.1f, 2.0f);
+    const RobotPanel panels[4] = {{D3DXVECTOR3(8.0f, 3.6f, -1.5f), D3DXVECTOR3(0, 1.2f, 3.2f), 5},
+                                  {D3DXVECTOR3(7.5f, 1.4f, 2.2f), at, 5},
+                                  {D3DXVECTOR3(3.6f, 3.2f, -3.4f), D3DXVECTOR3(0, 1.0f, 3.0f), 41},
+                                  {D3DXVECTOR3(3.2f, 2.0f, 4.0f), D3DXVECTOR3(0, 1.1f, 0), 0}};
+    EXPECT_GT(bench.DrawSheet(panels, "gyges-chains-walls-wave-shields.png"), 0.03f);
+    EXPECT_EQ(r.chainSampleCount, CHAIN_DRAW_SAMPLES) << "the chains were drawn";
+    EXPECT_FALSE(r.BodyAdmitsPart(GYGES_SHIELD_R));
+    EXPECT_FALSE(r.BodyAdmitsPart(GYGES_SHIELD_L));
+    g_GameState.farDistance = keptFar;
 }
 
 }  // namespace

@@ -176,7 +176,8 @@ float RobotPictureBench::DrawSheet(const RobotPanel (&panels)[4], const std::str
         std::vector<D3DCOLOR> floorOnly, pixels;
         ReadBackBufferPixels(g_Device, &floorOnly);
         g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
-        for (int i = 0; i < r.partCount; ++i) r.partNodes[i].Draw();
+        for (int i = 0; i < r.partCount; ++i)
+            if (!drawsPart || drawsPart(r, i)) r.partNodes[i].Draw();
         for (int e = 0; e < r.emblemCount; ++e) r.emblemNodes[e].Draw();
         if (extra) extra(r, v);
         g_Device->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);

@@ -54,6 +54,8 @@ public:
     // instead of holding the motion; extra draws what a panel shows besides the robot (its shots).
     std::function<void(Robot&, short motion)> hold;
     std::function<void(Robot&, int panel)> extra;
+    // Where set, only the parts it admits are drawn (a kind's drawing rules, say).
+    std::function<bool(Robot&, int part)> drawsPart;
 
     std::string here;
     HeadlessApp app{RenderBackend::OpenGL, {"-win"}};

@@ -275,6 +275,45 @@ TEST_F(ZephCoreTest, BelowTheWaterInFlightItOnlyStopsWhereAMaikaIsLifted) {
     for (short a : actions) EXPECT_EQ(a, ROBOT_ACTION_SPECIAL);
 }
 
+// Flown by the flight controller, zeph leaves flight form and lands upright when GUARD and SUPPORT
+// are held together, and when it goes below the water; it flies on otherwise.
+TEST_F(ZephCoreTest, GuardWithSupportOrTheWaterTakesItOutOfFlightForm) {
+    struct Case {
+        const char* name;
+        uint32_t input;
+        float y;
+        bool leaves;
+    } cases[] = {
+        {"flying on", 0, 6.0f, false},
+        {"guard alone", INPUT_GUARD, 6.0f, false},
+        {"guard and support", INPUT_GUARD | INPUT_SUPPORT, 6.0f, true},
+        {"below the water", 0, -0.4f, true},
+    };
+    g_Arena.hasWater = 1;
+    g_Arena.halfWidth = 100.0f;
+    g_Arena.halfHeight = 50.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        Robot& r = g_Robots[0];
+        TakeOff();
+        Place(r, D3DXVECTOR3(0, c.y, 0), 1);
+        int flown = 0;
+        for (; flown < 60 && r.InFlightForm(); ++flown) {
+            uint32_t input = c.input;
+            r.ControlFlightForm(&input);
+            g_GameState.frameCounter = (short)((g_GameState.frameCounter + 1) % 1000);
+            clock.Advance(33);
+        }
+        EXPECT_EQ(!r.InFlightForm(), c.leaves) << flown;
+        if (!c.leaves) continue;
+        EXPECT_LT(flown, 5) << "at once";
+        D3DXVECTOR3 x;
+        r.bodyNode.GetWorldAxisX(&x);
+        EXPECT_NEAR(x.y, 0.0f, 1e-4f) << "upright";
+    }
+}
+
 // The laser goes out on an empty stock all the same, and each shot stamps the empty time: on the
 // ground, and in flight where the second laser of a volley is free.
 TEST_F(ZephCoreTest, TheLaserFiresOnAnEmptyStockAndStampsTheTimeEachShot) {
@@ -308,6 +347,29 @@ TEST_F(ZephCoreTest, TheLaserFiresOnAnEmptyStockAndStampsTheTimeEachShot) {
         EXPECT_EQ(live, (int)fired.size()) << "every laser left";
         EXPECT_EQ(r.mainEmptyTime, fired.back()) << "stamped by the last";
         EXPECT_EQ(r.mainStock, 0);
+    }
+}
+
+// zeph's one shield leaves the body and its shadow only when the gauge is empty; its gun, its
+// melee weapon as well, is drawn in every mode.
+TEST_F(ZephCoreTest, TheShieldIsDrawnUntilTheGaugeIsEmptyAndTheGunAlways) {
+    struct Case {
+        short shield;
+        uint8_t ranged;
+        bool drawn;
+    } cases[] = {{1, 0, true}, {0, 0, false}, {0, 1, false}, {-1, 1, true}};
+    Robot& r = g_Robots[0];
+    ASSERT_EQ(r.shieldPartCount, 1);
+    ASSERT_EQ(r.partRole[PART_ROLE_SHIELD], ZEPH_SHIELD_PART);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.shield << " " << int(c.ranged));
+        r.shield = c.shield < 0 ? r.maxShield / 4 : c.shield;
+        r.rangedMode = c.ranged;
+        EXPECT_EQ(r.BodyAdmitsPart(ZEPH_SHIELD_PART), c.drawn);
+        EXPECT_EQ(r.ShadowAdmitsPart(ZEPH_SHIELD_PART), c.drawn);
+        EXPECT_TRUE(r.BodyAdmitsPart(ZEPH_GUN_PART));
+        EXPECT_TRUE(r.ShadowAdmitsPart(ZEPH_GUN_PART));
+        EXPECT_TRUE(r.BodyAdmitsPart(ZEPH_WING_PART));
     }
 }
 
