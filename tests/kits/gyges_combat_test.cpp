@@ -1,7 +1,7 @@
 // gyges' shots against other kits' shots, every robot set up from the generated tree and its shots
 // fired by the real fire routines: a hammer on its way out turns back from a missile it meets and
 // a hammer flying back meets nothing; the wave holds a growing beam at its surface while it stands
-// and cuts through a laser.
+// and cuts through a laser; a wall hurts only once it stands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +17,7 @@
 namespace {
 
 const short kThrow[4] = {4, 4, 4, 4};
+const short kWalls[4] = {6, 6, 6, 6};
 const short kSpecial[4] = {14, 14, 14, 14};
 
 float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
@@ -203,6 +204,36 @@ TEST_F(GygesCombatTest, TheWaveHoldsAGrowingBeamAtItsSurfaceAndCutsALaser) {
     }
     EXPECT_EQ(zeph.mainShots.live[l], 0) << "the laser is cut";
     EXPECT_EQ(r.optionShots.live[w], 1) << "the wave stands on";
+}
+
+// A bacc brought into a wall of gyges' volley: untouched while the wall is lobbed through the air,
+// hurt by it once it stands where it came down.
+TEST_F(GygesCombatTest, AWallHurtsOnlyOnceItStands) {
+    Robot& r = g_Robots[0];
+    Run(kWalls, 70, true);
+    ShotTable& walls = r.subShots;
+    const short w = FirstLive(walls);
+    ASSERT_GE(w, 0);
+    ASSERT_EQ(walls.state[w], 0);
+    Robot& bacc = Other(1, ROBOT_KIND_BACC, D3DXVECTOR3(0, 0, 20));
+    bacc.recoveryFrames = 0;
+    const short armour = bacc.armour;
+    auto standIn = [&](const D3DXVECTOR3& p) {
+        D3DXVECTOR3 c;
+        bacc.bodySphereNodes[0].GetWorldPosition(&c);
+        Move(bacc, p - c);
+    };
+    standIn(walls.position[w]);
+    bacc.CheckShotHits(ATTACK_SLOT_SUB);
+    EXPECT_EQ(bacc.armour, armour) << "a flying wall hits nothing";
+    EXPECT_EQ(walls.live[w], 1);
+    for (int f = 0; f < 300 && walls.live[w] && walls.state[w] == 0; ++f) r.UpdateSubShots();
+    ASSERT_EQ(walls.state[w], 1);
+    for (int f = 0; f < 10; ++f) r.UpdateSubShots();  // risen a quarter
+    ASSERT_EQ(walls.live[w], 1);
+    standIn(walls.position[w] + D3DXVECTOR3(0, 0.5f, 0));
+    bacc.CheckShotHits(ATTACK_SLOT_SUB);
+    EXPECT_LT(bacc.armour, armour) << "the standing wall burns";
 }
 
 }  // namespace

@@ -182,6 +182,35 @@ TEST_F(ShiraCoreTest, AYoungMineTakesPartInNoClash) {
     EXPECT_EQ(r.optionShots.live[m], 0);
 }
 
+// On its last stock the missile pair still leaves whole, and the empty time is stamped.
+TEST_F(ShiraCoreTest, TheMissilePairLeavesWholeOnTheLastStock) {
+    Robot& r = g_Robots[0];
+    r.subStock = 1;
+    DWORD firedAt = 0;
+    int fired = 0;
+    for (int f = 0; f < 20 && !fired; ++f) {
+        g_GameState.frameCounter = (short)f;
+        short actions[4] = {ROBOT_ACTION_SUB_WEAPON, ROBOT_ACTION_SUB_WEAPON, ROBOT_ACTION_SUB_WEAPON,
+                            ROBOT_ACTION_SUB_WEAPON};
+        if (f > 0)
+            for (int c = 0; c < 4; ++c) actions[c] = r.channelAction[c];
+        uint8_t mainFire = 0, subFire = 0, optionFire = 0;
+        r.UpdateShira(actions, &mainFire, &subFire, &optionFire);
+        if (subFire) {
+            r.FireSubWeapon(false);
+            firedAt = timeGetTime();
+            ++fired;
+        }
+        clock.Advance(33);
+    }
+    ASSERT_EQ(fired, 1);
+    int live = 0;
+    for (short i = 0; i < SHOTS_PER_SLOT; ++i) live += r.subShots.live[i];
+    EXPECT_EQ(live, 2);
+    EXPECT_EQ(r.subStock, 0);
+    EXPECT_EQ(r.subEmptyTime, firedAt);
+}
+
 // With nothing in the way the eye settles at the kind's distance from the look-at point: shira's is
 // four fifths of what its weight gives another kind.
 TEST_F(ShiraCoreTest, TheChaseCameraKeepsShiraCloserThanItsWeightGivesOthers) {

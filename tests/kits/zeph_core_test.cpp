@@ -373,4 +373,46 @@ TEST_F(ZephCoreTest, TheShieldIsDrawnUntilTheGaugeIsEmptyAndTheGunAlways) {
     }
 }
 
+// Locked on to a giga's shots, the ground missile pair goes one to each picked shot, each leaving
+// toward its own.
+TEST_F(ZephCoreTest, AMultiLockSpreadsTheMissilePairOverThePickedShots) {
+    Robot& r = g_Robots[0];
+    Robot& giga = Other(ROBOT_KIND_GIGA, D3DXVECTOR3(0, 0, 30));
+    r.lockTarget = 1;
+    r.lockOnSubTargets = 1;
+    r.subTargetKind[0] = SHOT_TARGET_SUB_SHOT, r.subTargetSlot[0] = 4;
+    r.subTargetKind[1] = SHOT_TARGET_MAIN_SHOT, r.subTargetSlot[1] = 7;
+    giga.subShots.live[4] = giga.mainShots.live[7] = 1;
+    giga.subShots.position[4] = D3DXVECTOR3(-10, 5, 30);
+    giga.mainShots.position[7] = D3DXVECTOR3(10, 5, 30);
+    int fired = 0;
+    for (int f = 0; f < 60 && !fired; ++f) {
+        short actions[4];
+        for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? ROBOT_ACTION_SUB_WEAPON : r.channelAction[c];
+        uint8_t mainFire = 0, subFire = 0, optionFire = 0;
+        r.UpdateZeph(actions, &mainFire, &subFire, &optionFire);
+        r.Animate(actions, false);
+        if (subFire) r.FireSubWeapon(false), ++fired;
+    }
+    ASSERT_EQ(fired, 1);
+    const ShotTable& s = r.subShots;
+    const D3DXVECTOR3 picked[2] = {giga.subShots.position[4], giga.mainShots.position[7]};
+    const short classes[2] = {SHOT_TARGET_SUB_SHOT, SHOT_TARGET_MAIN_SHOT}, slots[2] = {4, 7};
+    int seen[2] = {};
+    for (short i = 0; i < SHOTS_PER_SLOT; ++i) {
+        if (!s.live[i]) continue;
+        const int k = s.target[i].targetClass == SHOT_TARGET_MAIN_SHOT;
+        ++seen[k];
+        EXPECT_EQ(s.target[i].robot, 1);
+        EXPECT_EQ(s.target[i].targetClass, classes[k]);
+        EXPECT_EQ(s.target[i].shot, slots[k]);
+        D3DXVECTOR3 to = picked[k] - s.launchPoint[i];
+        D3DXVec3Normalize(&to, &to);
+        EXPECT_GT(D3DXVec3Dot(&to, &s.direction[i]), 0.999f) << i;
+    }
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[1], 1);
+    giga.subShots.live[4] = giga.mainShots.live[7] = 0;
+}
+
 }  // namespace
