@@ -45,6 +45,11 @@ void Place(Robot& r, const D3DXVECTOR3& at, float facing) {
     r.Animate(nullptr, false);
 }
 
+float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    D3DXVECTOR3 d = a - b;
+    return D3DXVec3Length(&d);
+}
+
 float Degrees(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return std::acos(std::fmax(-1.0f, std::fmin(1.0f, D3DXVec3Dot(&a, &b)))) * 57.29578f;
 }
@@ -275,6 +280,45 @@ TEST_F(ZephCoreTest, BelowTheWaterInFlightItOnlyStopsWhereAMaikaIsLifted) {
     for (short a : actions) EXPECT_EQ(a, ROBOT_ACTION_SPECIAL);
 }
 
+// Flown by the flight controller, the gauge burns 3 every second frame, BOOST 2 more a frame while
+// it speeds zeph up to its maximum; let go, the speed eases back to cruise; out of gauge it lands
+// with the boost locked out for 30 frames.
+TEST_F(ZephCoreTest, InFlightBoostBurnsTheGaugeFasterAndTheEmptyGaugeLocksItOut) {
+    Robot& r = g_Robots[0];
+    g_Arena.halfWidth = 100.0f;
+    g_Arena.halfHeight = 50.0f;
+    TakeOff();
+    Place(r, D3DXVECTOR3(0, 8, 0), 1);
+    ASSERT_GT(r.maxFlightSpeed, r.flightCruiseSpeed);
+    g_GameState.frameCounter = 0;
+    auto fly = [&](uint32_t held, int frames) {
+        for (int f = 0; f < frames && r.InFlightForm(); ++f) {
+            uint32_t input = held;
+            r.ControlFlightForm(&input);
+            g_GameState.frameCounter = (short)((g_GameState.frameCounter + 1) % 1000);
+            clock.Advance(33);
+        }
+    };
+    short boost = r.boost;
+    float speed = r.flightSpeed;
+    fly(INPUT_BOOST, 10);
+    ASSERT_TRUE(r.InFlightForm());
+    EXPECT_EQ(boost - r.boost, 5 * 3 + 10 * 2);
+    EXPECT_NEAR(r.flightSpeed, std::fmin(speed + 10 * r.flightAcceleration, r.maxFlightSpeed), 1e-4f);
+    EXPECT_GT(r.flightSpeed, r.flightCruiseSpeed);
+    boost = r.boost;
+    fly(0, 60);
+    ASSERT_TRUE(r.InFlightForm());
+    EXPECT_EQ(boost - r.boost, 30 * 3);
+    EXPECT_NEAR(r.flightSpeed, r.flightCruiseSpeed, 1e-4f) << "back at cruise";
+    r.boost = 4;
+    fly(INPUT_BOOST, 10);
+    EXPECT_FALSE(r.InFlightForm());
+    EXPECT_EQ(r.boost, 0);
+    EXPECT_LE(r.boostLockout, 30);
+    EXPECT_GT(r.boostLockout, 20) << "locked out for 30 frames from the moment it ran out";
+}
+
 // Flown by the flight controller, zeph leaves flight form and lands upright when GUARD and SUPPORT
 // are held together, and when it goes below the water; it flies on otherwise.
 TEST_F(ZephCoreTest, GuardWithSupportOrTheWaterTakesItOutOfFlightForm) {
@@ -312,6 +356,39 @@ TEST_F(ZephCoreTest, GuardWithSupportOrTheWaterTakesItOutOfFlightForm) {
         r.bodyNode.GetWorldAxisX(&x);
         EXPECT_NEAR(x.y, 0.0f, 1e-4f) << "upright";
     }
+}
+
+// The laser leaves the gun in the right hand a gun's length from its grip, at the muzzle end.
+TEST_F(ZephCoreTest, TheLaserLeavesTheGunsMuzzle) {
+    Robot& r = g_Robots[0];
+    D3DXVECTOR3 launch(0, 0, 0), tip(0, 0, 0), grip(0, 0, 0), hand(0, 0, 0);
+    float length = 0;
+    int fired = 0;
+    for (int f = 0; f < 40 && !fired; ++f) {
+        short actions[4];
+        for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? ROBOT_ACTION_MAIN_WEAPON : r.channelAction[c];
+        uint8_t mainFire = 0, subFire = 0, optionFire = 0;
+        r.UpdateZeph(actions, &mainFire, &subFire, &optionFire);
+        r.Animate(actions, false);
+        if (!mainFire) continue;
+        const short n = r.mainShots.nextShot;
+        r.FireMainWeapon(false);
+        ++fired;
+        launch = r.mainShots.launchPoint[n];
+        Object3D& gun = r.partNodes[ZEPH_GUN_PART];
+        D3DXVECTOR3 z;
+        gun.GetWorldAxisZ(&z);
+        D3DXVec3Normalize(&z, &z);
+        length = r.partNodes[0].scale * r.partMeshes[ZEPH_GUN_PART].boxMax.z;
+        grip = World(gun);
+        tip = grip + z * length;
+        hand = World(r.partNodes[r.partRole[PART_ROLE_RIGHT_HAND]]);
+    }
+    ASSERT_EQ(fired, 1);
+    ASSERT_GT(length, 0.3f);
+    EXPECT_NEAR(Distance(launch, grip), length, 1e-3f);
+    EXPECT_LT(Distance(launch, tip), 0.25f * length) << "at the muzzle end";
+    EXPECT_GT(Distance(launch, hand), 0.3f) << "ahead of the hand";
 }
 
 // The laser goes out on an empty stock all the same, and each shot stamps the empty time: on the
