@@ -249,8 +249,9 @@ short LaunchGeneral(OptionTrigger& g) {
     Robot& r = g.r;
     short n = g.t.nextShot;
     if (r.optionStock < 1 || g.t.live[n]) return -1;
-    // Only tarta keeps the rocket count; for the others it would pick before the list.
-    BeginShot(g, n, std::max<short>((short)(r.rocketCount - 1), 0));
+    // Only tarta keeps the rocket count: these kinds take the first pick, whatever count a tarta
+    // set up in this record before left behind.
+    BeginShot(g, n, 0);
     D3DXVECTOR3 p = g.c;
     if (r.kind == ROBOT_KIND_GYGES) {
         p = g.c + g.b * 2.5f;

@@ -376,8 +376,11 @@ TEST_F(GygesWeaponsTest, TheWaveStandsBeforeTheBodyForItsDuration) {
     EXPECT_EQ(t.position[n], at) << "it never moves";
 }
 
-TEST_F(GygesWeaponsTest, AMultiLockGivesTheWaveThePickedShot) {
+// The wave takes the first pick of the list, even where a tarta set up in the same record before left
+// its rocket count behind.
+TEST_F(GygesWeaponsTest, AMultiLockGivesTheWaveTheFirstPickedShot) {
     Robot& r = g_Robots[0];
+    r.rocketCount = 2;
     Enemy(D3DXVECTOR3(0, 0, 20));
     r.lockTarget = 1;
     r.lockOnSubTargets = 1;
