@@ -4,7 +4,10 @@
 // flying hammer's chain runs from the hand to the hammer, the held hammers ride on their parts, the
 // walls are lobbed over the line to the target and stand where they come down, the wave stands
 // before the body for its duration, a multi-lock gives the wave the picked shot, and the body drawn
-// leaves out the flying hammers and the broken shields.
+// leaves out the flying hammers and the broken shields. Against other kits' shots, fired by the real
+// fire routines as well: a hammer on its way out turns back from a missile it meets and a hammer
+// flying back meets nothing; the wave holds a growing beam at its surface while it stands and cuts
+// through a laser; a wall hurts only once it stands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,11 +18,14 @@
 #include "kits/gyges_parts.h"
 #include "platform/os/paths.h"
 #include "platform/render/d3dx_math.h"
+#include "robot/battle_stats.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_picture_bench.h"
+#include "tests/kits/kit_scene.h"
 #include "tests/support/robot_fixture.h"
 #include "tests/support/robot_pictures.h"
 #include "weapons/chain_drawing.h"
+#include "weapons/explosions.h"
 
 namespace {
 
@@ -28,54 +34,7 @@ const short kWalls[4] = {6, 6, 6, 6};
 const short kMelee2[4] = {10, 10, 10, 10};
 const short kSpecial[4] = {14, 14, 14, 14};
 
-int Live(const ShotTable& t) {
-    int n = 0;
-    for (int i = 0; i < SHOTS_PER_SLOT; ++i) n += t.live[i];
-    return n;
-}
-
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
-}
-
-D3DXVECTOR3 World(Robot& r, short part) {
-    D3DXVECTOR3 p;
-    r.partNodes[part].GetWorldPosition(&p);
-    return p;
-}
-
-// A world point in a part's mesh frame.
-D3DXVECTOR3 InPart(Robot& r, short part, const D3DXVECTOR3& w) {
-    D3DXMATRIX world, inverse;
-    r.partNodes[part].GetWorldMatrix(&world);
-    D3DXMatrixInverse(&inverse, nullptr, &world);
-    D3DXVECTOR3 p;
-    D3DXVec3TransformCoord(&p, &w, &inverse);
-    return p;
-}
-
 float Elevation(const D3DXVECTOR3& d) { return (float)ElevationDegrees(d.x, d.y, d.z); }
-
-// Moves the robot by the offset.
-void Move(Robot& r, const D3DXVECTOR3& by) {
-    for (Object3D* n : {&r.headingNode, &r.bodyNode}) {
-        D3DXVECTOR3 p;
-        n->GetLocalPosition(&p);
-        p += by;
-        n->SetLocalPosition(p.x, p.y, p.z);
-    }
-    r.Animate(nullptr, false);
-}
-
-// Stands the robot at the point facing +Z (or -Z), whichever start its setup gave it.
-void Place(Robot& r, const D3DXVECTOR3& at, float facing) {
-    for (Object3D* n : {&r.headingNode, &r.bodyNode}) {
-        n->SetOrientation(D3DXVECTOR3(0, 0, facing), D3DXVECTOR3(0, 1, 0));
-        n->SetLocalPosition(at.x, at.y, at.z);
-    }
-    r.Animate(nullptr, false);
-}
 
 class GygesWeaponsTest : public ::testing::Test {
 protected:
@@ -86,31 +45,20 @@ protected:
     }
     void TearDown() override {
         g_GameState.battleRule = 0;
-        g_Robots[1].Release();
+        for (short s = 1; s < ROBOT_COUNT; ++s) g_Robots[s].Release();
+        g_Explosions.ResetAll();
     }
     void Build(short rule) {
         g_GameState.battleRule = rule;
-        Robot& r = g_Robots[0];
-        r.Release();
-        r.team = 0;
-        r.Setup(true, 0, ROBOT_KIND_GYGES, false);
+        Robot& r = SetUpKitRobot(0, 0, ROBOT_KIND_GYGES, D3DXVECTOR3(0, 0, 0), 1);
         ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
-        r.airState = 0;
-        r.lockTarget = -1;
         r.inputDirection = 0;
-        Place(r, D3DXVECTOR3(0, 0, 0), 1);
         for (int f = 0; f < 3; ++f) r.Animate(nullptr, false);
     }
     // A computer bacc from the tree in slot 1, its root part ahead of gyges' by the offset.
     Robot& Enemy(const D3DXVECTOR3& offset) {
-        Robot& e = g_Robots[1];
-        e.Release();
-        e.team = 1;
-        e.Setup(false, 1, ROBOT_KIND_BACC, false);
-        e.airState = 0;
-        Place(e, offset, -1);
-        Robot& r = g_Robots[0];
-        Move(e, World(r, r.partRole[PART_ROLE_ROOT]) + offset - World(e, e.partRole[PART_ROLE_ROOT]));
+        Robot& e = SetUpKitRobot(1, 1, ROBOT_KIND_BACC, offset, -1);
+        ShiftRobot(e, RootPoint(g_Robots[0]) + offset - RootPoint(e));
         return e;
     }
 
@@ -132,6 +80,14 @@ protected:
             r.RunWeaponStep(mainFire, subFire, optionFire, false);
             if (each) each(f, mainFire != 0, subFire != 0, optionFire != 0);
         }
+    }
+    void RunUntilFire(const short* first, int frames) {
+        Run(first, frames, [this](int, bool main, bool sub, bool option) { stop = main || sub || option; });
+    }
+    // A computer robot of the kind in the slot (of team 1 for odd slots), standing at the point
+    // and facing +Z.
+    Robot& Other(short slot, short kind, const D3DXVECTOR3& at) {
+        return SetUpKitRobot(slot, (short)(slot % 2), kind, at, 1);
     }
     // Runs until the robot stands again after what it was asked.
     void RunToStand(const short first[4]) {
@@ -161,19 +117,19 @@ TEST_F(GygesWeaponsTest, EachHammerLeavesWhereItHangsBelowItsOwnHand) {
             SCOPED_TRACE(i);
             const short hand = i == 0 ? GYGES_HAND_R : GYGES_HAND_L, other = i == 0 ? GYGES_HAND_L : GYGES_HAND_R;
             const short hammer = i == 0 ? GYGES_HAMMER_R : GYGES_HAMMER_L;
-            const D3DXVECTOR3 local = InPart(r, hand, launch[i]);
+            const D3DXVECTOR3 local = PointInPart(r, hand, launch[i]);
             const Mesh& m = r.partMeshes[hand];
             EXPECT_NEAR(local.y, m.boxMin.y, 0.5f) << "at the bottom of the hand's box";
             EXPECT_GE(local.x, m.boxMin.x);
             EXPECT_LE(local.x, m.boxMax.x);
             EXPECT_GE(local.z, m.boxMin.z);
             EXPECT_LE(local.z, m.boxMax.z);
-            EXPECT_LT(Distance(launch[i], World(r, hammer)), 0.1f) << "where the hammer hangs";
-            EXPECT_LT(Distance(launch[i], World(r, hand)), Distance(launch[i], World(r, other)));
+            EXPECT_LT(Gap(launch[i], PartPoint(r, hammer)), 0.1f) << "where the hammer hangs";
+            EXPECT_LT(Gap(launch[i], PartPoint(r, hand)), Gap(launch[i], PartPoint(r, other)));
         }
     });
     EXPECT_EQ(fired, 1);
-    ASSERT_EQ(Live(r.mainShots), 2);
+    ASSERT_EQ(LiveShotCount(r.mainShots), 2);
     EXPECT_EQ(r.mainShots.live[0] + r.mainShots.live[1], 2) << "the hammers keep shots 0 and 1";
     EXPECT_EQ(r.mainStock, stock - 2);
     EXPECT_LT(launch[0].x * launch[1].x, 0.0f) << "one from each side";
@@ -195,7 +151,7 @@ TEST_F(GygesWeaponsTest, AHammerFliesOutToItsRangeAndBackToItsHandWhereItEnds) {
             return;
         }
         last = t.position[0];
-        farthest = std::fmax(farthest, Distance(t.position[0], launch));
+        farthest = std::fmax(farthest, Gap(t.position[0], launch));
         if (turnedAt < 0 && t.state[0] == 1) turnedAt = f;
     });
     ASSERT_GE(launchedAt, 0);
@@ -207,7 +163,7 @@ TEST_F(GygesWeaponsTest, AHammerFliesOutToItsRangeAndBackToItsHandWhereItEnds) {
     EXPECT_NEAR(endedAt - turnedAt, 64, 4) << "back at the speed it went, to a hand that moved";
     D3DXVECTOR3 start;
     r.GetChainStartPoint(&start, 0);
-    EXPECT_LT(Distance(last, start), 0.5f + 0.7f) << "it ends at the hand";
+    EXPECT_LT(Gap(last, start), 0.5f + 0.7f) << "it ends at the hand";
     EXPECT_EQ(r.mainShots.state[0], 1);
 }
 
@@ -245,7 +201,7 @@ TEST_F(GygesWeaponsTest, AThrowLaunchesOnlyTheHammersThatAreBack) {
         EXPECT_EQ(fired, 1);
         EXPECT_EQ(t.live[0], 1) << "the right hand's hammer leaves";
         EXPECT_EQ(t.live[1], 1);
-        EXPECT_EQ(Live(t), 2);
+        EXPECT_EQ(LiveShotCount(t), 2);
         EXPECT_EQ(r.mainStock, stock - 2) << "one stock for the one new hammer";
     }
 }
@@ -257,24 +213,24 @@ TEST_F(GygesWeaponsTest, AFlyingHammersChainRunsFromTheHandToTheHammer) {
     D3DXVECTOR3 start;
     r.GetChainStartPoint(&start, 0);
     const D3DXVECTOR3 hammer = r.mainShots.position[0];
-    ASSERT_GT(Distance(start, hammer), 5.0f) << "the hammer is well out";
+    ASSERT_GT(Gap(start, hammer), 5.0f) << "the hammer is well out";
     D3DXVECTOR3 a, b, c;
     ASSERT_TRUE(r.ChainPoints(0, 0, &a, &b, &c));
-    EXPECT_LT(Distance(a, start), 1e-4f);
-    EXPECT_LT(Distance(c, hammer), 1e-4f);
+    EXPECT_LT(Gap(a, start), 1e-4f);
+    EXPECT_LT(Gap(c, hammer), 1e-4f);
     r.DrawChain(0, 0);
     ASSERT_EQ(r.chainSampleCount, CHAIN_DRAW_SAMPLES);
-    EXPECT_LT(Distance(r.chainSamples[0], start), 1e-3f);
-    EXPECT_LT(Distance(r.chainSamples[r.chainSampleCount - 1], hammer), 1e-3f);
+    EXPECT_LT(Gap(r.chainSamples[0], start), 1e-3f);
+    EXPECT_LT(Gap(r.chainSamples[r.chainSampleCount - 1], hammer), 1e-3f);
     // Through its middle point: some sample lies on it, and none strays off the line between.
     float nearest = 1e9f;
     for (int s = 0; s < r.chainSampleCount; ++s) {
         const D3DXVECTOR3& q = r.chainSamples[s];
         ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) << s;
-        nearest = std::fmin(nearest, Distance(q, b));
-        EXPECT_LT(Distance(q, start) + Distance(q, hammer), Distance(start, hammer) + 0.05f) << s;
+        nearest = std::fmin(nearest, Gap(q, b));
+        EXPECT_LT(Gap(q, start) + Gap(q, hammer), Gap(start, hammer) + 0.05f) << s;
     }
-    EXPECT_LT(nearest, Distance(start, hammer) / (CHAIN_DRAW_SAMPLES - 1));
+    EXPECT_LT(nearest, Gap(start, hammer) / (CHAIN_DRAW_SAMPLES - 1));
     // The chain is drawn with the kit's link and joint meshes.
     EXPECT_EQ(r.mainNodes[1].mesh, &r.mainMeshes[1]);
     EXPECT_EQ(r.mainNodes[2].mesh, &r.mainMeshes[2]);
@@ -288,9 +244,9 @@ TEST_F(GygesWeaponsTest, TheSpinHoldsTheHammersOnTheirParts) {
     Robot& r = g_Robots[0];
     r.rangedMode = 0;
     Run(kThrow, 30);
-    ASSERT_EQ(Live(r.mainShots), 2);
+    ASSERT_EQ(LiveShotCount(r.mainShots), 2);
     for (int f = 0; f < 200 && (r.mainShots.live[0] || r.mainShots.live[1]); ++f) Run(nullptr, 1);
-    ASSERT_EQ(Live(r.mainShots), 0) << "both hammers back";
+    ASSERT_EQ(LiveShotCount(r.mainShots), 0) << "both hammers back";
     bool spun = false;
     Run(kMelee2, 1);
     for (int f = 0; f < 80 && !spun; ++f) {
@@ -303,7 +259,7 @@ TEST_F(GygesWeaponsTest, TheSpinHoldsTheHammersOnTheirParts) {
             SCOPED_TRACE(i);
             const short part = i == 0 ? GYGES_HAMMER_R : GYGES_HAMMER_L;
             EXPECT_EQ(r.mainShots.live[i], 0);
-            EXPECT_LT(Distance(r.mainShots.position[i], World(r, part)), 1e-4f);
+            EXPECT_LT(Gap(r.mainShots.position[i], PartPoint(r, part)), 1e-4f);
         }
     }
     EXPECT_TRUE(spun) << "the second combo reached the spin";
@@ -321,11 +277,11 @@ TEST_F(GygesWeaponsTest, TheWallsAreLobbedOverTheLineToTheTargetAndStandWhereThe
         if (!sub) return;
         ++fired;
         ShotTable& t = r.subShots;
-        ASSERT_EQ(Live(t), 5);
+        ASSERT_EQ(LiveShotCount(t), 5);
         // The fifth has no spread: it rises over the line to the target moved 11 further on by the
         // distance as degrees, at least 11. The frame's flight already bent it once.
         Robot& e = g_Robots[1];
-        const D3DXVECTOR3 target = World(e, e.partRole[PART_ROLE_ROOT]) + D3DXVECTOR3(0, 0, 11);
+        const D3DXVECTOR3 target = RootPoint(e) + D3DXVECTOR3(0, 0, 11);
         line = target - t.launchPoint[4];
         lobbed = Elevation(t.direction[4]) + 1.0f - Elevation(line);
         const float before = Elevation(t.direction[4]);
@@ -360,14 +316,14 @@ TEST_F(GygesWeaponsTest, TheWaveStandsBeforeTheBodyForItsDuration) {
         if (option) ++fired, firedAt = f;
     });
     EXPECT_EQ(fired, 1);
-    ASSERT_EQ(Live(r.optionShots), 1);
+    ASSERT_EQ(LiveShotCount(r.optionShots), 1);
     EXPECT_EQ(r.optionStock, stock - 1);
     const ShotTable& t = r.optionShots;
     short n = 0;
     while (!t.live[n]) ++n;
     // 2.5 before the root along the body's front, where the robot faces.
-    const D3DXVECTOR3 root = World(r, r.partRole[PART_ROLE_ROOT]);
-    EXPECT_NEAR(Distance(t.position[n], root), 2.5f, 1e-3f);
+    const D3DXVECTOR3 root = RootPoint(r);
+    EXPECT_NEAR(Gap(t.position[n], root), 2.5f, 1e-3f);
     EXPECT_GT(t.position[n].z - root.z, 2.4f);
     const D3DXVECTOR3 at = t.position[n];
     int frames = 40 - firedAt;  // the fire frame's update and those after it
@@ -430,6 +386,143 @@ TEST_F(GygesWeaponsTest, TheBodyLeavesOutFlyingHammersAndBrokenShields) {
         for (short p : {GYGES_BODY, GYGES_HAND_R, GYGES_HAND_L, GYGES_BOOT_R}) EXPECT_TRUE(r.BodyAdmitsPart(p)) << p;
     }
     r.mainShots.live[0] = r.mainShots.live[1] = 0;
+}
+
+using GygesCombatTest = GygesWeaponsTest;
+
+TEST_F(GygesCombatTest, AnOutgoingHammerTurnsBackFromAMissileAndAReturningOneMeetsNothing) {
+    Robot& r = g_Robots[0];
+    r.inputDirection = 3;  // the right hammer alone
+    RunUntilFire(kThrow, 30);
+    ShotTable& hammers = r.mainShots;
+    ASSERT_EQ(hammers.live[0], 1);
+    ASSERT_EQ(hammers.state[0], 0);
+    for (int f = 0; f < 10; ++f) r.UpdateMainShots();
+    // A zeph's missile pair, one of them brought onto the hammer coming its way.
+    Robot& zeph = Other(1, ROBOT_KIND_ZEPH, D3DXVECTOR3(0, 0, 30));
+    zeph.FireSubWeapon(false);
+    ShotTable& missiles = zeph.subShots;
+    const short m = FirstLiveShot(missiles);
+    ASSERT_GE(m, 0);
+    const short armour = r.armour;
+    missiles.position[m] = hammers.position[0] + D3DXVECTOR3(0, 0, 0.1f);
+    missiles.direction[m] = D3DXVECTOR3(0, 0, -1);
+    const uint32_t hitsBefore = g_BattleStats[0].hits;
+    zeph.CheckShotClashes(ATTACK_SLOT_SUB, ATTACK_SLOT_MAIN, -1);
+    EXPECT_EQ(missiles.live[m], 0) << "the missile ends on the hammer";
+    EXPECT_EQ(hammers.live[0], 1) << "the hammer does not end";
+    EXPECT_EQ(hammers.state[0], 1) << "it turns back";
+    EXPECT_EQ(g_BattleStats[0].hits, hitsBefore + 1);
+    EXPECT_EQ(r.armour, armour) << "nobody takes damage from a clash";
+    // On its way back the hammer takes part in no clash.
+    r.UpdateMainShots();
+    const short n = FirstLiveShot(missiles);
+    ASSERT_GE(n, 0) << "the pair's other missile";
+    missiles.position[n] = hammers.position[0] + D3DXVECTOR3(0, 0, 0.1f);
+    zeph.CheckShotClashes(ATTACK_SLOT_SUB, ATTACK_SLOT_MAIN, -1);
+    EXPECT_EQ(missiles.live[n], 1);
+    EXPECT_EQ(hammers.live[0], 1);
+    EXPECT_EQ(hammers.state[0], 1);
+}
+
+// A giga behind gyges grows its beams forward through gyges' wave: each beam that reaches the wave
+// stops at its surface and grows no further while the wave stands; a zeph's laser through the wave
+// is cut.
+TEST_F(GygesCombatTest, TheWaveHoldsAGrowingBeamAtItsSurfaceAndCutsALaser) {
+    Robot& r = g_Robots[0];
+    RunUntilFire(kSpecial, 40);
+    const short w = FirstLiveShot(r.optionShots);
+    ASSERT_GE(w, 0);
+    const D3DXVECTOR3 centre = r.optionShots.position[w];
+    // giga raises its launchers through its own update and fires the four beams forward.
+    Robot& giga = Other(1, ROBOT_KIND_GIGA, D3DXVECTOR3(0, 0, -12));
+    for (int f = 0; f < 80 && FirstLiveShot(giga.subShots) < 0; ++f) {
+        short actions[4];
+        for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? ROBOT_ACTION_SUB_WEAPON : giga.channelAction[c];
+        uint8_t mainFire = 0, subFire = 0, optionFire = 0;
+        giga.UpdateGiga(actions, &mainFire, &subFire, &optionFire, false);
+        giga.Animate(actions, false);
+        if (subFire) giga.FireSubWeapon(false);
+    }
+    ShotTable& beams = giga.subShots;
+    ASSERT_GT(FirstLiveShot(beams), -1);
+    bool held = false;
+    D3DXVECTOR3 heldAt[SHOTS_PER_SLOT];
+    bool met[SHOTS_PER_SLOT] = {};
+    for (int f = 0; f < 60 && r.optionShots.live[w]; ++f) {
+        g_GameState.frameCounter = (short)f;
+        giga.UpdateSubShots();
+        giga.UpdateShotStyles();
+        r.UpdateOptionShots();
+        r.CheckShotClashes(ATTACK_SLOT_OPTION, ATTACK_SLOT_SUB, -1);
+        const float reach = (r.optionShots.frames[w] * r.explosionGrowth[ATTACK_SLOT_OPTION] +
+                             r.explosionScale[ATTACK_SLOT_OPTION]) * 0.5f + giga.subRadius;
+        for (short i = 0; i < SHOTS_PER_SLOT; ++i) {
+            if (!beams.live[i]) continue;
+            // Beams whose line passes through the wave, once their tip has come to it.
+            const D3DXVECTOR3 from = centre - beams.launchPoint[i];
+            const float along = D3DXVec3Dot(&from, &beams.direction[i]);
+            const D3DXVECTOR3 off = from - beams.direction[i] * along;
+            if (D3DXVec3Length(&off) > reach - 0.1f) continue;
+            // Where this frame's growth brings the tip: where it met the wave, within the step that
+            // brought it there, and no further while the wave stands.
+            const D3DXVECTOR3 tip = beams.position[i] + beams.direction[i] * giga.subSpeed;
+            if (Gap(tip, centre) > reach) continue;
+            held = true;
+            if (!met[i]) {
+                met[i] = true;
+                heldAt[i] = tip;
+                EXPECT_GT(Gap(tip, centre), reach - giga.subSpeed - 0.05f) << f << " beam " << i;
+                EXPECT_LT(Gap(tip, beams.launchPoint[i]), along) << "on the near side";
+            }
+            EXPECT_LT(Gap(tip, heldAt[i]), 1e-3f) << f << " beam " << i;
+        }
+    }
+    EXPECT_TRUE(held) << "a beam reached the wave";
+    EXPECT_GT(FirstLiveShot(beams), -1) << "the beams are held, not ended";
+    EXPECT_EQ(r.optionShots.live[w], 1);
+
+    Robot& zeph = Other(3, ROBOT_KIND_ZEPH, D3DXVECTOR3(0.4f, 0, -8));
+    zeph.FireMainWeapon(false);
+    const short l = FirstLiveShot(zeph.mainShots);
+    ASSERT_GE(l, 0);
+    for (int f = 0; f < 12 && zeph.mainShots.live[l]; ++f) {
+        zeph.UpdateMainShots();
+        zeph.UpdateShotStyles();
+        r.CheckShotClashes(ATTACK_SLOT_OPTION, ATTACK_SLOT_MAIN, -1);
+    }
+    EXPECT_EQ(zeph.mainShots.live[l], 0) << "the laser is cut";
+    EXPECT_EQ(r.optionShots.live[w], 1) << "the wave stands on";
+}
+
+// A bacc brought into a wall of gyges' volley: untouched while the wall is lobbed through the air,
+// hurt by it once it stands where it came down.
+TEST_F(GygesCombatTest, AWallHurtsOnlyOnceItStands) {
+    Robot& r = g_Robots[0];
+    RunUntilFire(kWalls, 70);
+    ShotTable& walls = r.subShots;
+    const short w = FirstLiveShot(walls);
+    ASSERT_GE(w, 0);
+    ASSERT_EQ(walls.state[w], 0);
+    Robot& bacc = Other(1, ROBOT_KIND_BACC, D3DXVECTOR3(0, 0, 20));
+    bacc.recoveryFrames = 0;
+    const short armour = bacc.armour;
+    auto standIn = [&](const D3DXVECTOR3& p) {
+        D3DXVECTOR3 c;
+        bacc.bodySphereNodes[0].GetWorldPosition(&c);
+        ShiftRobot(bacc, p - c);
+    };
+    standIn(walls.position[w]);
+    bacc.CheckShotHits(ATTACK_SLOT_SUB);
+    EXPECT_EQ(bacc.armour, armour) << "a flying wall hits nothing";
+    EXPECT_EQ(walls.live[w], 1);
+    for (int f = 0; f < 300 && walls.live[w] && walls.state[w] == 0; ++f) r.UpdateSubShots();
+    ASSERT_EQ(walls.state[w], 1);
+    for (int f = 0; f < 10; ++f) r.UpdateSubShots();  // risen a quarter
+    ASSERT_EQ(walls.live[w], 1);
+    standIn(walls.position[w] + D3DXVECTOR3(0, 0.5f, 0));
+    bacc.CheckShotHits(ATTACK_SLOT_SUB);
+    EXPECT_LT(bacc.armour, armour) << "the standing wall burns";
 }
 
 // Pictures of what the drawing rules and the shot drawing make of gyges as a player sees it: the

@@ -6,51 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "game/game_state.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
+#include "tests/kits/kit_scene.h"
 #include "tests/support/robot_fixture.h"
 #include "weapons/explosions.h"
 
 namespace {
-
-D3DXVECTOR3 World(Object3D& n) {
-    D3DXVECTOR3 p;
-    n.GetWorldPosition(&p);
-    return p;
-}
-
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
-}
-
-void Move(Robot& r, const D3DXVECTOR3& by) {
-    for (Object3D* n : {&r.headingNode, &r.bodyNode}) {
-        D3DXVECTOR3 p;
-        n->GetLocalPosition(&p);
-        p += by;
-        n->SetLocalPosition(p.x, p.y, p.z);
-    }
-    r.Animate(nullptr, false);
-}
-
-// Stands the robot at the point facing +Z (or -Z), whichever start its setup gave it.
-void Place(Robot& r, const D3DXVECTOR3& at, float facing) {
-    for (Object3D* n : {&r.headingNode, &r.bodyNode}) {
-        n->SetOrientation(D3DXVECTOR3(0, 0, facing), D3DXVECTOR3(0, 1, 0));
-        n->SetLocalPosition(at.x, at.y, at.z);
-    }
-    r.Animate(nullptr, false);
-}
-
-short FirstLive(const ShotTable& t) {
-    for (short i = 0; i < SHOTS_PER_SLOT; ++i)
-        if (t.live[i]) return i;
-    return -1;
-}
 
 class ShiraCoreTest : public ::testing::Test {
 protected:
@@ -59,14 +25,8 @@ protected:
         SetProgramFolderForTests(BuiltProgramFolder());
         SetTestClock(&clock);
         g_GameState.battleRule = 0;
-        Robot& r = g_Robots[0];
-        r.Release();
-        r.team = 0;
-        r.Setup(true, 0, ROBOT_KIND_SHIRA, false);
+        Robot& r = SetUpKitRobot(0, 0, ROBOT_KIND_SHIRA, D3DXVECTOR3(0, 0, 0), 1);
         ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
-        r.airState = 0;
-        r.lockTarget = -1;
-        Place(r, D3DXVECTOR3(0, 0, 0), 1);
         for (int f = 0; f < 3; ++f) r.Animate(nullptr, false);
     }
     void TearDown() override {
@@ -76,30 +36,34 @@ protected:
     }
     // A computer robot of the kind in the slot, of the team, standing at the point facing -Z.
     Robot& Other(short slot, short team, short kind, const D3DXVECTOR3& at) {
-        Robot& o = g_Robots[slot];
-        o.Release();
-        o.team = team;
-        o.Setup(false, slot, kind, false);
-        o.airState = 0;
-        Place(o, at, -1);
-        return o;
+        return SetUpKitRobot(slot, team, kind, at, -1);
     }
-    // The special on every channel as shira's controller requests it, the flags handed to the fire
-    // routines, 33 ms a frame: the mine laid, or -1.
-    short LayMine() {
+    // The action on every channel as shira's controller requests it, the flags handed to the fire
+    // routines, 33 ms a frame; fired(main, sub, option) after each frame's weapons. The frames that
+    // fired.
+    int Run(short action, int frames, const std::function<void(bool, bool, bool)>& fired = nullptr) {
         Robot& r = g_Robots[0];
-        const short before = FirstLive(r.optionShots);
-        for (int f = 0; f < 20; ++f) {
+        int firing = 0;
+        for (int f = 0; f < frames; ++f) {
             g_GameState.frameCounter = (short)f;
-            short actions[4] = {ROBOT_ACTION_SPECIAL, ROBOT_ACTION_SPECIAL, ROBOT_ACTION_SPECIAL, ROBOT_ACTION_SPECIAL};
+            short actions[4] = {action, action, action, action};
             if (f > 0)
                 for (int c = 0; c < 4; ++c) actions[c] = r.channelAction[c];
             uint8_t mainFire = 0, subFire = 0, optionFire = 0;
             r.UpdateShira(actions, &mainFire, &subFire, &optionFire);
             r.RunWeaponStep(mainFire, subFire, optionFire, false);
+            firing += mainFire || subFire || optionFire;
+            if (fired) fired(mainFire != 0, subFire != 0, optionFire != 0);
             clock.Advance(33);
         }
-        return before == -1 ? FirstLive(r.optionShots) : -1;
+        return firing;
+    }
+    // The special: the mine laid, or -1.
+    short LayMine() {
+        Robot& r = g_Robots[0];
+        const short before = FirstLiveShot(r.optionShots);
+        Run(ROBOT_ACTION_SPECIAL, 20);
+        return before == -1 ? FirstLiveShot(r.optionShots) : -1;
     }
     // Moves the clock on to the mine's age.
     void AgeTo(short mine, DWORD age) {
@@ -122,7 +86,7 @@ TEST_F(ShiraCoreTest, AMineLiesWhereItWasLaidAndKeepsItsTime) {
     EXPECT_LE(t.launchTime[m], timeGetTime());
     const DWORD laid = t.launchTime[m];
     const D3DXVECTOR3 at = t.position[m];
-    EXPECT_LT(Distance(at, World(r.partNodes[r.partRole[PART_ROLE_ROOT]])), 1.5f) << "by the hull";
+    EXPECT_LT(Gap(at, RootPoint(r)), 1.5f) << "by the hull";
     for (int f = 0; f < 200; ++f) {
         r.UpdateOptionShots();
         clock.Advance(33);
@@ -142,7 +106,7 @@ TEST_F(ShiraCoreTest, AMineArmsAfterThreeSecondsIsNeverSetOffByItsTeamAndOnlyExp
     Robot& mate = Other(2, 0, ROBOT_KIND_BACC, D3DXVECTOR3(0, 0, 0));
     Robot& enemy = Other(1, 1, ROBOT_KIND_BACC, D3DXVECTOR3(0, 0, 0));
     for (Robot* o : {&mate, &enemy})
-        Move(*o, mine + D3DXVECTOR3(o == &mate ? -2.0f : 2.0f, 0, 1.5f) - World(o->partNodes[o->partRole[PART_ROLE_ROOT]]));
+        ShiftRobot(*o, mine + D3DXVECTOR3(o == &mate ? -2.0f : 2.0f, 0, 1.5f) - RootPoint(*o));
     const short armour = enemy.armour, recovery = enemy.recoveryFrames;
     AgeTo(m, 2999);
     enemy.CheckShotHits(ATTACK_SLOT_OPTION);
@@ -168,7 +132,7 @@ TEST_F(ShiraCoreTest, AYoungMineTakesPartInNoClash) {
     Robot& zeph = Other(1, 1, ROBOT_KIND_ZEPH, D3DXVECTOR3(0, 0, 20));
     zeph.FireSubWeapon(false);
     ShotTable& missiles = zeph.subShots;
-    const short k = FirstLive(missiles);
+    const short k = FirstLiveShot(missiles);
     ASSERT_GE(k, 0);
     missiles.position[k] = r.optionShots.position[m] + D3DXVECTOR3(0, 0, 0.1f);
     missiles.direction[k] = D3DXVECTOR3(0, 0, -1);
@@ -187,26 +151,11 @@ TEST_F(ShiraCoreTest, TheMissilePairLeavesWholeOnTheLastStock) {
     Robot& r = g_Robots[0];
     r.subStock = 1;
     DWORD firedAt = 0;
-    int fired = 0;
-    for (int f = 0; f < 20 && !fired; ++f) {
-        g_GameState.frameCounter = (short)f;
-        short actions[4] = {ROBOT_ACTION_SUB_WEAPON, ROBOT_ACTION_SUB_WEAPON, ROBOT_ACTION_SUB_WEAPON,
-                            ROBOT_ACTION_SUB_WEAPON};
-        if (f > 0)
-            for (int c = 0; c < 4; ++c) actions[c] = r.channelAction[c];
-        uint8_t mainFire = 0, subFire = 0, optionFire = 0;
-        r.UpdateShira(actions, &mainFire, &subFire, &optionFire);
-        if (subFire) {
-            r.FireSubWeapon(false);
-            firedAt = timeGetTime();
-            ++fired;
-        }
-        clock.Advance(33);
-    }
+    const int fired = Run(ROBOT_ACTION_SUB_WEAPON, 20, [&](bool, bool sub, bool) {
+        if (sub) firedAt = timeGetTime();
+    });
     ASSERT_EQ(fired, 1);
-    int live = 0;
-    for (short i = 0; i < SHOTS_PER_SLOT; ++i) live += r.subShots.live[i];
-    EXPECT_EQ(live, 2);
+    EXPECT_EQ(LiveShotCount(r.subShots), 2);
     EXPECT_EQ(r.subStock, 0);
     EXPECT_EQ(r.subEmptyTime, firedAt);
 }
@@ -223,7 +172,7 @@ TEST_F(ShiraCoreTest, TheChaseCameraKeepsShiraCloserThanItsWeightGivesOthers) {
         Robot& r = c.slot == 0 ? g_Robots[0] : Other(1, 1, c.kind, D3DXVECTOR3(0, 0, 0));
         for (int f = 0; f < 120; ++f) r.UpdateChaseCamera(false);
         const float full = r.weightClass > 2 ? 10.0f : 5.0f;
-        EXPECT_NEAR(Distance(r.cameraEyeHistory[2], r.cameraAtHistory[2]), full * c.share, 0.05f);
+        EXPECT_NEAR(Gap(r.cameraEyeHistory[2], r.cameraAtHistory[2]), full * c.share, 0.05f);
     }
 }
 

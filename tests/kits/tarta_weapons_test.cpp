@@ -10,6 +10,7 @@
 #include "kits/tarta_parts.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
+#include "tests/kits/kit_scene.h"
 #include "tests/support/robot_fixture.h"
 
 namespace {
@@ -73,16 +74,6 @@ D3DXVECTOR3 World(Robot& r, short part) {
     return p;
 }
 
-// A world point in a part's mesh frame.
-D3DXVECTOR3 InPart(Robot& r, short part, const D3DXVECTOR3& w) {
-    D3DXMATRIX world, inverse;
-    r.partNodes[part].GetWorldMatrix(&world);
-    D3DXMatrixInverse(&inverse, nullptr, &world);
-    D3DXVECTOR3 p;
-    D3DXVec3TransformCoord(&p, &w, &inverse);
-    return p;
-}
-
 bool InBox(const Mesh& m, const D3DXVECTOR3& p) {
     return p.x >= m.boxMin.x && p.x <= m.boxMax.x && p.y >= m.boxMin.y && p.y <= m.boxMax.y && p.z >= m.boxMin.z &&
            p.z <= m.boxMax.z;
@@ -118,7 +109,7 @@ TEST_F(TartaWeaponsTest, AHornLeavesAtTheRightFistOnItsChain) {
         D3DXVECTOR3 start;
         r.GetChainStartPoint(&start, 0);
         EXPECT_LT(Distance(r.subShots.launchPoint[n], start), 1e-4f);
-        const D3DXVECTOR3 local = InPart(r, TARTA_HAND_R, start);
+        const D3DXVECTOR3 local = PointInPart(r, TARTA_HAND_R, start);
         EXPECT_TRUE(InBox(r.partMeshes[TARTA_HAND_R], local)) << local.x << " " << local.y << " " << local.z;
         EXPECT_LT(local.y, r.partMeshes[TARTA_HAND_R].boxMin.y * 0.5f) << "nearer the fist than the elbow";
     });

@@ -16,39 +16,11 @@
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
+#include "tests/kits/kit_scene.h"
 #include "tests/support/robot_fixture.h"
 #include "tests/support/robot_pictures.h"
 
 namespace {
-
-D3DXVECTOR3 World(Object3D& n) {
-    D3DXVECTOR3 p;
-    n.GetWorldPosition(&p);
-    return p;
-}
-
-void Move(Robot& r, const D3DXVECTOR3& by) {
-    for (Object3D* n : {&r.headingNode, &r.bodyNode}) {
-        D3DXVECTOR3 p;
-        n->GetLocalPosition(&p);
-        p += by;
-        n->SetLocalPosition(p.x, p.y, p.z);
-    }
-}
-
-// Stands the robot at the point facing +Z (or -Z), whichever start its setup gave it.
-void Place(Robot& r, const D3DXVECTOR3& at, float facing) {
-    for (Object3D* n : {&r.headingNode, &r.bodyNode}) {
-        n->SetOrientation(D3DXVECTOR3(0, 0, facing), D3DXVECTOR3(0, 1, 0));
-        n->SetLocalPosition(at.x, at.y, at.z);
-    }
-    r.Animate(nullptr, false);
-}
-
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
-}
 
 float Degrees(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return std::acos(std::fmax(-1.0f, std::fmin(1.0f, D3DXVec3Dot(&a, &b)))) * 57.29578f;
@@ -81,14 +53,8 @@ protected:
     }
     void Build() {
         g_GameState.battleRule = 0;
-        Robot& r = g_Robots[0];
-        r.Release();
-        r.team = 0;
-        r.Setup(true, 0, ROBOT_KIND_ZEPH, false);
+        Robot& r = SetUpKitRobot(0, 0, ROBOT_KIND_ZEPH, D3DXVECTOR3(0, 0, 0), 1);
         ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
-        r.airState = 0;
-        r.lockTarget = -1;
-        Place(r, D3DXVECTOR3(0, 0, 0), 1);
         g_GameState.frameCounter = 0;
         // A first frame standing, as the controls request before anything else.
         short idle[4] = {0, 0, 0, 0};
@@ -97,15 +63,7 @@ protected:
         r.Animate(idle, false);
     }
     // A computer robot of the kind in slot 1, standing at the point and facing -Z.
-    Robot& Other(short kind, const D3DXVECTOR3& at) {
-        Robot& o = g_Robots[1];
-        o.Release();
-        o.team = 1;
-        o.Setup(false, 1, kind, false);
-        o.airState = 0;
-        Place(o, at, -1);
-        return o;
-    }
+    Robot& Other(short kind, const D3DXVECTOR3& at) { return SetUpKitRobot(1, 1, kind, at, -1); }
     // zeph's kit for frames as the ground controller runs it: the first frame requests `first`,
     // later ones what runs; during(frame) runs before each update; the flags go to the fire
     // routines. Stops early when until() holds after a frame.
@@ -125,20 +83,9 @@ protected:
             if (until && until(r)) return;
         }
     }
-    // SUPPORT pressed once, then the special button routine and the kit until the flight pose has
-    // played out.
     void TakeOff() {
-        Robot& r = g_Robots[0];
-        for (int f = 0; f < 40 && !r.InFlightForm(); ++f) {
-            uint32_t input = f == 0 ? (uint32_t)INPUT_SUPPORT : 0u;
-            short actions[4];
-            for (int c = 0; c < 4; ++c) actions[c] = r.channelAction[c];
-            r.ControlSpecialButton(&input, actions);
-            uint8_t mainFire = 0, subFire = 0, optionFire = 0;
-            r.UpdateZeph(actions, &mainFire, &subFire, &optionFire);
-            r.Animate(actions, false);
-        }
-        ASSERT_TRUE(r.InFlightForm());
+        TakeOffZeph(g_Robots[0]);
+        ASSERT_TRUE(g_Robots[0].InFlightForm());
     }
 
     ManualClock clock{50000};
@@ -186,8 +133,7 @@ TEST_F(ZephCoreTest, TheWingStrikeNeverClashesWhereAGunStrikeBounces) {
         ASSERT_GE(lit, 0) << "a weapon sphere is lit";
         Robot& bacc = Other(ROBOT_KIND_BACC, D3DXVECTOR3(0, 0, 1.5f));
         for (short w = 0; w < WEAPON_SPHERE_COUNT; ++w) bacc.weaponSphereEnabled[w] = w == 0;
-        Move(bacc, World(r.weaponSphereNodes[lit]) - World(bacc.weaponSphereNodes[0]));
-        bacc.Animate(nullptr, false);
+        ShiftRobot(bacc, WorldPoint(r.weaponSphereNodes[lit]) - WorldPoint(bacc.weaponSphereNodes[0]));
         r.recoveryFrames = bacc.recoveryFrames = 0;
         bacc.CheckMeleeClashes();
         r.CheckMeleeClashes();
@@ -213,14 +159,14 @@ TEST_F(ZephCoreTest, ItsLastGunStrikeTurnsTowardTheTargetTwelveTimesAsFast) {
         // The target well off to the right of where it faces, at its height.
         const D3DXVECTOR3 before = Forward(r);
         D3DXVECTOR3 side(before.z, 0, -before.x);
-        Other(ROBOT_KIND_BACC, World(r.headingNode) + side * 10.0f);
+        Other(ROBOT_KIND_BACC, WorldPoint(r.headingNode) + side * 10.0f);
         r.lockTarget = 1;
         r.specialCounter = 0;
         r.dashState = 0;
         // Where the heading would face: from the core to the target's aim point.
         D3DXVECTOR3 aim, toAim;
         r.GetAimPoint(&aim, 1, false, r.subTargetKind, r.subTargetSlot, 0);
-        toAim = aim - World(r.partNodes[r.partRole[PART_ROLE_ROOT]]);
+        toAim = aim - RootPoint(r);
         D3DXVec3Normalize(&toAim, &toAim);
         const D3DXVECTOR3 chord = before - toAim;
         const float whole = Degrees(before, toAim);
@@ -262,7 +208,7 @@ TEST_F(ZephCoreTest, BelowTheWaterInFlightItOnlyStopsWhereAMaikaIsLifted) {
     g_Arena.halfHeight = 50.0f;
     Robot& r = g_Robots[0];
     TakeOff();
-    Place(r, D3DXVECTOR3(0, -0.4f, 0), 1);
+    StandRobot(r, D3DXVECTOR3(0, -0.4f, 0), 1);
     short actions[4];
     for (int c = 0; c < 4; ++c) actions[c] = r.channelAction[c];
     ASSERT_EQ(actions[0], ROBOT_ACTION_SPECIAL);
@@ -288,7 +234,7 @@ TEST_F(ZephCoreTest, InFlightBoostBurnsTheGaugeFasterAndTheEmptyGaugeLocksItOut)
     g_Arena.halfWidth = 100.0f;
     g_Arena.halfHeight = 50.0f;
     TakeOff();
-    Place(r, D3DXVECTOR3(0, 8, 0), 1);
+    StandRobot(r, D3DXVECTOR3(0, 8, 0), 1);
     ASSERT_GT(r.maxFlightSpeed, r.flightCruiseSpeed);
     g_GameState.frameCounter = 0;
     auto fly = [&](uint32_t held, int frames) {
@@ -341,7 +287,7 @@ TEST_F(ZephCoreTest, GuardWithSupportOrTheWaterTakesItOutOfFlightForm) {
         Build();
         Robot& r = g_Robots[0];
         TakeOff();
-        Place(r, D3DXVECTOR3(0, c.y, 0), 1);
+        StandRobot(r, D3DXVECTOR3(0, c.y, 0), 1);
         int flown = 0;
         for (; flown < 60 && r.InFlightForm(); ++flown) {
             uint32_t input = c.input;
@@ -380,15 +326,15 @@ TEST_F(ZephCoreTest, TheLaserLeavesTheGunsMuzzle) {
         gun.GetWorldAxisZ(&z);
         D3DXVec3Normalize(&z, &z);
         length = r.partNodes[0].scale * r.partMeshes[ZEPH_GUN_PART].boxMax.z;
-        grip = World(gun);
+        grip = WorldPoint(gun);
         tip = grip + z * length;
-        hand = World(r.partNodes[r.partRole[PART_ROLE_RIGHT_HAND]]);
+        hand = WorldPoint(r.partNodes[r.partRole[PART_ROLE_RIGHT_HAND]]);
     }
     ASSERT_EQ(fired, 1);
     ASSERT_GT(length, 0.3f);
-    EXPECT_NEAR(Distance(launch, grip), length, 1e-3f);
-    EXPECT_LT(Distance(launch, tip), 0.25f * length) << "at the muzzle end";
-    EXPECT_GT(Distance(launch, hand), 0.3f) << "ahead of the hand";
+    EXPECT_NEAR(Gap(launch, grip), length, 1e-3f);
+    EXPECT_LT(Gap(launch, tip), 0.25f * length) << "at the muzzle end";
+    EXPECT_GT(Gap(launch, hand), 0.3f) << "ahead of the hand";
 }
 
 // The laser goes out on an empty stock all the same, and each shot stamps the empty time: on the

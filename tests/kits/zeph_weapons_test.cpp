@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/input_bits.h"
 #include "robot/robot.h"
+#include "tests/kits/kit_scene.h"
 #include "tests/support/robot_fixture.h"
 
 namespace {
@@ -52,18 +53,7 @@ protected:
     }
     // SUPPORT pressed once, then frames of the special button routine and the kit, as the ground
     // controller runs them, until the flight pose has played out.
-    void TakeOff() {
-        Robot& r = g_Robots[0];
-        for (int f = 0; f < 40 && !r.InFlightForm(); ++f) {
-            uint32_t input = f == 0 ? (uint32_t)INPUT_SUPPORT : 0u;
-            short actions[4];
-            for (int c = 0; c < 4; ++c) actions[c] = r.channelAction[c];
-            r.ControlSpecialButton(&input, actions);
-            uint8_t mainFire = 0, subFire = 0, optionFire = 0;
-            r.UpdateZeph(actions, &mainFire, &subFire, &optionFire);
-            r.Animate(actions, false);
-        }
-    }
+    void TakeOff() { TakeOffZeph(g_Robots[0]); }
     RobotBench bench;
 };
 
