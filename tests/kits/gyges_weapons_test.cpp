@@ -131,6 +131,7 @@ TEST_F(GygesWeaponsTest, EachHammerLeavesWhereItHangsBelowItsOwnHand) {
     EXPECT_EQ(fired, 1);
     ASSERT_EQ(LiveShotCount(r.mainShots), 2);
     EXPECT_EQ(r.mainShots.live[0] + r.mainShots.live[1], 2) << "the hammers keep shots 0 and 1";
+    EXPECT_EQ(r.mainShots.shotId[0], r.mainShots.shotId[1]) << "one throw, one shot counted";
     EXPECT_EQ(r.mainStock, stock - 2);
     EXPECT_LT(launch[0].x * launch[1].x, 0.0f) << "one from each side";
 }
@@ -584,8 +585,19 @@ TEST(GygesWeaponPictures, ChainsWallsWaveAndBrokenShieldsAreDrawnToTheRobotsFold
                                   {D3DXVECTOR3(7.5f, 1.4f, 2.2f), at, 5},
                                   {D3DXVECTOR3(3.6f, 3.2f, -3.4f), D3DXVECTOR3(0, 1.0f, 3.0f), 41},
                                   {D3DXVECTOR3(3.2f, 2.0f, 4.0f), D3DXVECTOR3(0, 1.1f, 0), 0}};
+    // The hammer part lent to the flying hammers comes back as it was.
+    Object3D& hammer = r.partNodes[GYGES_HAMMER_R];
+    Object3D* const parent = hammer.parent;
+    const float scale = hammer.scale;
     EXPECT_GT(bench.DrawSheet(panels, "gyges-chains-walls-wave-shields.png"), 0.03f);
     EXPECT_EQ(r.chainSampleCount, CHAIN_DRAW_SAMPLES) << "the chains were drawn";
+    EXPECT_EQ(hammer.parent, parent);
+    EXPECT_EQ(hammer.parent, &r.partNodes[GYGES_HAND_R]);
+    EXPECT_EQ(hammer.scale, scale);
+    HoldPose(r, 0);
+    D3DXVECTOR3 start;
+    r.GetChainStartPoint(&start, 0);
+    EXPECT_LT(Gap(PartPoint(r, GYGES_HAMMER_R), start), 0.1f) << "hanging from the hand again";
     EXPECT_FALSE(r.BodyAdmitsPart(GYGES_SHIELD_R));
     EXPECT_FALSE(r.BodyAdmitsPart(GYGES_SHIELD_L));
     g_GameState.farDistance = keptFar;

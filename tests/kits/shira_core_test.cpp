@@ -2,7 +2,7 @@
 // tree laying its mines through its own update: a mine lies where it was laid, arms 3000 ms after on
 // the platform clock, is never set off by its own team and then only explodes; until it is armed it
 // takes part in no clash with another kit's missile; and the chase camera keeps shira closer than
-// the other kinds.
+// the other kinds. A picture shows the mines arming as the game draws them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
+#include "tests/kits/kit_picture_bench.h"
 #include "tests/kits/kit_scene.h"
 #include "tests/support/robot_fixture.h"
 #include "weapons/explosions.h"
@@ -174,6 +175,44 @@ TEST_F(ShiraCoreTest, TheChaseCameraKeepsShiraCloserThanItsWeightGivesOthers) {
         const float full = r.weightClass > 2 ? 10.0f : 5.0f;
         EXPECT_NEAR(Gap(r.cameraEyeHistory[2], r.cameraAtHistory[2]), full * c.share, 0.05f);
     }
+}
+
+// Mines laid 0, 1, 2 and 3.5 seconds before, as the game draws them behind the tank: turning over and
+// fading in while they arm, lying still and solid once armed.
+TEST(ShiraMinePictures, MinesArmingAreDrawnToTheRobotsFolder) {
+    RobotPictureBench bench;
+    ASSERT_TRUE(bench.SetUp(ROBOT_KIND_SHIRA));
+    ManualClock clock(100000);
+    SetTestClock(&clock);
+    const float keptFar = g_GameState.farDistance;
+    g_GameState.farDistance = 100.0f;
+    Robot& r = *bench.robot;
+    const DWORD ages[4] = {0, 1000, 2000, 3500};
+    bench.extra = [&](Robot& s, int) {
+        ShotTable& t = s.optionShots;
+        t = ShotTable{};
+        for (short k = 0; k < 4; ++k) {
+            t.live[k] = 1;
+            t.position[k] = D3DXVECTOR3(-1.2f + 0.8f * k, 0.05f, -1.6f);
+            t.direction[k] = D3DXVECTOR3(0, 0, 1);
+            t.up[k] = D3DXVECTOR3(0, 1, 0);
+            t.launchTime[k] = timeGetTime() - ages[k];
+        }
+        for (int j = 0; j < s.jetCount; ++j) {
+            s.jetNodes[j].SetScale(0.3f);
+            s.jetNodes[j].Draw();
+        }
+        s.DrawOptionShots();
+    };
+    const D3DXVECTOR3 behind(0, 0.3f, -1.4f);
+    const RobotPanel panels[4] = {{D3DXVECTOR3(-1.0f, 1.6f, -4.6f), behind, 0},
+                                  {D3DXVECTOR3(2.8f, 1.2f, -3.4f), behind, 0},
+                                  {D3DXVECTOR3(0.2f, 1.0f, -3.2f), D3DXVECTOR3(0, 0.1f, -1.6f), 0},
+                                  {D3DXVECTOR3(0.3f, 4.0f, -2.0f), behind, 0}};
+    EXPECT_GT(bench.DrawSheet(panels, "shira-mines-arming.png"), 0.02f);
+    EXPECT_EQ(LiveShotCount(r.optionShots), 4) << "drawing ends no mine";
+    g_GameState.farDistance = keptFar;
+    SetTestClock(nullptr);
 }
 
 }  // namespace
