@@ -19,6 +19,7 @@
 #include "platform/os/paths.h"
 #include "platform/render/d3dx_math.h"
 #include "robot/battle_stats.h"
+#include "robot/computer_player.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_picture_bench.h"
 #include "tests/kits/kit_scene.h"
@@ -331,6 +332,29 @@ TEST_F(GygesWeaponsTest, TheWaveStandsBeforeTheBodyForItsDuration) {
     while (t.live[n] && frames < 400) r.UpdateOptionShots(), ++frames;
     EXPECT_EQ(frames, r.explosionDuration[ATTACK_SLOT_OPTION] + 1);
     EXPECT_EQ(t.position[n], at) << "it never moves";
+}
+
+// Locked on to an enemy, the wave is aimed at it and the enemy is warned of it.
+TEST_F(GygesWeaponsTest, TheWaveIsAimedAtTheLockedEnemyAndWarnsIt) {
+    Robot& r = g_Robots[0];
+    Robot& e = Enemy(D3DXVECTOR3(6, 0, 20));
+    const AiState kept = g_AiStates[1];
+    g_AiStates[1] = AiState{};
+    r.lockTarget = 1;
+    int fired = 0;
+    Run(kSpecial, 40, [&](int, bool, bool, bool option) { fired += option; });
+    ASSERT_EQ(fired, 1);
+    const short n = FirstLiveShot(r.optionShots);
+    ASSERT_GE(n, 0);
+    const ShotTable& t = r.optionShots;
+    EXPECT_EQ(t.target[n].robot, 1);
+    EXPECT_EQ(t.target[n].targetClass, 0);
+    D3DXVECTOR3 to = RootPoint(e) - t.position[n];
+    D3DXVec3Normalize(&to, &to);
+    EXPECT_GT(D3DXVec3Dot(&to, &t.direction[n]), 0.98f) << "toward the enemy";
+    EXPECT_EQ(g_AiStates[1].threats.attacker[0], 0);
+    EXPECT_EQ(g_AiStates[1].threats.attackSlot[0], ATTACK_SLOT_OPTION);
+    g_AiStates[1] = kept;
 }
 
 // The wave takes the first pick of the list, even where a tarta set up in the same record before left

@@ -10,6 +10,7 @@
 
 #include "game/game_state.h"
 #include "platform/os/clock.h"
+#include "robot/computer_player.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_picture_bench.h"
@@ -159,6 +160,29 @@ TEST_F(ShiraCoreTest, TheMissilePairLeavesWholeOnTheLastStock) {
     EXPECT_EQ(LiveShotCount(r.subShots), 2);
     EXPECT_EQ(r.subStock, 0);
     EXPECT_EQ(r.subEmptyTime, firedAt);
+}
+
+// shira's vulcans at a locked enemy warn it of nothing, where a zeph's laser at the same enemy is
+// listed among its threats.
+TEST_F(ShiraCoreTest, ItsVulcansAtALockedEnemyAnnounceNothing) {
+    Robot& r = g_Robots[0];
+    Robot& enemy = Other(1, 1, ROBOT_KIND_BACC, D3DXVECTOR3(0, 0, 20));
+    (void)enemy;
+    const AiState kept = g_AiStates[1];
+    g_AiStates[1] = AiState{};
+    r.lockTarget = 1;
+    const int fired = Run(ROBOT_ACTION_MAIN_WEAPON, 8);
+    ASSERT_EQ(fired, 1);
+    EXPECT_EQ(LiveShotCount(r.mainShots), 2);
+    EXPECT_EQ(g_AiStates[1].threats.next, 0);
+    Robot& zeph = Other(2, 0, ROBOT_KIND_ZEPH, D3DXVECTOR3(3, 0, 0));
+    zeph.lockTarget = 1;
+    zeph.FireMainWeapon(false);
+    ASSERT_EQ(LiveShotCount(zeph.mainShots), 1);
+    EXPECT_EQ(g_AiStates[1].threats.next, 1);
+    EXPECT_EQ(g_AiStates[1].threats.attacker[0], 2);
+    EXPECT_EQ(g_AiStates[1].threats.attackSlot[0], ATTACK_SLOT_MAIN);
+    g_AiStates[1] = kept;
 }
 
 // With nothing in the way the eye settles at the kind's distance from the look-at point: shira's is
