@@ -520,6 +520,31 @@ TEST_F(GygesCombatTest, TheWaveHoldsAGrowingBeamAtItsSurfaceAndCutsALaser) {
     EXPECT_EQ(r.optionShots.live[w], 1) << "the wave stands on";
 }
 
+// A hammer that meets an enemy hurts it and flies on: it does not end on the hit, its hit stays
+// armed (a throw would send it off again), and while the enemy recovers the battle's hit tests
+// leave it alone.
+TEST_F(GygesCombatTest, AHammerHurtsAndFliesOn) {
+    Robot& r = g_Robots[0];
+    r.inputDirection = 3;
+    RunUntilFire(kThrow, 30);
+    ShotTable& hammers = r.mainShots;
+    ASSERT_EQ(hammers.live[0], 1);
+    for (int f = 0; f < 5; ++f) r.UpdateMainShots();
+    Robot& bacc = Other(1, ROBOT_KIND_BACC, D3DXVECTOR3(0, 0, 20));
+    bacc.recoveryFrames = 0;
+    ShiftRobot(bacc, hammers.position[0] - WorldPoint(bacc.bodySphereNodes[0]));
+    const short armour = bacc.armour;
+    bacc.ResolveHits();
+    EXPECT_LT(bacc.armour, armour) << "hurt";
+    EXPECT_GT(bacc.recoveryFrames, 0);
+    EXPECT_EQ(hammers.live[0], 1) << "the hammer flies on";
+    EXPECT_EQ(hammers.hitArmed[0], 1);
+    const short hurt = bacc.armour;
+    r.UpdateMainShots();
+    bacc.ResolveHits();
+    EXPECT_EQ(bacc.armour, hurt) << "not again while it recovers";
+}
+
 // A bacc brought into a wall of gyges' volley: untouched while the wall is lobbed through the air,
 // hurt by it once it stands where it came down.
 TEST_F(GygesCombatTest, AWallHurtsOnlyOnceItStands) {
