@@ -3,11 +3,12 @@
 // out to its range and back to that hand, a throw launches only the hammers that are back, the
 // flying hammer's chain runs from the hand to the hammer, the held hammers ride on their parts, the
 // walls are lobbed over the line to the target and stand where they come down, the wave stands
-// before the body for its duration, a multi-lock gives the wave the picked shot, and the body drawn
-// leaves out the flying hammers and the broken shields. Against other kits' shots, fired by the real
-// fire routines as well: a hammer on its way out turns back from a missile it meets and a hammer
-// flying back meets nothing; the wave holds a growing beam at its surface while it stands and cuts
-// through a laser; a wall hurts only once it stands.
+// before the body for its duration, aimed at the locked enemy and taking the first multi-lock pick,
+// and the body drawn leaves out the flying hammers and the broken shields. Against other kits,
+// fired by the real fire routines as well: a hammer on its way out turns back from a missile it
+// meets and a hammer flying back meets nothing; the wave holds a growing beam at its surface while
+// it stands and cuts through a laser; a hammer hurts and flies on; a wall hurts only once it stands.
+// A picture shows the hammers out on their chains, the walls, the wave and the broken shields.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,15 +43,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(bench.app.started());
         SetProgramFolderForTests(BuiltProgramFolder());
-        Build(0);
+        Build();
     }
     void TearDown() override {
         g_GameState.battleRule = 0;
         for (short s = 1; s < ROBOT_COUNT; ++s) g_Robots[s].Release();
         g_Explosions.ResetAll();
     }
-    void Build(short rule) {
-        g_GameState.battleRule = rule;
+    void Build() {
+        g_GameState.battleRule = 0;
         Robot& r = SetUpKitRobot(0, 0, ROBOT_KIND_GYGES, D3DXVECTOR3(0, 0, 0), 1);
         ASSERT_EQ(r.state, ROBOT_STATE_ACTIVE);
         r.inputDirection = 0;
@@ -106,7 +107,6 @@ protected:
 TEST_F(GygesWeaponsTest, EachHammerLeavesWhereItHangsBelowItsOwnHand) {
     Robot& r = g_Robots[0];
     const short stock = r.mainStock;
-    // Where the hammers hang before the throw swings them.
     D3DXVECTOR3 launch[2];
     int fired = 0;
     Run(kThrow, 30, [&](int, bool main, bool, bool) {
@@ -178,7 +178,7 @@ TEST_F(GygesWeaponsTest, AThrowLaunchesOnlyTheHammersThatAreBack) {
     } cases[] = {{0, false}, {1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.armed));
-        Build(0);
+        Build();
         Robot& r = g_Robots[0];
         ShotTable& t = r.mainShots;
         const short stock = r.mainStock;
@@ -463,7 +463,7 @@ TEST_F(GygesCombatTest, TheWaveHoldsAGrowingBeamAtItsSurfaceAndCutsALaser) {
     Robot& giga = Other(1, ROBOT_KIND_GIGA, D3DXVECTOR3(0, 0, -12));
     for (int f = 0; f < 80 && FirstLiveShot(giga.subShots) < 0; ++f) {
         short actions[4];
-        for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? ROBOT_ACTION_SUB_WEAPON : giga.channelAction[c];
+        for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? (short)ROBOT_ACTION_SUB_WEAPON : giga.channelAction[c];
         uint8_t mainFire = 0, subFire = 0, optionFire = 0;
         giga.UpdateGiga(actions, &mainFire, &subFire, &optionFire, false);
         giga.Animate(actions, false);

@@ -1,8 +1,10 @@
-// What the core does with shira's mines and its camera, with shira's kit set up from the generated
-// tree laying its mines through its own update: a mine lies where it was laid, arms 3000 ms after on
-// the platform clock, is never set off by its own team and then only explodes; until it is armed it
-// takes part in no clash with another kit's missile; and the chase camera keeps shira closer than
-// the other kinds. A picture shows the mines arming as the game draws them.
+// What the core and the weapons do with shira's mines, missiles, vulcans and camera, with shira's
+// kit set up from the generated tree and driven through its own update: a mine lies where it was
+// laid, arms 3000 ms after on the platform clock, is never set off by its own team and then only
+// explodes; until it is armed it takes part in no clash with another kit's missile; the missile pair
+// leaves whole on the last stock; the vulcans at a locked enemy announce nothing; and the chase
+// camera keeps shira closer than the other kinds. A picture shows the mines arming as the game
+// draws them.
 #include <gtest/gtest.h>
 
 #include <cmath>

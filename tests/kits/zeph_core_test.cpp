@@ -1,8 +1,11 @@
-// What the core does for zeph, with zeph's kit set up from the generated tree and driven as the
-// controllers drive it: the wing strike passes through other weapons where a gun strike bounces,
-// the last gun strike of the second combo turns toward its target twelve times as fast, the flight
-// form's emptied stocks come back after 30 s and not at them, below the water in flight zeph only
-// stops where another flyer is lifted, and the laser fires on an empty stock, stamping the time.
+// What the core and the weapons do for zeph, with zeph's kit set up from the generated tree and
+// driven as the controllers drive it: the wing strike passes through other weapons where a gun
+// strike bounces, the last gun strike of the second combo turns toward its target twelve times as
+// fast, the flight form's emptied stocks come back after 30 s and not at them, BOOST burns the gauge
+// faster and an empty gauge locks it out, below the water in flight zeph only stops where another
+// flyer is lifted, GUARD with SUPPORT or the water takes it out of flight form, the laser leaves the
+// gun's muzzle and fires on an empty stock stamping the time, the shield is drawn until the gauge
+// is empty, and a multi-lock spreads the missile pair over the picked shots.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -312,7 +315,7 @@ TEST_F(ZephCoreTest, TheLaserLeavesTheGunsMuzzle) {
     int fired = 0;
     for (int f = 0; f < 40 && !fired; ++f) {
         short actions[4];
-        for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? ROBOT_ACTION_MAIN_WEAPON : r.channelAction[c];
+        for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? (short)ROBOT_ACTION_MAIN_WEAPON : r.channelAction[c];
         uint8_t mainFire = 0, subFire = 0, optionFire = 0;
         r.UpdateZeph(actions, &mainFire, &subFire, &optionFire);
         r.Animate(actions, false);
@@ -411,7 +414,7 @@ TEST_F(ZephCoreTest, AMultiLockSpreadsTheMissilePairOverThePickedShots) {
     int fired = 0;
     for (int f = 0; f < 60 && !fired; ++f) {
         short actions[4];
-        for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? ROBOT_ACTION_SUB_WEAPON : r.channelAction[c];
+        for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? (short)ROBOT_ACTION_SUB_WEAPON : r.channelAction[c];
         uint8_t mainFire = 0, subFire = 0, optionFire = 0;
         r.UpdateZeph(actions, &mainFire, &subFire, &optionFire);
         r.Animate(actions, false);
