@@ -3,6 +3,9 @@
 // shots.
 #pragma once
 
+#include <functional>
+
+#include "game/game_state.h"
 #include "game/input_bits.h"
 #include "platform/render/d3dx_math.h"
 #include "robot/robot.h"
@@ -89,5 +92,21 @@ inline void TakeOffZeph(Robot& r) {
         uint8_t mainFire = 0, subFire = 0, optionFire = 0;
         r.UpdateZeph(actions, &mainFire, &subFire, &optionFire);
         r.Animate(actions, false);
+    }
+}
+
+// shira's kit driven as its controller requests: the action on every channel on the first frame,
+// what runs after, the flags handed to the fire routines and the shots moved on; each(frame, main,
+// sub, option) after each frame's weapons.
+inline void DriveShira(Robot& r, short action, int frames, const std::function<void(int, bool, bool, bool)>& each) {
+    for (int f = 0; f < frames; ++f) {
+        g_GameState.frameCounter = (short)f;
+        short actions[4] = {action, action, action, action};
+        if (f > 0)
+            for (int c = 0; c < 4; ++c) actions[c] = r.channelAction[c];
+        uint8_t mainFire = 0, subFire = 0, optionFire = 0;
+        r.UpdateShira(actions, &mainFire, &subFire, &optionFire);
+        r.RunWeaponStep(mainFire, subFire, optionFire, false);
+        if (each) each(f, mainFire != 0, subFire != 0, optionFire != 0);
     }
 }

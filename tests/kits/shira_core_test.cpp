@@ -46,20 +46,12 @@ protected:
     // routines, 33 ms a frame; fired(main, sub, option) after each frame's weapons. The frames that
     // fired.
     int Run(short action, int frames, const std::function<void(bool, bool, bool)>& fired = nullptr) {
-        Robot& r = g_Robots[0];
         int firing = 0;
-        for (int f = 0; f < frames; ++f) {
-            g_GameState.frameCounter = (short)f;
-            short actions[4] = {action, action, action, action};
-            if (f > 0)
-                for (int c = 0; c < 4; ++c) actions[c] = r.channelAction[c];
-            uint8_t mainFire = 0, subFire = 0, optionFire = 0;
-            r.UpdateShira(actions, &mainFire, &subFire, &optionFire);
-            r.RunWeaponStep(mainFire, subFire, optionFire, false);
-            firing += mainFire || subFire || optionFire;
-            if (fired) fired(mainFire != 0, subFire != 0, optionFire != 0);
+        DriveShira(g_Robots[0], action, frames, [&](int, bool main, bool sub, bool option) {
+            firing += main || sub || option;
+            if (fired) fired(main, sub, option);
             clock.Advance(33);
-        }
+        });
         return firing;
     }
     // The special: the mine laid, or -1.

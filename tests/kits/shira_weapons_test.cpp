@@ -9,6 +9,7 @@
 #include "kits/shira_parts.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
+#include "tests/kits/kit_scene.h"
 #include "tests/support/robot_fixture.h"
 
 namespace {
@@ -34,17 +35,9 @@ protected:
     // Frames of one action on every channel, its flags handed to the fire routines; the frames
     // that fired, per slot.
     void Run(short action, int frames, int fired[3]) {
-        Robot& r = g_Robots[0];
-        for (int f = 0; f < frames; ++f) {
-            g_GameState.frameCounter = (short)f;
-            short actions[4] = {action, action, action, action};
-            if (f > 0)
-                for (int c = 0; c < 4; ++c) actions[c] = r.channelAction[c];
-            uint8_t mainFire = 0, subFire = 0, optionFire = 0;
-            r.UpdateShira(actions, &mainFire, &subFire, &optionFire);
-            r.RunWeaponStep(mainFire, subFire, optionFire, false);
-            fired[0] += mainFire, fired[1] += subFire, fired[2] += optionFire;
-        }
+        DriveShira(g_Robots[0], action, frames, [fired](int, bool main, bool sub, bool option) {
+            fired[0] += main, fired[1] += sub, fired[2] += option;
+        });
     }
     RobotBench bench;
 };
