@@ -93,7 +93,7 @@ TEST_F(ShiraCoreTest, AMineLiesWhereItWasLaidAndKeepsItsTime) {
 }
 
 // An enemy bacc standing next to the mine: nothing before 3000 ms, never a team mate, then the mine
-// goes off without a hit of its own; the blast is what it leaves.
+// goes off without a hit of its own; its blast hurts the enemy and spares the team mate.
 TEST_F(ShiraCoreTest, AMineArmsAfterThreeSecondsIsNeverSetOffByItsTeamAndOnlyExplodes) {
     Robot& r = g_Robots[0];
     const short m = LayMine();
@@ -116,7 +116,18 @@ TEST_F(ShiraCoreTest, AMineArmsAfterThreeSecondsIsNeverSetOffByItsTeamAndOnlyExp
     EXPECT_EQ(enemy.armour, armour) << "no hit of its own";
     EXPECT_EQ(enemy.recoveryFrames, recovery);
     EXPECT_NE(g_Explosions.next[0], next);
-    EXPECT_TRUE(g_Explosions.records[0][g_Explosions.next[0]].Live()) << "its blast";
+    const Explosion& blast = g_Explosions.records[0][g_Explosions.next[0]];
+    ASSERT_TRUE(blast.Live()) << "its blast";
+    // The blast hurts the enemy; the team mate in it as well takes nothing from a shira mine.
+    const short mateArmour = mate.armour;
+    for (Robot* o : {&mate, &enemy}) {
+        ShiftRobot(*o, blast.position - WorldPoint(o->bodySphereNodes[0]));
+        o->recoveryFrames = 0;
+    }
+    enemy.CheckBlastHits();
+    mate.CheckBlastHits();
+    EXPECT_LT(enemy.armour, armour);
+    EXPECT_EQ(mate.armour, mateArmour);
 }
 
 // A zeph's missile brought onto the mine: a young mine lets it through, an armed one and the
