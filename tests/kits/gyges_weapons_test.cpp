@@ -169,6 +169,36 @@ TEST_F(GygesWeaponsTest, AHammerFliesOutToItsRangeAndBackToItsHandWhereItEnds) {
     EXPECT_EQ(r.mainShots.state[0], 1);
 }
 
+// A hammer coming home while a new throw winds up stays out at the hand instead of ending, and the
+// throw sends it off again rather than launching another.
+TEST_F(GygesWeaponsTest, AHammerHomeDuringAThrowIsHeldOutAndSentOffAgain) {
+    Robot& r = g_Robots[0];
+    ShotTable& t = r.mainShots;
+    r.inputDirection = 3;  // the right hammer alone
+    RunToStand(kThrow);
+    ASSERT_EQ(t.live[0], 1);
+    D3DXVECTOR3 start;
+    for (int f = 0; f < 200; ++f) {
+        r.GetChainStartPoint(&start, 0);
+        if (t.state[0] == 1 && Gap(t.position[0], start) < 4.0f) break;
+        Run(nullptr, 1);
+    }
+    ASSERT_EQ(t.state[0], 1) << "on its way back";
+    const short stock = r.mainStock;
+    int fired = 0, heldHome = 0;
+    Run(kThrow, 30, [&](int, bool main, bool, bool) {
+        fired += main;
+        r.GetChainStartPoint(&start, 0);
+        if (t.state[0] == 1 && Gap(t.position[0], start) < 0.5f) heldHome += t.live[0];
+    });
+    EXPECT_GT(heldHome, 0) << "home, and held out by the throw";
+    EXPECT_EQ(fired, 0) << "no new hammer";
+    EXPECT_EQ(r.mainStock, stock);
+    EXPECT_EQ(t.live[0], 1);
+    EXPECT_EQ(t.state[0], 0) << "sent off again";
+    EXPECT_EQ(t.hitArmed[0], 0);
+}
+
 // A throw without a direction launches a new hammer only into the hand that has its hammer back;
 // the hammer still out flies on (its hit spent) or is sent off again (its hit still armed).
 TEST_F(GygesWeaponsTest, AThrowLaunchesOnlyTheHammersThatAreBack) {
