@@ -166,7 +166,7 @@ bool SameRow(const D3DXQUATERNION& q, const KitQuat& k) { return q.x == k.x && q
 
 const KitQuat* PoseOf(short motion) { return KitPoseOfMotion(kGygesPoseGroups, GYGES_POSE_GROUPS, GygesPoseRows(), motion); }
 
-// A hammer that may be thrown: in hand, or out with its hit already spent.
+// A hammer that may be thrown: in hand, or out with its hit still armed (then it is sent off again).
 bool HammerCounts(const Robot& r, short i) { return !r.mainShots.live[i] || r.mainShots.hitArmed[i]; }
 
 // Which hammers the throw takes, by the held direction, and the arm poses of motion 5 for them.
