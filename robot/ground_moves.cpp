@@ -294,8 +294,7 @@ void Robot::UpdateBoosterFlame() {
         flameSize -= 0.04f;
         if (flameSize < 0.3f) {
             flameSize = 0.0f;
-            if (slot >= 0 && slot < SOUND_SLOTS && g_DashSounds[slot] && g_DashSounds[slot]->buffer)
-                g_DashSounds[slot]->buffer->Stop();
+            StopLoopSound(slot);
         }
     }
     if (flameSize > 0.0f)

@@ -476,6 +476,10 @@ public:
     void StartChannelMotion(short channel, short motion, short startFrame);
     void SyncWalkChannels();
     void Animate(const short actions[4], bool blendOnly);
+    // The body in a space arena takes the heading node's matrix; its yaw then follows legAngle and
+    // its roll (leanAngle) follows leanTarget, each snapping within 10 degrees and otherwise moving
+    // by its step a frame.
+    void TurnBodyInSpace(float yawStepDegrees, float leanStepDegrees);
 
     // ---- Helpers the animation and the kits share (robot_helpers.cpp) ----
     void ClearActionFlags(bool endReaction);
@@ -652,6 +656,9 @@ public:
     void StartDash();
     // The 30-second refills of the emptied stocks and of a bubble shield.
     void RefillStocks();
+    // An emptied main or sub stock refills once more than stockMs has passed since it ran out, the
+    // option stock (when the kind has one) after optionMs; all three controllers use it.
+    void RefillStocksAfter(DWORD stockMs, DWORD optionMs);
     // Lock-on and quick messages (lock_on.cpp).
     void UpdateLockOn(uint32_t* input, bool duringSpecial);
     void FindLockSubTarget();
@@ -784,6 +791,26 @@ public:
     // the weapon actions, the landing and the reactions.
     void SetupShira();
     void UpdateShira(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+
+    // --- shira controller (robot/shira_controller.cpp) ---
+    // One frame of a shira this machine runs, driven as a tank in place of the ground controller:
+    // the heading turns by the keys or faces the target, the hull drives along its own facing and
+    // leans onto the ground, the turret and the gun follow the aim. playerDriven: the player at this
+    // machine drives it, so under battle rule 3 the keyboard and the mouse make its input and turn
+    // its heading.
+    void ControlShira(uint32_t* input, bool playerDriven);
+    // The frame's movement request, heading turn and pitch and action requests; strafeInSpace is
+    // set when a space arena's strafe moves the robot sideways.
+    void ControlShiraMovement(const uint32_t* input, D3DXVECTOR3* move, float* turn, float* pitch, short actions[4],
+                              bool* strafeInSpace);
+    // The hover flame (always lit on the ground, only while boosting in space) and its engine loop.
+    void UpdateShiraThruster();
+    void TurnShira(const D3DXVECTOR3* move, const float* turn, const float* pitch);
+    // legAngle from the request's direction in 45-degree steps (0 ahead, 90 left).
+    void UpdateShiraLegAngle(const D3DXVECTOR3* move, short actions[4], bool strafeInSpace);
+    // The hull's attitude, the turret's yaw and the gun's pitch toward the aim, the parts' positions;
+    // also run for remote shira robots in place of Animate.
+    void AimShira(short actions[4]);
 
     // --- gyges kit ---
     void SetupGyges();
