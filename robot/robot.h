@@ -668,6 +668,18 @@ public:
     void ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawRequest, float* pitchRequest,
                             short actions[4]);
     void ControlBoostJump(uint32_t* input, short actions[4]);
+    // The space boost by the direction keys held: the roll it leans into (leanTarget) and the move
+    // up, down and sideways; straight ahead without a key.
+    void SpaceBoostDirection(uint32_t input, D3DXVECTOR3* move);
+    // A frame of strafing or boosting in space costs 2 of the gauge; below 5 it empties and the
+    // boost is locked out for 50 frames.
+    void SpendStrafeBoost();
+    // Unless the main weapon fires, the roll in space goes back to upright or upside down,
+    // whichever is nearer.
+    void UprightSpaceLean();
+    // The strafe of a space arena with a target: the direction keys move the robot (DOWN over UP,
+    // RIGHT over LEFT), airborne, with the boost treated as held.
+    void StrafeInSpace(uint32_t input, D3DXVECTOR3* move, short actions[4]);
     void UpdateBoosterFlame();
     // Guard, weapon change, weapons and the special (ground_actions.cpp).
     void ControlGuard(uint32_t* input, short actions[4]);

@@ -41,7 +41,6 @@ const float FLAME_STEP = 0.02f;
 const float FLAME_MAX = 0.3f;
 const float NEAR_ABOVE_DISTANCE = 3.0f;
 const float MOUSE_ELEVATION_LIMIT = 60.0f;
-const short BOOST_LOCKOUT_FRAMES = 50;
 const short CLICK_WINDOW = 8;
 const short NO_CLICK_WINDOW = 9;
 
@@ -241,12 +240,8 @@ void Robot::ControlShiraMovement(const uint32_t* input, D3DXVECTOR3* move, float
             if (up) *pitch = sign * TURN_STEP;
             if (down) *pitch = -sign * TURN_STEP;
         };
-        auto uprightLean = [&] {
-            if (channelAction[MOTION_CHANNEL_RIGHT_ARM] != ROBOT_ACTION_MAIN_WEAPON)
-                leanTarget = leanTarget > 90.0f && leanTarget < 270.0f ? 180.0f : 0.0f;
-        };
         if (quickBoostHeld && boost > 5 && boostLockout == 0) {
-            uprightLean();
+            UprightSpaceLean();
             move->z = -1.0f;
             if (keysTurn) {
                 turnKeys();
@@ -257,42 +252,14 @@ void Robot::ControlShiraMovement(const uint32_t* input, D3DXVECTOR3* move, float
             SetAllRequests(actions, ROBOT_ACTION_AIRBORNE);
         } else if ((in & INPUT_BOOST) && boostLockout == 0) {
             legAngle = 0.0f;
-            if (!anyDirection) {
-                move->z = 1.0f;
-            } else if (up && left) {
-                leanTarget = 45.0f, move->y = 1.0f, move->x = -1.0f;
-            } else if (up && right) {
-                leanTarget = 315.0f, move->y = 1.0f, move->x = 1.0f;
-            } else if (down && left) {
-                leanTarget = 135.0f, move->y = -1.0f, move->x = -1.0f;
-            } else if (down && right) {
-                leanTarget = 225.0f, move->y = -1.0f, move->x = 1.0f;
-            } else if (up) {
-                leanTarget = 0.0f, move->y = 1.0f;
-            } else if (left) {
-                leanTarget = 90.0f, move->x = -1.0f;
-            } else if (right) {
-                leanTarget = 270.0f, move->x = 1.0f;
-            } else {
-                leanTarget = 180.0f, move->y = -1.0f;
-            }
-            boost -= 2;
+            SpaceBoostDirection(in, move);
+            SpendStrafeBoost();
             spaceStrafe = 1;
-            if (boost < 5) {
-                boost = 0;
-                boostLockout = BOOST_LOCKOUT_FRAMES;
-            }
         } else {
             if (keysTurn) {
                 turnKeys();
             } else if (anyDirection && boostLockout == 0) {
-                uprightLean();
-                if (left) move->x = -1.0f;
-                if (right) move->x = 1.0f;
-                if (up) move->z = 1.0f;
-                if (down) move->z = -1.0f;
-                SetAllRequests(actions, ROBOT_ACTION_AIRBORNE);
-                spaceStrafe = 1;
+                StrafeInSpace(in, move, actions);
                 *strafeInSpace = true;
             }
             // The strafe's thrust costs nothing: the gauge refills as if resting.

@@ -1,9 +1,11 @@
 #include "tests/battle/battle_stage.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/app.h"
 #include "engine/device3d.h"
+#include "engine/object3d.h"
 #include "game/battle_drivers.h"
 #include "game/battle_setup.h"
 #include "game/input_bits.h"
@@ -75,4 +77,13 @@ void BattleStage::RunSetup() {
     g_SceneInit = 1;
     g_App.scene = BattleSetupScene;
     RunFrame();
+}
+
+bool FiniteNode(Object3D& node) {
+    D3DXMATRIX w;
+    node.GetWorldMatrix(&w);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (!std::isfinite(w.m[i][j])) return false;
+    return true;
 }

@@ -40,3 +40,7 @@ private:
     struct Saved;
     std::unique_ptr<Saved> saved_;
 };
+
+class Object3D;
+// Every entry of the node's world matrix is a finite number.
+bool FiniteNode(Object3D& node);

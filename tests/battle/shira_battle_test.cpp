@@ -14,15 +14,6 @@
 
 namespace {
 
-bool FiniteNode(Object3D& n) {
-    D3DXMATRIX w;
-    n.GetWorldMatrix(&w);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            if (!std::isfinite(w.m[i][j])) return false;
-    return true;
-}
-
 int Live(const ShotTable& t) {
     int n = 0;
     for (int i = 0; i < SHOTS_PER_SLOT; ++i) n += t.live[i] != 0;

@@ -24,7 +24,7 @@
 #include "platform/os/paths.h"
 #include "robot/robot.h"
 #include "robot/shira_controller.h"
-#include "tests/support/cpu_mesh.h"
+#include "tests/support/arena_quads.h"
 #include "tests/support/robot_fixture.h"
 
 namespace {
@@ -93,10 +93,7 @@ protected:
     }
     void TearDown() override {
         for (Robot& r : g_Robots) r.Release(), r.state = ROBOT_STATE_ABSENT;
-        for (short i = 0; i < quads_; ++i) {
-            g_Arena.instances[i].mesh = nullptr;
-            g_Arena.meshes[i].Release();
-        }
+        quads_.Clear();
         g_Arena.halfWidth = saved.halfWidth;
         g_Arena.halfHeight = saved.halfHeight;
         g_Arena.hasWater = saved.hasWater;
@@ -116,14 +113,7 @@ protected:
         bench.reset();
     }
 
-    void AddQuad(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 c, D3DXVECTOR3 d) {
-        ASSERT_LT(quads_, ARENA_MESHES);
-        const short slot = quads_++;
-        ASSERT_TRUE(BuildCpuMesh(&g_Arena.meshes[slot], {a, b, c, d}, {{{0, 1, 2}}, {{0, 2, 3}}, {{0, 2, 1}}, {{0, 3, 2}}}));
-        g_Arena.instances[slot].Attach(&g_Arena.meshes[slot], 0, 0, 0, 1);
-        g_Arena.instances[slot].BuildFaceSpheres();
-        g_Arena.meshCount = g_Arena.collidingCount = quads_;
-    }
+    void AddQuad(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 c, D3DXVECTOR3 d) { ASSERT_TRUE(quads_.Add(a, b, c, d)); }
 
     // A shira set up in the slot (slot 0 this machine's), standing on the ground at (x, z), its view,
     // hull, turret and gun all facing heading degrees.
@@ -139,14 +129,7 @@ protected:
         Place(r, x, RampY(x), z, heading);
         return r;
     }
-    void Place(Robot& r, float x, float y, float z, float heading) {
-        const double a = heading * DEGREES_TO_RADIANS;
-        const D3DXVECTOR3 f((float)-std::sin(a), 0.0f, (float)std::cos(a));
-        r.headingNode.SetOrientation(f, D3DXVECTOR3(0, 1, 0));
-        r.headingNode.SetLocalPosition(x, y, z);
-        r.bodyNode.SetOrientation(f, D3DXVECTOR3(0, 1, 0));
-        r.bodyNode.SetLocalPosition(x, y, z);
-    }
+    void Place(Robot& r, float x, float y, float z, float heading) { PlaceUpright(r, x, y, z, heading); }
     // Slot 1 on the other team, locked on by slot 0.
     Robot& AddTarget(Robot& r, float x, float y, float z) {
         Robot& t = AddShira(1, 1, x, z);
@@ -172,7 +155,7 @@ private:
         Sound* dash;
         int clientWidth, clientHeight;
     } saved{};
-    short quads_ = 0;
+    ArenaQuads quads_;
 };
 
 // ---- Turning and strafing ----
