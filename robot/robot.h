@@ -823,6 +823,9 @@ public:
     // The hull's attitude, the turret's yaw and the gun's pitch toward the aim, the parts' positions;
     // also run for remote shira robots in place of Animate.
     void AimShira(short actions[4]);
+    // This frame's shira is the all-shira rule's player tank, steered by the mouse: its side keys
+    // strafe, it drives by its request and only the mouse turns its view.
+    uint8_t mouseDriven{};
 
     // --- gyges kit ---
     void SetupGyges();

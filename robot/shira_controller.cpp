@@ -159,7 +159,10 @@ void Robot::ControlShira(uint32_t* input, bool playerDriven) {
 
     if (recoveryFrames == 0) ResolveHits();
     if (rule3) *input &= ~(uint32_t)INPUT_SUPPORT;  // no mines in the all-shira rule
-    if (rule3 && playerDriven) {
+    // Only the player's tank is steered by the mouse; a computer's has no mouse and drives as
+    // shira does outside the rule, or it could never turn.
+    mouseDriven = rule3 && playerDriven;
+    if (mouseDriven) {
         ReadSimpleWarsInput(input);
         SimpleWarsMouseLook(*this);
         FindLockOnTarget();
@@ -187,7 +190,7 @@ void Robot::ControlShira(uint32_t* input, bool playerDriven) {
     // On the ground the tank drives along its hull: the hull's facing in the level frame that Move
     // turns the request with.
     D3DXVECTOR3 drive = move;
-    if (!space && !rule3 && move != D3DXVECTOR3(0, 0, 0)) {
+    if (!space && !mouseDriven && move != D3DXVECTOR3(0, 0, 0)) {
         const D3DXVECTOR3 hf = Unit(D3DXVECTOR3(headingNode.local._31, 0.0f, headingNode.local._33));
         DirectionInFrame(&drive, hf, Forward(bodyNode), D3DXVECTOR3(0, 1, 0), Up(bodyNode));
     }
@@ -208,9 +211,8 @@ void Robot::ControlShiraMovement(const uint32_t* input, D3DXVECTOR3* move, float
     const uint32_t in = *input;
     const bool up = in & INPUT_UP, down = in & INPUT_DOWN, left = in & INPUT_LEFT, right = in & INPUT_RIGHT;
     const bool anyDirection = (in & DIRECTION_BITS) != 0;
-    const bool rule3 = g_GameState.battleRule == 3;
     const bool hasTarget = lockTarget != -1;
-    const bool keysTurn = !hasTarget && !rule3;
+    const bool keysTurn = !hasTarget && !mouseDriven;
     const short torsoAction = channelAction[MOTION_CHANNEL_TORSO], torsoMotion = channelMotion[MOTION_CHANNEL_TORSO];
     spaceStrafe = 0;  // the boost request of this frame
 
@@ -303,7 +305,7 @@ void Robot::UpdateShiraThruster() {
 }
 
 void Robot::TurnShira(const D3DXVECTOR3* move, const float* turn, const float* pitch) {
-    if (g_GameState.battleRule == 3) return;  // the mouse turns the heading
+    if (mouseDriven) return;  // the mouse turns the heading
     const bool space = g_GameState.spaceArena == 1;
     if (lockTarget >= 0 && lockTarget < ROBOT_COUNT) {
         if (dashState == 1) return;

@@ -163,18 +163,22 @@ private:
 struct SideKeyCase {
     const char* name;
     short rule;
+    bool player;  // the player at this machine drives it
     bool target;
     uint32_t key;
     bool strafes;
 };
 
 const SideKeyCase kSideKeyCases[] = {
-    {"left, no target", 0, false, INPUT_LEFT, false},
-    {"right, no target", 0, false, INPUT_RIGHT, false},
-    {"left, target", 0, true, INPUT_LEFT, true},
-    {"right, target", 0, true, INPUT_RIGHT, true},
-    {"left, all-shira rule", 3, false, INPUT_LEFT, true},
-    {"right, all-shira rule", 3, false, INPUT_RIGHT, true},
+    {"left, no target", 0, false, false, INPUT_LEFT, false},
+    {"right, no target", 0, false, false, INPUT_RIGHT, false},
+    {"left, target", 0, false, true, INPUT_LEFT, true},
+    {"right, target", 0, false, true, INPUT_RIGHT, true},
+    {"the player outside the all-shira rule", 0, true, false, INPUT_LEFT, false},
+    {"left, the all-shira rule's player", 3, true, false, INPUT_LEFT, true},
+    {"right, the all-shira rule's player", 3, true, false, INPUT_RIGHT, true},
+    // A computer has no mouse to turn by.
+    {"a computer under the all-shira rule", 3, false, false, INPUT_LEFT, false},
 };
 
 TEST_F(ShiraControllerTest, SideKeysTurnTheViewWithoutATargetAndStrafeWithOneOrUnderTheAllShiraRule) {
@@ -187,7 +191,7 @@ TEST_F(ShiraControllerTest, SideKeysTurnTheViewWithoutATargetAndStrafeWithOneOrU
         for (int f = 0; f < 40; ++f) {
             const D3DXVECTOR3 p0 = Position(r.headingNode);
             const float yaw0 = Yaw(r.headingNode);
-            Frame(r, c.key);
+            Frame(r, c.key, c.player);
             const D3DXVECTOR3 step = Position(r.headingNode) - p0;
             if (!c.strafes) {
                 // 0.04 rad a frame, the left key raising the heading (90 is -X), and never a step.
@@ -198,7 +202,7 @@ TEST_F(ShiraControllerTest, SideKeysTurnTheViewWithoutATargetAndStrafeWithOneOrU
             }
             EXPECT_EQ(r.legAngle, c.key == INPUT_LEFT ? 90.0f : 270.0f) << f;
             if (c.rule == 3) {
-                EXPECT_NEAR(Yaw(r.headingNode), 0.0f, 1e-3f) << "only the mouse turns the view";
+                EXPECT_NEAR(Yaw(r.headingNode), 0.0f, 1e-3f) << "only the mouse turns the view, and it stands still";
                 // The request itself: sideways from the first frame, the hull turning after it.
                 const D3DXVECTOR3 right = Axis(r.headingNode, 0);
                 EXPECT_NEAR(D3DXVec3Dot(&step, &right), side * r.walkSpeed, 1e-3f) << f;
@@ -206,7 +210,7 @@ TEST_F(ShiraControllerTest, SideKeysTurnTheViewWithoutATargetAndStrafeWithOneOrU
         }
         // In the end the hull faces across the view and drives that way.
         const D3DXVECTOR3 p0 = Position(r.headingNode);
-        Frame(r, c.key);
+        Frame(r, c.key, c.player);
         if (c.strafes) {
             D3DXVECTOR3 step = Position(r.headingNode) - p0;
             step.y = 0;
