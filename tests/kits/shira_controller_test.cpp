@@ -255,6 +255,66 @@ TEST_F(ShiraControllerTest, DownTurnsTheHullRoundAndTheTankDrivesAlongItTowardTh
     EXPECT_NEAR(D3DXVec3Dot(&hull, &view), -1.0f, 1e-4f) << "the hull has turned round";
 }
 
+struct SpaceMoveCase {
+    const char* name;
+    uint32_t keys;
+    bool target;
+    uint8_t quickBoost;
+    short lockout;
+    float startLean;  // the roll an earlier move left
+    D3DXVECTOR3 move;
+    float turn, pitch, lean;
+    short boostChange;
+    bool strafes;  // the boost is asked for and the strafe turns the hull
+    short action;
+};
+
+const SpaceMoveCase kSpaceMoveCases[] = {
+    {"LEFT without a target turns", INPUT_LEFT, false, 0, 0, 270, {0, 0, 0}, -0.04f, 0, 0, 0, false, 0},
+    {"UP without a target pitches down the nose", INPUT_UP, false, 0, 0, 270, {0, 0, 0}, 0, -0.04f, 0, 0, false, 0},
+    {"BOOST alone flies ahead", INPUT_BOOST, false, 0, 0, 270, {0, 0, 1}, 0, 0, 270, -2, false, 0},
+    {"BOOST with UP and LEFT climbs to the left, leaning", INPUT_BOOST | INPUT_UP | INPUT_LEFT, false, 0, 0, 270,
+     {-1, 1, 0}, 0, 0, 45, -2, false, 0},
+    {"with a target RIGHT strafes upright", INPUT_RIGHT, true, 0, 0, 270, {1, 0, 0}, 0, 0, 0, 3, true,
+     ROBOT_ACTION_AIRBORNE},
+    {"with a target DOWN backs off, upside down when nearer", INPUT_DOWN, true, 0, 0, 200, {0, 0, -1}, 0, 0, 180, 3,
+     true, ROBOT_ACTION_AIRBORNE},
+    {"locked out, no strafe", INPUT_RIGHT, true, 0, 20, 270, {0, 0, 0}, 0, 0, 270, 0, false, 0},
+    {"a quick boost flies back and turns by the keys", INPUT_LEFT, false, 1, 0, 270, {0, 0, -1}, -0.04f, 0, 0, 0,
+     false, ROBOT_ACTION_AIRBORNE},
+};
+
+TEST_F(ShiraControllerTest, InSpaceTheKeysTurnOrStrafeAndTheBoostFliesByTheKeysHeld) {
+    g_GameState.spaceArena = 1;
+    Robot& r = AddShira(0, 0, -30, 0);
+    for (const SpaceMoveCase& c : kSpaceMoveCases) {
+        SCOPED_TRACE(c.name);
+        r.lockTarget = c.target ? 1 : -1;
+        r.quickBoostHeld = c.quickBoost;
+        r.boostLockout = c.lockout;
+        r.boost = 300;
+        r.leanTarget = c.startLean;
+        r.legAngle = 90.0f;
+        D3DXVECTOR3 move(0, 0, 0);
+        float turn = 0, pitch = 0;
+        short actions[4] = {0, 0, 0, 0};
+        bool strafe = false;
+        const uint32_t input = c.keys;
+        r.ControlShiraMovement(&input, &move, &turn, &pitch, actions, &strafe);
+        EXPECT_EQ(move, c.move);
+        EXPECT_FLOAT_EQ(turn, c.turn);
+        EXPECT_FLOAT_EQ(pitch, c.pitch);
+        EXPECT_FLOAT_EQ(r.leanTarget, c.lean);
+        EXPECT_EQ(r.boost - 300, c.boostChange);
+        EXPECT_EQ(strafe, c.strafes);
+        EXPECT_EQ(r.spaceStrafe != 0, c.strafes || (c.keys & INPUT_BOOST) != 0) << "the boost request";
+        EXPECT_EQ(actions[0], c.action);
+        if (c.keys & INPUT_BOOST) {
+            EXPECT_EQ(r.legAngle, 0.0f) << "boosting flies along the view";
+        }
+    }
+}
+
 // ---- The all-shira rule's keyboard and mouse ----
 
 struct Rule3InputCase {
