@@ -10,6 +10,7 @@
 #include "game/battle_setup.h"
 #include "game/input_bits.h"
 #include "robot/free_cameras.h"
+#include "robot/net_interp.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +22,7 @@ struct BattleStage::Saved {
     SlotDriver drivers[6];
     D3DXMATRIX view = g_ViewMatrix, freeCamera = g_FreeCameraMatrix;
     uint8_t chat = g_ChatOpen;
+    NetPlayState net = g_NetPlayState;
     Saved() {
         memcpy(slots, g_PlayerSlots, sizeof slots);
         memcpy(drivers, g_SlotDrivers, sizeof drivers);
@@ -35,6 +37,7 @@ struct BattleStage::Saved {
         g_ViewMatrix = view;
         g_FreeCameraMatrix = freeCamera;
         g_ChatOpen = chat;
+        g_NetPlayState = net;
         g_SceneInit = 1;
     }
 };
@@ -77,6 +80,13 @@ void BattleStage::RunSetup() {
     g_SceneInit = 1;
     g_App.scene = BattleSetupScene;
     RunFrame();
+}
+
+void BattleStage::MakeSlotRemote(short slot) {
+    g_GameState.gameMode = 3;
+    g_PlayerSlots[slot].state = SLOT_HUMAN;
+    g_NetPlayState.playerCount = 2;
+    AssignSlotDrivers();
 }
 
 bool FiniteNode(Object3D& node) {

@@ -166,11 +166,7 @@ TEST_F(ShiraFrames, UnderTheAllShiraRuleThePlayerDrivesByWSADAndTheMouseButtons)
 
 TEST_F(ShiraFrames, ARemoteShiraBurnsItsFlameAndAimsItsTurretHere) {
     StartShiraPair(0);
-    const NetPlayState savedNet = g_NetPlayState;
-    g_GameState.gameMode = 3;
-    g_PlayerSlots[1].state = SLOT_HUMAN;
-    g_NetPlayState.playerCount = 2;
-    AssignSlotDrivers();
+    MakeSlotRemote(1);
     ASSERT_EQ(g_SlotDrivers[1], SLOT_DRIVER_REMOTE);
     Robot& r = g_Robots[1];
     // Its peer reports it stands, locked on to the tank across the room, which lies to its left.
@@ -191,7 +187,6 @@ TEST_F(ShiraFrames, ARemoteShiraBurnsItsFlameAndAimsItsTurretHere) {
     gun.y = 0;
     D3DXVec3Normalize(&gun, &gun);
     EXPECT_GT(D3DXVec3Dot(&d, &gun), 0.99f) << "the turret has turned to the target";
-    g_NetPlayState = savedNet;
 }
 
 }  // namespace
