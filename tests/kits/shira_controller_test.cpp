@@ -287,6 +287,7 @@ const SpaceMoveCase kSpaceMoveCases[] = {
 TEST_F(ShiraControllerTest, InSpaceTheKeysTurnOrStrafeAndTheBoostFliesByTheKeysHeld) {
     g_GameState.spaceArena = 1;
     Robot& r = AddShira(0, 0, -30, 0);
+    EXPECT_EQ(r.mouseDriven, 0) << "a tank set up anew is no mouse's until its controller says so";
     for (const SpaceMoveCase& c : kSpaceMoveCases) {
         SCOPED_TRACE(c.name);
         r.lockTarget = c.target ? 1 : -1;
