@@ -85,7 +85,11 @@ InputBits InputWord(short s, Robot& r, bool inFlight) {
 }
 
 void RunController(Robot& r, bool inFlight, InputBits* word) {
-    // shira's own controller takes its place here with its kit.
+    if (r.kind == ROBOT_KIND_SHIRA) {
+        // Only the player at this machine drives by the mouse: not a computer or a replay in the slot.
+        r.ControlShira(word, g_SlotDrivers[r.slot] == SLOT_DRIVER_LOCAL);
+        return;
+    }
     if (r.kind == ROBOT_KIND_JOKER && r.specialState) {
         r.UpdateJokerWarp(false);  // in place of the whole ground controller while the sword flies
         return;
@@ -159,6 +163,8 @@ void RunRemoteRobot(short s) {
     if (inFlight) {
         r.UpdateFlightBoosterFlame();
         r.UpdateFlightAttitude(true);
+    } else if (r.kind == ROBOT_KIND_SHIRA) {
+        r.UpdateShiraThruster();
     } else {
         r.UpdateBoosterFlame();
     }
@@ -190,6 +196,7 @@ void RunRemoteRobot(short s) {
     uint8_t mainFire = 0, subFire = 0, optionFire = 0;
     RunKindUpdate(r, n.pendingAction, &mainFire, &subFire, &optionFire, FormUpdateExtra(r.kind, 0, true, p1 - p0));
     if (inFlight) r.AnimateFlightForm(n.pendingAction);
+    else if (r.kind == ROBOT_KIND_SHIRA) r.AimShira(n.pendingAction);
     else r.Animate(n.pendingAction, false);
     const short nowTorso = r.channelAction[MOTION_CHANNEL_TORSO];
     if (r.airState > 0 && (nowTorso == ROBOT_ACTION_MELEE_1 || nowTorso == ROBOT_ACTION_MELEE_2) &&

@@ -14,6 +14,7 @@
 #include "robot/message_log.h"
 #include "robot/robot.h"
 #include "robot/free_cameras.h"
+#include "robot/shira_controller.h"
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
 
@@ -68,6 +69,13 @@ Object3D g_ScratchNodes[2];
 Robot g_Robots[ROBOT_COUNT];
 AiState g_AiStates[AI_STATE_COUNT];
 D3DXMATRIX g_FreeCameraMatrix;
+short g_SimpleWarsClickTimer = 9;
+uint8_t g_SimpleWarsClickReleased;
+uint8_t g_SimpleWarsMouseInit;
+POINT g_SimpleWarsMouseCentre;
+float g_SimpleWarsYawDivisor;
+float g_SimpleWarsPitchDivisor;
+POINT g_SimpleWarsCursor;
 
 SparkEmitter g_SparkEmitter;
 SmokePuffPool g_SmokePuffs;

@@ -158,3 +158,9 @@ void UpdateLoopSound(short slot, float level, float maxLevel, float x, float y, 
         PlaySoundAt(s, x, y, z, 1);
     }
 }
+
+void StopLoopSound(short slot) {
+    if (slot < 0 || slot >= SOUND_SLOTS) return;
+    Sound* s = g_DashSounds[slot];
+    if (s && s->buffer && s->IsPlaying()) s->buffer->Stop();
+}

@@ -38,3 +38,5 @@ long VolumeAtDistance(float d);
 void PlaySoundAt(Sound* sound, float x, float y, float z, int loop);
 void PlayBurstSound(float x, float y, float z, int loop);
 void UpdateLoopSound(short slot, float level, float maxLevel, float x, float y, float z);
+// Stops the slot's engine loop (the one UpdateLoopSound plays) if it plays.
+void StopLoopSound(short slot);

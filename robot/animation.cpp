@@ -65,6 +65,37 @@ void Robot::SyncWalkChannels() {
     }
 }
 
+void Robot::TurnBodyInSpace(float yawStepDegrees, float leanStepDegrees) {
+    const D3DXVECTOR3 hf = ForwardAxis(headingNode);
+    D3DXVECTOR3 hu(headingNode.local._21, headingNode.local._22, headingNode.local._23);
+    D3DXVECTOR3 bf = ForwardAxis(bodyNode);
+    D3DXVECTOR3 bu(bodyNode.local._21, bodyNode.local._22, bodyNode.local._23);
+    D3DXVECTOR3 inFrame;
+    DirectionInFrame(&inFrame, hf, bf, hu, bu);
+    float h = HeadingDegrees(inFrame.x, inFrame.z);
+    D3DXMATRIX m;
+    bodyNode.SetMatrix(headingNode.GetMatrix(&m));
+    bodyNode.SetScale(1.0f);
+    float d = AngleDifference(legAngle, h);
+    float a = legAngle;
+    if (std::fabs(d) >= 10.0f) a = d > 0 ? h + yawStepDegrees : h - yawStepDegrees;
+    if (a != 0) bodyNode.RotateY(-a * kDegToRad);
+
+    d = AngleDifference(leanTarget, leanAngle);
+    if (std::fabs(d) < 10.0f)
+        leanAngle = leanTarget;
+    else
+        leanAngle += d > 0 ? leanStepDegrees : -leanStepDegrees;
+    leanAngle = std::fmod(leanAngle, 360.0f);
+    if (leanAngle < 0) leanAngle += 360.0f;
+    if (leanAngle != 0) {
+        D3DXVECTOR3 axis;
+        D3DXVECTOR3 f = ForwardAxis(headingNode);
+        ToLocalFrame(&axis, f.x, f.y, f.z);
+        bodyNode.RotateAxis(axis, leanAngle * kDegToRad);
+    }
+}
+
 void Robot::Animate(const short actions[4], bool blendOnly) {
     (void)actions;
     const bool space = g_GameState.spaceArena == 1;
@@ -95,35 +126,8 @@ void Robot::Animate(const short actions[4], bool blendOnly) {
                 else
                     bodyNode.RotateY(d > 0 ? step : -step);  // +Y turns toward +X, lowering the heading
             } else {
-                D3DXVECTOR3 hu(headingNode.local._21, headingNode.local._22, headingNode.local._23);
-                D3DXVECTOR3 bf = ForwardAxis(bodyNode);
-                D3DXVECTOR3 bu(bodyNode.local._21, bodyNode.local._22, bodyNode.local._23);
-                D3DXVECTOR3 inFrame;
-                DirectionInFrame(&inFrame, hf, bf, hu, bu);
-                float h = HeadingDegrees(inFrame.x, inFrame.z);
-                D3DXMATRIX m;
-                bodyNode.SetMatrix(headingNode.GetMatrix(&m));
-                bodyNode.SetScale(1.0f);
-                float d = AngleDifference(legAngle, h);
-                float a = legAngle;
-                if (std::fabs(d) >= 10.0f) a = d > 0 ? h + step * kRadToDeg : h - step * kRadToDeg;
-                if (a != 0) bodyNode.RotateY(-a * kDegToRad);
-            }
-            // 2. Roll in space arenas.
-            if (space) {
-                float d = AngleDifference(leanTarget, leanAngle);
-                if (std::fabs(d) < 10.0f)
-                    leanAngle = leanTarget;
-                else
-                    leanAngle += d > 0 ? 8.594367f : -8.594367f;
-                leanAngle = std::fmod(leanAngle, 360.0f);
-                if (leanAngle < 0) leanAngle += 360.0f;
-                if (leanAngle != 0) {
-                    D3DXVECTOR3 axis;
-                    D3DXVECTOR3 f = ForwardAxis(headingNode);
-                    ToLocalFrame(&axis, f.x, f.y, f.z);
-                    bodyNode.RotateAxis(axis, leanAngle * kDegToRad);
-                }
+                // 2. With the roll in space arenas.
+                TurnBodyInSpace(step * kRadToDeg, 8.594367f);
             }
         }
 

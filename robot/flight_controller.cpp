@@ -12,7 +12,6 @@
 #include "game/input_bits.h"
 #include "game/sound_effects.h"
 #include "kits/kind_table.h"
-#include "platform/os/clock.h"
 #include "platform/os/game_rand.h"
 #include "robot/computer_player.h"
 #include "robot/net_interp.h"
@@ -64,10 +63,6 @@ void SetAllActions(short actions[4], short action) {
 float TowardCruise(float speed, float cruise, float acceleration) {
     if (speed < cruise) return speed + acceleration;
     return std::max(speed - acceleration, cruise);
-}
-
-void Refill(short* stock, short max, DWORD emptyTime, DWORD after) {
-    if (*stock == 0 && timeGetTime() - emptyTime > after) *stock = max;
 }
 
 D3DXVECTOR3 WorldPosition(Object3D& node) {
@@ -409,9 +404,7 @@ void Robot::AnimateFlightForm(const short actions[4]) {
 
 void Robot::RefillFlightStocks() {
     const DWORD stocks = kind == ROBOT_KIND_MAIKA ? MAIKA_REFILL_MS : FLIGHT_REFILL_MS;
-    Refill(&mainStock, mainStockMax, mainEmptyTime, stocks);
-    Refill(&subStock, subStockMax, subEmptyTime, stocks);
-    if (optionStockMax > 0) Refill(&optionStock, optionStockMax, optionEmptyTime, FLIGHT_REFILL_MS);
+    RefillStocksAfter(stocks, FLIGHT_REFILL_MS);
 }
 
 void Robot::ControlFlightForm(uint32_t* input) {

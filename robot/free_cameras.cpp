@@ -9,6 +9,7 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "game/input_bits.h"
+#include "robot/mouse_look.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
 
@@ -119,10 +120,7 @@ void ResetFreeLookCamera() { s_freeLookStarted = false; }
 void UpdateFreeLookCamera(float, float nearLimit, float farLimit) {
     if (!s_freeLookStarted) {
         s_freeLookStarted = true;
-        s_lastCursor.x = g_ClientWidth / 2;
-        s_lastCursor.y = g_ClientHeight / 2;
-        s_turnScaleX = g_ClientWidth * 0.95492965f;
-        s_turnScaleY = g_ClientHeight * 0.63661975f;
+        StartMouseLook(&s_lastCursor, &s_turnScaleX, &s_turnScaleY);
     }
     Robot& robot = g_Robots[0];
     Object3D& body = robot.bodyNode;
@@ -139,17 +137,7 @@ void UpdateFreeLookCamera(float, float nearLimit, float farLimit) {
     body.GetScaledPosition(&position);
     body.SetPosition(position.x - root.x, position.y - root.y, position.z - root.z);
 
-    bool recentre = false;
-    if (cursor.x < g_ClientWidth / 4 || cursor.x > g_ClientWidth * 3 / 4) {
-        cursor.x = g_ClientWidth / 2;
-        recentre = true;
-    }
-    if (cursor.y < g_ClientHeight / 4 || cursor.y > g_ClientHeight * 3 / 4) {
-        cursor.y = g_ClientHeight / 2;
-        recentre = true;
-    }
-    if (recentre) SetMousePos(cursor.x, cursor.y);
-    s_lastCursor = cursor;
+    s_lastCursor = RecentreMouseCursor(cursor);
 
     D3DXVECTOR3 eye;
     GetViewEyePoint(&eye);

@@ -60,11 +60,15 @@ void Robot::ControlGroundForm(uint32_t* input) {
     RefillStocks();
 }
 
-void Robot::RefillStocks() {
-    if (mainStock == 0 && timeGetTime() - mainEmptyTime > STOCK_REFILL_MS) mainStock = mainStockMax;
-    if (subStock == 0 && timeGetTime() - subEmptyTime > STOCK_REFILL_MS) subStock = subStockMax;
-    if (optionStockMax > 0 && optionStock == 0 && timeGetTime() - optionEmptyTime > STOCK_REFILL_MS)
+void Robot::RefillStocksAfter(DWORD stockMs, DWORD optionMs) {
+    if (mainStock == 0 && timeGetTime() - mainEmptyTime > stockMs) mainStock = mainStockMax;
+    if (subStock == 0 && timeGetTime() - subEmptyTime > stockMs) subStock = subStockMax;
+    if (optionStockMax > 0 && optionStock == 0 && timeGetTime() - optionEmptyTime > optionMs)
         optionStock = optionStockMax;
+}
+
+void Robot::RefillStocks() {
+    RefillStocksAfter(STOCK_REFILL_MS, STOCK_REFILL_MS);
     // Only bubble shields refill by time; cerbe's gauge refills through its guard.
     if (shieldBubbleSize > 0.0f && shield == 0 && timeGetTime() - shieldEmptyTime > STOCK_REFILL_MS) shield = maxShield;
 }

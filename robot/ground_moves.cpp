@@ -97,17 +97,6 @@ void Robot::ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawReq
                 if (up) *pitchRequest = sign * p;
                 if (down) *pitchRequest = -sign * p;
             };
-            auto spendStrafeBoost = [&] {
-                boost -= 2;
-                if (boost < 5) {
-                    boost = 0;
-                    boostLockout = BOOST_LOCKOUT_FRAMES;
-                }
-            };
-            auto uprightLean = [&] {
-                if (channelAction[MOTION_CHANNEL_RIGHT_ARM] != ROBOT_ACTION_MAIN_WEAPON)
-                    leanTarget = leanTarget > 90.0f && leanTarget < 270.0f ? 180.0f : 0.0f;
-            };
             const bool boostHeld = in & INPUT_BOOST;
             const bool armFiring = channelAction[MOTION_CHANNEL_RIGHT_ARM] == ROBOT_ACTION_MAIN_WEAPON;
             if (fineAim) {
@@ -115,7 +104,7 @@ void Robot::ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawReq
                 if (right) *yawRequest = SPACE_FINE_TURN_STEP;
                 pitchKeys(SPACE_FINE_TURN_STEP);
             } else if (quickBoostHeld && boost > 5 && boostLockout == 0) {
-                uprightLean();
+                UprightSpaceLean();
                 move->z = -1.0f;
                 if (hasTarget) {
                     if (left) move->x = -1.0f;
@@ -129,40 +118,16 @@ void Robot::ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawReq
                 SetAllRequests(actions, ROBOT_ACTION_AIRBORNE);
             } else if (boostHeld && !armFiring && boostLockout == 0) {
                 legAngle = -9999.0f;
-                if (!anyDirection) {
-                    move->z = 1.0f;
-                } else if (up && left) {
-                    leanTarget = 45.0f, move->x = -1.0f, move->y = 1.0f;
-                } else if (up && right) {
-                    leanTarget = 315.0f, move->x = 1.0f, move->y = 1.0f;
-                } else if (down && left) {
-                    leanTarget = 135.0f, move->x = -1.0f, move->y = -1.0f;
-                } else if (down && right) {
-                    leanTarget = 225.0f, move->x = 1.0f, move->y = -1.0f;
-                } else if (up) {
-                    leanTarget = 0.0f, move->y = 1.0f;
-                } else if (left) {
-                    leanTarget = 90.0f, move->x = -1.0f;
-                } else if (right) {
-                    leanTarget = 270.0f, move->x = 1.0f;
-                } else {
-                    leanTarget = 180.0f, move->y = -1.0f;
-                }
-                spendStrafeBoost();
+                SpaceBoostDirection(in, move);
+                SpendStrafeBoost();
             } else if (!hasTarget) {
                 if (anyDirection) leanTarget = 0.0f;
                 if (left) *yawRequest = -TURN_STEP;
                 if (right) *yawRequest = TURN_STEP;
                 pitchKeys(TURN_STEP);
             } else if (anyDirection && boostLockout == 0) {
-                uprightLean();
-                if (left) move->x = -1.0f;
-                if (right) move->x = 1.0f;
-                if (up) move->z = 1.0f;
-                if (down) move->z = -1.0f;
-                SetAllRequests(actions, ROBOT_ACTION_AIRBORNE);
-                spaceStrafe = 1;
-                spendStrafeBoost();
+                StrafeInSpace(in, move, actions);
+                SpendStrafeBoost();
             }
         }
     }
@@ -199,6 +164,52 @@ void Robot::ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawReq
         if (dashDirection.z == 0.0f) dashDirection.z = tz;
     }
     if (channelAction[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_GET_UP) SetAllRequests(actions, ROBOT_ACTION_GET_UP);
+}
+
+void Robot::SpaceBoostDirection(uint32_t input, D3DXVECTOR3* move) {
+    const bool up = input & INPUT_UP, down = input & INPUT_DOWN, left = input & INPUT_LEFT, right = input & INPUT_RIGHT;
+    if (!(input & DIRECTION_BITS)) {
+        move->z = 1.0f;
+    } else if (up && left) {
+        leanTarget = 45.0f, move->x = -1.0f, move->y = 1.0f;
+    } else if (up && right) {
+        leanTarget = 315.0f, move->x = 1.0f, move->y = 1.0f;
+    } else if (down && left) {
+        leanTarget = 135.0f, move->x = -1.0f, move->y = -1.0f;
+    } else if (down && right) {
+        leanTarget = 225.0f, move->x = 1.0f, move->y = -1.0f;
+    } else if (up) {
+        leanTarget = 0.0f, move->y = 1.0f;
+    } else if (left) {
+        leanTarget = 90.0f, move->x = -1.0f;
+    } else if (right) {
+        leanTarget = 270.0f, move->x = 1.0f;
+    } else {
+        leanTarget = 180.0f, move->y = -1.0f;
+    }
+}
+
+void Robot::UprightSpaceLean() {
+    if (channelAction[MOTION_CHANNEL_RIGHT_ARM] != ROBOT_ACTION_MAIN_WEAPON)
+        leanTarget = leanTarget > 90.0f && leanTarget < 270.0f ? 180.0f : 0.0f;
+}
+
+void Robot::StrafeInSpace(uint32_t input, D3DXVECTOR3* move, short actions[4]) {
+    UprightSpaceLean();
+    if (input & INPUT_LEFT) move->x = -1.0f;
+    if (input & INPUT_RIGHT) move->x = 1.0f;
+    if (input & INPUT_UP) move->z = 1.0f;
+    if (input & INPUT_DOWN) move->z = -1.0f;
+    SetAllRequests(actions, ROBOT_ACTION_AIRBORNE);
+    spaceStrafe = 1;
+}
+
+void Robot::SpendStrafeBoost() {
+    boost -= 2;
+    if (boost < 5) {
+        boost = 0;
+        boostLockout = BOOST_LOCKOUT_FRAMES;
+    }
 }
 
 void Robot::ControlBoostJump(uint32_t* input, short actions[4]) {
@@ -294,8 +305,7 @@ void Robot::UpdateBoosterFlame() {
         flameSize -= 0.04f;
         if (flameSize < 0.3f) {
             flameSize = 0.0f;
-            if (slot >= 0 && slot < SOUND_SLOTS && g_DashSounds[slot] && g_DashSounds[slot]->buffer)
-                g_DashSounds[slot]->buffer->Stop();
+            StopLoopSound(slot);
         }
     }
     if (flameSize > 0.0f)

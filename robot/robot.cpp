@@ -78,6 +78,7 @@ void Robot::ResetRobotEffects(bool keep) {
     touchingBounds = 0;
     inputDirection = 0;
     rangedMode = g_GameState.battleRule == 2 ? 0 : 1;
+    mouseDriven = 0;
 
     lockTarget = -1;
     lockOnSubTargets = 0;

@@ -476,6 +476,10 @@ public:
     void StartChannelMotion(short channel, short motion, short startFrame);
     void SyncWalkChannels();
     void Animate(const short actions[4], bool blendOnly);
+    // The body in a space arena takes the heading node's matrix; its yaw then follows legAngle and
+    // its roll (leanAngle) follows leanTarget, each snapping within 10 degrees and otherwise moving
+    // by its step a frame.
+    void TurnBodyInSpace(float yawStepDegrees, float leanStepDegrees);
 
     // ---- Helpers the animation and the kits share (robot_helpers.cpp) ----
     void ClearActionFlags(bool endReaction);
@@ -652,6 +656,9 @@ public:
     void StartDash();
     // The 30-second refills of the emptied stocks and of a bubble shield.
     void RefillStocks();
+    // An emptied main or sub stock refills once more than stockMs has passed since it ran out, the
+    // option stock (when the kind has one) after optionMs; all three controllers use it.
+    void RefillStocksAfter(DWORD stockMs, DWORD optionMs);
     // Lock-on and quick messages (lock_on.cpp).
     void UpdateLockOn(uint32_t* input, bool duringSpecial);
     void FindLockSubTarget();
@@ -661,6 +668,18 @@ public:
     void ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawRequest, float* pitchRequest,
                             short actions[4]);
     void ControlBoostJump(uint32_t* input, short actions[4]);
+    // The space boost by the direction keys held: the roll it leans into (leanTarget) and the move
+    // up, down and sideways; straight ahead without a key.
+    void SpaceBoostDirection(uint32_t input, D3DXVECTOR3* move);
+    // A frame of strafing or boosting in space costs 2 of the gauge; below 5 it empties and the
+    // boost is locked out for 50 frames.
+    void SpendStrafeBoost();
+    // Unless the main weapon fires, the roll in space goes back to upright or upside down,
+    // whichever is nearer.
+    void UprightSpaceLean();
+    // The strafe of a space arena with a target: the direction keys move the robot (DOWN over UP,
+    // RIGHT over LEFT), airborne, with the boost treated as held.
+    void StrafeInSpace(uint32_t input, D3DXVECTOR3* move, short actions[4]);
     void UpdateBoosterFlame();
     // Guard, weapon change, weapons and the special (ground_actions.cpp).
     void ControlGuard(uint32_t* input, short actions[4]);
@@ -784,6 +803,29 @@ public:
     // the weapon actions, the landing and the reactions.
     void SetupShira();
     void UpdateShira(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
+
+    // --- shira controller (robot/shira_controller.cpp) ---
+    // One frame of a shira this machine runs, driven as a tank in place of the ground controller:
+    // the heading turns by the keys or faces the target, the hull drives along its own facing and
+    // leans onto the ground, the turret and the gun follow the aim. playerDriven: the player at this
+    // machine drives it, so under battle rule 3 the keyboard and the mouse make its input and turn
+    // its heading.
+    void ControlShira(uint32_t* input, bool playerDriven);
+    // The frame's movement request, heading turn and pitch and action requests; strafeInSpace is
+    // set when a space arena's strafe moves the robot sideways.
+    void ControlShiraMovement(const uint32_t* input, D3DXVECTOR3* move, float* turn, float* pitch, short actions[4],
+                              bool* strafeInSpace);
+    // The hover flame (always lit on the ground, only while boosting in space) and its engine loop.
+    void UpdateShiraThruster();
+    void TurnShira(const D3DXVECTOR3* move, const float* turn, const float* pitch);
+    // legAngle from the request's direction in 45-degree steps (0 ahead, 90 left).
+    void UpdateShiraLegAngle(const D3DXVECTOR3* move, short actions[4], bool strafeInSpace);
+    // The hull's attitude, the turret's yaw and the gun's pitch toward the aim, the parts' positions;
+    // also run for remote shira robots in place of Animate.
+    void AimShira(short actions[4]);
+    // This frame's shira is the all-shira rule's player tank, steered by the mouse: its side keys
+    // strafe, it drives by its request and only the mouse turns its view.
+    uint8_t mouseDriven{};
 
     // --- gyges kit ---
     void SetupGyges();

@@ -98,7 +98,7 @@ void Robot::SetDestroyed() {
     state = ROBOT_STATE_DESTROYED;
     wreckFrames = 0;
     if (slot >= 0 && slot < SOUND_SLOTS) {
-        if (Sound* dash = g_DashSounds[slot]; dash && dash->IsPlaying()) dash->buffer->Stop();
+        StopLoopSound(slot);
         PlayAtRoot(*this, g_DamageSounds[slot][1]);
     }
     const D3DXVECTOR3 p = RootPartPosition(*this);

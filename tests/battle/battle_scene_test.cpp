@@ -182,12 +182,7 @@ TEST_F(BattleFrames, TheBattleEndsInTheFrameATeamRunsOut) {
 
 TEST_F(BattleFrames, ARemoteRobotCoversAThirdThenAHalfThenTheRestOfTheWay) {
     StartBaccPair();
-    // Slot 1 becomes another machine's player in a network battle of two.
-    const NetPlayState savedNet = g_NetPlayState;
-    g_GameState.gameMode = 3;
-    g_PlayerSlots[1].state = SLOT_HUMAN;
-    g_NetPlayState.playerCount = 2;
-    AssignSlotDrivers();
+    MakeSlotRemote(1);
     ASSERT_EQ(g_SlotDrivers[1], SLOT_DRIVER_REMOTE);
     Robot& r = g_Robots[1];
     const D3DXVECTOR3 start = HeadingPosition(r);
@@ -209,7 +204,6 @@ TEST_F(BattleFrames, ARemoteRobotCoversAThirdThenAHalfThenTheRestOfTheWay) {
     EXPECT_EQ(n.interpolationFrames, 0);
     // Its copy here never runs out of ammunition.
     EXPECT_EQ(r.mainStock, r.mainStockMax);
-    g_NetPlayState = savedNet;
 }
 
 TEST(BattleDrivers, EachSlotIsDrivenByWhoPlaysItAndWhereItRuns) {

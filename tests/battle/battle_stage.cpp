@@ -1,13 +1,16 @@
 #include "tests/battle/battle_stage.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/app.h"
 #include "engine/device3d.h"
+#include "engine/object3d.h"
 #include "game/battle_drivers.h"
 #include "game/battle_setup.h"
 #include "game/input_bits.h"
 #include "robot/free_cameras.h"
+#include "robot/net_interp.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +22,7 @@ struct BattleStage::Saved {
     SlotDriver drivers[6];
     D3DXMATRIX view = g_ViewMatrix, freeCamera = g_FreeCameraMatrix;
     uint8_t chat = g_ChatOpen;
+    NetPlayState net = g_NetPlayState;
     Saved() {
         memcpy(slots, g_PlayerSlots, sizeof slots);
         memcpy(drivers, g_SlotDrivers, sizeof drivers);
@@ -33,6 +37,7 @@ struct BattleStage::Saved {
         g_ViewMatrix = view;
         g_FreeCameraMatrix = freeCamera;
         g_ChatOpen = chat;
+        g_NetPlayState = net;
         g_SceneInit = 1;
     }
 };
@@ -75,4 +80,20 @@ void BattleStage::RunSetup() {
     g_SceneInit = 1;
     g_App.scene = BattleSetupScene;
     RunFrame();
+}
+
+void BattleStage::MakeSlotRemote(short slot) {
+    g_GameState.gameMode = 3;
+    g_PlayerSlots[slot].state = SLOT_HUMAN;
+    g_NetPlayState.playerCount = 2;
+    AssignSlotDrivers();
+}
+
+bool FiniteNode(Object3D& node) {
+    D3DXMATRIX w;
+    node.GetWorldMatrix(&w);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (!std::isfinite(w.m[i][j])) return false;
+    return true;
 }

@@ -32,6 +32,9 @@ protected:
     void Choose(short arena, short rule, const std::vector<Slot>& slots);
     // Runs the battle setup scene's one frame.
     void RunSetup();
+    // The slot becomes the player of another machine in a network battle of two, and the drivers
+    // are assigned again (the session's state is put back after the test).
+    void MakeSlotRemote(short slot);
 
     TempProgramFolder folder;
     std::unique_ptr<BattleRunner> runner;
@@ -40,3 +43,7 @@ private:
     struct Saved;
     std::unique_ptr<Saved> saved_;
 };
+
+class Object3D;
+// Every entry of the node's world matrix is a finite number.
+bool FiniteNode(Object3D& node);

@@ -13,15 +13,6 @@ namespace {
 
 bool Finite(const D3DXVECTOR3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-bool FiniteNode(Object3D& n) {
-    D3DXMATRIX w;
-    n.GetWorldMatrix(&w);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            if (!std::isfinite(w.m[i][j])) return false;
-    return true;
-}
-
 TEST_F(BattleStage, AComputerZephFightsAComputerBaccToTheEnd) {
     int flownFrames = 0, landings = 0;
     bool mainFired = false, subFired = false, finite = true;

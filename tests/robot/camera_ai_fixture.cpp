@@ -11,7 +11,6 @@
 #include "platform/os/game_rand.h"
 #include "robot/robot.h"
 #include "robot/free_cameras.h"
-#include "tests/support/cpu_mesh.h"
 
 // Every robot field the tests or the code under test write, by name.
 #define STAGE_ROBOT_FIELDS(X)                                                                                    \
@@ -188,10 +187,7 @@ void CameraAiStage::SetUp() {
 }
 
 void CameraAiStage::TearDown() {
-    for (short i = 0; i < quads_; ++i) {
-        g_Arena.instances[i].mesh = nullptr;
-        g_Arena.meshes[i].Release();
-    }
+    quads_.Clear();
     g_Arena.meshCount = g_Arena.collidingCount = 0;
     if (!saved_) return;
     for (short i = 0; i < ROBOT_COUNT; ++i) {
@@ -234,15 +230,7 @@ void CameraAiStage::PlaceRobot(short slot, short team, float x, float y, float z
     r.headingNode.SetLocalPosition(x, y, z);
 }
 
-void CameraAiStage::AddQuad(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 c, D3DXVECTOR3 d) {
-    ASSERT_LT(quads_, ARENA_MESHES);
-    short slot = quads_++;
-    ASSERT_TRUE(BuildCpuMesh(&g_Arena.meshes[slot], {a, b, c, d},
-                             {{{0, 1, 2}}, {{0, 2, 3}}, {{0, 2, 1}}, {{0, 3, 2}}}));
-    g_Arena.instances[slot].Attach(&g_Arena.meshes[slot], 0, 0, 0, 1);
-    g_Arena.instances[slot].BuildFaceSpheres();
-    g_Arena.meshCount = g_Arena.collidingCount = quads_;
-}
+void CameraAiStage::AddQuad(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 c, D3DXVECTOR3 d) { ASSERT_TRUE(quads_.Add(a, b, c, d)); }
 
 void CameraAiStage::AddBoxRoom(float half) {
     AddFlat(0.0f, half);

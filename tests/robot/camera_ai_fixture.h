@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "platform/render/d3dx_math.h"
 #include "robot/computer_player.h"
+#include "tests/support/arena_quads.h"
 #include "tests/support/headless_app.h"
 
 // Puts back the view, the projection and the matrices derived from them.
@@ -59,5 +60,5 @@ private:
     std::unique_ptr<ViewMatricesGuard> views_;
     struct Saved;
     std::unique_ptr<Saved> saved_;
-    short quads_ = 0;
+    ArenaQuads quads_;
 };

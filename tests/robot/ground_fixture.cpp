@@ -12,7 +12,6 @@
 #include "robot/computer_player.h"
 #include "robot/message_log.h"
 #include "robot/robot_points.h"
-#include "tests/support/cpu_mesh.h"
 
 struct GroundStage::Saved {
     AiState ai[AI_STATE_COUNT];
@@ -84,10 +83,7 @@ void GroundStage::SetUp() {
 
 void GroundStage::TearDown() {
     bench.reset();
-    for (short i = 0; i < quads_; ++i) {
-        g_Arena.instances[i].mesh = nullptr;
-        g_Arena.meshes[i].Release();
-    }
+    quads_.Clear();
     SetTestClock(nullptr);
     GameSrand(1);
     if (!saved_) return;
@@ -132,24 +128,12 @@ Robot& GroundStage::AddBacc(short slot, short team, float x, float z, float head
 }
 
 void GroundStage::Place(Robot& r, float x, float y, float z, float heading) {
-    const double a = heading * DEGREES_TO_RADIANS;
-    const D3DXVECTOR3 f((float)-std::sin(a), 0.0f, (float)std::cos(a));
-    r.headingNode.SetOrientation(f, D3DXVECTOR3(0, 1, 0));
-    r.headingNode.SetLocalPosition(x, y, z);
-    r.bodyNode.SetOrientation(f, D3DXVECTOR3(0, 1, 0));
-    r.bodyNode.SetLocalPosition(x, y, z);
+    PlaceUpright(r, x, y, z, heading);
     const short idle[4] = {0, 0, 0, 0};
     r.Animate(idle, false);
 }
 
-void GroundStage::AddQuad(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 c, D3DXVECTOR3 d) {
-    ASSERT_LT(quads_, ARENA_MESHES);
-    short slot = quads_++;
-    ASSERT_TRUE(BuildCpuMesh(&g_Arena.meshes[slot], {a, b, c, d}, {{{0, 1, 2}}, {{0, 2, 3}}, {{0, 2, 1}}, {{0, 3, 2}}}));
-    g_Arena.instances[slot].Attach(&g_Arena.meshes[slot], 0, 0, 0, 1);
-    g_Arena.instances[slot].BuildFaceSpheres();
-    g_Arena.meshCount = g_Arena.collidingCount = quads_;
-}
+void GroundStage::AddQuad(D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 c, D3DXVECTOR3 d) { ASSERT_TRUE(quads_.Add(a, b, c, d)); }
 
 D3DXVECTOR3 Feet(Robot& r) { return HeadingPosition(r); }
 

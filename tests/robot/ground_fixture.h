@@ -11,6 +11,7 @@
 #include "platform/os/clock.h"
 #include "platform/render/d3dx_math.h"
 #include "robot/robot.h"
+#include "tests/support/arena_quads.h"
 #include "tests/support/robot_fixture.h"
 
 class GroundStage : public ::testing::Test {
@@ -34,7 +35,7 @@ protected:
 private:
     struct Saved;
     std::unique_ptr<Saved> saved_;
-    short quads_ = 0;
+    ArenaQuads quads_;
 };
 
 // The heading node's position and its heading in degrees.

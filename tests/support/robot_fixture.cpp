@@ -1,5 +1,6 @@
 #include "tests/support/robot_fixture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -7,6 +8,7 @@
 
 #include "engine/debug_log.h"
 #include "engine/device3d.h"
+#include "engine/view.h"
 #include "game/arena.h"
 #include "game/sound_effects.h"
 #include "robot/battle_stats.h"
@@ -267,4 +269,13 @@ float LowestPartY(Robot& r) {
         }
     }
     return lowest;
+}
+
+void PlaceUpright(Robot& r, float x, float y, float z, float heading) {
+    const double a = heading * DEGREES_TO_RADIANS;
+    const D3DXVECTOR3 f((float)-std::sin(a), 0.0f, (float)std::cos(a));
+    r.headingNode.SetOrientation(f, D3DXVECTOR3(0, 1, 0));
+    r.headingNode.SetLocalPosition(x, y, z);
+    r.bodyNode.SetOrientation(f, D3DXVECTOR3(0, 1, 0));
+    r.bodyNode.SetLocalPosition(x, y, z);
 }

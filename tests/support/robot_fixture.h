@@ -49,3 +49,7 @@ private:
 // Lowest world y of any part's mesh box corners: where the robot's feet are.
 class Robot;
 float LowestPartY(Robot& r);
+
+// The robot's heading and body nodes at (x, y, z), upright and facing heading degrees (0 = +Z,
+// 90 = -X).
+void PlaceUpright(Robot& r, float x, float y, float z, float heading);
