@@ -1,7 +1,5 @@
 #include "kits/kit_update.h"
 
-#include <algorithm>
-
 #include "game/game_state.h"
 #include "game/sound_effects.h"
 #include "platform/os/clock.h"
@@ -358,17 +356,5 @@ void KitTipBlast(Robot& r, const D3DXVECTOR3& tip, short damage, short flakesPer
 }
 
 void KitAimDash(Robot& r) {
-    short t = r.lockTarget;
-    if (r.airState > 0 && t >= 0 && t < ROBOT_COUNT) {
-        D3DXVECTOR3 own, other, d;
-        r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&own);
-        g_Robots[t].partNodes[g_Robots[t].partRole[PART_ROLE_ROOT]].GetWorldPosition(&other);
-        r.ToLocalFrame(&d, other.x - own.x, other.y - own.y, other.z - own.z);
-        d.z = std::max(d.z, 0.0f);
-        d.x = 0;
-        D3DXVec3Normalize(&r.dashDirection, &d);
-        r.lungeActive = 1;
-    } else {
-        r.dashDirection = D3DXVECTOR3(0, 0, 1);
-    }
+    if (KitAirDashDirection(r)) r.lungeActive = 1;
 }

@@ -332,7 +332,7 @@ void StrikeSound(Robot& r, short c) {
 
 // The end of motion 33: the dash, at the locked target when airborne, and the spin of motion 34.
 void EndDashCrouch(Robot& r, short c) {
-    if (KitAirDashDirection(r)) r.lungeActive = 1;
+    KitAimDash(r);
     r.StartDash();
     r.dashState = 1;
     r.dashFrame = -2;  // two frames longer than a dash
