@@ -150,12 +150,6 @@ D3DXVECTOR3 FistTip(Robot& r) {
 
 void FistBlast(Robot& r) { KitTipBlast(r, FistTip(r), r.meleeDamage[9]); }
 
-void StrikeSound(Robot& r, short c) {
-    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
-    KitPlaySound(r, g_SwordSounds[r.slot][1]);
-    KitNewMeleeShotId(r);
-}
-
 // The second chain's wind-ups and the strike each leads to.
 struct SecondWindUp {
     short motion, next;
@@ -176,7 +170,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
         if (w.firstSphere >= 0) KitSpheres(r, 1, w.firstSphere, w.lastSphere);
         if (w.counter >= 0) r.specialCounter = w.counter;
         if (w.freesFeet) r.attackLock = 0;
-        StrikeSound(r, c);
+        KitSwordSwing(r, c, 1);
     }
 }
 

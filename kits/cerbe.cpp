@@ -177,12 +177,6 @@ void FireWallRing(Robot& r, const KitFrame& f) {
         r.subSegmentCounts[r.meleeShotId] = (short)(r.subSegmentLimit - 5);
 }
 
-void SecondChainSound(Robot& r, short c) {
-    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
-    KitPlaySound(r, g_SwordSounds[r.slot][1]);
-    KitNewMeleeShotId(r);
-}
-
 // 23, 25, 27, 29: the second chain's wind-ups lead to their strikes.
 void StartSecondStrike(Robot& r, short c, short motion) {
     r.specialCounter = 0;
@@ -201,7 +195,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
         break;
     default: break;
     }
-    SecondChainSound(r, c);
+    KitSwordSwing(r, c, 1);
 }
 
 // 24, 26, 28, 30: the second chain's strikes end, wait, or raise the fire walls.

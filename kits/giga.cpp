@@ -220,18 +220,12 @@ void BeamHold(Robot& r, KitFrame& f, short c) {
     f.endChannels = true;
 }
 
-void StrikeSound(Robot& r, short c) {
-    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
-    KitPlaySound(r, g_SwordSounds[r.slot][1]);
-    KitNewMeleeShotId(r);
-}
-
 // 23, 25, 27: the second combo's wind-ups lead to their strikes (the slam's spheres stay off).
 void StartSecondStrike(Robot& r, short c, short motion) {
     KitStart(r, c, motion + 1);
     if (motion != 27) AxeSpheres(r, 1);
     if (motion == 23) r.specialCounter = 12;
-    StrikeSound(r, c);
+    KitSwordSwing(r, c, 1);
 }
 
 // The slam at the axe head: a blast carrying the strike's shot id, flakes and sparks.
@@ -299,7 +293,7 @@ void ChargeOrRelease(Robot& r, KitFrame& f, short c) {
         r.muzzleSprays[0].Start(g_GameState.sparkCount * 6, tip.x, tip.y, tip.z, &r.subMuzzleParams);
         r.SpawnRingFlash(0, tip.x, tip.y, tip.z, 0.5f, 30, 0.3f, r.subFlashColour, dir.x, dir.y, dir.z);
     }
-    StrikeSound(r, c);
+    KitSwordSwing(r, c, 1);
 }
 
 // 40: the saws leave once, then every channel holds ten frames.

@@ -324,10 +324,7 @@ void SecondStrike(Robot& r, short c, short motion) {
         KitStart(r, c, 28);
         KitSpheres(r, 1, 0, 3);
     }
-    if (c == MOTION_CHANNEL_RIGHT_ARM) {
-        KitPlaySound(r, g_SwordSounds[r.slot][1]);
-        KitNewMeleeShotId(r);
-    }
+    KitSwordSwing(r, c, 1);
 }
 
 // The spin's half turn: the root's blend target turned about its own Y, every channel again.

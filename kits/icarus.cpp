@@ -229,10 +229,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
     default:
         break;
     }
-    if (c == MOTION_CHANNEL_RIGHT_ARM) {
-        KitPlaySound(r, g_SwordSounds[r.slot][1]);
-        KitNewMeleeShotId(r);
-    }
+    KitSwordSwing(r, c, 1);
 }
 
 // The waits after the second chain's strikes 24, 26, 28, 30 and 32.

@@ -206,10 +206,7 @@ void EndDaggerHold(Robot& r, const KitFrame& f, short c) {
 void EndAirWindUp(Robot& r, short c) {
     KitStart(r, c, 22);
     KitSpheres(r, 1, 0, 1);
-    if (c == MOTION_CHANNEL_RIGHT_ARM) {
-        KitPlaySound(r, g_SwordSounds[r.slot][0]);
-        KitNewMeleeShotId(r);
-    }
+    KitSwordSwing(r, c, 0);
 }
 
 void EndAirStrike(Robot& r, const KitFrame& f, short c) {
@@ -226,10 +223,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
     KitStart(r, c, motion + 1);
     KitSpheres(r, 1, 0, 1);
     r.specialCounter = 0;
-    if (c == MOTION_CHANNEL_RIGHT_ARM) {
-        KitPlaySound(r, g_SwordSounds[r.slot][1]);
-        KitNewMeleeShotId(r);
-    }
+    KitSwordSwing(r, c, 1);
 }
 
 // The spin after 28: fifty eighth-turns of the body, then a short hold.

@@ -201,10 +201,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
         r.specialCounter = 0;  // the turns count from here
         r.attackLock = 0;
     }
-    if (c == MOTION_CHANNEL_RIGHT_ARM) {
-        KitPlaySound(r, g_SwordSounds[r.slot][1]);
-        KitNewMeleeShotId(r);
-    }
+    KitSwordSwing(r, c, 1);
 }
 
 // The ends of the second chain's strikes 24, 26, 28 and 30: the kick of 27-28 again, the slash of

@@ -102,6 +102,12 @@ void KitSpheres(Robot& r, uint8_t on, short first, short last) {
 
 void KitNewMeleeShotId(Robot& r) { r.meleeShotId = CountShot(r.slot); }
 
+void KitSwordSwing(Robot& r, short c, short sound) {
+    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
+    KitPlaySound(r, g_SwordSounds[r.slot][sound]);
+    KitNewMeleeShotId(r);
+}
+
 void KitStopChargeSound(Robot& r) {
     if (!InSlots(r.slot)) return;
     Sound* charge = g_ChargeSounds[r.slot];
@@ -215,10 +221,7 @@ void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSp
         r.meleeComboButton = -1;
         r.specialCounter = 0;
     }
-    if (c == MOTION_CHANNEL_RIGHT_ARM) {
-        KitPlaySound(r, g_SwordSounds[r.slot][0]);
-        KitNewMeleeShotId(r);
-    }
+    KitSwordSwing(r, c, 0);
 }
 
 bool KitWaitCounter(Robot& r, short c, short limit) {

@@ -58,6 +58,8 @@ void KitFootstepOnGround(Robot& r, short c);
 void KitSpheres(Robot& r, uint8_t on, short first, short last);
 // A new shot id for the strike that starts now.
 void KitNewMeleeShotId(Robot& r);
+// On the right arm only: the slot's sword sound of that number, and a new shot id for the swing.
+void KitSwordSwing(Robot& r, short c, short sound);
 // The slot's charge sound stops if it plays.
 void KitStopChargeSound(Robot& r);
 // The direction of a dash out of an air strike: at the locked target while airborne, level in the

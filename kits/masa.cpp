@@ -284,10 +284,7 @@ void EndWindUp(Robot& r, short c, short motion) {
         r.SnapshotChannelPose(c);
         if (Torso(c)) r.meleeComboButton = -1;
         KitSpheres(r, 1, 0, 3);
-        if (c == MOTION_CHANNEL_RIGHT_ARM) {
-            KitPlaySound(r, g_SwordSounds[r.slot][0]);
-            KitNewMeleeShotId(r);
-        }
+        KitSwordSwing(r, c, 0);
         ModeBlade(r, c, 60);
         ModeBlade(r, c, 0);
         return;
@@ -324,12 +321,6 @@ void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
     }
 }
 
-void StrikeSound(Robot& r, short c) {
-    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
-    KitPlaySound(r, g_SwordSounds[r.slot][1]);
-    KitNewMeleeShotId(r);
-}
-
 // The end of motion 33: the dash, at the locked target when airborne, and the spin of motion 34.
 void EndDashCrouch(Robot& r, short c) {
     KitAimDash(r);
@@ -338,7 +329,7 @@ void EndDashCrouch(Robot& r, short c) {
     r.dashFrame = -2;  // two frames longer than a dash
     KitStart(r, c, 34);
     r.specialCounter = 10;
-    StrikeSound(r, c);
+    KitSwordSwing(r, c, 1);
 }
 
 // The second chain's wind-ups 23, 25, 27, 29, 31.
@@ -367,7 +358,7 @@ void EndSecondWindUp(Robot& r, short c, short motion) {
     default:
         break;
     }
-    StrikeSound(r, c);
+    KitSwordSwing(r, c, 1);
 }
 
 // The wait counter of the second chain goes up once a frame: on the legs channel, or on the

@@ -299,10 +299,7 @@ void EndSecondWindUp(Robot& r, short c, short motion) {
     default:
         break;
     }
-    if (c == MOTION_CHANNEL_RIGHT_ARM) {
-        KitPlaySound(r, g_SwordSounds[r.slot][1]);
-        KitNewMeleeShotId(r);
-    }
+    KitSwordSwing(r, c, 1);
 }
 
 // Ends of the second combo's strikes 24, 26, 28, 30, 32 and 34. The jump strike's landing (28)

@@ -196,12 +196,6 @@ void RocketVolley(Robot& r, KitFrame& f, short c) {
     if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
 }
 
-void StrikeSound(Robot& r, short c) {
-    if (c != MOTION_CHANNEL_RIGHT_ARM) return;
-    KitPlaySound(r, g_SwordSounds[r.slot][1]);
-    KitNewMeleeShotId(r);
-}
-
 // 23, 25, 27: the second chain's wind-ups. The last dashes in with the braid striking.
 void EndSecondWindUp(Robot& r, short c, short motion) {
     r.specialCounter = 0;
@@ -215,7 +209,7 @@ void EndSecondWindUp(Robot& r, short c, short motion) {
         r.dashFrame = 0;
         r.specialCounter = 8;
     }
-    StrikeSound(r, c);
+    KitSwordSwing(r, c, 1);
 }
 
 // The point of the sword: along its Z axis by the blade's length.

@@ -281,10 +281,7 @@ void EndWindUp(Robot& r, short c, short motion) {
         if (motion != 21) r.specialCounter = 0;  // the air attack's wait counts on
     }
     KitSpheres(r, 1, 0, 1);
-    if (c == ARM) {
-        KitPlaySound(r, g_SwordSounds[r.slot][0]);
-        KitNewMeleeShotId(r);
-    }
+    KitSwordSwing(r, c, 0);
 }
 
 // The body leans toward the target for the wing strike: its pitch from the wing to the aim point.
@@ -324,10 +321,7 @@ void EndSecondWindUp(Robot& r, short c, short motion) {
         r.specialCounter = motion == 23 ? 14 : motion == 33 ? 16 : 0;
         KitSpheres(r, 1, 0, 1);
     }
-    if (c == ARM) {
-        KitPlaySound(r, g_SwordSounds[r.slot][1]);
-        KitNewMeleeShotId(r);
-    }
+    KitSwordSwing(r, c, 1);
 }
 
 // The ends of the second combo's strikes 24-34.
