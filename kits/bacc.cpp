@@ -93,11 +93,8 @@ void WriteTuning(Robot& r) {
     r.meleeSubButton = 0;
     r.meleeSubContinues = 0;
     static const short kDamage[13] = {120, 120, 120, 0, 0, -1, 120, 160, 180, 150, 90, 90, -1};
-    for (int i = 0; i < 13; ++i)
-        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
     static const short kReaction[7] = {1, 2, 4, 0, 1, 1, -1};
-    for (int i = 0; i < 7; ++i)
-        if (kReaction[i] >= 0) r.meleeReaction[i] = kReaction[i];
+    KitWriteMeleeTables(r, kDamage, kReaction);
     r.hasThrownBlades = 0;
     r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
     r.knockdownFrames = 10;

@@ -101,11 +101,8 @@ void WriteTuning(Robot& r) {
     r.meleeSubButton = 0;
     r.meleeSubContinues = 1;
     static const short kDamage[13] = {120, 150, 150, 0, 0, -1, 130, 160, 170, 50, 800, 0, -1};
-    for (int i = 0; i < 13; ++i)
-        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
     static const short kReaction[7] = {1, 4, 2, 0, 5, 0, -1};
-    for (int i = 0; i < 7; ++i)
-        if (kReaction[i] >= 0) r.meleeReaction[i] = kReaction[i];
+    KitWriteMeleeTables(r, kDamage, kReaction);
     r.knockdownFrames = 10;
     r.hardKnockdownFrames = 10;
     r.hasThrownBlades = 0;

@@ -83,11 +83,8 @@ void WriteTuning(Robot& r) {
     r.meleeSubContinues = 1;
     // Entries 5 and 12 and reaction 6 stay as they were: icarus never strikes with them.
     static const short kDamage[13] = {90, 100, 110, 120, 0, -1, 90, 100, 120, 150, 120, 120, -1};
-    for (int i = 0; i < 13; ++i)
-        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
     static const short kReaction[7] = {1, 0, 2, 4, 2, 3, -1};
-    for (int i = 0; i < 7; ++i)
-        if (kReaction[i] >= 0) r.meleeReaction[i] = kReaction[i];
+    KitWriteMeleeTables(r, kDamage, kReaction);
     r.knockdownFrames = 20;
     r.hardKnockdownFrames = 20;
     r.hasThrownBlades = 1;

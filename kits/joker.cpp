@@ -90,11 +90,8 @@ void WriteTuning(Robot& r) {
     r.meleeSubContinues = 1;
     // -1: entries joker never uses keep what they held.
     static const short kDamage[13] = {180, 190, 200, 0, 0, -1, 170, 250, 250, 250, 0, 0, -1};
-    for (int i = 0; i < 13; ++i)
-        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
     static const short kReaction[7] = {3, 4, 3, 2, 0, 0, -1};
-    for (int i = 0; i < 7; ++i)
-        if (kReaction[i] >= 0) r.meleeReaction[i] = kReaction[i];
+    KitWriteMeleeTables(r, kDamage, kReaction);
     r.knockdownFrames = 12;
     r.hardKnockdownFrames = 12;
     r.hasThrownBlades = 0;

@@ -84,11 +84,8 @@ void WriteTuning(Robot& r) {
     r.meleeSubContinues = 1;
     // Entries 5, 11 and 12 and reactions 5 and 6 stay as they were: kaede never strikes with them.
     static const short kDamage[13] = {90, 100, 110, 0, 0, -1, 90, 160, 150, 60, 170, -1, -1};
-    for (int i = 0; i < 13; ++i)
-        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
     static const short kReaction[7] = {1, 4, 3, 1, 3, -1, -1};
-    for (int i = 0; i < 7; ++i)
-        if (kReaction[i] >= 0) r.meleeReaction[i] = kReaction[i];
+    KitWriteMeleeTables(r, kDamage, kReaction);
     r.knockdownFrames = 20;
     r.hardKnockdownFrames = 20;
     r.hasThrownBlades = 0;

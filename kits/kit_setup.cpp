@@ -235,6 +235,13 @@ void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSprea
     if (writesSpread) r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
 }
 
+void KitWriteMeleeTables(Robot& r, const short damage[13], const short reaction[7]) {
+    for (int i = 0; i < 13; ++i)
+        if (damage[i] >= 0) r.meleeDamage[i] = damage[i];
+    for (int i = 0; i < 7; ++i)
+        if (reaction[i] >= 0) r.meleeReaction[i] = reaction[i];
+}
+
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m) {
     if (g_GameState.battleRule != 2) return;
     r.mainStockMax = 0;

@@ -90,6 +90,9 @@ struct KitEffectColours {
 // writesSpread false leaves the fourth burst's spread as it is.
 void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSpread = true);
 
+// The strikes' damage and hit reactions; an entry of -1 keeps what the robot held.
+void KitWriteMeleeTables(Robot& r, const short damage[13], const short reaction[7]);
+
 // What the melee-only battle rule takes from a kind: always the main stock, the sub stock unless
 // the kind keeps its sub weapon at a short range, the option stock and live cap where the kind has
 // options, and the blade range where the kind shortens it; a kind that keeps its options may still

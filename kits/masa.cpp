@@ -89,10 +89,8 @@ void WriteTuning(Robot& r) {
     r.meleeSubContinues = 1;
     // Entries 4 and 5 stay as they were: masa never strikes with 19/20.
     static const short kDamage[13] = {130, 140, 150, 160, -1, -1, 120, 0, 180, 170, 100, 100, 150};
-    for (int i = 0; i < 13; ++i)
-        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
     static const short kReaction[7] = {1, 0, 4, 2, 1, 1, 3};
-    for (int i = 0; i < 7; ++i) r.meleeReaction[i] = kReaction[i];
+    KitWriteMeleeTables(r, kDamage, kReaction);
     r.knockdownFrames = 15;
     r.hardKnockdownFrames = 15;
     r.hasThrownBlades = 1;

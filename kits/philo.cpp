@@ -123,10 +123,8 @@ void WriteTuning(Robot& r) {
     r.meleeSubContinues = 0;
     // Entry 5 is left alone; the blade-throwing strikes 30-34 do no melee damage.
     static const short kDamage[13] = {110, 120, 140, 160, 0, -1, 100, 120, 150, 140, 0, 0, 0};
-    for (int i = 0; i < 13; ++i)
-        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
     static const short kReaction[7] = {1, 3, 2, 4, 0, 0, 0};
-    for (int i = 0; i < 7; ++i) r.meleeReaction[i] = kReaction[i];
+    KitWriteMeleeTables(r, kDamage, kReaction);
     r.knockdownFrames = 18;
     r.hardKnockdownFrames = 18;
     r.hasThrownBlades = 1;

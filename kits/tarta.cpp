@@ -120,11 +120,8 @@ void WriteTuning(Robot& r) {
     r.meleeSubContinues = 1;
     // Entries 5 and 12 are left alone: no motion of tarta uses them.
     static const short kDamage[13] = {110, 120, 130, 0, 0, -1, 110, 90, 140, 290, 0, 0, -1};
-    for (int i = 0; i < 13; ++i)
-        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
     static const short kReaction[7] = {3, 0, 2, 5, 0, 0, -1};
-    for (int i = 0; i < 7; ++i)
-        if (kReaction[i] >= 0) r.meleeReaction[i] = kReaction[i];
+    KitWriteMeleeTables(r, kDamage, kReaction);
     r.knockdownFrames = 15;
     r.hardKnockdownFrames = 15;
     r.hasThrownBlades = 0;

@@ -108,10 +108,8 @@ void WriteTuning(Robot& r) {
     r.meleeSubContinues = 0;
     // Entry 5 stays as it was: zeph never strikes with it.
     static const short kDamage[13] = {70, 80, 90, 100, 0, -1, 80, 110, 100, 110, 120, 110, 160};
-    for (int i = 0; i < 13; ++i)
-        if (kDamage[i] >= 0) r.meleeDamage[i] = kDamage[i];
     static const short kReaction[7] = {1, 4, 2, 3, 3, 2, 2};
-    for (int i = 0; i < 7; ++i) r.meleeReaction[i] = kReaction[i];
+    KitWriteMeleeTables(r, kDamage, kReaction);
     r.knockdownFrames = 20;
     r.hardKnockdownFrames = 20;
     r.hasThrownBlades = 0;
