@@ -175,10 +175,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
 void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, 2);
     short& counter = r.specialCounter;
-    if (c == MOTION_CHANNEL_TORSO && r.channelMotion[MOTION_CHANNEL_TORSO] == 24 && counter == 0 && r.boost > 250) {
-        r.StartQuickBoost();
-        counter = 16;
-    }
+    KitQuickBoostOut(r, c, 24);
     if (counter == 0) KitFootstepOnGround(r, c);
     if (motion == 28 && c == MOTION_CHANNEL_LEGS && counter == 0) {
         FistBlast(r);

@@ -203,10 +203,7 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     }
     if (motion != 28) KitSpheres(r, 0, 0, 3);
     short& counter = r.specialCounter;
-    if (c == MOTION_CHANNEL_TORSO && r.channelMotion[MOTION_CHANNEL_TORSO] == 24 && counter == 0 && r.boost > 250) {
-        r.StartQuickBoost();
-        counter = 16;
-    }
+    KitQuickBoostOut(r, c, 24);
     if (counter == 0) KitFootstepOnGround(r, c);
     if (motion == 28 && c == MOTION_CHANNEL_LEGS && counter == 0) {
         FireWallRing(r, f);

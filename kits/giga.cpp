@@ -240,10 +240,7 @@ void Slam(Robot& r) {
 void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     if (counter == 0) KitFootstepOnGround(r, c);
-    if (c == MOTION_CHANNEL_TORSO && r.channelMotion[MOTION_CHANNEL_TORSO] == 26 && counter == 0 && r.boost > 250) {
-        r.StartQuickBoost();
-        counter = 16;  // the combo ends at once, in the air
-    }
+    KitQuickBoostOut(r, c, 26);  // the combo ends at once, in the air
     if (motion == 28 && c == MOTION_CHANNEL_LEGS && counter == 0) {
         Slam(r);
         counter = 1;

@@ -232,10 +232,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
 // The waits after the second chain's strikes 24, 26, 28, 30 and 32.
 void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
-    if (c == MOTION_CHANNEL_TORSO && motion == 26 && counter == 0 && r.boost > 250) {
-        r.StartQuickBoost();
-        counter = 16;
-    }
+    KitQuickBoostOut(r, c, 26);
     if (counter == 0 && motion != 28) KitFootstepOnGround(r, c);
     if (motion == 30 && counter < 3) {
         r.channelFrame[c] = 0;

@@ -278,6 +278,13 @@ void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere) {
     }
 }
 
+void KitQuickBoostOut(Robot& r, short c, short motion) {
+    if (c != MOTION_CHANNEL_TORSO || r.channelMotion[MOTION_CHANNEL_TORSO] != motion) return;
+    if (r.specialCounter != 0 || r.boost <= 250) return;
+    r.StartQuickBoost();
+    r.specialCounter = 16;
+}
+
 void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion) {
     switch (motion) {
     case 35:

@@ -93,6 +93,9 @@ void KitEndBurstFrame(Robot& r, KitFrame& f, short c, short period, short limit,
 bool KitWaitTen(Robot& r, short c);
 // The same wait to another limit.
 bool KitWaitCounter(Robot& r, short c, short limit);
+// A strike of the second chain that a quick boost may cut short: at the torso's first end of that
+// motion, with the gauge above 250, the robot boosts away and the 16-frame wait is over.
+void KitQuickBoostOut(Robot& r, short c, short motion);
 
 // The option attack of a held special pose: the torso channel fires on the first end (a remote
 // human waits for its peer), then the pose holds ten frames and the robot stands again.

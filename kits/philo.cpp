@@ -305,13 +305,8 @@ void EndSecondWindUp(Robot& r, short c, short motion) {
 void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     const short torsoMotion = r.channelMotion[MOTION_CHANNEL_TORSO];
-    if (c == MOTION_CHANNEL_TORSO) {
-        if (torsoMotion != 24) KitSpheres(r, 0, 0, 2);
-        if (torsoMotion == 26 && counter == 0 && r.boost > 250) {
-            r.StartQuickBoost();
-            counter = 16;
-        }
-    }
+    if (c == MOTION_CHANNEL_TORSO && torsoMotion != 24) KitSpheres(r, 0, 0, 2);
+    KitQuickBoostOut(r, c, 26);
     if (counter == 0 && torsoMotion != 28) KitFootstepOnGround(r, c);
     const bool legs = c == MOTION_CHANNEL_LEGS;
     if (motion == 24 && counter <= 27) {

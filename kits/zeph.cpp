@@ -332,10 +332,7 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
         if (c == TORSO) counter += 1;
         if (!f.remote && counter % 10 != 0) return;
     }
-    if (c == TORSO && torsoMotion == 26 && counter == 0 && r.boost > 250) {
-        r.StartQuickBoost();
-        counter = 16;
-    }
+    KitQuickBoostOut(r, c, 26);
     if (counter == 0 && torsoMotion != 28 && torsoMotion != 32 && torsoMotion != 34) KitFootstepOnGround(r, c);
     if (motion == 32) {
         KitStart(r, c, 33);
