@@ -193,9 +193,7 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
         KitHold(r, c);
         return;
     }
-    r.meleeActive = 0;
-    r.attackLock = 0;
-    KitBackToStanding(r, f, c);
+    KitEndMelee(r, f, c);
     KitSpheres(r, 0, 0, 2);
 }
 

@@ -221,9 +221,7 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
         return;
     }
     KitSpheres(r, 0, 0, 3);
-    r.meleeActive = 0;
-    r.attackLock = 0;
-    KitBackToStanding(r, f, c);
+    KitEndMelee(r, f, c);
 }
 
 // 4: the guard holds; on the right arm the naginata turns 30 degrees a frame and cuts.

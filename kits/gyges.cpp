@@ -297,9 +297,7 @@ void EndFirstStrike(Robot& r, KitFrame& f, short c, short motion) {
         return;
     }
     if (KitWaitTen(r, c)) {
-        r.meleeActive = 0;
-        r.attackLock = 0;
-        KitBackToStanding(r, f, c);
+        KitEndMelee(r, f, c);
     }
 }
 

@@ -171,9 +171,7 @@ void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
         return;
     }
     if (KitWaitTen(r, c)) {
-        r.meleeActive = 0;
-        r.attackLock = 0;
-        KitBackToStanding(r, f, c);
+        KitEndMelee(r, f, c);
     }
 }
 
@@ -251,9 +249,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
         KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
         return;
     }
-    r.meleeActive = 0;
-    r.attackLock = 0;
-    KitBackToStanding(r, f, c);
+    KitEndMelee(r, f, c);
     KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
 }
 

@@ -243,9 +243,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
         KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
         return;
     }
-    r.meleeActive = 0;
-    r.attackLock = 0;
-    KitBackToStanding(r, f, c);
+    KitEndMelee(r, f, c);
     KitSpheres(r, 0, 0, 1);
 }
 

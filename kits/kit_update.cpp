@@ -85,6 +85,12 @@ void KitBackToStanding(Robot& r, const KitFrame& f, short c) {
     KitStart(r, c, 0);
 }
 
+void KitEndMelee(Robot& r, const KitFrame& f, short c) {
+    r.meleeActive = 0;
+    r.attackLock = 0;
+    KitBackToStanding(r, f, c);
+}
+
 void KitPlaySound(Robot& r, Sound* sound) {
     D3DXVECTOR3 p;
     r.partNodes[r.partRole[PART_ROLE_ROOT]].GetWorldPosition(&p);
@@ -231,14 +237,7 @@ bool KitWaitCounter(Robot& r, short c, short limit) {
     return false;
 }
 
-namespace {
-
-// The wait after a strike: the legs channel counts to 10, the others hold; true when it is over.
-bool WaitTen(Robot& r, short c) { return KitWaitCounter(r, c, 10); }
-
-}  // namespace
-
-bool KitWaitTen(Robot& r, short c) { return WaitTen(r, c); }
+bool KitWaitTen(Robot& r, short c) { return KitWaitCounter(r, c, 10); }
 
 void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short secondEntry, short lastSphere,
                   short lastStrike) {
@@ -257,10 +256,8 @@ void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short seco
         g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_MELEE_2;
         return;
     }
-    if (WaitTen(r, c)) {
-        r.meleeActive = 0;
-        r.attackLock = 0;
-        KitBackToStanding(r, f, c);
+    if (KitWaitTen(r, c)) {
+        KitEndMelee(r, f, c);
     }
 }
 
@@ -272,7 +269,7 @@ void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere) {
         r.specialCounter = 0;
         return;
     }
-    if (WaitTen(r, c)) {
+    if (KitWaitTen(r, c)) {
         r.meleeActive = 0;
         KitBackToStanding(r, f, c);
     }

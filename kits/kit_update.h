@@ -53,6 +53,8 @@ void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRule
 void KitStart(Robot& r, short c, short motion);  // start the motion at frame 0 and snapshot
 void KitHold(Robot& r, short c);                   // the same end is handled again next frame
 void KitBackToStanding(Robot& r, const KitFrame& f, short c);
+// The strikes are over: melee and the attack lock off, and the robot stands again.
+void KitEndMelee(Robot& r, const KitFrame& f, short c);
 void KitPlaySound(Robot& r, Sound* sound);  // at the root part, no loop
 void KitFootstepOnGround(Robot& r, short c);
 void KitSpheres(Robot& r, uint8_t on, short first, short last);

@@ -313,9 +313,7 @@ void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
         return;
     }
     if (KitWaitTen(r, c)) {
-        r.meleeActive = 0;
-        r.attackLock = 0;
-        KitBackToStanding(r, f, c);
+        KitEndMelee(r, f, c);
     }
 }
 

@@ -328,9 +328,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
         KitHold(r, c);
         return;
     }
-    r.meleeActive = 0;
-    r.attackLock = 0;
-    KitBackToStanding(r, f, c);
+    KitEndMelee(r, f, c);
 }
 
 void EndMainRecover(Robot& r, const KitFrame& f, short c) {

@@ -240,9 +240,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
         return;
     }
     if (!KitWaitCounter(r, c, 16)) return;
-    r.meleeActive = 0;
-    r.attackLock = 0;
-    KitBackToStanding(r, f, c);
+    KitEndMelee(r, f, c);
 }
 
 void TartaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
