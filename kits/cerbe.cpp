@@ -197,7 +197,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
 
 // 24, 26, 28, 30: the second chain's strikes end, wait, or raise the fire walls.
 void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
-    if (f.remote && (motion == 28 || motion == 30) && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+    if ((motion == 28 || motion == 30) && KitWaitsForPeer(r, f)) {
         KitHold(r, c);
         return;
     }
@@ -261,27 +261,6 @@ void FireballHold(Robot& r, KitFrame& f, short c) {
     if (c == MOTION_CHANNEL_RIGHT_ARM && f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
 }
 
-// 41: the options go out on the first end, then the pose holds ten frames.
-void OptionRelease(Robot& r, KitFrame& f, short c) {
-    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
-        KitHold(r, c);
-        return;
-    }
-    // One volley per action: the torso channel fires and counts, the others follow its count.
-    if (r.optionAttackCounter == 0 && c == MOTION_CHANNEL_TORSO) {
-        *f.optionFire = 1;
-        if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
-        KitPlaySound(r, g_SubWeaponSounds[r.slot]);
-    }
-    if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter += 1;
-    if (r.optionAttackCounter < 10) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
-}
-
 void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
     case 1:
@@ -324,7 +303,10 @@ void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitStart(r, c, 41);
         if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter = 0;
         break;
-    case 41: OptionRelease(r, f, c); break;
+    case 41:
+        // The options go out on the first end, then the pose holds ten frames.
+        KitEndOptionRelease(r, f, c, g_SubWeaponSounds[r.slot], true);
+        break;
     default: break;  // 17-20 and 31-34: cerbe never starts them
     }
 }

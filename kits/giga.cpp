@@ -160,8 +160,6 @@ D3DXVECTOR3 AxeTip(Robot& r, D3DXVECTOR3* dir) {
     return p + z * (r.partNodes[r.partRole[PART_ROLE_ROOT]].scale * r.partMeshes[axe].boxMax.z);
 }
 
-bool WaitsForPeer(const Robot& r, const KitFrame& f) { return f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1; }
-
 // End of 8 on the torso: the rack's blend target turned toward the lock target and splayed, worked
 // out on the torso's parts posed as motion 9 has them.
 void AimLaunchers(Robot& r) {
@@ -209,7 +207,7 @@ void SweepLaunchers(Robot& r) {
 // 9: the beams leave on the first end and hold 75 frames; on the move the launchers sweep and the
 // other channels wait that frame.
 void BeamHold(Robot& r, KitFrame& f, short c) {
-    const bool waits = WaitsForPeer(r, f);
+    const bool waits = KitWaitsForPeer(r, f);
     KitEndSubHold(r, f, c, true);
     if (waits || c != MOTION_CHANNEL_TORSO || r.subAttackCounter >= r.subAttackFrames) return;
     if (r.inputDirection == 0 || r.lockOnSubTargets) return;
@@ -294,7 +292,7 @@ void ChargeOrRelease(Robot& r, KitFrame& f, short c) {
 void SawThrow(Robot& r, KitFrame& f, short c) {
     short& counter = r.optionAttackCounter;
     if (counter == 0) {
-        if (WaitsForPeer(r, f)) {
+        if (KitWaitsForPeer(r, f)) {
             KitHold(r, c);
             return;
         }

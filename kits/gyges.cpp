@@ -155,8 +155,6 @@ void BuildSpheres(Robot& r) {
     r.BuildWeaponSpheres(&end, 3, 0, 0, -30, 0, 0, 1, s, 1, &r.partNodes[handL + 1]);
 }
 
-bool WaitsForPeer(const Robot& r, const KitFrame& f) { return f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1; }
-
 void CopyRows(Robot& r, short motion, const KitQuat* rows, short first, short count) {
     for (short i = first; i < first + count && i < ROBOT_MAX_PARTS; ++i)
         r.motionRotations[motion][i] = D3DXQUATERNION(rows[i].x, rows[i].y, rows[i].z, rows[i].w);
@@ -229,7 +227,7 @@ void SendHammerOff(Robot& r, short i) {
 
 // 5: the hammers leave once, then every channel holds the throw for mainAttackFrames.
 void Throw(Robot& r, KitFrame& f, short c) {
-    if (WaitsForPeer(r, f)) {
+    if (KitWaitsForPeer(r, f)) {
         KitHold(r, c);
         return;
     }
@@ -274,7 +272,7 @@ void DrawWallValues(Robot& r) {
 
 // 9: the walls rise once and the pose holds subAttackFrames.
 void WallVolley(Robot& r, KitFrame& f, short c) {
-    if (!WaitsForPeer(r, f) && c == MOTION_CHANNEL_TORSO && r.subAttackCounter == 0 && !f.remote) DrawWallValues(r);
+    if (!KitWaitsForPeer(r, f) && c == MOTION_CHANNEL_TORSO && r.subAttackCounter == 0 && !f.remote) DrawWallValues(r);
     KitEndSubHold(r, f, c, false);
 }
 
@@ -375,15 +373,6 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitBackToStanding(r, f, c);
 }
 
-// 41: the wave leaves once; a remote robot waits for its peer whatever the count.
-void Wave(Robot& r, KitFrame& f, short c) {
-    if (WaitsForPeer(r, f)) {
-        KitHold(r, c);
-        return;
-    }
-    KitEndOptionRelease(r, f, c, g_SubWeaponSounds[r.slot]);
-}
-
 void GygesMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
     case 1:
@@ -411,7 +400,10 @@ void GygesMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 38:
     case 39: KitEndReaction(r, f, c, motion); break;
     case 40: KitStart(r, c, 41); break;
-    case 41: Wave(r, f, c); break;
+    case 41:
+        // The wave leaves once; a remote robot waits for its peer whatever the count.
+        KitEndOptionRelease(r, f, c, g_SubWeaponSounds[r.slot], true);
+        break;
     default: break;  // 6, 15-20, 29-34 and 42-49: gyges never starts them
     }
 }

@@ -138,7 +138,7 @@ void EndBurstFrame(Robot& r, KitFrame& f, short c) {
 }
 
 void EndSubHold(Robot& r, KitFrame& f, short c) {
-    bool waits = f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1;
+    bool waits = KitWaitsForPeer(r, f);
     // The charge gathered since action 6 ends with the shot.
     if (!waits && r.subAttackCounter == 0 && c == MOTION_CHANNEL_TORSO) r.effectBursts[0].finished = 1;
     KitEndSubHold(r, f, c, false);

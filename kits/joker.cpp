@@ -132,11 +132,6 @@ void BuildSpheres(Robot& r) {
 }
 
 
-// A remote human's peer decides when its shots leave: the motion waits for its weapon state.
-bool WaitsForPeerShot(const Robot& r, const KitFrame& f) {
-    return f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1;
-}
-
 // The eight tilts of the lasers, 5-25 degrees: drawn from the game's sequence and recorded, or read
 // back from the replay. A remote human's came with its peer's weapon state.
 void DrawLaserTilts(Robot& r, const KitFrame& f) {
@@ -161,7 +156,7 @@ void FireLasers(Robot& r, KitFrame& f, short c) {
 
 // 6: the lasers leave once, then the pose holds for the kind's attack frames.
 void EndLaserHold(Robot& r, KitFrame& f, short c) {
-    if (WaitsForPeerShot(r, f)) {
+    if (KitWaitsForPeer(r, f)) {
         KitHold(r, c);
         return;
     }
@@ -177,7 +172,7 @@ void EndLaserHold(Robot& r, KitFrame& f, short c) {
 
 // 8 and 29: the daggers fly; the melee-mode throw only while the sub stock lasts.
 void EndDaggerRaise(Robot& r, KitFrame& f, short c, bool paidFromStock) {
-    if (WaitsForPeerShot(r, f)) {
+    if (KitWaitsForPeer(r, f)) {
         KitHold(r, c);
         return;
     }
@@ -249,7 +244,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
 
 // 41: the sword is thrown once; the pose then holds until the warp that rides it gives the robot back.
 void EndSwordThrow(Robot& r, KitFrame& f, short c) {
-    if (r.optionAttackCounter != 0 || WaitsForPeerShot(r, f)) {
+    if (r.optionAttackCounter != 0 || KitWaitsForPeer(r, f)) {
         KitHold(r, c);
         return;
     }

@@ -124,7 +124,7 @@ void BuildSpheres(Robot& r) {
 
 // Sub weapon, motion 8's end: the throw (fired once, by the torso channel), then the hold of 9.
 void EndThrowRaise(Robot& r, KitFrame& f, short c) {
-    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+    if (KitWaitsForPeer(r, f)) {
         KitHold(r, c);  // the peer's weapon state decides when it throws
         return;
     }
@@ -288,7 +288,7 @@ void Vanish(Robot& r) {
 }
 
 void EndVanish(Robot& r, KitFrame& f, short c) {
-    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+    if (KitWaitsForPeer(r, f)) {
         KitHold(r, c);
         return;
     }

@@ -97,6 +97,10 @@ void KitPlaySound(Robot& r, Sound* sound) {
     PlaySoundAt(sound, p.x, p.y, p.z, 0);
 }
 
+bool KitWaitsForPeer(const Robot& r, const KitFrame& f) {
+    return f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1;
+}
+
 void KitFootstepOnGround(Robot& r, short c) {
     if (c == MOTION_CHANNEL_TORSO && r.airState == 0 && InSlots(r.slot)) KitPlaySound(r, g_FootstepSounds[r.slot]);
 }
@@ -143,7 +147,7 @@ void KitEndWalk(Robot& r, short c, short motion) {
 }
 
 void KitEndMainRaise(Robot& r, KitFrame& f, short c, Sound* sound) {
-    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+    if (KitWaitsForPeer(r, f)) {
         KitHold(r, c);  // the peer's weapon state decides when it fires
         return;
     }
@@ -186,7 +190,7 @@ void KitEndSubRaise(Robot& r, short c) {
 }
 
 void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring, short limit) {
-    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+    if (KitWaitsForPeer(r, f)) {
         KitHold(r, c);
         return;
     }
@@ -333,17 +337,15 @@ void KitEndBurstFrame(Robot& r, KitFrame& f, short c, short period, short limit,
     if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
 }
 
-void KitEndOptionRelease(Robot& r, KitFrame& f, short c, Sound* sound) {
-    if (r.optionAttackCounter == 0) {
-        if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
-            KitHold(r, c);
-            return;
-        }
-        if (c == MOTION_CHANNEL_TORSO) {
-            *f.optionFire = 1;
-            KitPlaySound(r, sound);
-            if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
-        }
+void KitEndOptionRelease(Robot& r, KitFrame& f, short c, Sound* sound, bool peerEveryEnd) {
+    if ((r.optionAttackCounter == 0 || peerEveryEnd) && KitWaitsForPeer(r, f)) {
+        KitHold(r, c);
+        return;
+    }
+    if (r.optionAttackCounter == 0 && c == MOTION_CHANNEL_TORSO) {
+        *f.optionFire = 1;
+        KitPlaySound(r, sound);
+        if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
     }
     if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter += 1;
     if (r.optionAttackCounter < 10) {

@@ -56,6 +56,8 @@ void KitBackToStanding(Robot& r, const KitFrame& f, short c);
 // The strikes are over: melee and the attack lock off, and the robot stands again.
 void KitEndMelee(Robot& r, const KitFrame& f, short c);
 void KitPlaySound(Robot& r, Sound* sound);  // at the root part, no loop
+// A remote human's peer decides when its shots leave: the motion waits for its weapon state.
+bool KitWaitsForPeer(const Robot& r, const KitFrame& f);
 void KitFootstepOnGround(Robot& r, short c);
 void KitSpheres(Robot& r, uint8_t on, short first, short last);
 // A new shot id for the strike that starts now.
@@ -101,7 +103,8 @@ void KitQuickBoostOut(Robot& r, short c, short motion);
 
 // The option attack of a held special pose: the torso channel fires on the first end (a remote
 // human waits for its peer), then the pose holds ten frames and the robot stands again.
-void KitEndOptionRelease(Robot& r, KitFrame& f, short c, Sound* sound);
+// peerEveryEnd: the remote human waits for its peer on every end, whatever the count.
+void KitEndOptionRelease(Robot& r, KitFrame& f, short c, Sound* sound, bool peerEveryEnd = false);
 // A blast at a weapon's tip carrying the running strike's shot id, with flakes (so many per spark)
 // and sparks.
 void KitTipBlast(Robot& r, const D3DXVECTOR3& tip, short damage, short flakesPerSpark = 8);

@@ -174,7 +174,7 @@ void StartArmAction(Robot& r, short action) {
 // The raise of the missiles (8) or the options (11) ends: the shots leave, then the recovery.
 void EndLaunch(Robot& r, KitFrame& f, uint8_t* fire, short attackSlot, short next) {
     KitHold(r, ARM);
-    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) return;  // the peer decides
+    if (KitWaitsForPeer(r, f)) return;  // the peer decides
     *fire = 1;
     KitPlaySound(r, g_SubWeaponSounds[r.slot]);
     g_NetInterp[r.slot].pendingWeaponSlot = -1;

@@ -232,7 +232,7 @@ void EndBowDrawn(Robot& r, KitFrame& f, short c) {
 // The end of motion 9: the tornado leaves once per attack, from the torso channel, and the pose
 // holds for the sub attack frames.
 void EndTornado(Robot& r, KitFrame& f, short c) {
-    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+    if (KitWaitsForPeer(r, f)) {
         KitHold(r, c);
         return;
     }
@@ -254,7 +254,7 @@ void EndTornado(Robot& r, KitFrame& f, short c) {
 
 // The end of motion 41: the grenade leaves from the torso channel, and the throw holds 10 frames.
 void EndGrenade(Robot& r, KitFrame& f, short c) {
-    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) {
+    if (KitWaitsForPeer(r, f)) {
         KitHold(r, c);
         return;
     }

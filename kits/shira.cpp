@@ -192,7 +192,7 @@ void EndRecovery(Robot& r, const KitFrame& f, short c) {
 // The missiles' lead-in ends: the pair leaves from the arm channel, then every channel holds.
 void EndMissileRaise(Robot& r, KitFrame& f, short c) {
     KitHold(r, c);
-    if (f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1) return;  // the peer decides
+    if (KitWaitsForPeer(r, f)) return;  // the peer decides
     if (c == ARM) {
         *f.subFire = 1;
         KitPlaySound(r, g_SubWeaponSounds[r.slot]);

@@ -184,8 +184,6 @@ void Finish(Robot& r, const ZephFrame& z, short c) {
         KitBackToStanding(r, z, c);
 }
 
-bool WaitsForPeer(const Robot& r, const KitFrame& f) { return f.remote && g_NetInterp[r.slot].pendingWeaponSlot == -1; }
-
 // The main weapon's shot on the right arm, which a remote human fires as its peer's weapon state comes.
 void FireMain(Robot& r, KitFrame& f, short c, Sound* sound) {
     if (c != ARM) return;
@@ -251,7 +249,7 @@ void EndSubRaise(Robot& r, const ZephFrame& z, short c) {
 // flight (only it attacks there) and on the torso on the ground.
 void EndSubHold(Robot& r, ZephFrame& z, short c) {
     KitFrame& f = z;
-    if (WaitsForPeer(r, f)) {
+    if (KitWaitsForPeer(r, f)) {
         KitHold(r, c);
         return;
     }
@@ -347,7 +345,7 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     }
     if (motion == 30 && r.mainStock > 0 && counter < 28) {
         KitHold(r, c);
-        if (WaitsForPeer(r, f)) return;
+        if (KitWaitsForPeer(r, f)) return;
         FireMain(r, f, c, nullptr);
         return;
     }
