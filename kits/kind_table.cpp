@@ -4,32 +4,16 @@
 
 namespace {
 
-void SetupBaccEntry(Robot& r) { r.SetupBacc(); }
-
-void UpdateBaccEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                     const KitUpdateExtra&) {
-    r.UpdateBacc(actions, mainFire, subFire, optionFire);
+// An entry that is the kind's own setup, or its own four-argument update, as it stands.
+template <void (Robot::*Setup)()>
+void SetupOf(Robot& r) {
+    (r.*Setup)();
 }
 
-void SetupCerbeEntry(Robot& r) { r.SetupCerbe(); }
-
-void UpdateCerbeEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                      const KitUpdateExtra&) {
-    r.UpdateCerbe(actions, mainFire, subFire, optionFire);
-}
-
-void SetupPhiloEntry(Robot& r) { r.SetupPhilo(); }
-
-void UpdatePhiloEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                      const KitUpdateExtra&) {
-    r.UpdatePhilo(actions, mainFire, subFire, optionFire);
-}
-
-void SetupIcarusEntry(Robot& r) { r.SetupIcarus(); }
-
-void UpdateIcarusEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                       const KitUpdateExtra&) {
-    r.UpdateIcarus(actions, mainFire, subFire, optionFire);
+template <void (Robot::*Update)(short*, uint8_t*, uint8_t*, uint8_t*)>
+void UpdateOf(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+              const KitUpdateExtra&) {
+    (r.*Update)(actions, mainFire, subFire, optionFire);
 }
 
 // tarta is built in its first mode.
@@ -37,13 +21,6 @@ void SetupTartaEntry(Robot& r) {
     r.SetupTarta();
     r.SetTartaMode(1);
 }
-
-void UpdateTartaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                      const KitUpdateExtra&) {
-    r.UpdateTarta(actions, mainFire, subFire, optionFire);
-}
-
-void SetupGigaEntry(Robot& r) { r.SetupGiga(); }
 
 void UpdateGigaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
                      const KitUpdateExtra& extra) {
@@ -61,63 +38,26 @@ void UpdateMasaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* sub
     r.UpdateMasa(actions, mainFire, subFire, optionFire, extra.buttonHeld != 0);
 }
 
-void SetupMaikaEntry(Robot& r) { r.SetupMaika(); }
-
-void UpdateMaikaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                      const KitUpdateExtra&) {
-    r.UpdateMaika(actions, mainFire, subFire, optionFire);
-}
-
-void SetupKaedeEntry(Robot& r) { r.SetupKaede(); }
-
 void UpdateKaedeEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
                       const KitUpdateExtra& extra) {
     r.UpdateKaede(actions, mainFire, subFire, optionFire, extra.movement);
 }
 
-void SetupZephEntry(Robot& r) { r.SetupZeph(); }
-
-// Every caller passes zeph false as its fifth argument, so the extra is not read.
-void UpdateZephEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                     const KitUpdateExtra&) {
-    r.UpdateZeph(actions, mainFire, subFire, optionFire);
-}
-
-void SetupShiraEntry(Robot& r) { r.SetupShira(); }
-
-void UpdateShiraEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                      const KitUpdateExtra&) {
-    r.UpdateShira(actions, mainFire, subFire, optionFire);
-}
-
-void SetupGygesEntry(Robot& r) { r.SetupGyges(); }
-void UpdateGygesEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                      const KitUpdateExtra&) {
-    r.UpdateGyges(actions, mainFire, subFire, optionFire);
-}
-
-void SetupJokerEntry(Robot& r) { r.SetupJoker(); }
-
-void UpdateJokerEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                      const KitUpdateExtra&) {
-    r.UpdateJoker(actions, mainFire, subFire, optionFire);
-}
-
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
-    {SetupPhiloEntry, UpdatePhiloEntry, KIT_FIFTH_NONE},  // philo
-    {SetupTartaEntry, UpdateTartaEntry, KIT_FIFTH_NONE},  // tarta
-    {SetupCerbeEntry, UpdateCerbeEntry, KIT_FIFTH_NONE},  // cerbe
-    {SetupIcarusEntry, UpdateIcarusEntry, KIT_FIFTH_NONE},  // icarus
-    {SetupGigaEntry, UpdateGigaEntry, KIT_FIFTH_SUB_HELD},  // giga
-    {SetupZephEntry, UpdateZephEntry, KIT_FIFTH_ALWAYS_ZERO},  // zeph
-    {SetupBaccEntry, UpdateBaccEntry, KIT_FIFTH_NONE},    // bacc
+    {SetupOf<&Robot::SetupPhilo>, UpdateOf<&Robot::UpdatePhilo>, KIT_FIFTH_NONE},  // philo
+    {SetupTartaEntry, UpdateOf<&Robot::UpdateTarta>, KIT_FIFTH_NONE},  // tarta
+    {SetupOf<&Robot::SetupCerbe>, UpdateOf<&Robot::UpdateCerbe>, KIT_FIFTH_NONE},  // cerbe
+    {SetupOf<&Robot::SetupIcarus>, UpdateOf<&Robot::UpdateIcarus>, KIT_FIFTH_NONE},  // icarus
+    {SetupOf<&Robot::SetupGiga>, UpdateGigaEntry, KIT_FIFTH_SUB_HELD},  // giga
+    {SetupOf<&Robot::SetupZeph>, UpdateOf<&Robot::UpdateZeph>, KIT_FIFTH_ALWAYS_ZERO},  // zeph: passed false, reads none
+    {SetupOf<&Robot::SetupBacc>, UpdateOf<&Robot::UpdateBacc>, KIT_FIFTH_NONE},    // bacc
     {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD},  // masa
-    {SetupKaedeEntry, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT},  // kaede
-    {SetupGygesEntry, UpdateGygesEntry, KIT_FIFTH_NONE},  // gyges
-    {SetupMaikaEntry, UpdateMaikaEntry, KIT_FIFTH_NONE},  // maika
-    {SetupShiraEntry, UpdateShiraEntry, KIT_FIFTH_NONE},  // shira
-    {SetupJokerEntry, UpdateJokerEntry, KIT_FIFTH_NONE},  // joker
+    {SetupOf<&Robot::SetupKaede>, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT},  // kaede
+    {SetupOf<&Robot::SetupGyges>, UpdateOf<&Robot::UpdateGyges>, KIT_FIFTH_NONE},  // gyges
+    {SetupOf<&Robot::SetupMaika>, UpdateOf<&Robot::UpdateMaika>, KIT_FIFTH_NONE},  // maika
+    {SetupOf<&Robot::SetupShira>, UpdateOf<&Robot::UpdateShira>, KIT_FIFTH_NONE},  // shira
+    {SetupOf<&Robot::SetupJoker>, UpdateOf<&Robot::UpdateJoker>, KIT_FIFTH_NONE},  // joker
 };
 
 }  // namespace
