@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +29,6 @@
 #include "tests/kits/kit_picture_bench.h"
 #include "tests/support/robot_pictures.h"
 #include "tests/support/test_support.h"
-#include "tools/assetgen/image.h"
-#include "tools/assetgen/png_writer.h"
-#include "tools/assetgen/robots/robot_models.h"
 #include "tools/assetgen/x_writer.h"
 
 namespace {

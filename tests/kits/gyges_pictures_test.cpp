@@ -3,15 +3,12 @@
 // of it standing, throwing, raising walls and striking in tests/robots/ of the build folder.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "kits/gyges_parts.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_picture_bench.h"
 #include "tests/support/robot_pictures.h"
-#include "tools/assetgen/png_writer.h"
-#include "tools/assetgen/robots/robot_models.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "game/game_state.h"
@@ -19,9 +18,6 @@
 #include "tests/kits/kit_picture_bench.h"
 #include "tests/support/robot_pictures.h"
 #include "tests/support/test_support.h"
-#include "tools/assetgen/image.h"
-#include "tools/assetgen/png_writer.h"
-#include "tools/assetgen/robots/robot_models.h"
 
 namespace {
 
