@@ -11,6 +11,7 @@
 #include "game/input_bits.h"
 #include "robot/free_cameras.h"
 #include "robot/net_interp.h"
+#include "robot/robot.h"
 
 namespace fs = std::filesystem;
 
@@ -96,4 +97,21 @@ bool FiniteNode(Object3D& node) {
         for (int j = 0; j < 4; ++j)
             if (!std::isfinite(w.m[i][j])) return false;
     return true;
+}
+
+bool FinitePoint(const D3DXVECTOR3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+int NotFinitePlaces() {
+    int notFinite = 0;
+    for (Robot& r : g_Robots) {
+        if (r.state == ROBOT_STATE_ABSENT) continue;
+        D3DXVECTOR3 p;
+        r.headingNode.GetLocalPosition(&p);
+        if (!FinitePoint(p)) ++notFinite;
+        for (int i = 0; i < r.partCount; ++i) {
+            r.partNodes[i].GetWorldPosition(&p);
+            if (!FinitePoint(p)) ++notFinite;
+        }
+    }
+    return notFinite;
 }

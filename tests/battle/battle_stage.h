@@ -47,3 +47,7 @@ private:
 class Object3D;
 // Every entry of the node's world matrix is a finite number.
 bool FiniteNode(Object3D& node);
+// Every coordinate of the point is a finite number.
+bool FinitePoint(const D3DXVECTOR3& p);
+// How many of the present robots' heading places and part world places are not finite numbers.
+int NotFinitePlaces();

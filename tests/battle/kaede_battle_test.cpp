@@ -1,15 +1,11 @@
 // A whole battle of a computer kaede against a computer bacc through the headless runner: it ends
 // by potential without a crash or a position that is not a number, and kaede uses its weapons, its
 // chains and its vanish on the way.
-#include <cmath>
-
 #include "robot/battle_stats.h"
 #include "robot/robot.h"
 #include "tests/battle/battle_stage.h"
 
 namespace {
-
-bool FinitePoint(const D3DXVECTOR3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 TEST_F(BattleStage, AComputerKaedeFightsAComputerBaccToTheEnd) {
     BattlePlan plan;
@@ -17,16 +13,7 @@ TEST_F(BattleStage, AComputerKaedeFightsAComputerBaccToTheEnd) {
     plan.kinds = {ROBOT_KIND_KAEDE, ROBOT_KIND_BACC};
     int notFinite = 0, burst = 0, thrown = 0, chains = 0, vanish = 0;
     const BattleOutcome o = runner->Run(plan, [&](int) {
-        for (Robot& r : g_Robots) {
-            if (r.state == ROBOT_STATE_ABSENT) continue;
-            D3DXVECTOR3 p;
-            r.headingNode.GetLocalPosition(&p);
-            if (!FinitePoint(p)) ++notFinite;
-            for (int i = 0; i < r.partCount; ++i) {
-                r.partNodes[i].GetWorldPosition(&p);
-                if (!FinitePoint(p)) ++notFinite;
-            }
-        }
+        notFinite += NotFinitePlaces();
         const Robot& k = g_Robots[0];
         short m = k.channelMotion[0];
         burst += m == 5;

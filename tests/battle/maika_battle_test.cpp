@@ -3,15 +3,11 @@
 // robot turns to NaN.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "robot/battle_stats.h"
 #include "robot/robot.h"
 #include "tests/battle/battle_stage.h"
 
 namespace {
-
-bool Finite(const D3DXVECTOR3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 TEST_F(BattleStage, AComputerMaikaFightsAComputerBaccToTheEnd) {
     for (short arena : {0, 5, 12}) {
@@ -28,7 +24,7 @@ TEST_F(BattleStage, AComputerMaikaFightsAComputerBaccToTheEnd) {
             for (short s = 0; s < 2; ++s) {
                 D3DXVECTOR3 p;
                 g_Robots[s].headingNode.GetWorldPosition(&p);
-                finite &= Finite(p);
+                finite &= FinitePoint(p);
             }
             for (short i = 0; i < SHOTS_PER_SLOT; ++i) {
                 mainFired |= m.mainShots.live[i] != 0;

@@ -1,14 +1,10 @@
 // A computer masa fights a computer bacc to the end, in both rules, through the headless battle
 // runner: the battle ends by potential, nothing of either robot turns to NaN on the way, and masa
 // uses its weapons and swords.
-#include <cmath>
-
 #include "robot/robot.h"
 #include "tests/battle/battle_stage.h"
 
 namespace {
-
-bool Finite(const D3DXVECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Every part and live shot of the active robots has a place.
 bool AllFinite() {
@@ -16,10 +12,10 @@ bool AllFinite() {
         if (r.state != ROBOT_STATE_ACTIVE) continue;
         D3DXVECTOR3 p;
         for (int i = 0; i < r.partCount; ++i)
-            if (!Finite(*r.partNodes[i].GetWorldPosition(&p))) return false;
+            if (!FinitePoint(*r.partNodes[i].GetWorldPosition(&p))) return false;
         for (const ShotTable* t : {&r.mainShots, &r.subShots, &r.optionShots, &r.bladeShots})
             for (int i = 0; i < SHOTS_PER_SLOT; ++i)
-                if (t->live[i] && !Finite(t->position[i])) return false;
+                if (t->live[i] && !FinitePoint(t->position[i])) return false;
     }
     return true;
 }

@@ -1,8 +1,6 @@
 // Whole battles of a computer tarta against a computer bacc through the headless runner: they end
 // by potential without a crash or a position that is not a number; tarta fires, throws its horns,
 // strikes, and once its armour falls below 1000 it fights on in its second mode.
-#include <cmath>
-
 #include "kits/tarta_parts.h"
 #include "robot/battle_stats.h"
 #include "robot/robot.h"
@@ -10,21 +8,10 @@
 
 namespace {
 
-bool FinitePoint(const D3DXVECTOR3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 struct TartaWatch {
     int notFinite = 0, laser = 0, horns = 0, strikes = 0, secondMode = 0, wrongMesh = 0;
     void Frame() {
-        for (Robot& r : g_Robots) {
-            if (r.state == ROBOT_STATE_ABSENT) continue;
-            D3DXVECTOR3 p;
-            r.headingNode.GetLocalPosition(&p);
-            if (!FinitePoint(p)) ++notFinite;
-            for (int i = 0; i < r.partCount; ++i) {
-                r.partNodes[i].GetWorldPosition(&p);
-                if (!FinitePoint(p)) ++notFinite;
-            }
-        }
+        notFinite += NotFinitePlaces();
         const Robot& t = g_Robots[0];
         if (t.state == ROBOT_STATE_ABSENT) return;
         const short m = t.channelMotion[0];

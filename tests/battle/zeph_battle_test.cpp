@@ -3,15 +3,11 @@
 // turns to NaN.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "robot/battle_stats.h"
 #include "robot/robot.h"
 #include "tests/battle/battle_stage.h"
 
 namespace {
-
-bool Finite(const D3DXVECTOR3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 TEST_F(BattleStage, AComputerZephFightsAComputerBaccToTheEnd) {
     int flownFrames = 0, landings = 0;
@@ -33,7 +29,7 @@ TEST_F(BattleStage, AComputerZephFightsAComputerBaccToTheEnd) {
             for (short s = 0; s < 2; ++s) {
                 D3DXVECTOR3 p;
                 g_Robots[s].headingNode.GetWorldPosition(&p);
-                finite &= Finite(p);
+                finite &= FinitePoint(p);
             }
             for (int i = 0; i < z.partCount; ++i) finite &= FiniteNode(z.partNodes[i]);
             for (short i = 0; i < SHOTS_PER_SLOT; ++i) {

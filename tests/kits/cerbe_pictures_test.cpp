@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +29,6 @@
 #include "tests/kits/kit_picture_bench.h"
 #include "tests/support/robot_pictures.h"
 #include "tests/support/test_support.h"
-#include "tools/assetgen/image.h"
-#include "tools/assetgen/png_writer.h"
-#include "tools/assetgen/robots/robot_models.h"
 #include "tools/assetgen/x_writer.h"
 
 namespace {
@@ -107,25 +103,8 @@ TEST_F(CerbePicturesTest, StandsFiresAndStrikesOnTheFloor) {
 }
 
 TEST_F(CerbePicturesTest, ThePortraitIsRenderedFromTheModel) {
-    const assetgen::RobotModel* model = assetgen::FindRobotModel("cerbe");
-    ASSERT_NE(model, nullptr);
-    assetgen::RobotView view = model->portrait;
-    view.background = assetgen::Rgba(40, 46, 60);
-    assetgen::Image portrait =
-        assetgen::RenderRobot(kCerbeParts, assetgen::BuildRobotParts(*model), model->stand, 512, 352, view);
-    size_t covered = 0, onEdge = 0;
-    for (int y = 0; y < portrait.Height(); ++y)
-        for (int x = 0; x < portrait.Width(); ++x) {
-            if (portrait.At(x, y) == view.background) continue;
-            ++covered;
-            onEdge += x == 0 || y == 0 || x == portrait.Width() - 1 || y == portrait.Height() - 1;
-        }
     // A slender robot with a long pole: it fills less of the wide frame than bacc does.
-    EXPECT_GT(covered, size_t(portrait.Width() * portrait.Height() / 10));
-    EXPECT_EQ(onEdge, 0u);
-    std::filesystem::create_directories(here + "/robots");
-    WriteFileBytes(here + "/robots/cerbe-portrait.png", assetgen::EncodePng(portrait.Downsample(2)));
-    EXPECT_TRUE(std::filesystem::exists(BuiltProgramFolder() + "png/cerbe.png"));
+    bench.ExpectPortraitFromModel("cerbe", 10);
 }
 
 }  // namespace

@@ -3,15 +3,12 @@
 // of it standing, throwing, raising walls and striking in tests/robots/ of the build folder.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "kits/gyges_parts.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_picture_bench.h"
 #include "tests/support/robot_pictures.h"
-#include "tools/assetgen/png_writer.h"
-#include "tools/assetgen/robots/robot_models.h"
 
 namespace {
 
@@ -64,23 +61,7 @@ TEST_F(GygesPicturesTest, StandsThrowsAndStrikesOnTheFloor) {
 }
 
 TEST_F(GygesPicturesTest, ThePortraitIsRenderedFromTheModel) {
-    const assetgen::RobotModel* model = assetgen::FindRobotModel("gyges");
-    ASSERT_NE(model, nullptr);
-    assetgen::RobotView view = model->portrait;
-    view.background = assetgen::Rgba(40, 46, 60);
-    assetgen::Image portrait =
-        assetgen::RenderRobot(kGygesParts, assetgen::BuildRobotParts(*model), model->stand, 512, 352, view);
-    size_t covered = 0, onEdge = 0;
-    for (int y = 0; y < portrait.Height(); ++y)
-        for (int x = 0; x < portrait.Width(); ++x) {
-            if (portrait.At(x, y) == view.background) continue;
-            ++covered;
-            onEdge += x == 0 || y == 0 || x == portrait.Width() - 1 || y == portrait.Height() - 1;
-        }
-    EXPECT_GT(covered, size_t(portrait.Width() * portrait.Height() / 12));
-    EXPECT_EQ(onEdge, 0u);
-    bench.WritePicture("gyges-portrait.png", assetgen::EncodePng(portrait.Downsample(2)));
-    EXPECT_TRUE(std::filesystem::exists(BuiltProgramFolder() + "png/gyges.png"));
+    bench.ExpectPortraitFromModel("gyges", 12);
 }
 
 }  // namespace

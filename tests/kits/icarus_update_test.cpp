@@ -110,19 +110,9 @@ std::function<void(Robot&, int)> BranchAt(short branch) {
 // The weapon states sent, as (slot, attack slot, operation).
 WeaponStateLog g_Sent;
 
-// Slot 0 is this machine's player in a two-player network battle.
-void BecomeLocalNetworkPlayer() {
-    g_GameState.gameMode = 3;
-    g_GameState.localSlot = 0;
-    g_NetPlayState.playerCount = 2;
-    g_PlayerSlots[0].state = SLOT_HUMAN;
-    g_Sent.sent.clear();
-    SetNetSenders(&g_Sent);
-}
-
 const Script kScripts[] = {
     {"driven here in a network battle, the laser sends its weapon state once",
-     {6, 6, 6, 6}, 70, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr,
+     {6, 6, 6, 6}, 70, [](Robot&) { BecomeLocalNetworkPlayer(g_Sent); }, nullptr,
      [](const Trace& t, Robot&) {
          EXPECT_EQ(FramesWhere(t, [](const Frame& f) { return f.subFire != 0; }), Frames({34}));
          EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>{{0, ATTACK_SLOT_SUB, 0}}));
@@ -134,7 +124,7 @@ const Script kScripts[] = {
          EXPECT_TRUE(g_Sent.sent.empty());
      }},
     {"driven here, a burst sends one weapon state per bullet",
-     {4, 4, 0, 0}, 40, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr,
+     {4, 4, 0, 0}, 40, [](Robot&) { BecomeLocalNetworkPlayer(g_Sent); }, nullptr,
      [](const Trace& t, Robot&) {
          EXPECT_EQ(FramesWhere(t, [](const Frame& f) { return f.mainFire != 0; }).size(), 3u);
          EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>(3, {0, ATTACK_SLOT_MAIN, 0})));

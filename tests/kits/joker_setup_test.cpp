@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "game/game_state.h"
@@ -19,9 +18,6 @@
 #include "tests/kits/kit_picture_bench.h"
 #include "tests/support/robot_pictures.h"
 #include "tests/support/test_support.h"
-#include "tools/assetgen/image.h"
-#include "tools/assetgen/png_writer.h"
-#include "tools/assetgen/robots/robot_models.h"
 
 namespace {
 
@@ -313,25 +309,8 @@ TEST_F(JokerSetupTest, StandsFiresAndStrikesOnTheFloor) {
 }
 
 TEST_F(JokerSetupTest, ThePortraitIsRenderedFromTheModel) {
-    const assetgen::RobotModel* model = assetgen::FindRobotModel("joker");
-    ASSERT_NE(model, nullptr);
-    assetgen::RobotView view = model->portrait;
-    view.background = assetgen::Rgba(40, 46, 60);
-    assetgen::Image portrait =
-        assetgen::RenderRobot(kJokerParts, assetgen::BuildRobotParts(*model), model->stand, 512, 352, view);
-    size_t covered = 0, onEdge = 0;
-    for (int y = 0; y < portrait.Height(); ++y)
-        for (int x = 0; x < portrait.Width(); ++x) {
-            if (portrait.At(x, y) == view.background) continue;
-            ++covered;
-            onEdge += x == 0 || y == 0 || x == portrait.Width() - 1 || y == portrait.Height() - 1;
-        }
     // A tall narrow giant: it fills less of the wide frame than the others do.
-    EXPECT_GT(covered, size_t(portrait.Width() * portrait.Height() / 14));
-    EXPECT_EQ(onEdge, 0u);
-    std::filesystem::create_directories(here + "/robots");
-    WriteFileBytes(here + "/robots/joker-portrait.png", assetgen::EncodePng(portrait.Downsample(2)));
-    EXPECT_TRUE(std::filesystem::exists(BuiltProgramFolder() + "png/joker.png"));
+    bench.ExpectPortraitFromModel("joker", 14);
 }
 
 }  // namespace

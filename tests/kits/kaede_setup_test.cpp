@@ -29,27 +29,12 @@
 // kind's setup, and the gauges filled.
 void SetUpKaedeDirectly(int battleRule, short sentinel, bool ranged) {
     Robot& r = g_Robots[0];
-    g_GameState.battleRule = battleRule;
-    r.slot = 0;
-    r.team = 0;
-    r.ResetRobotEffects(false);
-    r.isLocal = true;
-    r.kind = ROBOT_KIND_KAEDE;
+    BeginSetupByHand(r, ROBOT_KIND_KAEDE, battleRule, 0, false);
     r.rangedMode = ranged ? 1 : 0;
-    r.nodeSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
-    r.headingNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.bodyNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.headingNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.bodyNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.ClearKindBlock();
     r.meleeDamage[5] = r.meleeDamage[11] = r.meleeDamage[12] = sentinel;
     r.meleeReaction[5] = r.meleeReaction[6] = sentinel;
     r.SetupKaede();
-    r.mainStock = r.mainStockMax;
-    r.subStock = r.subStockMax;
-    r.optionStock = r.optionStockMax;
-    r.boost = r.maxBoost;
-    r.state = ROBOT_STATE_ACTIVE;
+    FinishSetupByHand(r);
 }
 
 namespace {

@@ -61,31 +61,7 @@ struct Script {
 
 void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
 
-// The weapon states sent, as (slot, attack slot, operation).
-struct WeaponStateLog : NetSenders {
-    std::vector<std::vector<short>> sent;
-    void SendWeaponState(short slot, short attackSlot, short operation) override {
-        sent.push_back({slot, attackSlot, operation});
-    }
-    void SendHitEvent(short, short, short, short, short, short, uint8_t, uint8_t, uint8_t) override {}
-    void SendKillEvent(short, short) override {}
-    void SendMotionSync(short, uint8_t, uint8_t) override {}
-    void SendActionState(short) override {}
-    void SendMeleeCombo(short, short, short) override {}
-    void SendQuickMessageEvent(short, uint8_t) override {}
-    void SendMatchEnd(short, uint8_t) override {}
-};
 WeaponStateLog g_Sent;
-
-// Slot 0 is this machine's player in a two-player network battle.
-void BecomeLocalNetworkPlayer() {
-    g_GameState.gameMode = 3;
-    g_GameState.localSlot = 0;
-    g_NetPlayState.playerCount = 2;
-    g_PlayerSlots[0].state = SLOT_HUMAN;
-    g_Sent.sent.clear();
-    SetNetSenders(&g_Sent);
-}
 
 // What the vanish touches in every robot, kept and put back so that the tests share nothing.
 struct LockState {
@@ -266,7 +242,7 @@ const Script kScripts[] = {
          EXPECT_EQ(r.optionStock, 4);
      }},
     {"driven here in a network battle, a burst sends one weapon state per shot",
-     {4, 4, 0, 0}, 40, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr,
+     {4, 4, 0, 0}, 40, [](Robot&) { BecomeLocalNetworkPlayer(g_Sent); }, nullptr,
      [](const Trace& t, Robot&) {
          EXPECT_EQ(Fired(t, &Frame::mainFire).size(), 3u);
          EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>(3, {0, ATTACK_SLOT_MAIN, 0})));
@@ -314,7 +290,7 @@ const Script kScripts[] = {
          EXPECT_NE(r.snapshotPartRotations[6], D3DXQUATERNION(0, 0, 0, 0));
      }},
     {"driven here, the throw sends its weapon state once",
-     {6, 6, 6, 6}, 40, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr,
+     {6, 6, 6, 6}, 40, [](Robot&) { BecomeLocalNetworkPlayer(g_Sent); }, nullptr,
      [](const Trace& t, Robot&) {
          EXPECT_EQ(Fired(t, &Frame::subFire), Frames({15}));
          EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>{{0, ATTACK_SLOT_SUB, 0}}));
@@ -529,7 +505,7 @@ const Script kScripts[] = {
          EXPECT_EQ(r.optionEmptyTime, 5000u + 9 * 33);
      }},
     {"driven here, the vanish sends a weapon state on every frame of its hold",
-     {14, 14, 14, 14}, 20, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr,
+     {14, 14, 14, 14}, 20, [](Robot&) { BecomeLocalNetworkPlayer(g_Sent); }, nullptr,
      [](const Trace&, Robot&) {
          EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>(8, {0, ATTACK_SLOT_OPTION, 0})));
      }},

@@ -1,5 +1,5 @@
-// What the kits' update tests share: finding frames in a run's trace, the network battle in
-// which slot 0 is played on the other machine, and the weapon states a kit sends.
+// What the kits' update tests share: finding frames in a run's trace, the network battles in
+// which slot 0 is played on the other machine or on this one, and the weapon states a kit sends.
 #pragma once
 
 #include <vector>
@@ -67,6 +67,17 @@ struct Sent {
         return frame == o.frame && slot == o.slot && attackSlot == o.attackSlot && operation == o.operation;
     }
 };
+
+// Slot 0 becomes this machine's player in a two-player network battle, its weapon states logged
+// afresh in log.
+inline void BecomeLocalNetworkPlayer(WeaponStateLog& log) {
+    g_GameState.gameMode = 3;
+    g_GameState.localSlot = 0;
+    g_NetPlayState.playerCount = 2;
+    g_PlayerSlots[0].state = SLOT_HUMAN;
+    log.sent.clear();
+    SetNetSenders(&log);
+}
 
 // The same with the frame each was sent in; the test sets frame before each update.
 struct RecordingSenders : WeaponStateLog {

@@ -21,31 +21,14 @@ void SetUpIcarusDirectly(int battleRule, short sentinel);  // icarus_setup_test.
 // the kind block cleared (then the sentinel in the roles maika leaves alone), the kind's setup,
 // the first pose with the turn that stands the lying mesh up, the jets' rotations and the gauges.
 void SetUpMaikaDirectly(Robot& r, int battleRule, short sentinel) {
-    g_GameState.battleRule = battleRule;
-    r.slot = 0;
-    r.team = 0;
-    r.ResetRobotEffects(false);
-    r.isLocal = true;
-    r.kind = ROBOT_KIND_MAIKA;
-    r.workSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
-    r.workNode.Attach(&r.workSphereMesh, 0, 0, 0, 1.0f);
-    r.nodeSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
-    r.headingNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.bodyNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.headingNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.bodyNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.ClearKindBlock();
+    BeginSetupByHand(r, ROBOT_KIND_MAIKA, battleRule, 0, true);
     for (int k = PART_ROLE_BLADE; k <= PART_ROLE_SHIELD_2; ++k) r.partRole[k] = sentinel;
     r.SetupMaika();
     r.partNodes[0].SetQuaternion(r.motionRotations[3][0]);
     r.partNodes[0].RotateX(1.5707963f);
     for (int j = 0; j < r.jetCount; ++j) r.jetNodes[j].SetQuaternion(r.jetRotations[j]);
-    r.mainStock = r.mainStockMax;
-    r.subStock = r.subStockMax;
-    r.optionStock = r.optionStockMax;
-    r.boost = r.maxBoost;
     r.armour = r.maxArmour;
-    r.state = ROBOT_STATE_ACTIVE;
+    FinishSetupByHand(r);
 }
 
 namespace {

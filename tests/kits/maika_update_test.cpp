@@ -59,16 +59,6 @@ void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
 // The weapon states sent, as (slot, attack slot, operation).
 WeaponStateLog g_Sent;
 
-// Slot 0 is this machine's player in a two-player network battle.
-void BecomeLocalNetworkPlayer() {
-    g_GameState.gameMode = 3;
-    g_GameState.localSlot = 0;
-    g_NetPlayState.playerCount = 2;
-    g_PlayerSlots[0].state = SLOT_HUMAN;
-    g_Sent.sent.clear();
-    SetNetSenders(&g_Sent);
-}
-
 void BecomeRemoteWaiting() {
     BecomeRemoteHuman();
     g_NetInterp[0].pendingWeaponSlot = -1;
@@ -278,7 +268,7 @@ const Script kScripts[] = {
      }},
 
     {"driven here, each round, the volley and the options send their weapon state",
-     ROBOT_ACTION_MAIN_WEAPON, false, 45, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr,
+     ROBOT_ACTION_MAIN_WEAPON, false, 45, [](Robot&) { BecomeLocalNetworkPlayer(g_Sent); }, nullptr,
      [](const Trace& t, Robot& r) {
          EXPECT_EQ(MainShots(t).size(), 3u);
          EXPECT_EQ(g_Sent.sent, Sent(3, {0, ATTACK_SLOT_MAIN, 0}));

@@ -29,29 +29,14 @@
 // setup followed by its first mode, and the gauges filled.
 void SetUpMasaDirectly(int battleRule, short sentinel) {
     Robot& r = g_Robots[0];
-    g_GameState.battleRule = battleRule;
-    r.slot = 0;
-    r.team = 0;
-    r.ResetRobotEffects(false);
-    r.isLocal = true;
-    r.kind = ROBOT_KIND_MASA;
-    r.nodeSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
-    r.headingNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.bodyNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.headingNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.bodyNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.ClearKindBlock();
+    BeginSetupByHand(r, ROBOT_KIND_MASA, battleRule, 0, false);
     r.meleeDamage[4] = r.meleeDamage[5] = sentinel;
     r.SetupMasa();
     r.SetMasaMode(1);
     r.specialState = 0;
-    r.mainStock = r.mainStockMax;
-    r.subStock = r.subStockMax;
-    r.optionStock = r.optionStockMax;
-    r.boost = r.maxBoost;
     r.armour = r.maxArmour;
     r.shield = r.maxShield;
-    r.state = ROBOT_STATE_ACTIVE;
+    FinishSetupByHand(r);
 }
 
 namespace {

@@ -59,30 +59,7 @@ struct Script {
 
 void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
 
-// The weapon states sent, as (slot, attack slot, operation).
-struct WeaponStateLog : NetSenders {
-    std::vector<std::vector<short>> sent;
-    void SendWeaponState(short slot, short attackSlot, short operation) override {
-        sent.push_back({slot, attackSlot, operation});
-    }
-    void SendHitEvent(short, short, short, short, short, short, uint8_t, uint8_t, uint8_t) override {}
-    void SendKillEvent(short, short) override {}
-    void SendMotionSync(short, uint8_t, uint8_t) override {}
-    void SendActionState(short) override {}
-    void SendMeleeCombo(short, short, short) override {}
-    void SendQuickMessageEvent(short, uint8_t) override {}
-    void SendMatchEnd(short, uint8_t) override {}
-};
 WeaponStateLog g_Sent;
-
-void BecomeLocalNetworkPlayer() {
-    g_GameState.gameMode = 3;
-    g_GameState.localSlot = 0;
-    g_NetPlayState.playerCount = 2;
-    g_PlayerSlots[0].state = SLOT_HUMAN;
-    g_Sent.sent.clear();
-    SetNetSenders(&g_Sent);
-}
 
 class MasaUpdateTest : public ::testing::TestWithParam<Script> {
 protected:
@@ -241,7 +218,7 @@ const Script kScripts[] = {
      },
      [](int) { return true; }, [](const Trace& t, Robot&) { EXPECT_TRUE(Fired(t, &Frame::mainFire).empty()); }},
     {"driven here in a network battle, the release sends the main weapon state with its charge",
-     {4, 4, 4, 0}, 40, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr, [](int f) { return f < 30; },
+     {4, 4, 4, 0}, 40, [](Robot&) { BecomeLocalNetworkPlayer(g_Sent); }, nullptr, [](int f) { return f < 30; },
      [](const Trace& t, Robot&) {
          EXPECT_EQ(Fired(t, &Frame::mainFire), Frames({30}));
          EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>{{0, ATTACK_SLOT_MAIN, 2}}));
@@ -284,7 +261,7 @@ const Script kScripts[] = {
          EXPECT_EQ(r.subFiring, 0) << "masa does not mark the firing hold";
      }},
     {"driven here, the tornado sends its weapon state once",
-     {6, 6, 6, 6}, 40, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr, nullptr,
+     {6, 6, 6, 6}, 40, [](Robot&) { BecomeLocalNetworkPlayer(g_Sent); }, nullptr, nullptr,
      [](const Trace&, Robot&) { EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>{{0, ATTACK_SLOT_SUB, 0}})); }},
     {"a remote human's tornado waits for its peer",
      {6, 6, 6, 6}, 60,
@@ -308,7 +285,7 @@ const Script kScripts[] = {
          EXPECT_EQ(t[31].motion[0], 0);
      }},
     {"driven here, the grenade sends its weapon state; a remote human's waits for its peer",
-     {14, 14, 14, 14}, 40, [](Robot&) { BecomeLocalNetworkPlayer(); }, nullptr, nullptr,
+     {14, 14, 14, 14}, 40, [](Robot&) { BecomeLocalNetworkPlayer(g_Sent); }, nullptr, nullptr,
      [](const Trace&, Robot&) {
          EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>{{0, ATTACK_SLOT_OPTION, 0}}));
      }},

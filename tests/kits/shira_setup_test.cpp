@@ -23,30 +23,13 @@ void SetUpMaikaDirectly(Robot& r, int battleRule, short sentinel);  // maika_set
 // the kind block cleared (then the sentinel in the roles shira leaves alone), the kind's setup,
 // the first pose, the thrusters' rotations and the gauges.
 void SetUpShiraDirectly(Robot& r, int battleRule, short team, short sentinel) {
-    g_GameState.battleRule = battleRule;
-    r.slot = 0;
-    r.team = team;
-    r.ResetRobotEffects(false);
-    r.isLocal = true;
-    r.kind = ROBOT_KIND_SHIRA;
-    r.workSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
-    r.workNode.Attach(&r.workSphereMesh, 0, 0, 0, 1.0f);
-    r.nodeSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
-    r.headingNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.bodyNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.headingNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.bodyNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.ClearKindBlock();
+    BeginSetupByHand(r, ROBOT_KIND_SHIRA, battleRule, team, true);
     for (int k = PART_ROLE_BLADE; k <= PART_ROLE_SHIELD_2; ++k) r.partRole[k] = sentinel;
     r.SetupShira();
     for (int i = 0; i < r.partCount; ++i) r.partNodes[i].SetQuaternion(r.motionRotations[3][i]);
     for (int j = 0; j < r.jetCount; ++j) r.jetNodes[j].SetQuaternion(r.jetRotations[j]);
-    r.mainStock = r.mainStockMax;
-    r.subStock = r.subStockMax;
-    r.optionStock = r.optionStockMax;
-    r.boost = r.maxBoost;
     r.armour = r.maxArmour;
-    r.state = ROBOT_STATE_ACTIVE;
+    FinishSetupByHand(r);
 }
 
 namespace {

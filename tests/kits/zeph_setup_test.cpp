@@ -27,29 +27,12 @@
 // setup, and the gauges filled.
 void SetUpZephDirectly(int battleRule, short sentinel) {
     Robot& r = g_Robots[0];
-    g_GameState.battleRule = battleRule;
-    r.slot = 0;
-    r.team = 0;
-    r.ResetRobotEffects(false);
-    r.isLocal = true;
-    r.kind = ROBOT_KIND_ZEPH;
-    r.workSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
-    r.workNode.Attach(&r.workSphereMesh, 0, 0, 0, 1.0f);
-    r.nodeSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
-    r.headingNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.bodyNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
-    r.headingNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.bodyNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-    r.ClearKindBlock();
+    BeginSetupByHand(r, ROBOT_KIND_ZEPH, battleRule, 0, true);
     r.meleeDamage[5] = sentinel;
     r.optionLength = sentinel;
     r.explosionScale[ATTACK_SLOT_MAIN] = sentinel;
     r.SetupZeph();
-    r.mainStock = r.mainStockMax;
-    r.subStock = r.subStockMax;
-    r.optionStock = r.optionStockMax;
-    r.boost = r.maxBoost;
-    r.state = ROBOT_STATE_ACTIVE;
+    FinishSetupByHand(r);
 }
 
 namespace {

@@ -120,16 +120,6 @@ std::function<void(Robot&, int)> BranchAt(short branch) {
 
 WeaponStateLog g_Sent;
 
-// Slot 0 is this machine's player in a two-player network battle.
-void BecomeLocalNetworkPlayer() {
-    g_GameState.gameMode = 3;
-    g_GameState.localSlot = 0;
-    g_NetPlayState.playerCount = 2;
-    g_PlayerSlots[0].state = SLOT_HUMAN;
-    g_Sent.sent.clear();
-    SetNetSenders(&g_Sent);
-}
-
 Frames MainShots(const Trace& t) { return FramesWhere(t, [](const Frame& f) { return f.mainFire != 0; }); }
 Frames SubShots(const Trace& t) { return FramesWhere(t, [](const Frame& f) { return f.subFire != 0; }); }
 std::vector<short> TorsoMotions(const Trace& t) { return MotionRuns(t, 0); }
@@ -201,7 +191,7 @@ const Script kScripts[] = {
          for (int i = 1; i < (int)t.size(); ++i) EXPECT_EQ(t[i].motion[1], 5) << "frame " << i;
      }},
     {"driven here in a network battle, each laser sends its weapon state",
-     {14, 4, 14, 14}, 60, [](Robot& r) { PutInFlight(r); BecomeLocalNetworkPlayer(); }, nullptr,
+     {14, 4, 14, 14}, 60, [](Robot& r) { PutInFlight(r); BecomeLocalNetworkPlayer(g_Sent); }, nullptr,
      [](const Trace& t, Robot&) {
          EXPECT_EQ(MainShots(t).size(), 2u);
          EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>(2, {0, ATTACK_SLOT_MAIN, 0})));
@@ -363,7 +353,7 @@ const Script kScripts[] = {
          EXPECT_EQ(FirstFrameOf(t, 0, 0), FirstFrameOf(t, 0, 30) + 8 + 10);
      }},
     {"driven here, the gun strike sends a weapon state with each shot",
-     {8, 8, 8, 8}, 140, [](Robot&) { BecomeLocalNetworkPlayer(); }, BranchAt(18),
+     {8, 8, 8, 8}, 140, [](Robot&) { BecomeLocalNetworkPlayer(g_Sent); }, BranchAt(18),
      [](const Trace& t, Robot&) {
          EXPECT_EQ(MainShots(t).size(), 2u);
          EXPECT_EQ(g_Sent.sent, (std::vector<std::vector<short>>(2, {0, ATTACK_SLOT_MAIN, 0})));

@@ -279,3 +279,30 @@ void PlaceUpright(Robot& r, float x, float y, float z, float heading) {
     r.bodyNode.SetOrientation(f, D3DXVECTOR3(0, 1, 0));
     r.bodyNode.SetLocalPosition(x, y, z);
 }
+
+void BeginSetupByHand(Robot& r, short kind, int battleRule, short team, bool workNode) {
+    g_GameState.battleRule = battleRule;
+    r.slot = 0;
+    r.team = team;
+    r.ResetRobotEffects(false);
+    r.isLocal = true;
+    r.kind = kind;
+    if (workNode) {
+        r.workSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
+        r.workNode.Attach(&r.workSphereMesh, 0, 0, 0, 1.0f);
+    }
+    r.nodeSphereMesh.CreateSphere(1.0f, 3, 2, 1, 1, 1, 1);
+    r.headingNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
+    r.bodyNode.Attach(&r.nodeSphereMesh, 0, 0, 0, 1.0f);
+    r.headingNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
+    r.bodyNode.SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
+    r.ClearKindBlock();
+}
+
+void FinishSetupByHand(Robot& r) {
+    r.mainStock = r.mainStockMax;
+    r.subStock = r.subStockMax;
+    r.optionStock = r.optionStockMax;
+    r.boost = r.maxBoost;
+    r.state = ROBOT_STATE_ACTIVE;
+}

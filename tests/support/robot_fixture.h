@@ -53,3 +53,11 @@ float LowestPartY(Robot& r);
 // The robot's heading and body nodes at (x, y, z), upright and facing heading degrees (0 = +Z,
 // 90 = -X).
 void PlaceUpright(Robot& r, float x, float y, float z, float heading);
+
+// Robot::Setup's steps around a kind's own setup, for the tests that take them by hand so that
+// they can mark the entries the kind must leave alone between the clear and the kind's setup.
+// Before: slot 0 reset as the kind, its heading and body nodes (and the work node with workNode)
+// at the origin facing +Z, and the kind block cleared.
+void BeginSetupByHand(Robot& r, short kind, int battleRule, short team, bool workNode);
+// After: the stocks and the boost filled and the robot active.
+void FinishSetupByHand(Robot& r);

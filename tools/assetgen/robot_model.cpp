@@ -252,4 +252,12 @@ Image RenderRobot(const KitPartTable& table, const std::vector<MeshBuilder>& par
     return img;
 }
 
+MeshBuilder EmblemPlate(float width, float height, const Affine& place, bool bothSides) {
+    MeshBuilder m;
+    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
+    m.AddPlane(width, height, mat, place);
+    if (bothSides) m.MakeDoubleSided();
+    return m;
+}
+
 }  // namespace assetgen

@@ -113,6 +113,14 @@ inline MeshMaterial PlainMaterial(float r, float g, float b, float power = 0) {
     return m;
 }
 inline MeshMaterial GlowMaterial(const std::string& texture) { return TexturedMaterial(texture, {1, 1, 1}); }
+// A flat colour that glows in that same colour.
+inline MeshMaterial GlowingMaterial(float r, float g, float b) {
+    MeshMaterial m = PlainMaterial(r, g, b);
+    m.emissive = {r, g, b};
+    return m;
+}
+// The white plate the player's emblem is drawn on, placed in its part's frame.
+MeshBuilder EmblemPlate(float width, float height, const Affine& place, bool bothSides);
 
 // A posed robot seen by a simple camera: every part's mesh placed as the game's node tree places it
 // (rotation then the joint offset, the root scaled by the part scale), flat shaded with a key light.

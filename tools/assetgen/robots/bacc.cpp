@@ -125,12 +125,7 @@ PartShape BootR() {
 
 // The emblem plate on the chest, in the body part's frame, facing forward; the game gives it the
 // player's emblem picture.
-MeshBuilder Emblem() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
-    m.AddPlane(11, 11, mat, Affine::Translate({0, 9, 14.6f}) * Affine::RotateY(kPi));
-    return m;
-}
+MeshBuilder Emblem() { return EmblemPlate(11, 11, Affine::Translate({0, 9, 14.6f}) * Affine::RotateY(kPi), false); }
 
 // The special blow's energy: a glowing ball with a flat ring, drawn additively and grown to three
 // times its size over the body.

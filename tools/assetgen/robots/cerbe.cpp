@@ -152,15 +152,11 @@ MeshMaterial Plain(float r, float g, float b, float power = 0) {
 }
 
 // An emblem plate on the outer side of an upper arm (side 1 right, -1 left), in the arm's frame.
-MeshBuilder EmblemPlate(float side) {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Plain(0.95f, 0.95f, 0.95f));
-    m.AddPlane(6.5f, 6.5f, mat, Affine::Translate({side * 4.6f, -11, 0}) * Affine::RotateY(side * kPi / 2));
-    m.MakeDoubleSided();
-    return m;
+MeshBuilder ArmPlate(float side) {
+    return EmblemPlate(6.5f, 6.5f, Affine::Translate({side * 4.6f, -11, 0}) * Affine::RotateY(side * kPi / 2), true);
 }
-MeshBuilder EmblemRight() { return EmblemPlate(1); }
-MeshBuilder EmblemLeft() { return EmblemPlate(-1); }
+MeshBuilder EmblemRight() { return ArmPlate(1); }
+MeshBuilder EmblemLeft() { return ArmPlate(-1); }
 
 // A glowing square a unit across facing its Z axis, which the game turns to the camera.
 MeshBuilder FireballMesh() {

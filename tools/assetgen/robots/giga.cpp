@@ -187,11 +187,7 @@ PartShape StopperR() {
 
 // An emblem plate facing out to one side (1 +X, -1 -X) at (x, y) of its part.
 MeshBuilder SidePlate(float side, float x, float y, float size) {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
-    m.AddPlane(size, size, mat, Affine::Translate({x, y, 0}) * Affine::RotateY(side * kPi / 2));
-    m.MakeDoubleSided();
-    return m;
+    return EmblemPlate(size, size, Affine::Translate({x, y, 0}) * Affine::RotateY(side * kPi / 2), true);
 }
 // On the shield's outer face, and on the right pauldron.
 MeshBuilder ShieldEmblem() { return SidePlate(-1, -3.4f, -3, 11); }

@@ -151,11 +151,7 @@ PartShape Boot(int part) {
 
 // The emblem plate on a shield's outer face.
 MeshBuilder ShieldEmblem() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
-    m.AddPlane(11, 11, mat, Affine::Translate({0, -6, 4.2f}) * Affine::RotateY(kPi));
-    m.MakeDoubleSided();
-    return m;
+    return EmblemPlate(11, 11, Affine::Translate({0, -6, 4.2f}) * Affine::RotateY(kPi), true);
 }
 
 MeshBuilder ChainLink() { return BeamRibbonMesh("gyges-chain.png"); }

@@ -145,13 +145,7 @@ MeshMaterial Plain(float r, float g, float b) {
 }
 
 // The emblem plate on the shield's face, in the shield part's frame; both sides show.
-MeshBuilder Emblem() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Plain(0.95f, 0.95f, 0.95f));
-    m.AddPlane(8, 8, mat, Affine::Translate({-3.0f, -3, 1}) * Affine::RotateY(kPi / 2));
-    m.MakeDoubleSided();
-    return m;
-}
+MeshBuilder Emblem() { return EmblemPlate(8, 8, Affine::Translate({-3.0f, -3, 1}) * Affine::RotateY(kPi / 2), true); }
 
 // The glow at the sword's tip in special mode.
 MeshBuilder Special() {

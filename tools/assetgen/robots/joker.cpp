@@ -133,11 +133,7 @@ PartShape BootR() {
 
 // The emblem plate on the outer face of the right pauldron.
 MeshBuilder EmblemMesh() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
-    m.AddPlane(7, 7, mat, Affine::Translate({8.2f, -3, 0}) * Affine::RotateY(kPi / 2));
-    m.MakeDoubleSided();
-    return m;
+    return EmblemPlate(7, 7, Affine::Translate({8.2f, -3, 0}) * Affine::RotateY(kPi / 2), true);
 }
 
 MeshBuilder DaggerMesh() { return BuildPartMesh(kJokerParts, Dagger(kDagger0)); }

@@ -138,11 +138,7 @@ PartShape BootR() {
 
 // The emblem plate on the outside of the right thigh; both sides show.
 MeshBuilder Emblem() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
-    m.AddPlane(5.5f, 7, mat, Affine::Translate({3.9f, -13, 0.5f}) * Affine::RotateY(kPi / 2));
-    m.MakeDoubleSided();
-    return m;
+    return EmblemPlate(5.5f, 7, Affine::Translate({3.9f, -13, 0.5f}) * Affine::RotateY(kPi / 2), true);
 }
 
 // The fire shot: a flat flame facing the camera, 6 units across (1.2 at its scale).

@@ -59,25 +59,13 @@ PartShape Craft() {
     return s;
 }
 
-MeshMaterial Glowing(float r, float g, float b) {
-    MeshMaterial m = PlainMaterial(r, g, b);
-    m.emissive = {r, g, b};
-    return m;
-}
-
 // The emblem plate on top of the left wing; both sides show.
-MeshBuilder Emblem() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
-    m.AddPlane(9, 9, mat, Affine::Translate({-21, -14, -6.1f}));
-    m.MakeDoubleSided();
-    return m;
-}
+MeshBuilder Emblem() { return EmblemPlate(9, 9, Affine::Translate({-21, -14, -6.1f}), true); }
 
 // A vulcan round: a bright slug along +Z, 6 units long (1.2 at its scale).
 MeshBuilder Vulcan() {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glowing(1.0f, 0.92f, 0.45f));
+    uint32_t mat = m.AddMaterial(GlowingMaterial(1.0f, 0.92f, 0.45f));
     m.AddSphere(0.6f, 10, 6, mat, Affine::Scale(1, 1, 5));
     return m;
 }
@@ -99,8 +87,8 @@ MeshBuilder Missile() {
 // The missile's exhaust: a hot plume of about 0.3 behind it at its scale.
 MeshBuilder Fire() {
     MeshBuilder m;
-    uint32_t core = m.AddMaterial(Glowing(1.0f, 0.95f, 0.7f));
-    uint32_t flame = m.AddMaterial(Glowing(1.0f, 0.45f, 0.1f));
+    uint32_t core = m.AddMaterial(GlowingMaterial(1.0f, 0.95f, 0.7f));
+    uint32_t flame = m.AddMaterial(GlowingMaterial(1.0f, 0.45f, 0.1f));
     m.AddSphere(0.1f, 10, 6, core, Affine::Translate({0, 0, -0.1f}) * Affine::Scale(1, 1, 1.5f));
     m.AddCylinder(0.14f, 0.02f, 0.6f, 10, true, flame, Affine::Translate({0, 0, -0.05f}) * Affine::RotateX(-kPi / 2));
     return m;
@@ -111,7 +99,7 @@ MeshBuilder Option() {
     MeshBuilder m;
     uint32_t shell = m.AddMaterial(PlainMaterial(0.6f, 0.65f, 0.95f, 25));
     uint32_t vane = m.AddMaterial(PlainMaterial(0.35f, 0.2f, 0.55f));
-    uint32_t eye = m.AddMaterial(Glowing(0.4f, 1.0f, 1.0f));
+    uint32_t eye = m.AddMaterial(GlowingMaterial(0.4f, 1.0f, 1.0f));
     m.AddSphere(1.1f, 14, 8, shell);
     m.AddBox({3.4f, 0.25f, 1.4f}, vane, Affine::Translate({0, 0, -0.3f}));
     m.AddCylinder(0.25f, 0.2f, 2.4f, 8, true, vane, Affine::RotateX(kPi / 2));
@@ -123,7 +111,7 @@ MeshBuilder Option() {
 // over each piece of the curve and turns it to the camera) and a glowing joint of radius 1.
 MeshBuilder Chain() {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glowing(0.3f, 0.95f, 1.0f));
+    uint32_t mat = m.AddMaterial(GlowingMaterial(0.3f, 0.95f, 1.0f));
     const Vec3 up{0, 1, 0};
     uint32_t a = m.AddVertex({-0.5f, 0, -1}, up, {0, 1}), b = m.AddVertex({0.5f, 0, -1}, up, {1, 1});
     uint32_t c = m.AddVertex({0.5f, 0, 0}, up, {1, 0}), d = m.AddVertex({-0.5f, 0, 0}, up, {0, 0});
@@ -134,7 +122,7 @@ MeshBuilder Chain() {
 
 MeshBuilder ChainJoint() {
     MeshBuilder m;
-    uint32_t mat = m.AddMaterial(Glowing(0.6f, 1.0f, 1.0f));
+    uint32_t mat = m.AddMaterial(GlowingMaterial(0.6f, 1.0f, 1.0f));
     m.AddSphere(1, 10, 6, mat);
     return m;
 }

@@ -151,12 +151,10 @@ PartShape ThighR() {
 // The emblem on the shoulder plate's face, in the plate's frame, facing out along +X (side 1) or
 // -X (side -1).
 MeshBuilder Emblem(float side) {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
-    m.AddPlane(9, 9, mat, Affine::Translate({side * 5.6f, -5, 0}) * Affine::RotateZ(side * 0.245f) *
-                               Affine::RotateY(-side * kPi / 2));
-    m.MakeDoubleSided();
-    return m;
+    return EmblemPlate(9, 9,
+                       Affine::Translate({side * 5.6f, -5, 0}) * Affine::RotateZ(side * 0.245f) *
+                           Affine::RotateY(-side * kPi / 2),
+                       true);
 }
 MeshBuilder EmblemR() { return Emblem(1); }
 MeshBuilder EmblemL() { return Emblem(-1); }

@@ -123,12 +123,7 @@ PartShape BootR() {
 }
 
 // The emblem on the shield's face, in the shield part's frame, facing out (-X).
-MeshBuilder Emblem() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
-    m.AddPlane(10, 10, mat, Affine::Translate({-3.1f, 0, 0}) * Affine::RotateY(kPi / 2));
-    return m;
-}
+MeshBuilder Emblem() { return EmblemPlate(10, 10, Affine::Translate({-3.1f, 0, 0}) * Affine::RotateY(kPi / 2), false); }
 
 // An option pod along +Z, centred: a rounded body with a lens at the nose and two fins.
 MeshBuilder OptionPod() {

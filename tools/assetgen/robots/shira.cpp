@@ -61,25 +61,13 @@ PartShape Gun() {
             }};
 }
 
-MeshMaterial Glowing(float r, float g, float b) {
-    MeshMaterial m = PlainMaterial(r, g, b);
-    m.emissive = {r, g, b};
-    return m;
-}
-
 // The emblem plate on the engine deck behind the turret; both sides show.
-MeshBuilder Emblem() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
-    m.AddPlane(9, 9, mat, Affine::Translate({0, 7.1f, -23}) * Affine::RotateX(kPi / 2));
-    m.MakeDoubleSided();
-    return m;
-}
+MeshBuilder Emblem() { return EmblemPlate(9, 9, Affine::Translate({0, 7.1f, -23}) * Affine::RotateX(kPi / 2), true); }
 
 // A vulcan tracer: an orange slug along +Z, 5 units long (1 at its scale).
 MeshBuilder Vulcan() {
     MeshBuilder m;
-    uint32_t core = m.AddMaterial(Glowing(1.0f, 0.75f, 0.3f));
+    uint32_t core = m.AddMaterial(GlowingMaterial(1.0f, 0.75f, 0.3f));
     m.AddCylinder(0.5f, 0.2f, 5, 8, true, core, Affine::Translate({0, 0, -2.5f}) * Affine::RotateX(kPi / 2));
     return m;
 }
@@ -100,7 +88,7 @@ MeshBuilder Missile() {
 // The missile's exhaust: a short yellow flame behind the origin, 0.8 long (0.4 at its scale).
 MeshBuilder Fire() {
     MeshBuilder m;
-    uint32_t flame = m.AddMaterial(Glowing(1.0f, 0.85f, 0.35f));
+    uint32_t flame = m.AddMaterial(GlowingMaterial(1.0f, 0.85f, 0.35f));
     m.AddCylinder(0.2f, 0.0f, 0.8f, 8, true, flame, Affine::RotateX(-kPi / 2));
     return m;
 }
@@ -110,7 +98,7 @@ MeshBuilder Mine(float r, float g, float b) {
     MeshBuilder m;
     uint32_t shell = m.AddMaterial(PlainMaterial(0.3f, 0.3f, 0.32f, 10));
     uint32_t rim = m.AddMaterial(PlainMaterial(0.75f, 0.7f, 0.2f));
-    uint32_t lamp = m.AddMaterial(Glowing(r, g, b));
+    uint32_t lamp = m.AddMaterial(GlowingMaterial(r, g, b));
     m.AddCylinder(20, 18, 5, 16, true, shell);
     m.AddCylinder(20.5f, 20.5f, 1.5f, 16, false, rim, Affine::Translate({0, 1.5f, 0}));
     m.AddSphere(9, 12, 6, shell, Affine::Translate({0, 5, 0}) * Affine::Scale(1, 0.5f, 1));

@@ -193,12 +193,7 @@ PartShape BootBare() {
 }
 
 // The emblem on the shield's face, in the shield part's frame, facing ahead (+Z).
-MeshBuilder Emblem() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
-    m.AddPlane(10, 10, mat, Affine::Translate({0, -3, 5.2f}) * Affine::RotateY(kPi));
-    return m;
-}
+MeshBuilder Emblem() { return EmblemPlate(10, 10, Affine::Translate({0, -3, 5.2f}) * Affine::RotateY(kPi), false); }
 
 // The horn along +Z: a collar where the chain is fixed, a tapering point and two barbs that hook.
 MeshBuilder Horn() {

@@ -152,12 +152,7 @@ PartShape BootR() {
 }
 
 // The emblem on the shield's face, in the shield part's frame, facing out (-X).
-MeshBuilder Emblem() {
-    MeshBuilder m;
-    uint32_t mat = m.AddMaterial(PlainMaterial(0.95f, 0.95f, 0.95f));
-    m.AddPlane(9, 9, mat, Affine::Translate({-6.1f, 6, 2}) * Affine::RotateY(kPi / 2));
-    return m;
-}
+MeshBuilder Emblem() { return EmblemPlate(9, 9, Affine::Translate({-6.1f, 6, 2}) * Affine::RotateY(kPi / 2), false); }
 
 // A micro-missile along +Z: slim body, a blue seeker nose and a ring of small fins, 36 long.
 MeshBuilder Missile() {
