@@ -53,8 +53,6 @@ const uint32_t REBUILT_BITS = 0x3FF00;
 const float DEG = (float)DEGREES_TO_RADIANS;
 const float RAD = (float)RADIANS_TO_DEGREES;
 
-bool Down(ButtonState b) { return b == BUTTON_PRESSED || b == BUTTON_HELD; }
-
 // A world direction in the frame of one of the robot's parts (x right, y up, z forward).
 D3DXVECTOR3 InFrameOf(Robot& r, short part, const D3DXVECTOR3& d) {
     const D3DXVECTOR3 x = PartAxisX(r, part), y = PartAxisY(r, part), z = PartAxisZ(r, part);
@@ -96,11 +94,11 @@ uint32_t SimpleWarsClicks(ButtonState left) {
 
 void ReadSimpleWarsInput(uint32_t* input) {
     uint32_t w = *input & ~REBUILT_BITS;
-    if (Down(KeyState(DIK_W))) w |= INPUT_UP;
-    if (Down(KeyState(DIK_S))) w |= INPUT_DOWN;
-    if (Down(KeyState(DIK_A))) w |= INPUT_LEFT;
-    if (Down(KeyState(DIK_D))) w |= INPUT_RIGHT;
-    if (Down(MouseButtonState(1))) w |= INPUT_BOOST;
+    if (ButtonDown(KeyState(DIK_W))) w |= INPUT_UP;
+    if (ButtonDown(KeyState(DIK_S))) w |= INPUT_DOWN;
+    if (ButtonDown(KeyState(DIK_A))) w |= INPUT_LEFT;
+    if (ButtonDown(KeyState(DIK_D))) w |= INPUT_RIGHT;
+    if (ButtonDown(MouseButtonState(1))) w |= INPUT_BOOST;
     if (MouseButtonState(2) == BUTTON_PRESSED) w |= INPUT_CALLSUPP;
     *input = w | SimpleWarsClicks(MouseButtonState(0));
 }
