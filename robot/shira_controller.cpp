@@ -13,6 +13,7 @@
 #include "game/game_state.h"
 #include "game/input_bits.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/shira_parts.h"
 #include "platform/input/dik_codes.h"
 #include "platform/os/game_rand.h"
@@ -186,7 +187,7 @@ void Robot::ControlShira(uint32_t* input, bool playerDriven) {
     UpdateShiraLegAngle(&move, actions, strafeInSpace);
 
     guarding = 0;
-    if (kind == ROBOT_KIND_SHIRA) UpdateShira(actions, &mainFire, &subFire, &optionFire);
+    RunKindUpdate(*this, actions, &mainFire, &subFire, &optionFire, FormUpdateExtra(kind, (int)*input, false, move));
     AimShira(actions);
     RunWeaponStep(mainFire, subFire, optionFire, false);
     // Without a shield there is no shield refill.
