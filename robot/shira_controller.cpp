@@ -184,7 +184,7 @@ void Robot::ControlShira(uint32_t* input, bool playerDriven) {
     }
     Move(&drive, actions);
     TurnShira(&move, &turn, &pitch);
-    UpdateShiraLegAngle(&move, actions, strafeInSpace);
+    UpdateShiraLegAngle(&move, strafeInSpace);
 
     guarding = 0;
     RunKindUpdate(*this, actions, &mainFire, &subFire, &optionFire, FormUpdateExtra(kind, (int)*input, false, move));
@@ -318,7 +318,7 @@ void Robot::TurnShira(const D3DXVECTOR3* move, const float* turn, const float* p
     if (*move == D3DXVECTOR3(0, 0, 0) && !actionLock) legAngle = torsoTwist = armTwist = 0.0f;
 }
 
-void Robot::UpdateShiraLegAngle(const D3DXVECTOR3* move, short[4], bool strafeInSpace) {
+void Robot::UpdateShiraLegAngle(const D3DXVECTOR3* move, bool strafeInSpace) {
     if (g_GameState.spaceArena == 1 && !strafeInSpace) return;
     const float x = move->x, z = move->z;
     if (x == 0.0f && z == 0.0f) return;
