@@ -12,6 +12,7 @@
 #include "game/battle_net_seam.h"
 #include "game/game_state.h"
 #include "game/globals.h"
+#include "game/input_bits.h"
 #include "robot/message_log.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
@@ -22,10 +23,7 @@
 
 namespace {
 
-bool TabDown() {
-    const ButtonState tab = KeyState(DIK_TAB);
-    return tab == BUTTON_PRESSED || tab == BUTTON_HELD;
-}
+bool TabDown() { return ButtonDown(KeyState(DIK_TAB)); }
 
 void DrawDebugLines() {
     char line[192];

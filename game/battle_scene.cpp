@@ -6,6 +6,7 @@
 #include "engine/device3d.h"
 #include "engine/input.h"
 #include "game/arena.h"
+#include "frontend/replay_file.h"
 #include "frontend/replay_playback.h"
 #include "frontend/text_input_box.h"
 #include "game/battle_drawing.h"
@@ -29,12 +30,7 @@
 
 namespace {
 
-// Replay record kinds: the low four bits of a record's first word; a state frame's sub-kind is in
-// bits 18-20.
-const uint32_t kStateFrameKind = 14;
-const uint32_t kSubKindCameraMarker = 1;
-const uint32_t kSubKindDestroyed = 2;
-const uint32_t kDestroyedRecord = kStateFrameKind | (kSubKindDestroyed << 18);
+const uint32_t kDestroyedRecord = REPLAY_DESTROYED_WORD;
 // The last word recorded in this frame: the spectator marker carries it.
 InputBits s_lastRecordedWord;
 
@@ -121,7 +117,7 @@ void RunLocalRobots() {
                 SendActionState(s);
         }
         if (g_GameState.replayRecording) {
-            if (r.state == ROBOT_STATE_DESTROYED) RecordReplayItem(&kDestroyedRecord, sizeof kDestroyedRecord, s);
+            if (r.state == ROBOT_STATE_DESTROYED) RecordReplayItem(&kDestroyedRecord, REPLAY_DESTROYED_SIZE, s);
         } else if (g_GameState.replayPlaying) {
             ReplayAfterController(s);
         }
@@ -237,7 +233,7 @@ void UpdateCameras() {
         if (r.state != ROBOT_STATE_ABSENT) r.UpdateChaseCamera(false);
     if (g_GameState.watchedSlot >= 0) {
         if (g_GameState.replayRecording)
-            RecordStateFrame(g_GameState.localSlot, s_lastRecordedWord | kSubKindCameraMarker << 18);
+            RecordStateFrame(g_GameState.localSlot, s_lastRecordedWord | REPLAY_FRAME_SPECTATOR << REPLAY_SUB_KIND_SHIFT);
         UpdateSpectatorCamera();
     } else if (g_GameState.localSlot >= 0 && g_GameState.localSlot < ROBOT_COUNT) {
         g_ViewMatrix = g_Robots[g_GameState.localSlot].viewMatrix;

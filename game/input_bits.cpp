@@ -10,13 +10,13 @@ namespace {
 const short kKindGiga = 4;
 const short kKindMasa = 7;
 
-bool IsDown(ButtonState b) { return b == BUTTON_PRESSED || b == BUTTON_HELD; }
-
 }  // namespace
 
+bool ButtonDown(ButtonState state) { return state == BUTTON_PRESSED || state == BUTTON_HELD; }
+
 bool ControlDown(int control) {
-    return IsDown(KeyState(g_GameState.keyboardKeys[control])) ||
-           IsDown(JoystickState(0, g_GameState.joystickKeys[control]));
+    return ButtonDown(KeyState(g_GameState.keyboardKeys[control])) ||
+           ButtonDown(JoystickState(0, g_GameState.joystickKeys[control]));
 }
 
 bool ControlPressed(int control) {

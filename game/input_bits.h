@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/input.h"
+
 typedef uint32_t InputBits;
 
 enum : InputBits {
@@ -45,6 +47,8 @@ enum Control {
 // in this frame.
 bool ControlDown(int control);
 bool ControlPressed(int control);
+// A key's or a button's state is down: it went down in this frame or is held.
+bool ButtonDown(ButtonState state);
 
 // Lifetime: battle.
 // The battle chat box is open: the local robot gets no input while the player types.

@@ -141,7 +141,6 @@ void UpdateFreeLookCamera(float, float nearLimit, float farLimit) {
 
     D3DXVECTOR3 eye;
     GetViewEyePoint(&eye);
-    auto down = [](ButtonState b) { return b == BUTTON_PRESSED || b == BUTTON_HELD; };
-    if (down(MouseButtonState(0)) && nearLimit < eye.z) ViewSetPosition(eye.x, eye.y, eye.z + kZoomStep);
-    if (down(MouseButtonState(1)) && farLimit > eye.z) ViewSetPosition(eye.x, eye.y, eye.z - kZoomStep);
+    if (ButtonDown(MouseButtonState(0)) && nearLimit < eye.z) ViewSetPosition(eye.x, eye.y, eye.z + kZoomStep);
+    if (ButtonDown(MouseButtonState(1)) && farLimit > eye.z) ViewSetPosition(eye.x, eye.y, eye.z - kZoomStep);
 }

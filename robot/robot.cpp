@@ -215,14 +215,13 @@ void Robot::ClearKindBlock() {
     hasThrownBlades = 0;
     bladeSpeed = bladeRange = bladeTurnRate = bladeDamage = 0;
     knockdownFrames = hardKnockdownFrames = 0;
-    // A kind without melee spheres (maika, shira) builds none: the last kind's must not stay.
-    for (float& radius : weaponSphereRadii) radius = 0;
     canFly = 0;
     flightSpeed = maxFlightSpeed = flightCruiseSpeed = flightAcceleration = 0;
     flightYawAcceleration = maxFlightYawRate = 0;
     flightPitchAcceleration = maxFlightPitchRate = 0;
     flightCameraHeight = 0;
-    // The melee spheres and the bubble shield belong to the kind that built them.
+    // The melee spheres and the bubble shield belong to the kind that built them: a kind without
+    // melee spheres (maika, shira) builds none, and the last kind's must not stay.
     for (float& radius : weaponSphereRadii) radius = 0;
     shieldBubbleNode.mesh = nullptr;
 

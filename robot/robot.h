@@ -819,7 +819,7 @@ public:
     void UpdateShiraThruster();
     void TurnShira(const D3DXVECTOR3* move, const float* turn, const float* pitch);
     // legAngle from the request's direction in 45-degree steps (0 ahead, 90 left).
-    void UpdateShiraLegAngle(const D3DXVECTOR3* move, short actions[4], bool strafeInSpace);
+    void UpdateShiraLegAngle(const D3DXVECTOR3* move, bool strafeInSpace);
     // The hull's attitude, the turret's yaw and the gun's pitch toward the aim, the parts' positions;
     // also run for remote shira robots in place of Animate.
     void AimShira(short actions[4]);

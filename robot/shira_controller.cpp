@@ -13,12 +13,14 @@
 #include "game/game_state.h"
 #include "game/input_bits.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/shira_parts.h"
 #include "platform/input/dik_codes.h"
 #include "platform/os/game_rand.h"
 #include "robot/control_requests.h"
 #include "robot/mouse_look.h"
 #include "robot/robot.h"
+#include "weapons/shot_steps.h"
 
 namespace {
 
@@ -52,23 +54,9 @@ const uint32_t REBUILT_BITS = 0x3FF00;
 const float DEG = (float)DEGREES_TO_RADIANS;
 const float RAD = (float)RADIANS_TO_DEGREES;
 
-bool Down(ButtonState b) { return b == BUTTON_PRESSED || b == BUTTON_HELD; }
-
-D3DXVECTOR3 Unit(D3DXVECTOR3 v) {
-    D3DXVECTOR3 out;
-    return *D3DXVec3Normalize(&out, &v);
-}
-
-D3DXVECTOR3 Forward(const Object3D& n) { return Unit(D3DXVECTOR3(n.local._31, n.local._32, n.local._33)); }
-D3DXVECTOR3 Up(const Object3D& n) { return Unit(D3DXVECTOR3(n.local._21, n.local._22, n.local._23)); }
-
-// A world direction in the frame of a node (x right, y up, z forward).
-D3DXVECTOR3 InFrameOf(Object3D& node, const D3DXVECTOR3& d) {
-    D3DXVECTOR3 x, y, z;
-    node.GetWorldAxisX(&x);
-    node.GetWorldAxisY(&y);
-    node.GetWorldAxisZ(&z);
-    x = Unit(x), y = Unit(y), z = Unit(z);
+// A world direction in the frame of one of the robot's parts (x right, y up, z forward).
+D3DXVECTOR3 InFrameOf(Robot& r, short part, const D3DXVECTOR3& d) {
+    const D3DXVECTOR3 x = PartAxisX(r, part), y = PartAxisY(r, part), z = PartAxisZ(r, part);
     return D3DXVECTOR3(D3DXVec3Dot(&d, &x), D3DXVec3Dot(&d, &y), D3DXVec3Dot(&d, &z));
 }
 
@@ -107,11 +95,11 @@ uint32_t SimpleWarsClicks(ButtonState left) {
 
 void ReadSimpleWarsInput(uint32_t* input) {
     uint32_t w = *input & ~REBUILT_BITS;
-    if (Down(KeyState(DIK_W))) w |= INPUT_UP;
-    if (Down(KeyState(DIK_S))) w |= INPUT_DOWN;
-    if (Down(KeyState(DIK_A))) w |= INPUT_LEFT;
-    if (Down(KeyState(DIK_D))) w |= INPUT_RIGHT;
-    if (Down(MouseButtonState(1))) w |= INPUT_BOOST;
+    if (ButtonDown(KeyState(DIK_W))) w |= INPUT_UP;
+    if (ButtonDown(KeyState(DIK_S))) w |= INPUT_DOWN;
+    if (ButtonDown(KeyState(DIK_A))) w |= INPUT_LEFT;
+    if (ButtonDown(KeyState(DIK_D))) w |= INPUT_RIGHT;
+    if (ButtonDown(MouseButtonState(1))) w |= INPUT_BOOST;
     if (MouseButtonState(2) == BUTTON_PRESSED) w |= INPUT_CALLSUPP;
     *input = w | SimpleWarsClicks(MouseButtonState(0));
 }
@@ -129,7 +117,7 @@ void SimpleWarsMouseLook(Robot& r) {
     if (g_SimpleWarsYawDivisor > 0.0f) r.headingNode.RotateY((float)(c.x - ref.x) / g_SimpleWarsYawDivisor);
     if (g_SimpleWarsPitchDivisor > 0.0f) r.headingNode.RotateX((float)(c.y - ref.y) / g_SimpleWarsPitchDivisor);
     if (g_GameState.spaceArena != 1) {
-        D3DXVECTOR3 f = Forward(r.headingNode);
+        D3DXVECTOR3 f = NodeZ(r.headingNode);
         ClampAimElevation(&f, 0.0f, 1.0f, 0.0f, MOUSE_ELEVATION_LIMIT);
         r.headingNode.SetOrientation(f, D3DXVECTOR3(0, 1, 0));
     }
@@ -191,15 +179,15 @@ void Robot::ControlShira(uint32_t* input, bool playerDriven) {
     // turns the request with.
     D3DXVECTOR3 drive = move;
     if (!space && !mouseDriven && move != D3DXVECTOR3(0, 0, 0)) {
-        const D3DXVECTOR3 hf = Unit(D3DXVECTOR3(headingNode.local._31, 0.0f, headingNode.local._33));
-        DirectionInFrame(&drive, hf, Forward(bodyNode), D3DXVECTOR3(0, 1, 0), Up(bodyNode));
+        const D3DXVECTOR3 hf = Normalised(D3DXVECTOR3(headingNode.local._31, 0.0f, headingNode.local._33));
+        DirectionInFrame(&drive, hf, NodeZ(bodyNode), D3DXVECTOR3(0, 1, 0), NodeY(bodyNode));
     }
     Move(&drive, actions);
     TurnShira(&move, &turn, &pitch);
-    UpdateShiraLegAngle(&move, actions, strafeInSpace);
+    UpdateShiraLegAngle(&move, strafeInSpace);
 
     guarding = 0;
-    if (kind == ROBOT_KIND_SHIRA) UpdateShira(actions, &mainFire, &subFire, &optionFire);
+    RunKindUpdate(*this, actions, &mainFire, &subFire, &optionFire, FormUpdateExtra(kind, (int)*input, false, move));
     AimShira(actions);
     RunWeaponStep(mainFire, subFire, optionFire, false);
     // Without a shield there is no shield refill.
@@ -324,13 +312,13 @@ void Robot::TurnShira(const D3DXVECTOR3* move, const float* turn, const float* p
     }
     if (rangedActive) return;
     // Levelled as on foot, so that a lost target leaves the view looking ahead.
-    if (!space) headingNode.SetOrientation(Unit(D3DXVECTOR3(headingNode.local._31, 0.0f, headingNode.local._33)), D3DXVECTOR3(0, 1, 0));
+    if (!space) headingNode.SetOrientation(Normalised(D3DXVECTOR3(headingNode.local._31, 0.0f, headingNode.local._33)), D3DXVECTOR3(0, 1, 0));
     if (*turn != 0.0f) headingNode.RotateY(*turn);
     if (*pitch != 0.0f) headingNode.RotateX(*pitch);
     if (*move == D3DXVECTOR3(0, 0, 0) && !actionLock) legAngle = torsoTwist = armTwist = 0.0f;
 }
 
-void Robot::UpdateShiraLegAngle(const D3DXVECTOR3* move, short[4], bool strafeInSpace) {
+void Robot::UpdateShiraLegAngle(const D3DXVECTOR3* move, bool strafeInSpace) {
     if (g_GameState.spaceArena == 1 && !strafeInSpace) return;
     const float x = move->x, z = move->z;
     if (x == 0.0f && z == 0.0f) return;
@@ -355,10 +343,10 @@ void Robot::AimShira(short[4]) {
     D3DXVECTOR3 from;
     turret.GetWorldPosition(&from);
     workNode.SetLocalPosition(from.x, from.y, from.z);
-    workNode.SetOrientation(Forward(headingNode), Up(bodyNode));
+    workNode.SetOrientation(NodeZ(headingNode), NodeY(bodyNode));
     if (hasTarget) AimNodeAt(&workNode, aim.x, aim.y, aim.z);
-    const D3DXVECTOR3 d = Forward(workNode);
-    const D3DXVECTOR3 inHull = InFrameOf(partNodes[SHIRA_HULL], d), inTurret = InFrameOf(turret, d);
+    const D3DXVECTOR3 d = NodeZ(workNode);
+    const D3DXVECTOR3 inHull = InFrameOf(*this, SHIRA_HULL, d), inTurret = InFrameOf(*this, SHIRA_TURRET, d);
     torsoTwist = HeadingDegrees(inHull.x, inHull.z);
     armTwist = HeadingDegrees(inTurret.y, inTurret.z);
     if (armTwist > GUN_LOWEST && armTwist <= 180.0f) armTwist = GUN_LOWEST;
@@ -391,21 +379,21 @@ void Robot::AimShira(short[4]) {
             }
         } else if (hasTarget) {
             workNode.SetLocalPosition(from.x, from.y, from.z);
-            workNode.SetOrientation(Forward(headingNode), D3DXVECTOR3(0, 1, 0));
+            workNode.SetOrientation(NodeZ(headingNode), D3DXVECTOR3(0, 1, 0));
             AimNodeAt(&workNode, aim.x, aim.y, aim.z);
-            const D3DXVECTOR3 f = Forward(workNode);
+            const D3DXVECTOR3 f = NodeZ(workNode);
             const float e = ElevationDegrees(f.x, f.y, f.z);
             if (e > -90.0f && e < 0.0f) {
                 if (e < NOSE_DOWN_LIMIT) workNode.RotateX((e - NOSE_DOWN_LIMIT) * DEG);
-                up = Up(workNode);
+                up = NodeY(workNode);
             }
         }
-        const D3DXVECTOR3 oldUp = Up(bodyNode);
+        const D3DXVECTOR3 oldUp = NodeY(bodyNode);
         D3DXQUATERNION q0, q1, q;
         bodyNode.GetQuaternion(&q0);
-        bodyNode.SetOrientationUp(Forward(bodyNode), up);
+        bodyNode.SetOrientationUp(NodeZ(bodyNode), up);
         bodyNode.GetQuaternion(&q1);
-        const float angle = AngleBetweenDegrees(oldUp, Up(bodyNode));
+        const float angle = AngleBetweenDegrees(oldUp, NodeY(bodyNode));
         float t = angle > 0.0f ? TILT_DEGREES_PER_FRAME / angle : 1.0f;
         if (t > 1.0f) t = 1.0f;
         D3DXQuaternionSlerp(&q, &q0, &q1, t);
