@@ -239,16 +239,17 @@ TEST(Session, TheHostLeavingEndsTheSessionForTheOthers) {
 }
 
 TEST(Session, AQueryRetriesUntilAHostComesUp) {
-    uint16_t port;
-    {
-        auto probe = Host(SESSION_ROLE_SERVER);
-        port = probe->session->Port();
-    }
+    // A host of another game holds the port meanwhile: it answers nothing of ours.
+    const SessionGuid otherGame = {{9, 9, 9}};
+    auto other = std::make_unique<Session>(SESSION_ROLE_SERVER, otherGame);
+    ASSERT_TRUE(other->Host("other", "other game", 6, 0, "127.0.0.1", nullptr, nullptr));
+    uint16_t port = other->Port();
     Machine q(SESSION_ROLE_CLIENT);
     auto start = Now();
     ASSERT_TRUE(q.session->StartQuery("127.0.0.1", port));
     SleepMs(SESSION_QUERY_INTERVAL_MS + 200);
     EXPECT_EQ(q.session->QueryState(nullptr), SESSION_QUERY_PENDING);
+    other->Close();
     Machine late(SESSION_ROLE_SERVER);
     ASSERT_TRUE(late.session->Host("late", "second try", 6, port, "127.0.0.1", nullptr, nullptr));
     SessionHostInfo info{};
