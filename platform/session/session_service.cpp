@@ -174,16 +174,22 @@ private:
         Prepare();
         std::random_device random;
         queryNonce_ = random();
+        // The name is looked up on this thread once the owner has gone back to its window.
+        resolvePending_ = true;
+        SetQueryState(SESSION_QUERY_PENDING);
+        return true;
+    }
+
+    void ResolveAndQuery() {
+        resolvePending_ = false;
         queryAddress_.port = s_->port;
         if (enet_address_set_host(&queryAddress_, s_->address.c_str()) != 0) {
             PlatformLog("session: cannot resolve %s\n", s_->address.c_str());
             SetQueryState(SESSION_QUERY_NO_ANSWER);
-            return true;
+            return;
         }
         queryGiveUp_ = SessionNowMs() + SESSION_QUERY_TIME_MS;
-        SetQueryState(SESSION_QUERY_PENDING);
         SendQuery();
-        return true;
     }
 
     void Prepare() {
@@ -242,6 +248,7 @@ private:
                     connectPending_ = true;
                 }
             }
+            if (resolvePending_) ResolveAndQuery();
             if (connectPending_) {
                 connectPending_ = false;
                 Connect();
@@ -751,6 +758,7 @@ private:
     uint32_t queryNonce_ = 0;
     uint64_t nextQuery_ = 0;
     uint64_t queryGiveUp_ = 0;
+    bool resolvePending_ = false;
     bool connectPending_ = false;
     std::string connectName_;
     std::vector<uint8_t> connectData_;
