@@ -39,7 +39,6 @@ struct Link {
     ENetPeer* peer = nullptr;
     LinkState state = LINK_PENDING;
     uint32_t playerId = 0;
-    char playerName[SESSION_PLAYER_NAME_MAX + 1] = {};
     uint64_t joinDeadline = 0;
     bool connected = false;
     SessionHopFigures figures{};
@@ -384,7 +383,6 @@ private:
         uint32_t id = nextId_++;
         link->state = LINK_JOINED;
         link->playerId = id;
-        memcpy(link->playerName, request.playerName, sizeof link->playerName);
         SessionRosterEntry entry{id, {}};
         memcpy(entry.name, request.playerName, sizeof entry.name);
 
