@@ -130,8 +130,7 @@ bool NetSession::Host(const char* playerName, const char* sessionName, short max
 
 bool NetSession::Join(const char* hostName, const char* playerName, const char identity[12], const char version[5]) {
     joinPending = 1;
-    if (!session_ || mode == CONNECTION_SERVER || !hostName) return false;
-    if (!session_->StartQuery(hostName, port)) {
+    if (!session_ || mode == CONNECTION_SERVER || !hostName || !session_->StartQuery(hostName, port)) {
         Close();
         return false;
     }
@@ -169,7 +168,7 @@ bool NetSession::Join(const char* hostName, const char* playerName, const char i
             refusalDetail = detail;
             break;
         }
-        if (state == SESSION_JOIN_FAILED) {
+        if (state == SESSION_JOIN_FAILED || ended_) {
             DebugLog("ホストに接続できません.\n");
             break;
         }
@@ -200,6 +199,7 @@ bool NetSession::PumpWhileWaiting() {
 bool NetSession::Close() {
     session_.reset();
     joinPending = 0;
+    ended_ = false;
     if (published_ && this == &g_NetSession) {
         EnterCriticalSection(&g_NetLock);
         g_NetPlayState = NetPlayState{};
@@ -335,7 +335,10 @@ void NetSession::ProcessEvents() {
             NetMessageHandler(this, NET_MSG_RECEIVE, &m);
             break;
         }
-        case SESSION_EVENT_ENDED: NetMessageHandler(this, NET_MSG_TERMINATE_SESSION, nullptr); break;
+        case SESSION_EVENT_ENDED:
+            ended_ = true;
+            NetMessageHandler(this, NET_MSG_TERMINATE_SESSION, nullptr);
+            break;
         }
     }
     LeaveCriticalSection(&g_NetLock);

@@ -144,6 +144,7 @@ private:
     void Publish();
 
     std::unique_ptr<Session> session_;
+    bool ended_ = false;  // the host went away
     bool published_ = false;
     uint8_t receiveBuffer_[SESSION_MESSAGE_MAX];
 };
