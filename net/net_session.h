@@ -112,7 +112,7 @@ public:
     // The layer's session, for the figures and the tests; null while closed.
     Session* Layer() const { return session_.get(); }
 
-    // The Part's fields: set by the methods and the handler, read by the game.
+    // The session's state: set by the methods and the handler, read by the game.
     uint8_t mode = 0;
     uint32_t joinPending = 0;
     uint32_t playerCount = 0;
