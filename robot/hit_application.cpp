@@ -117,6 +117,9 @@ void Robot::ResolveHits() {
 }
 
 bool Robot::ApplyHit(HitRecord hit) {
+    // While a replay plays, a robot this hit destroys stays in play until the recorded destruction
+    // after its controller: a second hit in the same frame must not destroy it again.
+    const bool hadArmour = armour >= 1;
     bool guarded;
     if (hit.fromNetwork) {
         guarded = hit.guarded;
@@ -173,7 +176,7 @@ bool Robot::ApplyHit(HitRecord hit) {
         }
     }
 
-    if (armour < 1 && state != ROBOT_STATE_DESTROYED) {
+    if (armour < 1 && state != ROBOT_STATE_DESTROYED && hadArmour) {
         if (!DecidesDestruction(*this)) {
             armour = 1;
         } else {
