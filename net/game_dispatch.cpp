@@ -237,6 +237,11 @@ void ApplyMeleeCombo(const MeleeComboMessage& m) {
 
 void ApplyKill(short slot, uint8_t killer) {
     Robot& victim = g_Robots[slot];
+    // Its owner sent where it fell just before: the wreck lies there, not where the easing had got to.
+    const D3DXVECTOR3& p = g_NetInterp[slot].targetPosition;
+    victim.headingNode.SetLocalPosition(p.x, p.y, p.z);
+    victim.bodyNode.SetLocalPosition(p.x, p.y, p.z);
+    g_NetInterp[slot].interpolationFrames = 0;
     victim.SetDestroyed();
     if (!ValidSlot(killer)) return;
     g_BattleStats[slot].deaths += 1;

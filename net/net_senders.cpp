@@ -109,10 +109,17 @@ public:
     }
 
     void SendKillEvent(short slot, short killer) override {
+        // Where the robot fell goes first, so that its wreck lies there on every machine.
+        if (ValidSlot(slot)) SendMotionSyncTo(slot, g_Robots[slot].InFlightForm(), false, true);
         SendBattleEvent(slot, BATTLE_EVENT_KILL, (uint8_t)killer, 0);
     }
 
     void SendMotionSync(short slot, uint8_t inFlight, uint8_t relay) override {
+        SendMotionSyncTo(slot, inFlight != 0, relay != 0, false);
+    }
+
+    // now: to every destination at once, whatever its interval.
+    void SendMotionSyncTo(short slot, bool inFlight, bool relay, bool now) {
         NetLink* link = BattleLink();
         if (!link || !ValidSlot(slot)) return;
         const NetPlayState& n = g_NetPlayState;
@@ -124,14 +131,16 @@ public:
             if (i == slot) continue;
             // The host runs the computer robots, and a relayed state never goes back to it.
             if (i == n.hostSlot && (computer || relay)) continue;
-            if (++t.sendCounter[i] < t.sendInterval[i]) continue;
+            if (++t.sendCounter[i] < t.sendInterval[i] && !now) continue;
             t.sendCounter[i] = 0;
             if (!built) {
-                size = Pack(BuildMotionSync(slot, inFlight != 0, relay != 0));
+                size = Pack(BuildMotionSync(slot, inFlight, relay));
                 built = true;
             }
             if (!size) return;
-            link->SendTo(n.playerIds[i], g_NetSendBuffer, size, kGuaranteed, kNormalPriority, NET_STALE_TIMEOUT_MS);
+            // The state of a robot that fell must arrive: it is sent without a time-out.
+            link->SendTo(n.playerIds[i], g_NetSendBuffer, size, kGuaranteed, kNormalPriority,
+                         now ? 0 : NET_STALE_TIMEOUT_MS);
             NetConnectionInfo info{};
             link->GetConnectionInfo(n.playerIds[i], &info);
             t.sendInterval[i] =
