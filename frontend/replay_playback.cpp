@@ -76,7 +76,8 @@ void ReplayAfterController(short slot) {
     if (!IsKind(r, REPLAY_KIND_STATE_FRAME) || r.value != (uint32_t)slot || SubKind(r) != REPLAY_FRAME_DESTROYED)
         return;
     ReadReplayItem();
-    g_Robots[slot].SetDestroyed();
+    // The hit that destroyed it was played already; the record destroys a robot it did not.
+    if (g_Robots[slot].state != ROBOT_STATE_DESTROYED) g_Robots[slot].SetDestroyed();
 }
 
 bool ReplayFrameAlive() { return Alive(); }

@@ -26,7 +26,8 @@ bool ReplayDrivesSlot(short slot);
 // the mismatch line first, so one stray record cannot stall the playback.
 uint32_t ReplaySlotInput(short slot);
 
-// After the slot's controller: applies the robot's recorded destruction when it is current.
+// After the slot's controller: applies the robot's recorded destruction when it is current (a robot
+// the played hit destroyed already keeps its wreck as the hits left it).
 void ReplayAfterController(short slot);
 
 // False once a read failed in this frame (it stays so until the next FeedReplayMessages).

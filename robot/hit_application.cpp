@@ -117,9 +117,6 @@ void Robot::ResolveHits() {
 }
 
 bool Robot::ApplyHit(HitRecord hit) {
-    // While a replay plays, a robot this hit destroys stays in play until the recorded destruction
-    // after its controller: a second hit in the same frame must not destroy it again.
-    const bool hadArmour = armour >= 1;
     bool guarded;
     if (hit.fromNetwork) {
         guarded = hit.guarded;
@@ -176,11 +173,13 @@ bool Robot::ApplyHit(HitRecord hit) {
         }
     }
 
-    if (armour < 1 && state != ROBOT_STATE_DESTROYED && hadArmour) {
+    if (armour < 1 && state != ROBOT_STATE_DESTROYED) {
         if (!DecidesDestruction(*this)) {
             armour = 1;
         } else {
-            if (!g_GameState.replayPlaying) SetDestroyed();
+            // Also while a replay plays: what hits it later in the frame lands on a wreck, as it did when
+            // the battle was recorded (the recorded destruction after the controller confirms it).
+            SetDestroyed();
             if (g_GameState.gameMode == 3 && g_NetPlayState.playerCount > 1) SendKillEvent(slot, hit.attacker);
             CountDestruction(*this, hit.attacker);
         }

@@ -205,6 +205,22 @@ TEST_F(ReplayPlaybackTest, ADestructionIsAppliedAfterTheControllerOfItsRobotOnly
     EXPECT_EQ(LogCount(kMismatch), 0u);
 }
 
+// The hit that destroyed the robot when it was recorded destroyed it in the playback too: its record
+// is passed over and the wreck stays as the frame's hits left it.
+TEST_F(ReplayPlaybackTest, TheRecordOfARobotTheHitDestroyedLeavesItsWreckAsItIs) {
+    Play(RobotFrame(0, 0, 0) + DestroyedRecord(0) + RobotFrame(1, 0, 0));
+    ASSERT_TRUE(FeedReplayMessages());
+    ReplaySlotInput(0);
+    g_Robots[0].SetDestroyed();
+    g_Robots[0].armour = -30;
+    g_Robots[0].wreckFrames = 1;
+    ReplayAfterController(0);
+    EXPECT_EQ(g_Robots[0].armour, -30);
+    EXPECT_EQ(g_Robots[0].wreckFrames, 1);
+    EXPECT_EQ(g_ReplayItemValue, 1u);
+    EXPECT_EQ(LogCount(kMismatch), 0u);
+}
+
 TEST_F(ReplayPlaybackTest, OnceTheDataRanOutTheFrameStaysEndedWhateverLaterSlotsFind) {
     Play(RobotFrame(0, INPUT_UP, 0));
     ASSERT_TRUE(FeedReplayMessages());
