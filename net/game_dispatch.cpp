@@ -361,10 +361,13 @@ void DispatchGameMessage(uint32_t sender, const uint8_t* message, uint32_t size)
         Relay(sender, message, size, NET_STALE_TIMEOUT_MS);
         ApplyMeleeCombo(Unpacked<MeleeComboMessage>(message, size));
         break;
-    case GAME_MESSAGE_BATTLE_EVENT:
+    case GAME_MESSAGE_BATTLE_EVENT: {
+        const BattleEventMessage m = Unpacked<BattleEventMessage>(message, size);
+        if (m.event == BATTLE_EVENT_KILL && OtherMachinesSlot(m.slot)) RelayWreckState(m.slot, sender);
         Relay(sender, message, size, kNoTimeout);
-        ApplyBattleEvent(Unpacked<BattleEventMessage>(message, size));
+        ApplyBattleEvent(m);
         break;
+    }
     case GAME_MESSAGE_WEAPON_STATE:
         Relay(sender, message, size, NET_STALE_TIMEOUT_MS);
         ApplyWeaponState(Unpacked<WeaponStateMessage>(message, size));

@@ -259,6 +259,12 @@ void SendIntroReady(short slot, bool toAll) {
         link->SendTo(g_NetPlayState.hostId, g_NetSendBuffer, size, kGuaranteed, kNormalPriority, 0);
 }
 
+void RelayWreckState(short slot, uint32_t senderId) {
+    if (!ValidSlot(slot)) return;
+    const uint32_t size = Pack(BuildMotionSync(slot, g_Robots[slot].InFlightForm(), true));
+    if (size) RelayToClients(senderId, g_NetSendBuffer, size, kGuaranteed, kNormalPriority, 0);
+}
+
 bool RelayToClients(uint32_t senderId, const void* data, uint32_t size, bool guaranteed, uint8_t priority,
                     uint32_t timeoutMs) {
     NetLink* link = g_GameState.replayPlaying ? nullptr : OpenNetLink();

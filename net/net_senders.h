@@ -55,6 +55,10 @@ void SendChatLine(uint32_t stamp, const char* text);
 // IntroReady of the local player: to the host alone, or with toAll to everybody.
 void SendIntroReady(short slot, bool toAll);
 
+// The server forwards where a client's robot fell, from the client's last report, ahead of the
+// kill it forwards, so that the wreck lies there on the other clients too.
+void RelayWreckState(short slot, uint32_t senderId);
+
 // The server of a client/server session of more than two players forwards a message it accepted
 // to every client but the one it came from. False when this machine relays nothing.
 bool RelayToClients(uint32_t senderId, const void* data, uint32_t size, bool guaranteed, uint8_t priority,

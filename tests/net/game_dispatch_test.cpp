@@ -305,11 +305,19 @@ TEST_F(DispatchTest, AServerRelaysAKillToEveryClientButItsSenderAndAClientRelays
     BattleEventMessage kill{2, BATTLE_EVENT_KILL, 7};
     SetPlayers(4, 0);
     link.mode = CONNECTION_SERVER;
+    g_NetInterp[2].targetPosition = D3DXVECTOR3(4, 0, 21);
     Receive(kill, 102);
     std::vector<uint32_t> to;
-    for (const SentMessage& m : link.sent) to.push_back(m.playerId);
+    for (const SentMessage& m : link.OfKind(GAME_MESSAGE_BATTLE_EVENT)) to.push_back(m.playerId);
     EXPECT_EQ(to, (std::vector<uint32_t>{101, 103}));
-    EXPECT_EQ(link.sent[0].timeoutMs, 0u);
+    EXPECT_EQ(link.sent.back().timeoutMs, 0u);
+    // Ahead of it, where the robot fell by its owner's last report.
+    const std::vector<SentMessage> states = link.OfKind(GAME_MESSAGE_MOTION_SYNC);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(link.sent[0].Kind(), GAME_MESSAGE_MOTION_SYNC);
+    MotionSyncMessage fell;
+    ASSERT_TRUE(UnpackMessage(states[0].bytes.data(), states[0].bytes.size(), 4, &fell));
+    EXPECT_EQ(fell.position, D3DXVECTOR3(4, 0, 21));
 
     link.sent.clear();
     g_Robots[2].state = ROBOT_STATE_ACTIVE;
