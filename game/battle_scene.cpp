@@ -48,18 +48,13 @@ void AdvanceFrameCounters() {
     g_GameState.frameCounter = (short)(g_GameState.frameCounter >= 999 ? 0 : g_GameState.frameCounter + 1);
 }
 
-// The robot can fly and holds the end of its special action: the flag peers are told.
-bool HoldsFlightSpecial(const Robot& r) {
-    return r.canFly && r.channelAction[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_SPECIAL &&
-           r.channelFrame[MOTION_CHANNEL_TORSO] == r.motionDurations[r.channelMotion[MOTION_CHANNEL_TORSO]];
-}
-
 void RelayStates() {
     BattleNetService* net = GetBattleNetService();
     if (!NetworkGame() || !net || !net->RelaysStates()) return;
     for (uint32_t i = 0; i < g_NetPlayState.playerCount && i < ROBOT_COUNT; ++i) {
         if ((short)i == g_GameState.localSlot || g_Robots[i].state != ROBOT_STATE_ACTIVE) continue;
-        SendMotionSync((short)i, HoldsFlightSpecial(g_Robots[i]), 1);
+        // A maika is always in flight form, relayed too.
+        SendMotionSync((short)i, g_Robots[i].InFlightForm(), 1);
     }
 }
 
