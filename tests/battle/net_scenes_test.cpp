@@ -198,4 +198,21 @@ TEST_F(NetScenes, ABattleChatLineGoesToTheOthersWithStampZeroAndToTheOwnLog) {
     EXPECT_TRUE(logged);
 }
 
+// Tab shows the network columns: one per table entry, each read from the player's connection.
+TEST_F(NetScenes, HoldingTabReadsEachPlayersConnectionForItsColumn) {
+    SetUpBattle(3, 1);
+    Knock(0);
+    RunIntro(200);
+    ASSERT_EQ(g_App.scene, BattleScene);
+    RunFrame();
+    const int before = link.figureReads;
+    const size_t states = link.OfKind(GAME_MESSAGE_MOTION_SYNC).size();
+    runner->Input().keys[DIK_TAB] = 0x80;
+    RunFrame();
+    runner->Input().keys[DIK_TAB] = 0;
+    // Each state sent this frame read its destination's figures too.
+    const int sent = (int)(link.OfKind(GAME_MESSAGE_MOTION_SYNC).size() - states);
+    EXPECT_EQ(link.figureReads - before - sent, 3);
+}
+
 }  // namespace
