@@ -1,5 +1,5 @@
-// What kaede's vanish changes in the other robots, kept by the kaede fixtures and put back so that
-// no later case meets a lock dropped here.
+// What kaede's cases change in the other robots (the locks the vanish drops, the target the rising
+// slash aims at), kept by their fixtures and put back so that no later case meets it.
 #pragma once
 
 #include <cstring>
