@@ -16,6 +16,7 @@
 #include "game/music_player.h"
 #include "game/settings.h"
 #include "game/sound_effects.h"
+#include "net/lobby_client.h"
 #include "net/net_lock.h"
 #include "robot/replay_seam.h"
 #include "weapons/explosions.h"
@@ -54,6 +55,9 @@ void InitGame() {
 }
 
 void ShutdownGame() {
+    // A lobby update or a score report still under way is ended, not waited for.
+    CloseLobbyThread();
+    CloseScoreThread();
     StopTrack();
     StopAllSounds();
     ReleaseSounds();
