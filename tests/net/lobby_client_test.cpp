@@ -7,15 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
-#include "game/settings.h"
-#include "net/lobby_client.h"
-#include "net/net_front_state.h"
-#include "platform/os/clock.h"
-#include "platform/os/command_line.h"
-#include "robot/battle_stats.h"
-#include "robot/net_interp.h"
-#include "robot/robot.h"
+#include "tests/net/lobby_session_fixture.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/test_support.h"
 
@@ -26,70 +18,14 @@ const std::string kScorePath = "/vorlans/cgi/UpdateScore.pl?";
 
 class LobbyClientTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.Listening());
-        CloseLobbyThread();
-        CloseScoreThread();
-        SetCommandLineArgs(std::vector<std::string>{"TessorVorlans"});
-        snprintf(g_LobbyAddress, sizeof g_LobbyAddress, "%s", server.Address().c_str());
-        g_UseLobby = 1;
-        g_GameState.replayPlaying = 0;
-        g_GameState.languageId = 1041;
-        g_ConnectionType = CONNECTION_SERVER;
-        g_MaxPlayers = 4;
-        g_ForeignPlayersMode = 1;
-        snprintf(g_PlayerName, sizeof g_PlayerName, "%s", "Ace");
-        snprintf(g_HostComment, sizeof g_HostComment, "%s", "come in");
-        g_NetPlayState = NetPlayState{};
-        g_NetPlayState.playerCount = 3;
-        g_NetPlayState.localSlot = 0;
-        const char* names[3] = {"Ace", "Bob", "Cy"};
-        for (int i = 0; i < 3; ++i) snprintf(g_NetPlayState.playerNames[i], 16, "%s", names[i]);
-    }
-    void TearDown() override {
-        SetTestClock(nullptr);
-        CloseLobbyThread();
-        CloseScoreThread();
-        g_GameState = savedState_;
-        g_NetPlayState = savedSession_;
-        memcpy(g_LobbyAddress, savedAddress_, sizeof g_LobbyAddress);
-        memcpy(g_BattleStats, savedStats_, sizeof g_BattleStats);
-        for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) {
-            g_Robots[i].state = savedRobots_[i][0];
-            g_Robots[i].kind = savedRobots_[i][1];
-            g_Robots[i].team = savedRobots_[i][2];
-        }
-        g_TeamPotential[0] = savedPotential_[0];
-        g_TeamPotential[1] = savedPotential_[1];
-        g_UseLobby = 0;
-        g_LobbyTimeoutMs = LOBBY_REQUEST_TIMEOUT_MS;
-        g_ScoreTimeoutMs = SCORE_UPLOAD_TIMEOUT_MS;
-        g_LobbyHostCount = 0;
-        SetCommandLineArgs(std::vector<std::string>{});
-    }
+    void SetUp() override { ASSERT_TRUE(server.Listening()); }
 
     bool WaitForRequests(int n) {
         return WaitFor([&] { return server.Requests() >= n; });
     }
 
     FakeHttpServer server;
-
-private:
-    GameState savedState_ = g_GameState;
-    NetPlayState savedSession_ = g_NetPlayState;
-    char savedAddress_[INI_BUFFER_SIZE];
-    BattleStats savedStats_[PLAYER_SLOT_COUNT];
-    short savedRobots_[PLAYER_SLOT_COUNT][3];
-    short savedPotential_[2] = {g_TeamPotential[0], g_TeamPotential[1]};
-
-public:
-    LobbyClientTest() {
-        memcpy(savedAddress_, g_LobbyAddress, sizeof savedAddress_);
-        memcpy(savedStats_, g_BattleStats, sizeof savedStats_);
-        for (int i = 0; i < PLAYER_SLOT_COUNT; ++i)
-            savedRobots_[i][0] = g_Robots[i].state, savedRobots_[i][1] = g_Robots[i].kind,
-            savedRobots_[i][2] = g_Robots[i].team;
-    }
+    LobbySessionState session{server.Address()};
 };
 
 TEST_F(LobbyClientTest, RegistrationSendsTheSessionAndNeedsAnAnswerOfTheLobby) {
@@ -209,22 +145,9 @@ TEST_F(LobbyClientTest, LeavingEndsTransfersThatWouldWaitForTheirTimeOut) {
 }
 
 TEST_F(LobbyClientTest, ScoresReportThePlayersInPlayInSlotOrder) {
-    const short robots[PLAYER_SLOT_COUNT][3] = {
-        {ROBOT_STATE_ACTIVE, 6, 0},    {ROBOT_STATE_DESTROYED, 12, 1}, {ROBOT_STATE_ABSENT, 3, 0},
-        {ROBOT_STATE_ACTIVE, 2, 1},  // beyond the player count
-        {ROBOT_STATE_ABSENT, 0, 0},    {ROBOT_STATE_ABSENT, 0, 0}};
-    g_NetPlayState.playerCount = 3;
-    for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) {
-        g_Robots[i].state = robots[i][0];
-        g_Robots[i].kind = robots[i][1];
-        g_Robots[i].team = robots[i][2];
-        snprintf(g_GameState.playerIdentity[i], MACHINE_IDENTITY_SIZE, "00-00-00-00-00-0%d", i);
-        g_BattleStats[i].kills = 10 + i;
-        g_BattleStats[i].deaths = 20 + i;
-        g_BattleStats[i].sameTeamKills = i;
-    }
-    g_TeamPotential[0] = 0;
-    g_TeamPotential[1] = -1;
+    LobbySessionState::TwoRobotsInPlay();
+    g_Robots[2].state = ROBOT_STATE_ABSENT;
+    g_Robots[3].state = ROBOT_STATE_ACTIVE;  // beyond the player count
     server.Answer(200, "OK\n");
     UploadScores();
     ASSERT_TRUE(WaitFor([] { return g_ScoreDone.load() == 1; }));

@@ -119,7 +119,7 @@ bool HavePostgres() { return getenv("PGHOST") || getenv("PGPORT"); }
 namespace {
 
 bool RunSql(const std::string& sql) {
-    PGconn* conn = PQconnectdb("");
+    PGconn* conn = PQconnectdb("options='-c client_min_messages=warning'");
     bool ok = PQstatus(conn) == CONNECTION_OK;
     if (ok) {
         PGresult* r = PQexec(conn, sql.c_str());
