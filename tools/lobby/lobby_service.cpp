@@ -62,16 +62,26 @@ bool ReadNumber(const std::string& text, size_t maxDigits, long low, long high, 
     return true;
 }
 
-// The game's texts are Shift-JIS; the store keeps UTF-8, which both databases take and people
-// reading them can read.
-std::string Stored(const std::string& fieldText, size_t maxBytes) { return Cp932ToUtf8(CleanLobbyText(fieldText, maxBytes)); }
+bool IsAscii(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
 
+// The game's texts are Shift-JIS; the store keeps UTF-8, which both databases take and people
+// reading them can read. Plain ASCII, most of what hosts send, needs no conversion.
+std::string Stored(const std::string& fieldText, size_t maxBytes) {
+    std::string text = CleanLobbyText(fieldText, maxBytes);
+    return IsAscii(text) ? text : Cp932ToUtf8(text);
+}
+
+// A line of the list as it is stored, in UTF-8.
 std::string HostLine(const LobbyHostEntry& h) {
-    std::string line = h.address + "&" + Utf8ToCp932(h.version) + "&" + std::to_string(h.languageId) + "&" +
+    std::string line = h.address + "&" + h.version + "&" + std::to_string(h.languageId) + "&" +
                        std::to_string(h.connectionType) + "&" + std::to_string(h.foreignMode) + "&" +
-                       std::to_string(h.maxPlayers) + "&" + Utf8ToCp932(h.hostName);
-    for (const std::string& name : h.playerNames) line += "&" + Utf8ToCp932(name);
-    return line + "&" + Utf8ToCp932(h.comment);
+                       std::to_string(h.maxPlayers) + "&" + h.hostName;
+    for (const std::string& name : h.playerNames) line += "&" + name;
+    return line + "&" + h.comment;
 }
 
 }  // namespace
@@ -157,7 +167,8 @@ LobbyReply LobbyService::List() {
     if (!store_.ListHosts(oldest, LOBBY_LIST_LIMIT, &hosts)) return Refused("store failed", 500);
     std::string body = std::to_string(hosts.size()) + "\n";
     for (const LobbyHostEntry& h : hosts) body += HostLine(h) + "\n";
-    return {200, body, "list " + std::to_string(hosts.size())};
+    // Converted whole: one conversion per list, not one per field.
+    return {200, IsAscii(body) ? body : Utf8ToCp932(body), "list " + std::to_string(hosts.size())};
 }
 
 LobbyReply LobbyService::Scores(const std::vector<std::string>& fields, const std::string& source) {

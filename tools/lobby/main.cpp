@@ -142,6 +142,9 @@ int main(int argc, char** argv) {
     httplib::Server server;
     const int threads = options.threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool((size_t)threads); };
+    // A reply goes out as headers and body in two writes: without this the body waits for the
+    // client's delayed acknowledgement, 40 ms on every request.
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_timeout(2);
     server.set_read_timeout(10);
     server.set_write_timeout(10);

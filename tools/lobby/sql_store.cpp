@@ -113,12 +113,18 @@ bool SqlLobbyStore::WithConnection(const std::function<bool(SqlConnection&)>& wo
     return false;
 }
 
+bool SqlLobbyStore::Write(const std::function<bool(SqlConnection&)>& work) {
+    if (!serializeWrites_) return WithConnection(work);
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    return WithConnection(work);
+}
+
 bool SqlLobbyStore::PutHost(const LobbyHostEntry& h) {
     const std::vector<SqlValue> params = {h.address,        h.version,        h.languageId,     h.connectionType,
                                           h.foreignMode,    h.maxPlayers,     h.hostName,       h.playerNames[0],
                                           h.playerNames[1], h.playerNames[2], h.playerNames[3], h.playerNames[4],
                                           h.comment,        h.updatedAt};
-    return WithConnection([&](SqlConnection& c) { return c.Run(kPutHost, params, nullptr); });
+    return Write([&](SqlConnection& c) { return c.Run(kPutHost, params, nullptr); });
 }
 
 bool SqlLobbyStore::ListHosts(int64_t since, int limit, std::vector<LobbyHostEntry>* out) {
@@ -148,12 +154,12 @@ bool SqlLobbyStore::ListHosts(int64_t since, int limit, std::vector<LobbyHostEnt
 }
 
 bool SqlLobbyStore::ForgetHostsBefore(int64_t cutoff) {
-    return WithConnection([&](SqlConnection& c) { return c.Run(kForgetHosts, {cutoff}, nullptr); });
+    return Write([&](SqlConnection& c) { return c.Run(kForgetHosts, {cutoff}, nullptr); });
 }
 
 bool SqlLobbyStore::AddScores(const std::string& reporter, int64_t reportedAt,
                               const std::vector<LobbyScoreEntry>& scores) {
-    return WithConnection([&](SqlConnection& c) {
+    return Write([&](SqlConnection& c) {
         if (!c.BeginWrite()) return false;
         for (size_t i = 0; i < scores.size(); ++i) {
             const LobbyScoreEntry& s = scores[i];

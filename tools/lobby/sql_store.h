@@ -55,8 +55,12 @@ public:
 
 protected:
     virtual std::unique_ptr<SqlConnection> Connect(std::string* error) = 0;
+    // Writes of this process wait for each other here rather than on the database's lock.
+    void SerializeWrites() { serializeWrites_ = true; }
 
 private:
+    bool Write(const std::function<bool(SqlConnection&)>& work);
+
     // Runs the work on a connection of the pool; once more on a fresh one when the first was lost.
     bool WithConnection(const std::function<bool(SqlConnection&)>& work);
     std::unique_ptr<SqlConnection> Take();
@@ -67,4 +71,6 @@ private:
     std::vector<std::unique_ptr<SqlConnection>> idle_;
     size_t open_ = 0;
     size_t max_;
+    bool serializeWrites_ = false;
+    std::mutex writeMutex_;
 };

@@ -1,16 +1,22 @@
 // The SQLite back end: WAL, so that readers never wait for the writer, a busy time-out for the
 // writers, and a connection per worker thread. An in-memory database lives in its one connection,
-// so ":memory:" runs every request on that one.
+// so ":memory:" runs every request on that one. The WAL is copied back into the database by a
+// thread of its own rather than by the request that happens to fill it, which would then wait
+// for the copy and the disk.
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "tools/lobby/sql_store.h"
 
 namespace {
 
 const int kBusyTimeoutMs = 5000;
+const int kCheckpointIntervalMs = 1000;
 
 class SqliteConnection : public SqlConnection {
 public:
@@ -86,9 +92,55 @@ private:
     std::map<const char*, sqlite3_stmt*> statements_;  // by the statement's text constant
 };
 
+// Checkpoints the WAL once a second on a connection of its own, without blocking readers or writers.
+class Checkpointer {
+public:
+    explicit Checkpointer(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            fprintf(stderr, "lobby: database: no checkpoints: %s\n", sqlite3_errmsg(db_));
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        sqlite3_close(db_);
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!wake_.wait_for(lock, std::chrono::milliseconds(kCheckpointIntervalMs), [this] { return stopping_; }))
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+
+    sqlite3* db_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+};
+
 class SqliteStore : public SqlLobbyStore {
 public:
-    SqliteStore(const std::string& path, bool inMemory) : SqlLobbyStore(inMemory ? 1 : 0), path_(path) {}
+    // SQLite has one writer at a time: waiting on a mutex wakes at once, where its busy handler
+    // sleeps in steps of up to 100 ms. Its busy time-out stays for other processes on the file.
+    SqliteStore(const std::string& path, bool inMemory)
+        : SqlLobbyStore(inMemory ? 1 : 0), path_(path), inMemory_(inMemory) {
+        SerializeWrites();
+    }
+    // After the first connection, which makes the file.
+    void StartCheckpoints() {
+        if (!inMemory_) checkpointer_ = std::make_unique<Checkpointer>(path_);
+    }
 
 protected:
     std::unique_ptr<SqlConnection> Connect(std::string* error) override {
@@ -101,13 +153,15 @@ protected:
         }
         auto c = std::make_unique<SqliteConnection>(db);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        if (!c->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error) || !c->Exec(kLobbySchema, error))
-            return nullptr;
+        const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;";
+        if (!c->Exec(setup, error) || !c->Exec(kLobbySchema, error)) return nullptr;
         return c;
     }
 
 private:
     std::string path_;
+    bool inMemory_;
+    std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace
@@ -115,5 +169,6 @@ private:
 std::unique_ptr<LobbyStore> OpenSqliteStore(const std::string& path, std::string* error) {
     auto store = std::make_unique<SqliteStore>(path, path == ":memory:");
     if (!store->Start(error)) return nullptr;
+    store->StartCheckpoints();
     return store;
 }
