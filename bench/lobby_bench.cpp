@@ -101,7 +101,6 @@ struct Served {
     std::unique_ptr<PostgresSchema> schema;
     LobbyServerProcess server;
     bool started = false;
-    Figures registrations;
 };
 
 Served* Serve(Store store) {
@@ -121,23 +120,10 @@ Served* Serve(Store store) {
     return s;
 }
 
-void LobbyRegister(benchmark::State& state) {
+// Registrations (range 1 = 1) or lists on the store of range 0.
+void LobbyRequests(benchmark::State& state) {
     const Store store = (Store)state.range(0);
-    if (store == POSTGRES && !HavePostgres()) {
-        state.SkipWithError("no PostgreSQL server in the environment (make bench runs one)");
-        return;
-    }
-    Served* s = Serve(store);
-    if (!s->started) {
-        state.SkipWithError("the lobby server did not start");
-        return;
-    }
-    for (auto _ : state) s->registrations = Drive(s->server.Address(), true, kRegistrationsPerClient);
-    Report(state, s->registrations);
-}
-
-void LobbyList(benchmark::State& state) {
-    const Store store = (Store)state.range(0);
+    const bool registering = state.range(1) == 1;
     if (store == POSTGRES && !HavePostgres()) {
         state.SkipWithError("no PostgreSQL server in the environment (make bench runs one)");
         return;
@@ -148,14 +134,20 @@ void LobbyList(benchmark::State& state) {
         return;
     }
     Figures f;
-    for (auto _ : state) f = Drive(s->server.Address(), false, kListsPerClient);
+    for (auto _ : state)
+        f = Drive(s->server.Address(), registering, registering ? kRegistrationsPerClient : kListsPerClient);
     Report(state, f);
 }
 
 }  // namespace
 
 // Registrations first: the lists that follow read the hosts they entered.
-BENCHMARK(LobbyRegister)->ArgName("store")->Arg(SQLITE)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(LobbyList)->ArgName("store")->Arg(SQLITE)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(LobbyRegister)->ArgName("store")->Arg(POSTGRES)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(LobbyList)->ArgName("store")->Arg(POSTGRES)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LobbyRequests)
+    ->ArgNames({"store", "register"})
+    ->Args({SQLITE, 1})
+    ->Args({SQLITE, 0})
+    ->Args({POSTGRES, 1})
+    ->Args({POSTGRES, 0})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

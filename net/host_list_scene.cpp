@@ -64,12 +64,7 @@ void DrawScrollArrow(float x, float y, bool up) {
 void DrawHostList() {
     const char* title = g_GuideMessages[29];
     if (!BeginMenuFrame()) return;
-    DrawMenuBackground();
-    for (Sprite& s : g_ZvSprites) s.Draw();
-    for (int i = 0; i < 6; ++i) g_NmTextures[i].Draw(32 * i, 5);
-    DrawVersionBanner(449, 450);
-    DrawOutlinedPair(&g_MenuTextTextures[0], &g_MenuTextTextures[1], (640 - 8 * (int)strlen(title)) / 2, 50);
-    g_Device->SetTexture(0, nullptr);
+    DrawMenuScreenHead(title, g_NmTextures, 6);
     FillRect2D(17, 75, 602, 405, 0x80000000);
     DrawRect2D(17, 75, 602, 405, kPanelLine);
     DrawLine2D(17, 97, 602, 97, kPanelLine, kPanelLine);

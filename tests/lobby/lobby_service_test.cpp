@@ -53,6 +53,26 @@ TEST_F(LobbyServiceTest, RegisterUpdateAndListInTheGamesFormats) {
     EXPECT_NE(Body(kLobby + "2").find("192.168.0.7&0.05D&1041&1&0&6&Ace2&/nop/"), std::string::npos);
 }
 
+// A list is answered again as it was for a moment, but never across a change this server made.
+TEST_F(LobbyServiceTest, ARepeatedListShowsEveryChangeMadeHere) {
+    EXPECT_EQ(Body(kLobby + "2"), "0\n");
+    ASSERT_EQ(Body(Entry('1', "Ace", kNoPlayers, "x"), "10.0.0.1"), "OK\n");
+    EXPECT_EQ(Body(kLobby + "2").substr(0, 2), "1\n");
+    ASSERT_EQ(Body(Entry('3', "Ace", "Bob&/nop/&/nop/&/nop/&/nop/", "x"), "10.0.0.1"), "OK\n");
+    EXPECT_NE(Body(kLobby + "2").find("&Ace&Bob&"), std::string::npos);
+    // A change in the store that another server made shows once the reuse time has passed.
+    LobbyHostEntry other;
+    other.address = "10.0.0.2";
+    other.version = "0.05D";
+    other.maxPlayers = 6;
+    other.connectionType = 1;
+    other.updatedAt = service->Now();
+    ASSERT_TRUE(store->PutHost(other));
+    EXPECT_EQ(Body(kLobby + "2").substr(0, 2), "1\n");
+    service->AdvanceClock(LOBBY_LIST_REUSE_MS);
+    EXPECT_EQ(Body(kLobby + "2").substr(0, 2), "2\n");
+}
+
 TEST_F(LobbyServiceTest, ListsAtMost64HostsNewestFirst) {
     for (int i = 0; i < 70; ++i) {
         ASSERT_EQ(Body(Entry('1', "h" + std::to_string(i), kNoPlayers, "x"), "10.1.0." + std::to_string(i)), "OK\n");
@@ -69,9 +89,9 @@ TEST_F(LobbyServiceTest, ForgetsAHostAboutThreeMinutesAfterItsLastUpdate) {
     ASSERT_EQ(Body(Entry('1', "old", kNoPlayers, "x"), "10.0.0.1"), "OK\n");
     service->AdvanceClock(120 * 1000);
     ASSERT_EQ(Body(Entry('1', "new", kNoPlayers, "x"), "10.0.0.2"), "OK\n");
-    service->AdvanceClock(60 * 1000 - 1);
+    service->AdvanceClock(60 * 1000 - LOBBY_LIST_REUSE_MS);
     EXPECT_EQ(Body(kLobby + "2").substr(0, 2), "2\n");
-    service->AdvanceClock(2);
+    service->AdvanceClock(LOBBY_LIST_REUSE_MS + 1);  // the old entry's three minutes are over
     EXPECT_EQ(Body(kLobby + "2").substr(0, 2), "1\n");
     // An update keeps a host listed.
     ASSERT_EQ(Body(Entry('3', "new", kNoPlayers, "x"), "10.0.0.2"), "OK\n");

@@ -148,11 +148,22 @@ LobbyReply LobbyService::Lobby(const std::vector<std::string>& fields, const std
     h.updatedAt = Now();
     // An update also enters a host the server had forgotten: it is still open.
     if (!store_.PutHost(h)) return Refused("store failed", 500);
+    {
+        std::lock_guard<std::mutex> lock(listMutex_);
+        ++changes_;
+        listKept_ = false;
+    }
     return {200, "OK\n", std::string(what) + " " + h.address};
 }
 
 LobbyReply LobbyService::List() {
     const int64_t now = Now();
+    uint64_t changesBefore;
+    {
+        std::lock_guard<std::mutex> lock(listMutex_);
+        if (listKept_ && now >= listAt_ && now - listAt_ < LOBBY_LIST_REUSE_MS) return {200, list_, "list again"};
+        changesBefore = changes_;
+    }
     const int64_t oldest = now - LOBBY_ENTRY_LIFETIME_MS;
     bool sweep = false;
     {
@@ -168,7 +179,17 @@ LobbyReply LobbyService::List() {
     std::string body = std::to_string(hosts.size()) + "\n";
     for (const LobbyHostEntry& h : hosts) body += HostLine(h) + "\n";
     // Converted whole: one conversion per list, not one per field.
-    return {200, IsAscii(body) ? body : Utf8ToCp932(body), "list " + std::to_string(hosts.size())};
+    if (!IsAscii(body)) body = Utf8ToCp932(body);
+    {
+        // Kept unless an entry changed while it was read.
+        std::lock_guard<std::mutex> lock(listMutex_);
+        if (changes_ == changesBefore) {
+            list_ = body;
+            listAt_ = now;
+            listKept_ = true;
+        }
+    }
+    return {200, body, "list " + std::to_string(hosts.size())};
 }
 
 LobbyReply LobbyService::Scores(const std::vector<std::string>& fields, const std::string& source) {

@@ -14,6 +14,9 @@
 #define LOBBY_LIST_LIMIT 64
 // A host that stopped updating is forgotten this long after its last update.
 #define LOBBY_ENTRY_LIFETIME_MS (3 * 60 * 1000)
+// A list answered again within this time is the same text, unless this process changed an entry;
+// other server processes' changes show within it.
+#define LOBBY_LIST_REUSE_MS 1000
 
 struct LobbyReply {
     int status = 200;
@@ -42,6 +45,12 @@ private:
     std::atomic<int64_t> offset_{0};
     std::mutex sweepMutex_;
     int64_t lastSweep_ = 0;
+    // The last list answered, when, and the count of this process's entry changes it saw.
+    std::mutex listMutex_;
+    std::string list_;
+    int64_t listAt_ = 0;
+    bool listKept_ = false;
+    uint64_t changes_ = 0;
 };
 
 // A stored text: "&", control characters (CR and LF among them) and every "ERROR" taken out (again
