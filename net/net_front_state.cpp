@@ -1,7 +1,7 @@
 #include "net/net_front_state.h"
 
 short g_NetSceneState = NET_STATE_INIT;
-uint8_t g_ConnectionType = CONNECTION_NONE;
+uint8_t g_ConnectionType = 0;
 short g_MaxPlayers = 6;
 short g_ForeignPlayersMode = 0;
 uint8_t g_UseLobby = 0;

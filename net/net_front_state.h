@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/app.h"
+#include "net/net_session.h"
 
 enum NetSceneState : short {
     NET_STATE_INIT = 0,
@@ -31,20 +32,12 @@ enum NetSceneState : short {
     NET_STATE_NOTICE = 20,
 };
 
-// g_ConnectionType: what this machine is in the session it hosts or joins.
-enum ConnectionType : uint8_t {
-    CONNECTION_NONE = 0,
-    CONNECTION_SERVER = 1,  // hosts a client/server session
-    CONNECTION_PEER = 2,    // peer-to-peer
-    CONNECTION_CLIENT = 3,  // joins a client/server host
-};
-
 #define HOST_ADDRESS_SIZE 16
 #define HOST_COMMENT_SIZE 41
 
 // Lifetime: scene (set by the front end's screens from network play's start to its end).
 extern short g_NetSceneState;
-extern uint8_t g_ConnectionType;
+extern uint8_t g_ConnectionType;  // ConnectionType, 0 before the player chose
 extern short g_MaxPlayers;
 extern short g_ForeignPlayersMode;  // 0 players of any language may join, 1 the same language only
 extern uint8_t g_UseLobby;

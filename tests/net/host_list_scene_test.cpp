@@ -37,7 +37,7 @@ protected:
     void TearDown() override {
         g_NetDispatcher = nullptr;
         g_NetSceneState = NET_STATE_INIT;
-        g_ConnectionType = CONNECTION_NONE;
+        g_ConnectionType = 0;
         g_LobbyHostCount = 0;
         memset(g_LobbyHostLines, 0, sizeof g_LobbyHostLines);
         GameSessionTest::TearDown();

@@ -55,7 +55,7 @@ public:
         g_TeamPotential[0] = potential_[0];
         g_TeamPotential[1] = potential_[1];
         g_UseLobby = 0;
-        g_ConnectionType = CONNECTION_NONE;
+        g_ConnectionType = 0;
         g_LobbyTimeoutMs = LOBBY_REQUEST_TIMEOUT_MS;
         g_ScoreTimeoutMs = SCORE_UPLOAD_TIMEOUT_MS;
         g_LobbyHostCount = 0;
