@@ -103,10 +103,16 @@ struct Served {
     bool started = false;
 };
 
+// Kept to the end of the run, then stopped: the servers end with the program.
+std::unique_ptr<Served> g_Served[2];
+
+void StopServers() {
+    for (auto& s : g_Served) s.reset();
+}
+
 Served* Serve(Store store) {
-    static Served* served[2] = {};
-    if (served[store]) return served[store];
-    auto* s = new Served;
+    if (g_Served[store]) return g_Served[store].get();
+    auto s = std::make_unique<Served>();
     if (store == SQLITE) {
         s->started = s->server.Start({"--db", s->folder.Path() + "/bench.sqlite"});
     } else {
@@ -116,8 +122,11 @@ Served* Serve(Store store) {
     // Every client's connection and the server's database connections made before the clock runs,
     // as on a server that has been up a while.
     if (s->started) Drive(s->server.Address(), false, 1);
-    served[store] = s;
-    return s;
+    g_Served[store] = std::move(s);
+    // Registered after libpq and its TLS library registered theirs, so it runs before them: the
+    // schema is dropped while they still work.
+    atexit(StopServers);
+    return g_Served[store].get();
 }
 
 // Registrations (range 1 = 1) or lists on the store of range 0.
