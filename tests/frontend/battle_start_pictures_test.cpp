@@ -1,0 +1,58 @@
+// The first view of a battle as a player meets it, just after the intro, in arenas whose start
+// points lie close to a side (so the boundary wall is drawn at full strength round the robot), and
+// the view once the player has turned toward that side: written to frontend/start-arena-NN.png and
+// start-arena-NN-side.png in the build's test folder for people to look at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/input.h"
+#include "frontend/single_intro.h"
+#include "game/battle_scene.h"
+#include "game/battle_setup.h"
+#include "game/game_state.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace {
+
+// Pixels where the wall's cyan outweighs everything else: green and blue both well above red.
+int CyanPixels(const std::vector<D3DCOLOR>& p) {
+    return CountPixels(p, 0, 0, 640, 480, [](int r, int g, int b) { return g > 150 && b > 150 && g > r + 60; });
+}
+
+class BattleStartPictureTest : public GameSessionTest, public ::testing::WithParamInterface<short> {};
+
+TEST_P(BattleStartPictureTest, TheBoundaryWallLeavesTheStartViewClear) {
+    const short arena = GetParam();
+    ToSetup();
+    g_GameState.arenaIndex = arena;
+    PressOnce(DIK_F3);
+    ASSERT_EQ(g_App.scene, BattleSetupScene);
+    Frame();
+    ASSERT_EQ(g_App.scene, SingleIntroScene);
+    ASSERT_EQ(g_GameState.arenaIndex, arena);
+    for (int i = 0; i <= INTRO_FRAMES && g_App.scene == SingleIntroScene; ++i) Frame();
+    ASSERT_EQ(g_App.scene, BattleScene);
+    for (int i = 0; i < 5; ++i) Frame();
+    char name[32];
+    std::snprintf(name, sizeof name, "start-arena-%02d", arena);
+    // The wall beside the robot is a faint grid, no curtain, also when the view turns toward it.
+    std::vector<D3DCOLOR> start = Picture((std::string(name) + ".png").c_str());
+    ASSERT_EQ(start.size(), size_t(640 * 480));
+    EXPECT_LT(CyanPixels(start), 640 * 480 / 50);
+    const int left = g_GameState.keyboardKeys[2];
+    app.input.keys[left] = 0x80;
+    for (int i = 0; i < 50; ++i) Frame();
+    app.input.keys[left] = 0;
+    ASSERT_EQ(g_App.scene, BattleScene);
+    std::vector<D3DCOLOR> side = Picture((std::string(name) + "-side.png").c_str());
+    ASSERT_EQ(side.size(), size_t(640 * 480));
+    EXPECT_LT(CyanPixels(side), 640 * 480 / 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartsNearASide, BattleStartPictureTest, ::testing::Values(0, 3, 12));
+
+}  // namespace
