@@ -36,13 +36,18 @@ soak: build
 bench: build
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./bench/tv_bench
 
+# FUZZ_TARGETS=game_message,replay (names with or without "fuzz_") builds and runs only those.
+comma := ,
+FUZZ_NAMES := $(patsubst fuzz_%,%,$(subst $(comma), ,$(FUZZ_TARGETS)))
+
 fuzz: deps
 	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DTV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-	@cmake --build $(BUILD)-fuzz -j $(JOBS)
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) $(if $(FUZZ_NAMES),--target $(addprefix fuzz_,$(FUZZ_NAMES)))
 
-# Every fuzz target for FUZZ_SECONDS each, seeded with its corpus and the kept findings.
+# Every fuzz target (or those of FUZZ_TARGETS) for FUZZ_SECONDS each, seeded with its corpus and the
+# kept findings.
 fuzz-run: fuzz
-	@tests/fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(BUILD)
+	@FUZZ_TARGETS="$(FUZZ_NAMES)" tests/fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-fuzz

@@ -17,6 +17,7 @@
 #include "game/settings.h"
 #include "game/sound_effects.h"
 #include "net/net_lock.h"
+#include "net/privilege_level.h"
 #include "robot/replay_seam.h"
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
@@ -35,6 +36,7 @@ void InitGame() {
     SetTextStyle(g_GameState.fontName, 16, 0xFFC0C0C0);
     LoadSettings();
     ReadMachineIdentity();
+    DeterminePrivilegeLevel();
     g_Arena.ResetMeshCount();
     // The MP3 loop thread that InitMp3 starts takes the music lock, so the lock must exist first.
     InitializeCriticalSection(&g_MusicLock);

@@ -9,6 +9,7 @@
 #include "engine/debug_log.h"
 #include "engine/input.h"
 #include "game/game_main.h"
+#include "game/game_state.h"
 #include "game/globals.h"
 #include "game/music_player.h"
 #include "game/sound_effects.h"
@@ -91,7 +92,10 @@ TEST_F(GameStartTest, LoadsEverythingFromTheGeneratedTreeAndShutsDownCleanly) {
     {
         HeadlessApp app(RenderBackend::Recording, {"-dbf"});
         ASSERT_TRUE(app.started());
+        // The level comes from the identity read at start-up; no machine of the game's list is this one.
+        g_GameState.privilegeLevel = 7;
         InitGame();
+        EXPECT_EQ(g_GameState.privilegeLevel, 0);
         int textures = 0;
         ForEachTexture([&](const Texture& t, const char* name) {
             EXPECT_NE(t.texture, nullptr) << name;
