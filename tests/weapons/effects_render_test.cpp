@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,26 +82,47 @@ int LargestStep(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2) 
     return largest;
 }
 
+// The training room loaded from the generated tree on the OpenGL device, with the effects' artwork,
+// at the top effect level; the folders and the game state put back afterwards.
+class EffectsRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        here = cwd;
+        ASSERT_TRUE(app.started()) << "no OpenGL context (SDL_VIDEODRIVER=offscreen)";
+        SetProgramFolderForTests(BuiltProgramFolder());
+        ASSERT_TRUE(SetCurrentDirectoryA(BuiltProgramFolder().c_str()));
+        std::filesystem::create_directories(here + "/effects");
+        saved = g_GameState;
+        g_GameState.effectLevel = 2;
+        g_GameState.sparkCount = 5;
+        g_GameState.skipDraw = 0;
+        g_GameState.farDistance = 500.0f;
+        GameSrand(3);
+        artwork.emplace();
+        g_Arena.Load(0);
+        effects.emplace();
+    }
+    void TearDown() override {
+        effects.reset();
+        g_Arena.Unload();
+        artwork.reset();
+        g_GameState = saved;
+        SetProgramFolderForTests("");
+        SetCurrentDirectoryA(here.c_str());
+    }
+
+    std::string here;
+    HeadlessApp app{RenderBackend::OpenGL, {"-win"}};
+    GameState saved;
+    std::optional<ArenaViewArtwork> artwork;
+    std::optional<EffectArtwork> effects;
+};
+
 }  // namespace
 
-TEST(EffectsRender, ExplosionsAndImpactsShowInTheArena) {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    const std::string here = cwd;
-    HeadlessApp app{RenderBackend::OpenGL, {"-win"}};
-    ASSERT_TRUE(app.started()) << "no OpenGL context (SDL_VIDEODRIVER=offscreen)";
-    SetProgramFolderForTests(BuiltProgramFolder());
-    ASSERT_TRUE(SetCurrentDirectoryA(BuiltProgramFolder().c_str()));
-    std::filesystem::create_directories(here + "/effects");
-    GameState saved = g_GameState;
-    g_GameState.effectLevel = 2;
-    g_GameState.sparkCount = 5;
-    g_GameState.skipDraw = 0;
-    g_GameState.farDistance = 500.0f;
-    GameSrand(3);
-    ArenaViewArtwork artwork;
-    g_Arena.Load(0);
-    EffectArtwork effects;
+TEST_F(EffectsRender, ExplosionsAndImpactsShowInTheArena) {
     g_SmokePuffs.Clear();
     g_SparkEmitter.InitParams();
     LookAtArenaFromRedStart();
@@ -138,32 +160,12 @@ TEST(EffectsRender, ExplosionsAndImpactsShowInTheArena) {
     for (size_t i = 0; i < after.size(); ++i) changed += (after[i] & 0xFFFFFF) != (before[i] & 0xFFFFFF);
     EXPECT_GT(changed, 2000) << "the effects hardly show";
     WritePicture(after, here + "/effects/impacts.png");
-    g_Arena.Unload();
-    g_GameState = saved;
-    SetProgramFolderForTests("");
-    SetCurrentDirectoryA(here.c_str());
 }
 
 // A kill's blast as a main weapon's hit spawns it (a bacc's: scale 0.4, growing 0.3 a frame for 30
 // frames), a few frames old, seen from 3 and from 10 units over the training room's floor: a ball
 // of fire that shades smoothly, no texels showing as blocks.
-TEST(EffectsRender, KillBlastShadesSmoothlyFromCloseAndFar) {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    const std::string here = cwd;
-    HeadlessApp app{RenderBackend::OpenGL, {"-win"}};
-    ASSERT_TRUE(app.started()) << "no OpenGL context (SDL_VIDEODRIVER=offscreen)";
-    SetProgramFolderForTests(BuiltProgramFolder());
-    ASSERT_TRUE(SetCurrentDirectoryA(BuiltProgramFolder().c_str()));
-    std::filesystem::create_directories(here + "/effects");
-    GameState saved = g_GameState;
-    g_GameState.effectLevel = 2;
-    g_GameState.skipDraw = 0;
-    g_GameState.farDistance = 500.0f;
-    GameSrand(3);
-    ArenaViewArtwork artwork;
-    g_Arena.Load(0);
-    EffectArtwork effects;
+TEST_F(EffectsRender, KillBlastShadesSmoothlyFromCloseAndFar) {
     const D3DXVECTOR3 at(0, 1.5f, 0);
     struct View {
         float distance;
@@ -194,9 +196,4 @@ TEST(EffectsRender, KillBlastShadesSmoothlyFromCloseAndFar) {
         const int half = v.distance < 5 ? 150 : 40;
         EXPECT_LT(LargestStep(alone, 320 - half, 240 - half, 320 + half, 240 + half), 40) << v.name;
     }
-    g_Explosions.ResetAll();
-    g_Arena.Unload();
-    g_GameState = saved;
-    SetProgramFolderForTests("");
-    SetCurrentDirectoryA(here.c_str());
 }
