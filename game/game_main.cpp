@@ -17,12 +17,15 @@
 #include "game/settings.h"
 #include "game/sound_effects.h"
 #include "net/net_lock.h"
+#include "net/net_session.h"
 #include "net/privilege_level.h"
 #include "robot/replay_seam.h"
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
 
-int WinMain(HINSTANCE instance, HINSTANCE, char*, int) { return RunApplication(instance, {InitGame, ShutdownGame}); }
+int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
+    return RunApplication(instance, {InitGame, ShutdownGame, RunNetSessionStep});
+}
 
 void InitGame() {
     InstallReplayRecorder();
@@ -56,6 +59,11 @@ void InitGame() {
 }
 
 void ShutdownGame() {
+    // Before the lock goes: the session's events are handled under it.
+    if (g_NetSessionOpen) {
+        g_NetSession.Close();
+        g_NetSessionOpen = 0;
+    }
     StopTrack();
     StopAllSounds();
     ReleaseSounds();
