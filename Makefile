@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test soak bench lobby fuzz fuzz-run clean
+.PHONY: all deps configure build game run test soak bench lobby fuzz fuzz-run clean
 
 all: build
 
@@ -17,7 +17,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program, its tools and its asset tree: the tests and benchmarks are left to `make test`.
+game: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target game
+
+run: game
 	cd $(BUILD) && ./TessorVorlans -win
 
 # The PostgreSQL tests and benchmarks run against a throwaway cluster when pg_virtualenv

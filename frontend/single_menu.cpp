@@ -15,6 +15,13 @@ bool MenuControlPressed(short control) {
            JoystickState(0, g_GameState.joystickKeys[control]) == BUTTON_PRESSED;
 }
 
+bool MenuControlDown(short control) {
+    if (control < 0 || control >= CONTROL_COUNT) return false;
+    auto down = [](ButtonState s) { return s == BUTTON_PRESSED || s == BUTTON_HELD; };
+    return down(KeyState(g_GameState.keyboardKeys[control])) ||
+           down(JoystickState(0, g_GameState.joystickKeys[control]));
+}
+
 bool MenuKeyPressed(int key) { return KeyState(key) == BUTTON_PRESSED; }
 
 void PlayMenuSound(Sound* sound) {

@@ -25,6 +25,8 @@ enum MenuControl : short {
 // The control (0-11, UP DOWN LEFT RIGHT ATTACK1 ATTACK2 first) was pressed this frame on the
 // keyboard or on controller 0, by the player's assignment.
 bool MenuControlPressed(short control);
+// The same, pressed this frame or held down since an earlier one.
+bool MenuControlDown(short control);
 // A key by its DirectInput code was pressed this frame.
 bool MenuKeyPressed(int key);
 // Plays a menu sound when sound is on; a sound that failed to load plays as nothing.
