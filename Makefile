@@ -42,7 +42,8 @@ bench: build
 
 # A lobby server for the game's default lobby address, on the SQLite store in the build folder.
 LOBBY_LISTEN ?= 127.0.0.1:8080
-lobby: build
+lobby: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target lobby
 	cd $(BUILD) && ./tools/lobby/lobby --listen $(LOBBY_LISTEN) --db lobby.sqlite
 
 # FUZZ_TARGETS=game_message,replay (names with or without "fuzz_") builds and runs only those.
