@@ -16,6 +16,7 @@
 #include "game/music_player.h"
 #include "game/settings.h"
 #include "game/sound_effects.h"
+#include "net/lobby_client.h"
 #include "net/net_lock.h"
 #include "net/net_session.h"
 #include "net/privilege_level.h"
@@ -59,6 +60,9 @@ void InitGame() {
 }
 
 void ShutdownGame() {
+    // A lobby update or a score report still under way is ended, not waited for.
+    CloseLobbyThread();
+    CloseScoreThread();
     // Before the lock goes: the session's events are handled under it.
     if (g_NetSessionOpen) {
         g_NetSession.Close();
