@@ -17,6 +17,7 @@
 #include "game/settings.h"
 #include "game/sound_effects.h"
 #include "net/battle_net_service.h"
+#include "net/lobby_client.h"
 #include "net/net_lock.h"
 #include "net/net_session.h"
 #include "net/privilege_level.h"
@@ -61,6 +62,9 @@ void InitGame() {
 }
 
 void ShutdownGame() {
+    // A lobby update or a score report still under way is ended, not waited for.
+    CloseLobbyThread();
+    CloseScoreThread();
     // Before the lock goes: the session's events are handled under it.
     if (g_NetSessionOpen) {
         g_NetSession.Close();

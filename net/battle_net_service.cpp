@@ -14,7 +14,7 @@
 #include "game/sound_effects.h"
 #include "net/game_dispatch.h"
 #include "net/game_messages.h"
-#include "net/lobby_hooks.h"
+#include "net/lobby_client.h"
 #include "net/net_front_end.h"
 #include "net/net_link.h"
 #include "net/net_senders.h"
@@ -44,7 +44,7 @@ public:
     void EnterBattleIntro() override { EnterNetState(NET_STATE_BATTLE_INTRO); }
 
     void BeginNetworkFrame(short frameCounter) override {
-        if (frameCounter % kLobbyRefreshFrames == 0 && HostsOnLobby()) RefreshLobbyEntry();
+        if (frameCounter % kLobbyRefreshFrames == 0 && HostsOnLobby()) UpdateLobbyEntry();
         for (NetSyncTiming& t : g_NetSyncTiming)
             if (t.framesSinceReceive < kMaxFramesSinceReceive) ++t.framesSinceReceive;
     }
@@ -69,7 +69,7 @@ public:
     void EndBattleToResult(short localSlot) override {
         g_MatchEndValue = MATCH_END_RESULT;
         g_MatchEndSlot = localSlot;
-        if (HostsOnLobby() && g_NetPlayState.playerCount > 1) ReportBattleScores();
+        if (HostsOnLobby() && g_NetPlayState.playerCount > 1) UploadScores();
         EnterNetState(NET_STATE_RESULT);
     }
 

@@ -10,16 +10,18 @@
 #include "frontend/text_input_box.h"
 #include "game/battle_next_scenes.h"
 #include "game/draw_utils.h"
+#include "game/game_state.h"
 #include "game/input_bits.h"
 #include "game/language.h"
 #include "game/music_player.h"
 #include "game/sound_effects.h"
-#include "net/lobby_hooks.h"
+#include "net/lobby_client.h"
 #include "net/net_intro_scene.h"
 #include "net/net_session.h"
 #include "net/net_result_scene.h"
 #include "net/room_state.h"
 #include "platform/os/clock.h"
+#include "robot/net_interp.h"
 
 short g_NoticeCode = NOTICE_NONE;
 char g_NoticeText[NET_PLAYER_NAME_SIZE];
@@ -76,6 +78,8 @@ const NoticeEntry* NoticeFor(short code) {
     return code >= 0 && code < NOTICE_COUNT ? &kNotices[code] : nullptr;
 }
 
+bool HostsOnLobby() { return g_GameState.lobbyRegistered && g_NetPlayState.isHost; }
+
 void EnterNetState(short state) {
     g_NetSceneState = state;
     g_App.scene = NetDispatchScene;
@@ -102,7 +106,8 @@ void NetDispatchScene() {
     case NET_STATE_LEAVE:
         // Escape that ended the last screen must not reach the title as a key of its own.
         if (ButtonDown(KeyState(DIK_ESCAPE))) break;
-        CloseLobbyWork();
+        CloseLobbyThread();
+        CloseScoreThread();
         if (g_NetSessionOpen) {
             g_NetSession.Close();
             g_NetSessionOpen = 0;

@@ -49,3 +49,5 @@ void NetDispatchScene();
 void NetNoticeScene();
 // Installs the dispatcher in that state (under g_NetLock, from the session's events too).
 void EnterNetState(short state);
+// This machine hosts a session registered on the lobby: it keeps the lobby's entry fresh.
+bool HostsOnLobby();

@@ -11,7 +11,7 @@
 #include "game/game_state.h"
 #include "game/music_player.h"
 #include "game/sound_effects.h"
-#include "net/lobby_hooks.h"
+#include "net/lobby_client.h"
 #include "net/net_front_end.h"
 #include "net/net_lock.h"
 #include "net/net_senders.h"
@@ -80,7 +80,7 @@ void LeaveIntro() {
 }
 
 void RunIntroFrame() {
-    if (HostsOnLobby()) RefreshLobbyEntry();
+    if (HostsOnLobby()) UpdateLobbyEntry();
     if (++g_JoinWaitCounter >= NET_INTRO_KNOCK_FRAMES) g_JoinWaitCounter = 0;
     if (g_NetSceneInit) InitIntro();
     PlaceIntroCamera();

@@ -12,7 +12,7 @@
 #include "game/game_state.h"
 #include "game/music_player.h"
 #include "game/sound_effects.h"
-#include "net/lobby_hooks.h"
+#include "net/lobby_client.h"
 #include "net/net_front_end.h"
 #include "net/net_lock.h"
 #include "robot/battle_stats.h"
@@ -68,7 +68,7 @@ void DrawResult() {
 }
 
 void RunResultFrame() {
-    if (HostsOnLobby()) RefreshLobbyEntry();
+    if (HostsOnLobby()) UpdateLobbyEntry();
     if (g_NetSceneInit) InitResult();
     if (g_NetResultFrames < 1000) ++g_NetResultFrames;
     if (g_NetResultFrames < NET_RESULT_STATS_FRAME && TookPart()) {

@@ -11,7 +11,6 @@
 #include "net/ban_list.h"
 #include "net/net_lock.h"
 #include "platform/os/charset.h"
-#include "platform/os/command_line.h"
 #include "platform/window/window.h"
 #include "robot/net_interp.h"
 
@@ -69,15 +68,12 @@ const char* RefusalText(SessionRefusal reason, uint8_t detail) {
 }  // namespace
 
 uint16_t NetSessionPortOption() {
-    const auto& args = CommandLineArgs();
-    for (size_t i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] != "-port") continue;
-        char* end = nullptr;
-        long value = strtol(args[i + 1].c_str(), &end, 10);
-        if (end && *end == 0 && value >= 1 && value <= 65535) return (uint16_t)value;
-        DebugLog("-port %s はポート番号ではありません. %d を使います.\n", args[i + 1].c_str(), SESSION_DEFAULT_PORT);
-        break;
-    }
+    const char* text = OptionArgument("-port");
+    if (!text) return SESSION_DEFAULT_PORT;
+    char* end = nullptr;
+    long value = strtol(text, &end, 10);
+    if (end && *end == 0 && value >= 1 && value <= 65535) return (uint16_t)value;
+    DebugLog("-port %s はポート番号ではありません. %d を使います.\n", text, SESSION_DEFAULT_PORT);
     return SESSION_DEFAULT_PORT;
 }
 

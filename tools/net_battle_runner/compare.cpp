@@ -37,6 +37,7 @@ struct Sample {
     int state = 0;
     float x = 0, y = 0, z = 0;
     int interval[kSlots] = {};
+    long long time = 0;  // when the frame ended, ms of the machine's steady clock
 };
 
 // frame -> slot -> sample
@@ -97,6 +98,9 @@ Track ReadTrack(const std::string& folder) {
         Sample s;
         if (!(w >> frame >> slot >> s.state >> s.x >> s.y >> s.z)) continue;
         for (int& i : s.interval) w >> i;
+        float tx, ty, tz;
+        int frames, since;
+        w >> tx >> ty >> tz >> frames >> since >> s.time;
         if (slot >= 0 && slot < kSlots) t[frame][slot] = s;
     }
     return t;
@@ -126,6 +130,36 @@ float Speed(const Track& owner, int slot, int frame, int window) {
 }
 
 std::string Normalised(const std::string& state) { return state == "active" ? state : "down"; }
+
+// The real time of one frame: the most common step between the frames of a log.
+double FrameMs(const Track& t) {
+    std::map<long long, int> steps;
+    long long last = -1;
+    for (const auto& [frame, slots] : t) {
+        const long long now = slots.begin()->second.time;
+        if (last >= 0) ++steps[now - last];
+        last = now;
+    }
+    long long best = 10;
+    int seen = 0;
+    for (const auto& [step, n] : steps)
+        if (n > seen && step > 0) best = step, seen = n;
+    return (double)best;
+}
+
+// Frames by which the sender ran the frames from..to later than the receiver ran them: a process the
+// loaded machine did not run for a while sent that much late. Within one frame is the normal delay.
+int LateFrames(const Track& sender, const Track& receiver, int slot, int from, int to, double frameMs) {
+    int late = 0;
+    for (int f = from; f <= to; ++f) {
+        const Sample* a = At(sender, f, slot);
+        const Sample* b = At(receiver, f, slot);
+        if (!a || !b) continue;
+        const int frames = (int)std::floor((double)(a->time - b->time) / frameMs);
+        if (frames > late) late = frames;
+    }
+    return late;
+}
 
 }  // namespace
 
@@ -166,7 +200,8 @@ int CompareNetBattle(const std::vector<std::string>& folders, bool expectRelay) 
     if (expectRelay && (host < 0 || sums[host].relayed == 0)) Fail("the server relayed nothing");
 
     float worst = -1e9f;
-    int checked = 0;
+    int checked = 0, delayed = 0;
+    const double frameMs = FrameMs(tracks[0]);
     for (size_t i = 0; i < sums.size(); ++i) {
         for (int s = 0; s < kSlots; ++s) {
             const int o = owner[s];
@@ -187,18 +222,26 @@ int CompareNetBattle(const std::vector<std::string>& folders, bool expectRelay) 
                 }
                 if (copy.state != 1 || real->state != 1) continue;
                 int interval = real->interval[sums[i].slot];
+                int late = 0;
                 if (relayed) {
                     const Sample* atServer = At(tracks[host], frame, s);
                     interval = real->interval[sums[host].slot] + (atServer ? atServer->interval[sums[i].slot] : 0);
+                    late = LateFrames(theirs, tracks[host], s, frame - interval - 1, frame, frameMs) +
+                           LateFrames(tracks[host], mine, s, frame - interval - 1, frame, frameMs);
+                } else {
+                    late = LateFrames(theirs, mine, s, frame - interval - 1, frame, frameMs);
                 }
-                const float bound = Speed(theirs, s, frame, interval + 1) * (float)(interval + 1) + kMargin;
+                const int lag = interval + 1 + late;
+                const float bound = Speed(theirs, s, frame, lag) * (float)lag + kMargin;
+                if (late) ++delayed;
                 const float d = Distance(copy, *real);
                 ++checked;
                 if (d - bound > worst) worst = d - bound;
                 if (d > bound) {
                     char why[200];
-                    snprintf(why, sizeof why, "%s: slot %d at frame %d is %.2f from its owner (bound %.2f, interval %d)",
-                             sums[i].folder.c_str(), s, frame, d, bound, interval);
+                    snprintf(why, sizeof why,
+                             "%s: slot %d at frame %d is %.2f from its owner (bound %.2f, interval %d, %d frames late)",
+                             sums[i].folder.c_str(), s, frame, d, bound, interval, late);
                     Fail(why);
                     if (g_Failures > 20) return 1;
                 }
@@ -221,7 +264,9 @@ int CompareNetBattle(const std::vector<std::string>& folders, bool expectRelay) 
             }
         }
     }
-    printf("compared %d positions; the closest came %.2f inside the bound\n", checked, -worst);
+    printf("compared %d positions (%d of them sent late by a process the machine did not run at once); the closest "
+           "came %.2f inside the bound\n",
+           checked, delayed, -worst);
     if (checked == 0) Fail("no remote robot was compared");
     return g_Failures ? 1 : 0;
 }

@@ -386,6 +386,8 @@ int RunNetBattle(const NetBattlePlan& plan) {
     const std::string runs = RunSlots();
 
     FILE* positions = OpenFile((ProgramFolder() + "positions.txt").c_str(), "w");
+    // Frame 0: where the robots stand as the battle begins.
+    if (positions) LogPositions(positions, 0);
     int frames = 0;
     Table table;
     uint32_t timedOut = 0;
