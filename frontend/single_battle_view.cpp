@@ -81,6 +81,18 @@ void DrawIntroLetters() {
     SetLighting(TRUE);
 }
 
+void StandForResult(D3DXVECTOR3 facing) {
+    Robot& r = ShownRobot();
+    facing.y = 0;
+    if (D3DXVec3Length(&facing) > 0) {
+        D3DXVec3Normalize(&facing, &facing);
+        r.headingNode.SetOrientation(facing, D3DXVECTOR3(0, 1, 0));
+    }
+    r.lockTarget = -1;
+    r.cameraTransitionFrames = 0;
+    GetViewEyePoint(&r.cameraTransitionEye);
+}
+
 bool OwnTeamKeepsPotential() {
     short team = ShownRobot().team;
     return team < 0 || team > 1 || g_TeamPotential[team] >= 0;

@@ -4,6 +4,8 @@
 // scenes share it, and the fly-in, the letters and the jingle that go with it.
 #pragma once
 
+#include "platform/render/d3dx_math.h"
+
 class Robot;
 
 // The slot and robot the intro and result scenes show: the local player's (slot 0-5).
@@ -22,6 +24,10 @@ void StartIntroFlyIn();
 void PlaceIntroCamera();
 // The five letters of "battle start" over the picture.
 void DrawIntroLetters();
+
+// The result's first frame: the shown robot stands level facing the direction's horizontal part,
+// without a lock, its camera starting from where the battle's view left it.
+void StandForResult(D3DXVECTOR3 facing);
 
 // The shown robot's team still has fighting potential (or it has no team).
 bool OwnTeamKeepsPotential();

@@ -26,17 +26,9 @@ void InitResult() {
     g_ResultStatsShown = 0;
     g_GameState.skipDraw = 0;
     // The robot stands level for its turn, and the camera starts from where the battle left it.
-    Robot& r = ShownRobot();
     D3DXVECTOR3 forward;
-    r.headingNode.GetWorldAxisZ(&forward);
-    forward.y = 0;
-    if (D3DXVec3Length(&forward) > 0) {
-        D3DXVec3Normalize(&forward, &forward);
-        r.headingNode.SetOrientation(forward, D3DXVECTOR3(0, 1, 0));
-    }
-    r.lockTarget = -1;
-    r.cameraTransitionFrames = 0;
-    GetViewEyePoint(&r.cameraTransitionEye);
+    ShownRobot().headingNode.GetWorldAxisZ(&forward);
+    StandForResult(forward);
     PlayResultJingle();
 }
 

@@ -28,19 +28,11 @@ const float kTurnPerFrame = 0.034906585f;  // 2 degrees
 bool TookPart() { return g_GameState.watchedSlot < 0; }
 
 // The own robot stands level, facing the camera the battle ended with.
-void FaceCamera(Robot& r) {
+void FaceCamera() {
     D3DXVECTOR3 eye, p;
     GetViewEyePoint(&eye);
-    r.headingNode.GetWorldPosition(&p);
-    D3DXVECTOR3 toward = eye - p;
-    toward.y = 0;
-    if (D3DXVec3Length(&toward) > 0) {
-        D3DXVec3Normalize(&toward, &toward);
-        r.headingNode.SetOrientation(toward, D3DXVECTOR3(0, 1, 0));
-    }
-    r.lockTarget = -1;
-    r.cameraTransitionFrames = 0;
-    r.cameraTransitionEye = eye;
+    ShownRobot().headingNode.GetWorldPosition(&p);
+    StandForResult(eye - p);
 }
 
 void InitResult() {
@@ -48,7 +40,7 @@ void InitResult() {
     g_NetResultFrames = 0;
     g_NetResultStatsShown = 0;
     g_GameState.skipDraw = 0;
-    FaceCamera(ShownRobot());
+    FaceCamera();
     PlayResultJingle();
 }
 

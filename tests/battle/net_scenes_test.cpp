@@ -34,17 +34,7 @@ protected:
     // A battle of the players 0..players-1 (bacc red, cerbe blue, ...), this machine in slot local;
     // after it the network intro is installed.
     void SetUpBattle(uint32_t players, short local) {
-        NetPlayState& n = g_NetPlayState;
-        n = NetPlayState{};
-        n.playerCount = players;
-        for (uint32_t i = 0; i < players; ++i) {
-            n.playerIds[i] = 100 + i;
-            snprintf(n.playerNames[i], sizeof n.playerNames[i], "pilot%u", i);
-        }
-        n.localSlot = local;
-        n.localId = 100u + (uint32_t)local;
-        n.hostId = 100;
-        n.isHost = local == 0;
+        SetSessionTable(players, local);
         std::vector<Slot> slots;
         for (uint32_t i = 0; i < (players > 1 ? players : 2); ++i)
             slots.push_back({(short)(i < players ? SLOT_HUMAN : SLOT_COMPUTER), (short)(i % 2),

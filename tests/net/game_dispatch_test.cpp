@@ -51,7 +51,7 @@ protected:
         g_GameState.inBattle = 1;
         g_NetSceneState = NET_STATE_BATTLE_INTRO;
         g_NoticeCode = NOTICE_NONE;
-        SetPlayers(3, 0);
+        SetSessionTable(3, 0);
         g_Arena.halfWidth = 50.0f;
         g_Arena.halfHeight = 30.0f;
         for (short s = 0; s < 3; ++s) {
@@ -71,21 +71,6 @@ protected:
         g_NetSceneState = savedState;
         g_NoticeCode = savedNotice;
         CombatTest::TearDown();
-    }
-    static void SetPlayers(uint32_t count, short local) {
-        NetPlayState& n = g_NetPlayState;
-        n = NetPlayState{};
-        n.playerCount = count;
-        for (uint32_t i = 0; i < count; ++i) {
-            n.playerIds[i] = 100 + i;
-            snprintf(n.playerNames[i], sizeof n.playerNames[i], "pilot%u", i);
-        }
-        n.localSlot = local;
-        n.localId = 100u + (uint32_t)local;
-        n.hostSlot = 0;
-        n.hostId = 100;
-        n.isHost = local == 0;
-        g_GameState.localSlot = local;
     }
     template <class Record>
     void Receive(const Record& m, uint32_t from = 101) {
@@ -303,7 +288,7 @@ TEST_F(DispatchTest, AMatchEndFromTheOwnSlotIsObeyedButNotFromAReplay) {
 
 TEST_F(DispatchTest, AServerRelaysAKillToEveryClientButItsSenderAndAClientRelaysNothing) {
     BattleEventMessage kill{2, BATTLE_EVENT_KILL, 7};
-    SetPlayers(4, 0);
+    SetSessionTable(4, 0);
     link.mode = CONNECTION_SERVER;
     g_NetInterp[2].targetPosition = D3DXVECTOR3(4, 0, 21);
     Receive(kill, 102);
@@ -321,7 +306,7 @@ TEST_F(DispatchTest, AServerRelaysAKillToEveryClientButItsSenderAndAClientRelays
 
     link.sent.clear();
     g_Robots[2].state = ROBOT_STATE_ACTIVE;
-    SetPlayers(4, 1);
+    SetSessionTable(4, 1);
     link.mode = CONNECTION_CLIENT;
     Receive(kill, 100);
     EXPECT_TRUE(link.sent.empty());
@@ -374,7 +359,7 @@ TEST_F(DispatchTest, TheRoomTakesGameStartOnlyFromTheHostAndRoomInputOnlyFromIts
     start.arenaIndex = 4;
     start.arenaChoice = 17;
     start.slots[1] = {SLOT_HUMAN, 1, ROBOT_KIND_CERBE, ROBOT_KIND_RANDOM, 1};
-    SetPlayers(3, 1);
+    SetSessionTable(3, 1);
     Receive(start, 102);
     EXPECT_EQ(g_GameStartCount, 0);
     EXPECT_NE(Log().find("GameStart"), std::string::npos);
@@ -384,7 +369,7 @@ TEST_F(DispatchTest, TheRoomTakesGameStartOnlyFromTheHostAndRoomInputOnlyFromIts
     EXPECT_EQ(g_PlayerSlots[1].kind, ROBOT_KIND_CERBE);
 
     // Room input: only in the room; a host drops one that names another player than its sender.
-    SetPlayers(3, 0);
+    SetSessionTable(3, 0);
     link.mode = CONNECTION_SERVER;
     RoomInputMessage input{0x80, 102, 1};
     Receive(input, 102);
@@ -398,7 +383,7 @@ TEST_F(DispatchTest, TheRoomTakesGameStartOnlyFromTheHostAndRoomInputOnlyFromIts
     EXPECT_EQ(g_RoomCursorColumn[2], 1);  // INPUT_RIGHT from the kinds to the players
     EXPECT_EQ(link.sent.size(), 1u);      // on to the third player
     // A client takes the id a message relayed by the server names.
-    SetPlayers(3, 1);
+    SetSessionTable(3, 1);
     link.mode = CONNECTION_CLIENT;
     RoomInputMessage other{0, 102, 0};
     Receive(other, 100);
@@ -414,7 +399,7 @@ TEST_F(DispatchTest, EveryMalformedMessageIsDroppedWithALogLineAndChangesNothing
         const MessageLayout* layout = Golden(m.base).layout;
         if (layout == &LayoutOf<NetConnectData>()) continue;  // the session's own
         SCOPED_TRACE(std::string(m.base) + ": " + m.what);
-        SetPlayers(m.playerCount, 0);
+        SetSessionTable(m.playerCount, 0);
         link.mode = CONNECTION_SERVER;
         const size_t lines = CountLines(Log());
         const uint32_t dropped = g_NetTraffic.dropped;

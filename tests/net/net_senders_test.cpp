@@ -29,7 +29,7 @@ protected:
         g_GameState.gameMode = 3;
         g_GameState.replayPlaying = 0;
         memset(g_PlayerSlots, 0, sizeof g_PlayerSlots);
-        SetPlayers(2, 0);
+        SetSessionTable(2, 0);
         for (short s = 0; s < 3; ++s) {
             g_PlayerSlots[s] = {SLOT_HUMAN, (short)(s % 2), 6, 6, 0};
             Robot& r = g_Robots[s];
@@ -48,19 +48,6 @@ protected:
         memcpy(g_PlayerSlots, savedSlots, sizeof savedSlots);
         memcpy(g_NetSyncTiming, savedTiming, sizeof savedTiming);
         memcpy(g_NetInterp, savedInterp, sizeof savedInterp);
-    }
-    // The table: players 0..count-1 with ids 100, 101, ...; the host is slot 0.
-    static void SetPlayers(uint32_t count, short local) {
-        NetPlayState& n = g_NetPlayState;
-        n = NetPlayState{};
-        n.playerCount = count;
-        for (uint32_t i = 0; i < count; ++i) n.playerIds[i] = 100 + i;
-        n.localSlot = local;
-        n.localId = 100u + (uint32_t)local;
-        n.hostSlot = 0;
-        n.hostId = 100;
-        n.isHost = local == 0;
-        g_GameState.localSlot = local;
     }
 
     RecordingLink link;
@@ -104,7 +91,7 @@ TEST_F(SendersTest, NoBattleMessageLeavesWhileAReplayPlaysWithoutASessionOrAlone
             link.sent.clear();
             g_GameState.replayPlaying = c.replay ? 1 : 0;
             link.open = c.open;
-            SetPlayers(c.players, 0);
+            SetSessionTable(c.players, 0);
             ResetNetSyncTiming(false);
             kBattleSenders[i]();
             EXPECT_EQ(!link.sent.empty(), c.sends) << "sender " << i;
@@ -139,7 +126,7 @@ TEST_F(SendersTest, TheMotionSyncIntervalFollowsTheRoundTripAndTheMessagesTimedO
 }
 
 TEST_F(SendersTest, AMotionSyncGoesToEachOtherPlayerWhenItsIntervalHasRunOut) {
-    SetPlayers(3, 1);
+    SetSessionTable(3, 1);
     ResetNetSyncTiming(false);  // toward slots 0, 1, 2: 5, 4, 3 frames
     std::vector<std::pair<int, uint32_t>> sends;
     for (int frame = 1; frame <= 6; ++frame) {
@@ -162,7 +149,7 @@ TEST_F(SendersTest, AMotionSyncGoesToEachOtherPlayerWhenItsIntervalHasRunOut) {
 }
 
 TEST_F(SendersTest, AComputerRobotsStateAndARelayedOneNeverGoToTheHost) {
-    SetPlayers(3, 0);
+    SetSessionTable(3, 0);
     g_PlayerSlots[4] = {SLOT_COMPUTER, 0, 6, 6, 0};
     g_Robots[4].state = ROBOT_STATE_ACTIVE;
     g_NetInterp[1].targetPosition = D3DXVECTOR3(7, 8, 9);
@@ -282,7 +269,7 @@ TEST_F(SendersTest, OnlyTheServerOfMoreThanTwoPlayersRelaysAndNeverToItselfOrThe
     for (const Case& c : cases) {
         link.sent.clear();
         link.mode = c.mode;
-        SetPlayers(c.players, 0);
+        SetSessionTable(c.players, 0);
         const uint32_t before = g_NetTraffic.relayed;
         RelayToClients(102, message, sizeof message, true, 0, 0);
         std::vector<uint32_t> to;

@@ -1,13 +1,35 @@
 // A session link that keeps what the game sends instead of sending it, with the connection figures
 // and the session's role set by the test; installed for the test's lifetime, the game's own link
-// (or none) put back after.
+// (or none) put back after. And the session's table the tests play in.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include <cstdio>
+
+#include "game/game_state.h"
 #include "net/net_link.h"
+#include "robot/net_interp.h"
+
+// The session's table as the game sees it: players 0..count-1 with ids 100, 101, ... and names
+// "pilot0" ...; the host is slot 0, this machine the local slot.
+inline void SetSessionTable(uint32_t count, short local) {
+    NetPlayState& n = g_NetPlayState;
+    n = NetPlayState{};
+    n.playerCount = count;
+    for (uint32_t i = 0; i < count && i < PLAYER_SLOT_COUNT; ++i) {
+        n.playerIds[i] = 100 + i;
+        snprintf(n.playerNames[i], sizeof n.playerNames[i], "pilot%u", i);
+    }
+    n.localSlot = local;
+    n.localId = 100u + (uint32_t)local;
+    n.hostSlot = 0;
+    n.hostId = 100;
+    n.isHost = local == 0;
+    g_GameState.localSlot = local;
+}
 
 struct SentMessage {
     bool toAll;
