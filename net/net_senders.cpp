@@ -259,6 +259,40 @@ void SendIntroReady(short slot, bool toAll) {
         link->SendTo(g_NetPlayState.hostId, g_NetSendBuffer, size, kGuaranteed, kNormalPriority, 0);
 }
 
+void SendJoinHandshake(short slot, bool go) {
+    NetLink* link = OpenNetLink();
+    if (!link || !ValidSlot(slot) || g_NetPlayState.playerCount <= 1) return;
+    JoinHandshakeMessage m{};
+    m.slot = slot;
+    m.go = go ? 1 : 0;
+    const uint32_t size = Pack(m);
+    if (!size) return;
+    if (go)
+        link->SendToAll(g_NetSendBuffer, size, kGuaranteed, kNormalPriority, 0);
+    else
+        link->SendTo(g_NetPlayState.hostId, g_NetSendBuffer, size, kGuaranteed, kNormalPriority, 0);
+}
+
+void SendRoomInput(uint32_t inputBits, uint8_t ready) {
+    NetLink* link = OpenNetLink();
+    if (!link || g_NetPlayState.playerCount <= 1) return;
+    RoomInputMessage m{};
+    m.inputBits = inputBits;
+    m.playerId = g_NetPlayState.localId;
+    m.ready = ready ? 1 : 0;
+    PackAndSendToAll(link, m, 0);
+}
+
+void SendGameStart() {
+    NetLink* link = OpenNetLink();
+    if (!link || g_NetPlayState.playerCount <= 1) return;
+    GameStartMessage m{};
+    m.arenaIndex = g_GameState.arenaIndex;
+    m.arenaChoice = g_GameState.arenaChoice;
+    memcpy(m.slots, g_PlayerSlots, sizeof m.slots);
+    PackAndSendToAll(link, m, 0);
+}
+
 void RelayWreckState(short slot, uint32_t senderId) {
     if (!ValidSlot(slot)) return;
     const uint32_t size = Pack(BuildMotionSync(slot, g_Robots[slot].InFlightForm(), true));
