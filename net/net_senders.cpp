@@ -115,7 +115,10 @@ public:
     }
 
     void SendMotionSync(short slot, uint8_t inFlight, uint8_t relay) override {
-        SendMotionSyncTo(slot, inFlight != 0, relay != 0, false);
+        // A robot destroyed in this frame has made its last move: where its wreck lies goes to
+        // everybody at once.
+        const bool wreck = ValidSlot(slot) && g_Robots[slot].state == ROBOT_STATE_DESTROYED;
+        SendMotionSyncTo(slot, inFlight != 0, relay != 0, wreck);
     }
 
     // now: to every destination at once, whatever its interval.
