@@ -16,8 +16,6 @@ namespace {
 const int kSlots = 6;
 const float kMargin = 0.5f;
 const float kWreckTolerance = 1.0f;
-// A wreck that moved less than this in its owner's last frame lies at rest.
-const float kRestingMove = 0.01f;
 
 struct RobotSummary {
     bool present = false;
@@ -265,21 +263,13 @@ int CompareNetBattle(const std::vector<std::string>& folders, bool expectRelay) 
                     if (g_Failures > 20) return 1;
                 }
             }
-            // Where each robot's last wreck came to rest. A wreck still falling when the battle ended
-            // (the leader's fall ends it at once) has no resting place yet: the machines ended on
-            // frames of their own, so it is left out.
+            // The last wreck of each robot.
             const Sample* lastMine = nullptr;
             const Sample* lastTheirs = nullptr;
             for (auto f = mine.rbegin(); f != mine.rend() && !lastMine; ++f)
                 if (f->second.count(s) && f->second.at(s).state == 2) lastMine = &f->second.at(s);
-            int ownerLast = -1;
             for (auto f = theirs.rbegin(); f != theirs.rend() && !lastTheirs; ++f)
-                if (f->second.count(s) && f->second.at(s).state == 2) lastTheirs = &f->second.at(s), ownerLast = f->first;
-            const Sample* before = lastTheirs ? At(theirs, ownerLast - 1, s) : nullptr;
-            if (lastTheirs && (!before || before->state != 2 || Distance(*before, *lastTheirs) > kRestingMove)) {
-                printf("%s: the wreck of slot %d was still moving at the end\n", sums[i].folder.c_str(), s);
-                continue;
-            }
+                if (f->second.count(s) && f->second.at(s).state == 2) lastTheirs = &f->second.at(s);
             if (lastMine && lastTheirs)
                 printf("%s: the wreck of slot %d lies %.2f from its owner's\n", sums[i].folder.c_str(), s,
                        Distance(*lastMine, *lastTheirs));
