@@ -77,14 +77,15 @@ const char* SlotName(short slot, char* buffer, size_t size) {
     return "------------";
 }
 
-// A ready player's mark over the foot of its kind picture.
+// A ready player's mark at the right of its team line; a watcher's, who has no team, below.
 void DrawReadyMark(short slot) {
     const char* text = g_OtherTexts[OTHER_READY_AND_WAIT];
-    const int x = SlotPanelX(slot) + 64, y = SlotPanelY(SLOT_GRID_ROOM_TOP, slot) + 45;
-    g_Device->SetTexture(0, nullptr);
-    FillRect2D(x + 1, y, x + 63, y + 18, 0xC0000000);
+    const bool watching = g_PlayerSlots[slot].state == SLOT_EMPTY;
+    // The gothic face's half-width characters are 8 pixels wide at this height, and a two-byte one 16.
+    const int x = SlotPanelX(slot) + 233 - 8 * (int)strlen(text);
+    const int y = SlotPanelY(SLOT_GRID_ROOM_TOP, slot) + (watching ? 44 : 24);
     SetTextStyle(g_GameState.fontName, 16, kReady);
-    DrawText2D(x + (64 - 8 * (int)strlen(text)) / 2, y + 1, text);
+    DrawText2D(x, y, text);
     SetTextStyle(g_GameState.fontName, 16, kText);
 }
 
@@ -271,9 +272,10 @@ void DrawMatchRoom() {
     g_Device->SetTexture(0, nullptr);
     char name[NET_PLAYER_NAME_SIZE];
     for (short s = 0; s < PLAYER_SLOT_COUNT; ++s) {
-        const bool watching = Players(s) && g_PlayerSlots[s].state == SLOT_EMPTY;
-        DrawSlotPanel(s, SLOT_GRID_ROOM_TOP, SlotName(s, name, sizeof name),
-                      watching ? g_OtherTexts[OTHER_WATCH_GAME] : nullptr);
+        DrawSlotPanel(s, SLOT_GRID_ROOM_TOP, SlotName(s, name, sizeof name), nullptr);
+        // A player who watches stands where its team would.
+        if (Players(s) && g_PlayerSlots[s].state == SLOT_EMPTY)
+            DrawText2D(SlotPanelX(s) + 136, SlotPanelY(SLOT_GRID_ROOM_TOP, s) + 24, g_OtherTexts[OTHER_WATCH_GAME]);
         if (Players(s) && g_RoomReady[s]) DrawReadyMark(s);
     }
     DrawMatchSettings(SLOT_GRID_ROOM_TOP);
