@@ -73,6 +73,7 @@ bool CreateSession() {
     CloseAnySession();
     if (s_services->CreateSession(g_ConnectionType)) return true;
     s_services->CloseSession();
+    DrawNetBackdrop();
     Fail(NOTICE_CREATE_FAILED);
     return false;
 }
@@ -93,8 +94,14 @@ void StartNetworkPlay() {
     g_NetSceneState = NET_STATE_ENTER_NAME;
 }
 
+// A wait window on the clean backdrop while the work blocks; the backdrop again once it is done.
+void ShowWait(short text) {
+    DrawNetBackdrop();
+    ShowMessageWindow(g_GuideMessages[1], g_GuideMessages[text], false);
+}
+
 void Host() {
-    ShowMessageWindow(g_GuideMessages[1], g_GuideMessages[12], false);
+    ShowWait(12);
     SYSTEMTIME now;
     GetLocalTime(&now);
     char session[64];
@@ -102,7 +109,9 @@ void Host() {
     if (!CreateSession()) return;
     g_NetSessionOpen = 1;
     g_NetSession.isHost = 1;
-    if (!s_services->HostSession(g_PlayerName, session, g_MaxPlayers)) {
+    const bool hosted = s_services->HostSession(g_PlayerName, session, g_MaxPlayers);
+    DrawNetBackdrop();
+    if (!hosted) {
         Fail(NOTICE_HOST_FAILED);
         return;
     }
@@ -114,7 +123,7 @@ void Host() {
 }
 
 void Join() {
-    ShowMessageWindow(g_GuideMessages[1], g_GuideMessages[13], false);
+    ShowWait(13);
     if (!CreateSession()) return;
     g_NetSessionOpen = 1;
     g_NetSession.isHost = 0;
@@ -122,12 +131,16 @@ void Join() {
     g_NetSceneState = NET_STATE_WAIT_TABLE;
     char identity[NET_CONNECT_IDENTITY_SIZE];
     memcpy(identity, g_GameState.machineIdentity, sizeof identity);
-    if (!s_services->JoinSession(g_HostAddress, g_PlayerName, identity)) Fail(NOTICE_JOIN_FAILED);
+    const bool joined = s_services->JoinSession(g_HostAddress, g_PlayerName, identity);
+    DrawNetBackdrop();
+    if (!joined) Fail(NOTICE_JOIN_FAILED);
 }
 
 void AskLobby(short text, bool (NetFrontServices::*request)(), short next) {
-    ShowMessageWindow(g_GuideMessages[1], g_GuideMessages[text], false);
-    if ((s_services->*request)()) {
+    ShowWait(text);
+    const bool answered = (s_services->*request)();
+    DrawNetBackdrop();
+    if (answered) {
         if (next == NET_STATE_HOST) g_GameState.lobbyRegistered = 1;
         g_NetSceneState = next;
     } else {

@@ -132,6 +132,15 @@ void Leave(short next, Sound* sound) {
 
 }  // namespace
 
+void DrawNetBackdrop() {
+    if (!BeginMenuFrame()) return;
+    DrawMenuBackground();
+    for (Sprite& s : g_ZvSprites) s.Draw();
+    for (int i = 0; i < 6; ++i) g_NmTextures[i].Draw(32 * i, 5);
+    DrawVersionBanner(449, 450);
+    EndMenuFrame();
+}
+
 bool ChoiceTextsFor(short state, NetChoiceTexts* out) {
     switch (state) {
     case NET_STATE_CHOOSE_CONNECTION: *out = {17, {18, 19, 0}, 2}; return true;

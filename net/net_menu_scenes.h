@@ -14,6 +14,10 @@
 // Lifetime: scene.
 extern short g_ChoiceCount;  // 2 or 3
 
+// The network menus' screen without a title, presented: what the waits of the lobby, hosting and
+// joining stand on, so that the window after one does not show its leftovers.
+void DrawNetBackdrop();
+
 // NET_STATE_ENTER_NAME, NET_STATE_ENTER_COMMENT, NET_STATE_ENTER_ADDRESS.
 void TextEntryScene();
 // NET_STATE_CHOOSE_CONNECTION to NET_STATE_CHOOSE_JOIN_METHOD.
