@@ -238,7 +238,7 @@ void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitEndStrike(r, f, c, motion, 29, 2);
         break;
     case 21:
-        KitEndWindUp(r, c, 22, 0, 1);
+        KitEndAirWindUp(r, c, 0, 1);
         break;
     case 22:
         KitEndAirStrike(r, f, c, 2);

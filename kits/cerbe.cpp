@@ -274,8 +274,8 @@ void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 10: KitEndModeChange(r, c, MOTION_CHANNEL_LEFT_ARM); break;
     case 11:
     case 13:
-    case 15:
-    case 21: KitEndWindUp(r, c, motion + 1, 0, 3); break;
+    case 15: KitEndWindUp(r, c, motion + 1, 0, 3); break;
+    case 21: KitEndAirWindUp(r, c, 0, 3); break;
     case 12:
     case 14:
     case 16: {

@@ -329,8 +329,8 @@ void GigaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 10: KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM); break;
     case 11:
     case 13:
-    case 15:
-    case 21: KitEndWindUp(r, c, motion + 1, 0, 1); break;
+    case 15: KitEndWindUp(r, c, motion + 1, 0, 1); break;
+    case 21: KitEndAirWindUp(r, c, 0, 1); break;
     case 12:
     case 14:
     case 16: {

@@ -386,7 +386,7 @@ void GygesMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 13: KitEndWindUp(r, c, 14, 2, 3); break;
     case 12:
     case 14: EndFirstStrike(r, f, c, motion); break;
-    case 21: KitEndWindUp(r, c, 22, 0, 3); break;
+    case 21: KitEndAirWindUp(r, c, 0, 3); break;
     case 22: KitEndAirStrike(r, f, c, 3); break;
     case 23:
     case 25:

@@ -145,7 +145,10 @@ void EndSubHold(Robot& r, KitFrame& f, short c) {
 }
 
 void EndWindUp(Robot& r, short c, short next) {
-    KitEndWindUp(r, c, next, 0, 1);
+    if (next == 22)
+        KitEndAirWindUp(r, c, 0, 1);
+    else
+        KitEndWindUp(r, c, next, 0, 1);
     if (r.specialState) KitSpheres(r, 1, 2, 3);
 }
 

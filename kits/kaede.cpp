@@ -343,7 +343,7 @@ void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         EndFirstStrike(r, f, c, motion);
         break;
     case 21:
-        KitEndWindUp(r, c, 22, 0, 3);  // both swords
+        KitEndAirWindUp(r, c, 0, 3);  // both swords
         break;
     case 22:
         KitEndAirStrike(r, f, c, 4);

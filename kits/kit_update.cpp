@@ -223,15 +223,27 @@ void KitEndModeChange(Robot& r, short c, short modeChannel) {
     }
 }
 
-void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSphere) {
+namespace {
+
+void StartStrike(Robot& r, short c, short next, short firstSphere, short lastSphere, bool clearsCounter) {
     r.StartChannelMotion(c, next, 0);
     KitSpheres(r, 1, firstSphere, lastSphere);
     r.SnapshotChannelPose(c);
     if (c == MOTION_CHANNEL_TORSO) {
         r.meleeComboButton = -1;
-        r.specialCounter = 0;
+        if (clearsCounter) r.specialCounter = 0;
     }
     KitSwordSwing(r, c, 0);
+}
+
+}  // namespace
+
+void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSphere) {
+    StartStrike(r, c, next, firstSphere, lastSphere, true);
+}
+
+void KitEndAirWindUp(Robot& r, short c, short firstSphere, short lastSphere) {
+    StartStrike(r, c, 22, firstSphere, lastSphere, false);
 }
 
 bool KitWaitCounter(Robot& r, short c, short limit) {

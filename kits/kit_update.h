@@ -79,8 +79,11 @@ void KitEndSubRaise(Robot& r, short c);                                     // 8
 // 9: limit is the frames the hold lasts, -1 the kind's subAttackFrames.
 void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring, short limit = -1);
 void KitEndModeChange(Robot& r, short c, short modeChannel);                // 10
-// 11, 13, 15 and 21: the strike after the wind-up, with spheres first..last switched on.
+// 11, 13, 15: the strike after the wind-up, with spheres first..last switched on; the wait
+// counter starts again.
 void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSphere);
+// 21: the air strike 22 the same way, but the wait counter is left as it stands.
+void KitEndAirWindUp(Robot& r, short c, short firstSphere, short lastSphere);
 // 12, 14, 16: the chain goes on (button 1), branches into the second chain at secondEntry
 // (button 2) or waits 10 frames and ends. lastSphere: the strike spheres 0..lastSphere go off;
 // button 1 on lastStrike, the chain's last, lets it run out.

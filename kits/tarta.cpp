@@ -268,8 +268,10 @@ void TartaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 11:
     case 13:
     case 15:
-    case 21:
         KitEndWindUp(r, c, motion + 1, 0, 2);
+        break;
+    case 21:
+        KitEndAirWindUp(r, c, 0, 2);
         break;
     case 12:
         KitEndStrike(r, f, c, motion, 23, 3);

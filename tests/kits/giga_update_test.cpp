@@ -387,6 +387,13 @@ const Script kScripts[] = {
          EXPECT_EQ(FirstFrameOf(t, 0, 11), 20);
          EXPECT_TRUE(AxeSpheres(t[20], 0));
      }},
+    {"the air attack's wind-up leaves the wait counter: left at 10, 22 ends without a wait",
+     {9, 9, 9, 9}, 24, [](Robot& r) { r.specialCounter = 10; }, nullptr,
+     [](const Trace& t, Robot&) {
+         EXPECT_EQ(t[9].counter, 10);
+         EXPECT_EQ(t[19].motion[0], 22);
+         for (int c = 0; c < 4; ++c) EXPECT_EQ(t[20].motion[c], 0) << c;
+     }},
     {"the second combo's first cut starts its wait at 12, so it holds 4 frames",
      {10, 10, 10, 10}, 34, [](Robot& r) { RunningOnAll(r, ROBOT_ACTION_MELEE_2, 23); }, nullptr,
      [](const Trace& t, Robot& r) {

@@ -309,6 +309,14 @@ const Script kScripts[] = {
          EXPECT_EQ(t[21].motion[0], 0);
          for (const Frame& f : t) EXPECT_EQ(f.optionFire, 0);
      }},
+    {"the air attack's wind-up keeps the wait counter: one left at 10 ends 22 without a wait", {9, 9, 9, 9}, 40,
+     [](Robot& r) { r.specialCounter = 10; }, nullptr,
+     [](const Trace& t, Robot&) {
+         EXPECT_EQ(TorsoMotions(t), (std::vector<short>{21, 22, 0}));
+         const int strike = FirstFrameOf(t, 0, 22);
+         EXPECT_EQ(t[strike].counter, 10);
+         EXPECT_EQ(FirstFrameOf(t, 0, 0), strike + 10 + 1);  // 22 lasts 10 frames
+     }},
 };
 
 TEST_P(IcarusUpdateTest, Script) {
