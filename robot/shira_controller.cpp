@@ -168,8 +168,8 @@ void Robot::ControlShira(uint32_t* input, bool playerDriven) {
 
     UpdateShiraThruster();
     PushOutOfWalls();
-    // Robots keep apart as on foot: only a knock-back carries one through another.
-    if (reactionKind != 1) PushApartRobots(actions);
+    // The tank rolls through other robots; only while a hit throws it about is it pushed off them.
+    if (reactionKind != 0) PushApartRobots(actions);
     if (!space) CheckGround(actions);
     ClampToArena(actions, false);
     if (hookOwner > -1) FollowHook();
