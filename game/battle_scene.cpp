@@ -33,6 +33,8 @@ namespace {
 const uint32_t kDestroyedRecord = REPLAY_DESTROYED_WORD;
 // The last word recorded in this frame: the spectator marker carries it.
 InputBits s_lastRecordedWord;
+// Lifetime: program.
+void (*s_endObserver)();
 
 bool NetworkGame() { return g_GameState.gameMode == 3; }
 bool PeersPresent() { return NetworkGame() && g_NetPlayState.playerCount > 1; }
@@ -240,7 +242,9 @@ void UpdateCameras() {
     }
 }
 
-void StopBattleSounds() {
+// The battle is over for this scene: whoever watches its end sees it whole, then its sounds stop.
+void EndBattleFrames() {
+    if (s_endObserver) s_endObserver();
     g_GameState.inBattle = 0;
     StopAllSounds();
     StopTrack();
@@ -273,6 +277,8 @@ void GoToResult() {
 }
 
 }  // namespace
+
+void SetBattleEndObserver(void (*observer)()) { s_endObserver = observer; }
 
 bool BattleDecided() {
     int fighting = 0;
@@ -314,12 +320,12 @@ void BattleScene() {
     HudRobot().UpdateHud();
     const bool replayEnded = g_GameState.replayPlaying && !FinishReplayFrame();
     if (!g_ChatOpen && (KeyState(DIK_ESCAPE) == BUTTON_PRESSED || replayEnded)) {
-        StopBattleSounds();
+        EndBattleFrames();
         ReleaseBattleResources();
         if (g_GameState.replayRecording) FlushReplay();
         LeaveToMenus();
     } else if ((g_GameState.gameMode == 2 || NetworkGame()) && BattleDecided()) {
-        StopBattleSounds();
+        EndBattleFrames();
         // The chat box is closed and left empty and short, so that nothing typed survives the battle.
         TextInputBox::Close();
         g_ChatOpen = 0;
