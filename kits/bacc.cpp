@@ -8,6 +8,7 @@
 #include "kits/bacc_parts.h"
 #include "kits/bacc_tables.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "robot/robot.h"
 #include "weapons/explosions.h"
@@ -15,90 +16,62 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 2.7f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 2800;
-    r.maxBoost = 700;
-    r.maxShield = 500;
-    r.shieldBubbleSize = 3.0f;
-    r.damageTakenFactor = 0.85f;
-    r.walkSpeed = 0.12f;
-    r.airSpeed = 0.14f;
-    r.underwaterSpeedFactor = 0.8f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 0;
-    r.maxRiseSpeed = 0.12f;
-    r.riseAcceleration = 0.01f;
-    r.gravity = 0.013f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.035f;
-    r.dashDuration = 24;
+const KitTuning kBaccTuning = {
+    .height = 2.7f,
+    .weightClass = 2,
+    .maxArmour = 2800,
+    .maxBoost = 700,
+    .maxShield = 500,
+    .shieldBubbleSize = 3.0f,
+    .damageTakenFactor = 0.85f,
+    .walkSpeed = 0.12f,
+    .airSpeed = 0.14f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 20,
+    .subStockMax = 8,
+    .optionStockMax = 4,
+    .maxRiseSpeed = 0.12f,
+    .riseAcceleration = 0.01f,
+    .gravity = 0.013f,
+    .dashSpeedStep = 0.035f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_BACC_PLASMA,
+    .subShotKind = SHOT_KIND_BACC_MISSILES,
+    // The option slot carries the special blow's stock, damage and reaction.
+    .optionShotKind = SHOT_KIND_BACC_OPTION,
+    .mainSpeed = 1.0f,
+    .mainRange = 70,
+    .mainTurnRate = 1.1f,
+    .subSpeed = 0.65f,
+    .subRange = 80,
+    .subTurnRate = 2.5f,
+    .subAttackFrames = 30,
+    .mainAimMode = 2,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 70,
+    .mainReaction = 1,
+    .mainSparkClass = 1,
+    .subStun = 5,
+    .subDamage = 45,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    .optionDamage = 380,
+    .optionReaction = 2,
+    .explosions = {{0, 0.4f, 0.3f, 30}, {1, 0.2f, 0.16f, 30}, {6, 0.5f, 0.3f, 30}},
+    .meleeDamage = {120, 120, 120, 0, 0, -1, 120, 160, 180, 150, 90, 90, -1},
+    .meleeReaction = {1, 2, 4, 0, 1, 1, -1},
+    .knockdownFrames = 10,
+    .hardKnockdownFrames = 10,
+};
 
-    r.mainShotKind = SHOT_KIND_BACC_PLASMA;
+// The plasma's and the missiles' shapes from their meshes at their node scales.
+void WriteMeshSizes(Robot& r) {
     float plasma = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x * (1.0f / 3.0f);
     r.mainRadius = plasma;
     r.mainLength = plasma;
-    r.mainSpeed = 1.0f;
-    r.mainRange = 70;
-    r.mainTurnRate = 1.1f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 2;
-    r.mainStun = 5;
-    r.mainDamage = 70;
-    r.mainReaction = 1;
-    r.mainSparkClass = 1;
-    r.leftHandedMain = 0;
-    r.mainStockMax = 20;
-
-    r.subShotKind = SHOT_KIND_BACC_MISSILES;
     r.subRadius = r.subNodes[1].scale * r.subMeshes[1].boxMax.x;
     r.subLength = r.subNodes[1].scale * r.subMeshes[1].boxMax.z;
-    r.subSpeed = 0.65f;
-    r.subRange = 80;
-    r.subTurnRate = 2.5f;
-    r.subAttackFrames = 30;
-    r.subAimMode = 2;
-    r.subStun = 5;
-    r.subDamage = 45;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 8;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
-    // The option slot carries the special blow's stock, damage and reaction.
-    r.optionShotKind = SHOT_KIND_BACC_OPTION;
-    r.optionStockMax = 4;
-    r.optionRadius = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 380;
-    r.optionReaction = 2;
-    r.optionSparkClass = 0;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 0;
-
-    r.explosionScale[0] = 0.4f;
-    r.explosionGrowth[0] = 0.3f;
-    r.explosionDuration[0] = 30;
-    r.explosionScale[1] = 0.2f;
-    r.explosionGrowth[1] = 0.16f;
-    r.explosionDuration[1] = 30;
-    r.explosionScale[6] = 0.5f;
-    r.explosionGrowth[6] = 0.3f;
-    r.explosionDuration[6] = 30;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 0;
-    static const short kDamage[13] = {120, 120, 120, 0, 0, -1, 120, 160, 180, 150, 90, 90, -1};
-    static const short kReaction[7] = {1, 2, 4, 0, 1, 1, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
-    r.knockdownFrames = 10;
-    r.hardKnockdownFrames = 10;
 }
 
 const KitEffectColours kBaccEffects = {
@@ -288,7 +261,8 @@ void Robot::SetupBacc() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
-    WriteTuning(*this);
+    KitWriteTuning(*this, kBaccTuning);
+    WriteMeshSizes(*this);
     KitWriteEffectColours(*this, kBaccEffects);
     KitApplyMeleeOnly(*this, {false, -1, 0, 0});
 }

@@ -9,6 +9,7 @@
 #include "kits/cerbe_parts.h"
 #include "kits/cerbe_tables.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "robot/net_interp.h"
 #include "robot/net_seam.h"
@@ -16,93 +17,75 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 2100;
-    r.maxBoost = 600;
-    r.maxShield = 240;
-    r.shieldBubbleSize = 0;
-    r.damageTakenFactor = 0.93f;
-    r.walkSpeed = 0.15f;
-    r.airSpeed = 0.17f;
-    r.underwaterSpeedFactor = 0.8f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 0;
-    r.maxRiseSpeed = 0.185f;
-    r.riseAcceleration = 0.011f;
-    r.gravity = 0.013f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.062f;
-    r.dashDuration = 20;
+const KitTuning kCerbeTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 2100,
+    .maxBoost = 600,
+    .maxShield = 240,
+    .damageTakenFactor = 0.93f,
+    .walkSpeed = 0.15f,
+    .airSpeed = 0.17f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 16,
+    .subStockMax = 8,
+    .optionStockMax = 4,
+    .maxRiseSpeed = 0.185f,
+    .riseAcceleration = 0.011f,
+    .gravity = 0.013f,
+    .dashSpeedStep = 0.062f,
+    .dashDuration = 20,
+    .mainShotKind = SHOT_KIND_CERBE_FIREBALL,
+    .subShotKind = SHOT_KIND_CERBE_WALL,
+    .optionShotKind = SHOT_KIND_CHAINED_OPTION,
+    .subRadius = 0.3f,
+    .mainSpeed = 0.95f,
+    .mainRange = 60,
+    .mainTurnRate = 1.1f,
+    .subSpeed = 1.05f,
+    .subRange = 60,
+    .subTurnRate = 4.0f,
+    .optionSpeed = 0.2f,
+    .optionRange = 70,
+    .subAttackFrames = 40,
+    .subAimMode = 2,
+    .leftHandedMain = 1,
+    .mainStun = 5,
+    .mainDamage = 70,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 140,
+    .subReaction = 2,
+    .subSparkClass = 3,
+    .optionDamage = 30,
+    .optionReaction = 1,
+    .subSegmentFrames = 20,
+    .subSegmentSpawnFrame = 6,
+    .subSegmentLimit = 12,
+    .subSegmentHeight = 0.5f,
+    .optionLiveCap = 4,
+    .optionShotsHit = 1,
+    .explosions = {{0, 0.4f, 0.14f, 15}},
+    .meleeSubContinues = 1,
+    .meleeDamage = {120, 120, 120, 0, 0, -1, 100, 150, 160, 0, 200, 40, -1},
+    .meleeReaction = {1, 2, 4, 0, 1, 1, -1},
+    .hasThrownBlades = 1,
+    .bladeSpeed = 0.35f,
+    .bladeRange = 20,
+    .bladeTurnRate = 0.6f,
+    .bladeDamage = 160,
+    .knockdownFrames = 16,
+    .hardKnockdownFrames = 16,
+};
 
-    r.mainShotKind = SHOT_KIND_CERBE_FIREBALL;
+// The fireball's and the options' shapes from their meshes at their node scales.
+void WriteMeshSizes(Robot& r) {
     float fireball = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x;
     r.mainRadius = fireball;
     r.mainLength = fireball;
-    r.mainSpeed = 0.95f;
-    r.mainRange = 60;
-    r.mainTurnRate = 1.1f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.mainStun = 5;
-    r.mainDamage = 70;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.leftHandedMain = 1;
-    r.mainStockMax = 16;
-
-    r.subShotKind = SHOT_KIND_CERBE_WALL;
-    r.subRadius = 0.3f;
-    r.subLength = 0;
-    r.subSpeed = 1.05f;
-    r.subRange = 60;
-    r.subTurnRate = 4.0f;
-    r.subAttackFrames = 40;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 140;
-    r.subReaction = 2;
-    r.subSparkClass = 3;
-    r.subStockMax = 8;
-    r.subSegmentFrames = 20;
-    r.subSegmentSpawnFrame = 6;
-    r.subSegmentLimit = 12;
-    r.subSegmentHeight = 0.5f;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_CHAINED_OPTION;
-    r.optionStockMax = 4;
     float option = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.z * 3.0f;
     r.optionRadius = option;
     r.optionLength = option;
-    r.optionSpeed = 0.2f;
-    r.optionRange = 70;
-    r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 30;
-    r.optionReaction = 1;
-    r.optionSparkClass = 0;
-    r.optionLiveCap = 4;
-    r.optionShotsHit = 1;
-
-    r.explosionScale[0] = 0.4f;
-    r.explosionGrowth[0] = 0.14f;
-    r.explosionDuration[0] = 15;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
-    static const short kDamage[13] = {120, 120, 120, 0, 0, -1, 100, 150, 160, 0, 200, 40, -1};
-    static const short kReaction[7] = {1, 2, 4, 0, 1, 1, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.hasThrownBlades = 1;
-    r.bladeSpeed = 0.35f;
-    r.bladeRange = 20;
-    r.bladeTurnRate = 0.6f;
-    r.bladeDamage = 160;
-    r.knockdownFrames = 16;
-    r.hardKnockdownFrames = 16;
 }
 
 const KitEffectColours kCerbeEffects = {
@@ -369,7 +352,8 @@ void Robot::SetupCerbe() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
-    WriteTuning(*this);
+    KitWriteTuning(*this, kCerbeTuning);
+    WriteMeshSizes(*this);
     KitWriteEffectColours(*this, kCerbeEffects);
     KitApplyMeleeOnly(*this, {true, 12, 0, 0});
 }

@@ -9,6 +9,7 @@
 #include "kits/giga_parts.h"
 #include "kits/giga_tables.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "robot/net_interp.h"
 #include "robot/net_seam.h"
@@ -20,93 +21,69 @@ namespace {
 
 const float kDegree = 0.017453293f;
 
-void WriteTuning(Robot& r) {
-    r.height = 2.4f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 2600;
-    r.maxBoost = 700;
-    r.maxShield = 2500;
-    r.shieldBubbleSize = 0;
-    r.damageTakenFactor = 0.85f;
-    r.walkSpeed = 0.11f;
-    r.airSpeed = 0.13f;
-    r.underwaterSpeedFactor = 0.8f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 1;
-    r.maxRiseSpeed = 0.11f;
-    r.riseAcceleration = 0.01f;
-    r.gravity = 0.015f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.03f;
-    r.dashDuration = 24;
+const KitTuning kGigaTuning = {
+    .height = 2.4f,
+    .weightClass = 2,
+    .maxArmour = 2600,
+    .maxBoost = 700,
+    .maxShield = 2500,
+    .damageTakenFactor = 0.85f,
+    .walkSpeed = 0.11f,
+    .airSpeed = 0.13f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 10,
+    .subStockMax = 8,
+    .optionStockMax = 8,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.11f,
+    .riseAcceleration = 0.01f,
+    .gravity = 0.015f,
+    .dashSpeedStep = 0.03f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_GIGA_BAZOOKA,
+    .subShotKind = SHOT_KIND_GROWING_BEAM,
+    .optionShotKind = SHOT_KIND_GIGA_SAW,
+    .subRadius = 0.8f,
+    .subLength = 100,
+    .mainSpeed = 0.9f,
+    .mainRange = 70,
+    .mainTurnRate = 1.5f,
+    .subSpeed = 1.4f,
+    .subRange = 200,
+    .optionSpeed = 0.2f,
+    .optionRange = 80,
+    .optionTurnRate = 2.5f,
+    .subAttackFrames = 75,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 160,
+    .mainReaction = 1,
+    .mainSparkClass = 1,
+    .subDamage = 340,
+    .subReaction = 3,
+    .subSparkClass = 3,
+    .optionStun = 5,
+    .optionDamage = 60,
+    .optionReaction = 1,
+    .optionSparkClass = 10,
+    .optionLiveCap = 4,
+    .optionShotsHit = 1,
+    // The bazooka's, the saws' and the slam's blasts.
+    .explosions = {{0, 0.5f, 0.4f, 30}, {2, 0.5f, 0.3f, 30}, {6, 0.5f, 0.4f, 60}},
+    .meleeSubContinues = 1,
+    .meleeDamage = {120, 150, 150, 0, 0, -1, 130, 160, 170, 50, 800, 0, -1},
+    .meleeReaction = {1, 4, 2, 0, 5, 0, -1},
+    .knockdownFrames = 10,
+    .hardKnockdownFrames = 10,
+};
 
-    r.mainShotKind = SHOT_KIND_GIGA_BAZOOKA;
+// The bazooka shell's and the saws' shapes from their meshes at their node scales.
+void WriteMeshSizes(Robot& r) {
     r.mainRadius = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x + 0.1f;
     r.mainLength = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.z;
-    r.mainSpeed = 0.9f;
-    r.mainRange = 70;
-    r.mainTurnRate = 1.5f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.mainStun = 5;
-    r.mainDamage = 160;
-    r.mainReaction = 1;
-    r.mainSparkClass = 1;
-    r.mainStockMax = 10;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_GROWING_BEAM;
-    r.subRadius = 0.8f;
-    r.subLength = 100;
-    r.subSpeed = 1.4f;
-    r.subRange = 200;
-    r.subTurnRate = 0;
-    r.subAttackFrames = 75;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 340;
-    r.subReaction = 3;
-    r.subSparkClass = 3;
-    r.subStockMax = 8;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_GIGA_SAW;
-    r.optionStockMax = 8;
     const float saw = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.z;
     r.optionRadius = saw;
     r.optionLength = saw;
-    r.optionSpeed = 0.2f;
-    r.optionRange = 80;
-    r.optionTurnRate = 2.5f;
-    r.optionStun = 5;
-    r.optionDamage = 60;
-    r.optionReaction = 1;
-    r.optionSparkClass = 10;
-    r.optionLiveCap = 4;
-    r.optionShotsHit = 1;
-
-    r.explosionScale[0] = 0.5f;  // the bazooka's blast
-    r.explosionGrowth[0] = 0.4f;
-    r.explosionDuration[0] = 30;
-    r.explosionScale[2] = 0.5f;  // the saws'
-    r.explosionGrowth[2] = 0.3f;
-    r.explosionDuration[2] = 30;
-    r.explosionScale[6] = 0.5f;  // the slam's
-    r.explosionGrowth[6] = 0.4f;
-    r.explosionDuration[6] = 60;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
-    static const short kDamage[13] = {120, 150, 150, 0, 0, -1, 130, 160, 170, 50, 800, 0, -1};
-    static const short kReaction[7] = {1, 4, 2, 0, 5, 0, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 10;
-    r.hardKnockdownFrames = 10;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
 }
 
 const KitEffectColours kGigaEffects = {
@@ -383,7 +360,8 @@ void Robot::SetupGiga() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
-    WriteTuning(*this);
+    KitWriteTuning(*this, kGigaTuning);
+    WriteMeshSizes(*this);
     KitWriteEffectColours(*this, kGigaEffects, false);  // giga leaves the fourth burst's spread
     KitApplyMeleeOnly(*this, {false, -1, 2, 30});
 }

@@ -8,6 +8,7 @@
 #include "kits/gyges_parts.h"
 #include "kits/gyges_tables.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "robot/net_interp.h"
 #include "robot/net_seam.h"
@@ -19,94 +20,70 @@ namespace {
 
 const float kDegree = 0.017453293f;
 
-void WriteTuning(Robot& r) {
-    r.height = 2.4f;
-    r.weightClass = 2;
-    r.maxArmour = 2600;
-    r.maxBoost = 600;
-    r.maxShield = 1600;
-    r.shieldBubbleSize = 0;  // guarded hits come off the shield gauge
-    r.damageTakenFactor = 0.88f;
-    r.walkSpeed = 0.1f;
-    r.airSpeed = 0.12f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.maxRiseSpeed = 0.1f;
-    r.riseAcceleration = 0.01f;
-    r.gravity = 0.015f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.025f;
-    r.dashDuration = 34;
-    r.canFly = 0;
-    r.emblemOnShield = 1;
-    KitWriteDisplayName(r);
+const KitTuning kGygesTuning = {
+    .height = 2.4f,
+    .weightClass = 2,
+    .maxArmour = 2600,
+    .maxBoost = 600,
+    .maxShield = 1600,
+    .shieldBubbleSize = 0,  // guarded hits come off the shield gauge
+    .damageTakenFactor = 0.88f,
+    .walkSpeed = 0.1f,
+    .airSpeed = 0.12f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 12,
+    .subStockMax = 30,
+    .optionStockMax = 4,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.1f,
+    .riseAcceleration = 0.01f,
+    .gravity = 0.015f,
+    .dashSpeedStep = 0.025f,
+    .dashDuration = 34,
+    .mainShotKind = SHOT_KIND_GYGES_HAMMER,
+    .subShotKind = SHOT_KIND_GYGES_WALL,
+    .optionShotKind = SHOT_KIND_GYGES_WAVE,
+    .subRadius = 0.45f,
+    .optionRadius = 1,
+    .optionLength = 1,
+    .mainSpeed = 0.7f,
+    .mainRange = 45,
+    .mainTurnRate = 1.2f,
+    .subSpeed = 0.5f,
+    .subRange = 50,
+    .mainAttackFrames = 8,
+    .subAttackFrames = 20,
+    .mainAimMode = 2,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 230,
+    .mainReaction = 3,
+    .mainSparkClass = 2,
+    .subDamage = 100,
+    .subReaction = 2,
+    .subSparkClass = 3,
+    .optionStun = 5,
+    .optionDamage = 10,
+    .optionReaction = 3,
+    .optionSparkClass = 10,
+    .subSegmentFrames = 40,  // a wall stands 40 frames
+    .subSegmentHeight = 2.5f,
+    .optionShotsHit = 1,
+    // The wave's and the pounding's hammer blasts.
+    .explosions = {{2, 3, 0.05f, 120}, {6, 0.5f, 0.4f, 40}},
+    .meleeSubContinues = 1,
+    // 8 is also each pounding blast's; -1: the strikes gyges never makes keep what they held.
+    .meleeDamage = {180, 180, -1, -1, -1, -1, 160, 250, 70, 180, -1, -1, -1},
+    .meleeReaction = {1, 4, 1, 3, -1, -1, -1},
+    .knockdownFrames = 10,
+    .hardKnockdownFrames = 10,
+};
 
-    r.mainShotKind = SHOT_KIND_GYGES_HAMMER;
+// The hammer's shot shape from its mesh at its node scale.
+void WriteMeshSizes(Robot& r) {
     const float hammer = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x;
     r.mainRadius = hammer;
     r.mainLength = hammer;
-    r.mainSpeed = 0.7f;
-    r.mainRange = 45;
-    r.mainTurnRate = 1.2f;
-    r.mainAttackFrames = 8;
-    r.mainAimMode = 2;
-    r.mainStun = 5;
-    r.mainDamage = 230;
-    r.mainReaction = 3;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 12;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_GYGES_WALL;
-    r.subRadius = 0.45f;
-    r.subLength = 0;
-    r.subSpeed = 0.5f;
-    r.subRange = 50;
-    r.subTurnRate = 0;
-    r.subAttackFrames = 20;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 100;
-    r.subReaction = 2;
-    r.subSparkClass = 3;
-    r.subStockMax = 30;
-    r.subSegmentFrames = 40;  // a wall stands 40 frames
-    r.subSegmentHeight = 2.5f;
-    r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_GYGES_WAVE;
-    r.optionStockMax = 4;
-    r.optionRadius = 1;
-    r.optionLength = 1;
-    r.optionSpeed = 0;
-    r.optionRange = 0;
-    r.optionTurnRate = 0;
-    r.optionStun = 5;
-    r.optionDamage = 10;
-    r.optionReaction = 3;
-    r.optionSparkClass = 10;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 1;
-
-    r.explosionScale[2] = 3;  // the wave
-    r.explosionGrowth[2] = 0.05f;
-    r.explosionDuration[2] = 120;
-    r.explosionScale[6] = 0.5f;  // the pounding's hammer blasts
-    r.explosionGrowth[6] = 0.4f;
-    r.explosionDuration[6] = 40;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
-    r.meleeDamage[0] = 180;
-    r.meleeDamage[1] = 180;
-    static const short kDamage[4] = {160, 250, 70, 180};  // 6-9; 8 is also each pounding blast's
-    for (int i = 0; i < 4; ++i) r.meleeDamage[6 + i] = kDamage[i];
-    static const short kReaction[4] = {1, 4, 1, 3};
-    for (int i = 0; i < 4; ++i) r.meleeReaction[i] = kReaction[i];
-    r.knockdownFrames = 10;
-    r.hardKnockdownFrames = 10;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
 }
 
 const KitEffectColours kGygesEffects = {
@@ -448,7 +425,8 @@ void Robot::SetupGyges() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
-    WriteTuning(*this);
+    KitWriteTuning(*this, kGygesTuning);
+    WriteMeshSizes(*this);
     KitWriteEffectColours(*this, kGygesEffects, false);  // the burst's spread stays
     KitApplyMeleeOnly(*this, {false, -1, 0, 0});           // melee and the wave stay
 }

@@ -7,6 +7,7 @@
 #include "kits/icarus_parts.h"
 #include "kits/icarus_tables.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "platform/os/clock.h"
 #include "robot/net_interp.h"
@@ -15,84 +16,61 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 1800;
-    r.maxBoost = 510;
-    r.maxShield = 800;
-    r.shieldBubbleSize = 0;  // the shield is taken on the shield arm
-    r.damageTakenFactor = 1.08f;
-    r.walkSpeed = 0.18f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.airSpeed = 0.21f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 1;
-    r.maxRiseSpeed = 0.22f;
-    r.riseAcceleration = 0.015f;
-    r.gravity = 0.01f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.065f;
-    r.dashDuration = 24;
-
-    r.mainShotKind = SHOT_KIND_ICARUS_BULLET;
-    r.mainRadius = 0.5f;
-    r.mainLength = 2.0f;
-    r.mainSpeed = 1.0f;
-    r.mainRange = 45;
-    r.mainTurnRate = 0.3f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;  // the right arm turns toward the target while it fires
-    r.mainStun = 5;
-    r.mainDamage = 65;
-    r.mainReaction = 1;
-    r.mainSparkClass = 1;
-    r.mainStockMax = 30;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_ICARUS_LASER;
-    r.subRadius = 0.25f;
-    r.subLength = 1.0f;
-    r.subSpeed = 0.85f;
-    r.subRange = 50;
-    r.subTurnRate = 1.3f;
-    r.subAttackFrames = 30;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 120;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 25;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
+const KitTuning kIcarusTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 1800,
+    .maxBoost = 510,
+    .maxShield = 800,
+    .shieldBubbleSize = 0,  // the shield is taken on the shield arm
+    .damageTakenFactor = 1.08f,
+    .walkSpeed = 0.18f,
+    .airSpeed = 0.21f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 30,
+    .subStockMax = 25,
+    .optionStockMax = 100,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.22f,
+    .riseAcceleration = 0.015f,
+    .gravity = 0.01f,
+    .dashSpeedStep = 0.065f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_ICARUS_BULLET,
+    .subShotKind = SHOT_KIND_ICARUS_LASER,
     // No option weapon: its stock is the special mode's gauge.
-    r.optionShotKind = SHOT_KIND_NONE;
-    r.optionStockMax = 100;
-    r.optionRadius = r.optionLength = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 0;
-    r.optionReaction = 0;
-    r.optionSparkClass = 0;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 0;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
+    .optionShotKind = SHOT_KIND_NONE,
+    .mainRadius = 0.5f,
+    .mainLength = 2.0f,
+    .subRadius = 0.25f,
+    .subLength = 1.0f,
+    .mainSpeed = 1.0f,
+    .mainRange = 45,
+    .mainTurnRate = 0.3f,
+    .subSpeed = 0.85f,
+    .subRange = 50,
+    .subTurnRate = 1.3f,
+    .subAttackFrames = 30,
+    .mainAimMode = 0,  // the right arm turns toward the target while it fires
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 65,
+    .mainReaction = 1,
+    .mainSparkClass = 1,
+    .subDamage = 120,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    .meleeSubContinues = 1,
     // Entries 5 and 12 and reaction 6 stay as they were: icarus never strikes with them.
-    static const short kDamage[13] = {90, 100, 110, 120, 0, -1, 90, 100, 120, 150, 120, 120, -1};
-    static const short kReaction[7] = {1, 0, 2, 4, 2, 3, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 20;
-    r.hardKnockdownFrames = 20;
-    r.hasThrownBlades = 1;
-    r.bladeSpeed = 0.35f;
-    r.bladeRange = 15;
-    r.bladeTurnRate = 0;
-    r.bladeDamage = 160;
-}
+    .meleeDamage = {90, 100, 110, 120, 0, -1, 90, 100, 120, 150, 120, 120, -1},
+    .meleeReaction = {1, 0, 2, 4, 2, 3, -1},
+    .hasThrownBlades = 1,
+    .bladeSpeed = 0.35f,
+    .bladeRange = 15,
+    .bladeDamage = 160,
+    .knockdownFrames = 20,
+    .hardKnockdownFrames = 20,
+};
 
 const KitEffectColours kIcarusEffects = {
     .mainMuzzle = {128, 255, 64, 255, 64, 192},
@@ -371,7 +349,7 @@ void Robot::SetupIcarus() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
-    WriteTuning(*this);
+    KitWriteTuning(*this, kIcarusTuning);
     KitWriteEffectColours(*this, kIcarusEffects);
     KitApplyMeleeOnly(*this, {false, 12, 0, 0});
 }

@@ -8,6 +8,7 @@
 #include "kits/joker_parts.h"
 #include "kits/joker_tables.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "platform/os/game_rand.h"
 #include "robot/net_interp.h"
@@ -18,84 +19,67 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 6.0f;
-    r.weightClass = 4;
-    r.canFly = 0;
-    r.maxArmour = 4500;
-    r.maxBoost = 510;
-    r.maxShield = 500;
-    r.shieldBubbleSize = 5.0f;
-    r.damageTakenFactor = 0.97f;
-    r.walkSpeed = 0.2f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.airSpeed = 0.23f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 0;
-    r.maxRiseSpeed = 0.23f;
-    r.riseAcceleration = 0.016f;
-    r.gravity = 0.012f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.065f;
-    r.dashDuration = 24;
+const KitTuning kJokerTuning = {
+    .height = 6.0f,
+    .weightClass = 4,
+    .maxArmour = 4500,
+    .maxBoost = 510,
+    .maxShield = 500,
+    .shieldBubbleSize = 5.0f,
+    .damageTakenFactor = 0.97f,
+    .walkSpeed = 0.2f,
+    .airSpeed = 0.23f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 56,
+    .subStockMax = 25,
+    .optionStockMax = 4,
+    .maxRiseSpeed = 0.23f,
+    .riseAcceleration = 0.016f,
+    .gravity = 0.012f,
+    .dashSpeedStep = 0.065f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_LASER,
+    .subShotKind = SHOT_KIND_JOKER_DAGGER,
+    .optionShotKind = SHOT_KIND_JOKER_SWORD,
+    .mainRadius = 0.25f,
+    .mainLength = 16,
+    .mainSpeed = 1.1f,
+    .mainRange = 60,
+    .mainTurnRate = 0.4f,
+    .subSpeed = 0.7f,
+    .subRange = 50,
+    .subTurnRate = 20,
+    .optionSpeed = 0.6f,
+    .optionRange = 35,
+    .optionTurnRate = 0.5f,
+    .mainAttackFrames = 25,
+    .subAttackFrames = 60,
+    .mainAimMode = 2,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 180,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 210,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    .optionStun = 5,
+    .optionDamage = 180,  // also the special strike's
+    .optionReaction = 3,
+    .optionSparkClass = 10,
+    .subLiveCap = 5,  // a new volley of five first removes the older daggers
+    .meleeSubContinues = 1,
+    // -1: entries joker never uses keep what they held.
+    .meleeDamage = {180, 190, 200, 0, 0, -1, 170, 250, 250, 250, 0, 0, -1},
+    .meleeReaction = {3, 4, 3, 2, 0, 0, -1},
+    .knockdownFrames = 12,
+    .hardKnockdownFrames = 12,
+};
 
-    r.mainShotKind = SHOT_KIND_LASER;
-    r.mainRadius = 0.25f;
-    r.mainLength = 16;
-    r.mainSpeed = 1.1f;
-    r.mainRange = 60;
-    r.mainTurnRate = 0.4f;
-    r.mainAttackFrames = 25;
-    r.mainAimMode = 2;
-    r.mainStun = 5;
-    r.mainDamage = 180;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 56;
-    r.leftHandedMain = 0;
-
-    // The dagger's size from its mesh at the thrown dagger's node scale.
-    r.subShotKind = SHOT_KIND_JOKER_DAGGER;
+// The dagger's size from its mesh at the thrown dagger's node scale.
+void WriteMeshSizes(Robot& r) {
     r.subRadius = r.subNodes[0].scale * r.subMeshes[0].boxMax.y;
     r.subLength = r.subNodes[0].scale * r.subMeshes[0].boxMax.z * 0.7f;
-    r.subSpeed = 0.7f;
-    r.subRange = 50;
-    r.subTurnRate = 20;
-    r.subAttackFrames = 60;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 210;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 25;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 5;  // a new volley of five first removes the older daggers
-
-    r.optionShotKind = SHOT_KIND_JOKER_SWORD;
-    r.optionStockMax = 4;
-    r.optionRadius = 0;
-    r.optionLength = 0;
-    r.optionSpeed = 0.6f;
-    r.optionRange = 35;
-    r.optionTurnRate = 0.5f;
-    r.optionStun = 5;
-    r.optionDamage = 180;  // also the special strike's
-    r.optionReaction = 3;
-    r.optionSparkClass = 10;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 0;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
-    // -1: entries joker never uses keep what they held.
-    static const short kDamage[13] = {180, 190, 200, 0, 0, -1, 170, 250, 250, 250, 0, 0, -1};
-    static const short kReaction[7] = {3, 4, 3, 2, 0, 0, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 12;
-    r.hardKnockdownFrames = 12;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
 }
 
 const KitEffectColours kJokerEffects = {
@@ -368,7 +352,8 @@ void Robot::SetupJoker() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
-    WriteTuning(*this);
+    KitWriteTuning(*this, kJokerTuning);
+    WriteMeshSizes(*this);
     KitWriteEffectColours(*this, kJokerEffects);
     KitApplyMeleeOnly(*this, {true, -1, 0, 0});
 }

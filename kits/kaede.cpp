@@ -8,6 +8,7 @@
 #include "kits/kaede_parts.h"
 #include "kits/kaede_tables.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "platform/os/clock.h"
 #include "robot/net_interp.h"
@@ -16,80 +17,58 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 1600;
-    r.maxBoost = 400;
-    r.maxShield = 400;
-    r.shieldBubbleSize = 2.2f;
-    r.damageTakenFactor = 1.02f;
-    r.walkSpeed = 0.19f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.airSpeed = 0.21f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 0;
-    r.maxRiseSpeed = 0.22f;
-    r.riseAcceleration = 0.015f;
-    r.gravity = 0.012f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.06f;
-    r.dashDuration = 22;
-
-    r.mainShotKind = SHOT_KIND_KAEDE_FIRE;
-    // The shot's size is the fire mesh's as it is drawn.
-    r.mainRadius = r.mainLength = 0.2f * r.mainMeshes[0].boxMax.x;
-    r.mainSpeed = 0.9f;
-    r.mainRange = 60;
-    r.mainTurnRate = 0.5f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;  // the right arm turns toward the target while it fires
-    r.mainStun = 5;
-    r.mainDamage = 75;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 30;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_KAEDE_SUB;
-    r.subRadius = 0.25f;
-    r.subLength = 1.0f;
-    r.subSpeed = 0.6f;
-    r.subRange = 100;
-    r.subTurnRate = 2.2f;
-    r.subAttackFrames = 10;  // the hold after the throw
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 280;
-    r.subReaction = 2;
-    r.subSparkClass = 3;
-    r.subStockMax = 6;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
+const KitTuning kKaedeTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 1600,
+    .maxBoost = 400,
+    .maxShield = 400,
+    .shieldBubbleSize = 2.2f,
+    .damageTakenFactor = 1.02f,
+    .walkSpeed = 0.19f,
+    .airSpeed = 0.21f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 30,
+    .subStockMax = 6,
+    .optionStockMax = 4,
+    .maxRiseSpeed = 0.22f,
+    .riseAcceleration = 0.015f,
+    .gravity = 0.012f,
+    .dashSpeedStep = 0.06f,
+    .dashDuration = 22,
+    .mainShotKind = SHOT_KIND_KAEDE_FIRE,
+    .subShotKind = SHOT_KIND_KAEDE_SUB,
     // No option weapon: its stock counts the vanishes.
-    r.optionShotKind = SHOT_KIND_NONE;
-    r.optionStockMax = 4;
-    r.optionRadius = r.optionLength = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 0;
-    r.optionReaction = 0;
-    r.optionSparkClass = 0;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 0;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
+    .optionShotKind = SHOT_KIND_NONE,
+    .subRadius = 0.25f,
+    .subLength = 1.0f,
+    .mainSpeed = 0.9f,
+    .mainRange = 60,
+    .mainTurnRate = 0.5f,
+    .subSpeed = 0.6f,
+    .subRange = 100,
+    .subTurnRate = 2.2f,
+    .subAttackFrames = 10,  // the hold after the throw
+    .mainAimMode = 0,  // the right arm turns toward the target while it fires
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 75,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 280,
+    .subReaction = 2,
+    .subSparkClass = 3,
+    .meleeSubContinues = 1,
     // Entries 5, 11 and 12 and reactions 5 and 6 stay as they were: kaede never strikes with them.
-    static const short kDamage[13] = {90, 100, 110, 0, 0, -1, 90, 160, 150, 60, 170, -1, -1};
-    static const short kReaction[7] = {1, 4, 3, 1, 3, -1, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 20;
-    r.hardKnockdownFrames = 20;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
+    .meleeDamage = {90, 100, 110, 0, 0, -1, 90, 160, 150, 60, 170, -1, -1},
+    .meleeReaction = {1, 4, 3, 1, 3, -1, -1},
+    .knockdownFrames = 20,
+    .hardKnockdownFrames = 20,
+};
+
+// The fire shot's size is its mesh's as it is drawn.
+void WriteMeshSizes(Robot& r) {
+    r.mainRadius = r.mainLength = 0.2f * r.mainMeshes[0].boxMax.x;
 }
 
 const KitEffectColours kKaedeEffects = {
@@ -433,7 +412,8 @@ void Robot::SetupKaede() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
-    WriteTuning(*this);
+    KitWriteTuning(*this, kKaedeTuning);
+    WriteMeshSizes(*this);
     KitWriteEffectColours(*this, kKaedeEffects);
     KitApplyMeleeOnly(*this, {false, -1, 0, 0});
     // The swords in the grip of the mode the robot is in.

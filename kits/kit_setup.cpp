@@ -1,13 +1,11 @@
 #include "kits/kit_setup.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "engine/asset_folder.h"
 #include "engine/debug_log.h"
 #include "game/game_state.h"
 #include "game/globals.h"
-#include "game/language.h"
 #include "robot/robot.h"
 
 namespace {
@@ -159,11 +157,6 @@ void KitSharedDurations(Robot& r) {
     r.motionDurations[39] = 15;
 }
 
-void KitWriteDisplayName(Robot& r) {
-    memset(r.displayName, 0, sizeof r.displayName);
-    if (r.kind >= 0 && r.kind < ROBOT_KIND_COUNT) strncpy(r.displayName, g_KindNames[r.kind], sizeof r.displayName - 1);
-}
-
 KitQuat KitRotationDegrees(float x, float y, float z) {
     const float k = 0.017453293f;
     D3DXQUATERNION q;
@@ -233,13 +226,6 @@ void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSprea
     c2.sizeRateMin = 0.4f, c2.sizeRateMax = 0.6f;
     c2.speedMin = 50, c2.speedMax = 60;
     if (writesSpread) r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
-}
-
-void KitWriteMeleeTables(Robot& r, const short damage[13], const short reaction[7]) {
-    for (int i = 0; i < 13; ++i)
-        if (damage[i] >= 0) r.meleeDamage[i] = damage[i];
-    for (int i = 0; i < 7; ++i)
-        if (reaction[i] >= 0) r.meleeReaction[i] = reaction[i];
 }
 
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m) {

@@ -42,8 +42,6 @@ void KitCopyOffsets(Robot& r, const KitPartTable& t);
 void KitCopyPose(Robot& r, short motion, const KitQuat rows[KIT_MAX_PARTS]);
 // The knock-back, knock-down and get-up durations most kinds share.
 void KitSharedDurations(Robot& r);
-// The kind's name from the language file.
-void KitWriteDisplayName(Robot& r);
 // A pose row's rotation from turns about X, Y and Z in degrees, as the kinds author their poses.
 KitQuat KitRotationDegrees(float x, float y, float z);
 
@@ -89,9 +87,6 @@ struct KitEffectColours {
 };
 // writesSpread false leaves the fourth burst's spread as it is.
 void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSpread = true);
-
-// The strikes' damage and hit reactions; an entry of -1 keeps what the robot held.
-void KitWriteMeleeTables(Robot& r, const short damage[13], const short reaction[7]);
 
 // What the melee-only battle rule takes from a kind: always the main stock, the sub stock unless
 // the kind keeps its sub weapon at a short range, the option stock and live cap where the kind has

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/sound_effects.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "kits/masa_parts.h"
 #include "kits/masa_tables.h"
@@ -18,84 +19,72 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 2200;
-    r.maxBoost = 450;
-    r.maxShield = 1800;
-    r.shieldBubbleSize = 0;  // the blows are taken on the arm plates
-    r.damageTakenFactor = 0.92f;
-    r.underwaterSpeedFactor = 0.8f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 1;
-    r.maxRiseSpeed = 0.22f;
-    r.riseAcceleration = 0.014f;
-    r.gravity = 0.0125f;
-    r.dashSpeed = 0;
-    r.dashDuration = 24;
-
-    r.mainShotKind = SHOT_KIND_MASA_ARROW;
-    r.mainRadius = 1.0f;
-    r.mainLength = 0.02f * r.mainMeshes[0].boxMax.z;
-    r.mainSpeed = 0.9f;
-    r.mainRange = 70;
-    r.mainTurnRate = 0.8f;
-    r.mainAttackFrames = 8;  // the bow stays drawn after the shot
-    r.mainAimMode = 2;
-    r.mainStun = 5;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 8;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_MASA_TORNADO;
-    r.subRadius = 1.0f;
-    r.subLength = 0;
-    r.subSpeed = 0.6f;
-    r.subRange = 55;
-    r.subTurnRate = 0.6f;
-    r.subAttackFrames = 20;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 120;
-    r.subReaction = 2;
-    r.subSparkClass = 3;
-    r.subStockMax = 6;
-    r.subSegmentFrames = 20;
-    r.subSegmentSpawnFrame = 7;
-    r.subSegmentLimit = 12;
-    r.subSegmentHeight = 0.5f;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_MASA_GRENADE;
-    r.optionStockMax = 6;
-    r.optionRadius = r.optionLength = 0.01f * r.optionMeshes[0].boxMax.y;
-    r.optionSpeed = 0.7f;
-    r.optionRange = 30;
-    r.optionTurnRate = 0;
-    r.optionStun = 5;
-    r.optionDamage = 90;
-    r.optionReaction = 1;
-    r.optionSparkClass = 10;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 1;
-    r.explosionScale[2] = 0.3f;
-    r.explosionGrowth[2] = 0.4f;
-    r.explosionDuration[2] = 60;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
+// The values that change with the mode are SetMasaMode's.
+const KitTuning kMasaTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 2200,
+    .maxBoost = 450,
+    .maxShield = 1800,
+    .shieldBubbleSize = 0,  // the blows are taken on the arm plates
+    .damageTakenFactor = 0.92f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 8,
+    .subStockMax = 6,
+    .optionStockMax = 6,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.22f,
+    .riseAcceleration = 0.014f,
+    .gravity = 0.0125f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_MASA_ARROW,
+    .subShotKind = SHOT_KIND_MASA_TORNADO,
+    .optionShotKind = SHOT_KIND_MASA_GRENADE,
+    .mainRadius = 1.0f,
+    .subRadius = 1.0f,
+    .mainSpeed = 0.9f,
+    .mainRange = 70,
+    .mainTurnRate = 0.8f,
+    .subSpeed = 0.6f,
+    .subRange = 55,
+    .subTurnRate = 0.6f,
+    .optionSpeed = 0.7f,
+    .optionRange = 30,
+    .mainAttackFrames = 8,  // the bow stays drawn after the shot
+    .subAttackFrames = 20,
+    .mainAimMode = 2,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 120,
+    .subReaction = 2,
+    .subSparkClass = 3,
+    .optionStun = 5,
+    .optionDamage = 90,
+    .optionReaction = 1,
+    .optionSparkClass = 10,
+    .subSegmentFrames = 20,
+    .subSegmentSpawnFrame = 7,
+    .subSegmentLimit = 12,
+    .subSegmentHeight = 0.5f,
+    .optionShotsHit = 1,
+    .explosions = {{2, 0.3f, 0.4f, 60}},
+    .meleeSubContinues = 1,
     // Entries 4 and 5 stay as they were: masa never strikes with 19/20.
-    static const short kDamage[13] = {130, 140, 150, 160, -1, -1, 120, 0, 180, 170, 100, 100, 150};
-    static const short kReaction[7] = {1, 0, 4, 2, 1, 1, 3};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 15;
-    r.hardKnockdownFrames = 15;
-    r.hasThrownBlades = 1;
-    r.bladeSpeed = 0.9f;
-    r.bladeTurnRate = 0.4f;
+    .meleeDamage = {130, 140, 150, 160, -1, -1, 120, 0, 180, 170, 100, 100, 150},
+    .meleeReaction = {1, 0, 4, 2, 1, 1, 3},
+    .hasThrownBlades = 1,
+    .bladeSpeed = 0.9f,
+    .bladeTurnRate = 0.4f,
+    .knockdownFrames = 15,
+    .hardKnockdownFrames = 15,
+};
+
+// The arrow's and the grenade's shapes from their meshes.
+void WriteMeshSizes(Robot& r) {
+    r.mainLength = 0.02f * r.mainMeshes[0].boxMax.z;
+    r.optionRadius = r.optionLength = 0.01f * r.optionMeshes[0].boxMax.y;
 }
 
 const KitEffectColours kMasaEffects = {
@@ -603,7 +592,8 @@ void Robot::SetupMasa() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
-    WriteTuning(*this);
+    KitWriteTuning(*this, kMasaTuning);
+    WriteMeshSizes(*this);
     KitWriteEffectColours(*this, kMasaEffects);
     mainMuzzleParams.alphaMin = subMuzzleParams.alphaMin = 64;
     mainMuzzleParams.alphaMax = subMuzzleParams.alphaMax = 128;

@@ -10,6 +10,7 @@
 #include "game/globals.h"
 #include "game/sound_effects.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "kits/philo_parts.h"
 #include "kits/philo_tables.h"
@@ -51,87 +52,70 @@ void BuildSpheres(Robot& r) {
     r.BuildWeaponSpheres(&end, 2, 0, 0, 0, 0, 0, 1, 40, 1, sword);
 }
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.maxArmour = 2000;
-    r.maxBoost = 600;
-    r.maxShield = 1400;
-    r.shieldBubbleSize = 0;
-    r.damageTakenFactor = 0.95f;
-    r.walkSpeed = 0.16f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.airSpeed = 0.18f;
-    r.maxRiseSpeed = 0.2f;
-    r.riseAcceleration = 0.012f;
-    r.gravity = 0.012f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.06f;
-    r.dashDuration = 24;
-    r.canFly = 0;
-    r.emblemOnShield = 1;
-    KitWriteDisplayName(r);
+const KitTuning kPhiloTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 2000,
+    .maxBoost = 600,
+    .maxShield = 1400,
+    .damageTakenFactor = 0.95f,
+    .walkSpeed = 0.16f,
+    .airSpeed = 0.18f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 10,
+    .subStockMax = 4,
+    .optionStockMax = 4,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.2f,
+    .riseAcceleration = 0.012f,
+    .gravity = 0.012f,
+    .dashSpeedStep = 0.06f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_LASER,
+    .subShotKind = SHOT_KIND_GROWING_BEAM,
+    .optionShotKind = SHOT_KIND_PHILO_OPTION,
+    .mainRadius = 0.2f,
+    .mainLength = 17,
+    .subRadius = 0.7f,
+    .subLength = 60,
+    .mainSpeed = 1.2f,
+    .mainRange = 70,
+    .mainTurnRate = 0.8f,
+    .subSpeed = 1.4f,
+    .subRange = 150,
+    .optionRange = 100,
+    .optionTurnRate = 0.15f,
+    .subAttackFrames = 65,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 140,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 60,
+    .subReaction = 3,
+    .subSparkClass = 3,
+    .optionDamage = 30,
+    .optionReaction = 1,
+    .optionSparkClass = 3,
+    .optionLiveCap = 2,
+    .optionShotsHit = 1,
+    // Entry 5 is left alone; the blade-throwing strikes 30-34 do no melee damage.
+    .meleeDamage = {110, 120, 140, 160, 0, -1, 100, 120, 150, 140, 0, 0, 0},
+    .meleeReaction = {1, 3, 2, 4, 0, 0, 0},
+    .hasThrownBlades = 1,
+    .bladeSpeed = 0.45f,
+    .bladeRange = 20,
+    .bladeTurnRate = 0.6f,
+    .bladeDamage = 180,
+    .knockdownFrames = 18,
+    .hardKnockdownFrames = 18,
+};
 
-    r.mainShotKind = SHOT_KIND_LASER;
-    r.mainRadius = 0.2f;
-    r.mainLength = 17;
-    r.mainSpeed = 1.2f;
-    r.mainRange = 70;
-    r.mainTurnRate = 0.8f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.mainStun = 5;
-    r.mainDamage = 140;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 10;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_GROWING_BEAM;
-    r.subRadius = 0.7f;
-    r.subLength = 60;
-    r.subSpeed = 1.4f;
-    r.subRange = 150;
-    r.subTurnRate = 0;
-    r.subAttackFrames = 65;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 60;
-    r.subReaction = 3;
-    r.subSparkClass = 3;
-    r.subStockMax = 4;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_PHILO_OPTION;
-    r.optionStockMax = 4;
+// The pods' shape from their mesh at its node scale.
+void WriteMeshSizes(Robot& r) {
     float pod = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.z;
     r.optionRadius = pod;
     r.optionLength = pod;
-    r.optionSpeed = 0;
-    r.optionRange = 100;
-    r.optionTurnRate = 0.15f;
-    r.optionStun = 0;
-    r.optionDamage = 30;
-    r.optionReaction = 1;
-    r.optionSparkClass = 3;
-    r.optionLiveCap = 2;
-    r.optionShotsHit = 1;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 0;
-    // Entry 5 is left alone; the blade-throwing strikes 30-34 do no melee damage.
-    static const short kDamage[13] = {110, 120, 140, 160, 0, -1, 100, 120, 150, 140, 0, 0, 0};
-    static const short kReaction[7] = {1, 3, 2, 4, 0, 0, 0};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 18;
-    r.hardKnockdownFrames = 18;
-    r.hasThrownBlades = 1;
-    r.bladeSpeed = 0.45f;
-    r.bladeRange = 20;
-    r.bladeTurnRate = 0.6f;
-    r.bladeDamage = 180;
 }
 
 // philo has no sub spray nor second burst; both flashes take the main colour.
@@ -424,7 +408,8 @@ void Robot::SetupPhilo() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
-    WriteTuning(*this);
+    KitWriteTuning(*this, kPhiloTuning);
+    WriteMeshSizes(*this);
     KitWriteEffectColours(*this, kPhiloEffects);
     KitApplyMeleeOnly(*this, {true, 12, 0, 0});
 }

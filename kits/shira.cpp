@@ -5,6 +5,7 @@
 #include "game/globals.h"
 #include "game/sound_effects.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "kits/shira_parts.h"
 #include "kits/shira_tables.h"
@@ -14,89 +15,60 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 1.2f;
-    r.weightClass = 1;
-    r.canFly = 0;
-    r.maxArmour = 800;
-    r.maxBoost = 400;
-    r.maxShield = 0;
-    r.shieldBubbleSize = 0;
-    r.damageTakenFactor = 0.9f;
-    r.walkSpeed = 0.225f;
-    r.airSpeed = r.walkSpeed;
-    r.underwaterSpeedFactor = 0.8f;
-    r.maxRiseSpeed = 0.1f;
-    r.riseAcceleration = 0.008f;
-    r.gravity = 0.006f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.03f;
-    r.dashDuration = 24;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 0;
+const KitTuning kShiraTuning = {
+    .height = 1.2f,
+    .weightClass = 1,
+    .maxArmour = 800,
+    .maxBoost = 400,
+    .damageTakenFactor = 0.9f,
+    .walkSpeed = 0.225f,
+    .airSpeed = 0.225f,  // as on the ground
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 32,
+    .subStockMax = 12,
+    .optionStockMax = 8,
+    .maxRiseSpeed = 0.1f,
+    .riseAcceleration = 0.008f,
+    .gravity = 0.006f,
+    .dashSpeedStep = 0.03f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_VULCAN,
+    .subShotKind = SHOT_KIND_MISSILE,
+    .optionShotKind = SHOT_KIND_SHIRA_MINE,
+    .mainSpeed = 1.0f,
+    .mainRange = 40,
+    .mainTurnRate = 0.1f,
+    .subSpeed = 0.65f,
+    .subRange = 45,
+    .subTurnRate = 1.25f,
+    .optionRange = 1.0f,
+    .subAttackFrames = 10,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 45,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 45,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    .optionDamage = 100,
+    .optionReaction = 1,
+    .optionSparkClass = 3,
+    .optionLiveCap = 8,
+    .optionShotsHit = 1,
+    // The missiles' and the mines' blasts; the other sources are not shira's.
+    .explosions = {{1, 0.3f, 0.3f, 30}, {2, 0.3f, 0.3f, 70}},
+    .knockdownFrames = 20,
+    .hardKnockdownFrames = 20,
+};
 
-    // The shot shapes come from the weapon meshes at their node scales.
-    r.mainShotKind = SHOT_KIND_VULCAN;
+// The shot shapes from the weapon meshes at their node scales.
+void WriteMeshSizes(Robot& r) {
     r.mainRadius = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x;
     r.mainLength = 2.0f * r.mainNodes[0].scale * r.mainMeshes[0].boxMax.z;
-    r.mainSpeed = 1.0f;
-    r.mainRange = 40;
-    r.mainTurnRate = 0.1f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.leftHandedMain = 0;
-    r.mainStun = 5;
-    r.mainDamage = 45;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 32;
-
-    r.subShotKind = SHOT_KIND_MISSILE;
     r.subRadius = r.subNodes[0].scale * r.subMeshes[0].boxMax.x;
     r.subLength = r.subNodes[0].scale * r.subMeshes[0].boxMax.z;
-    r.subSpeed = 0.65f;
-    r.subRange = 45;
-    r.subTurnRate = 1.25f;
-    r.subAttackFrames = 10;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 45;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 12;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_SHIRA_MINE;
     r.optionRadius = r.optionLength = 2.0f * r.optionNodes[0].scale * r.optionMeshes[0].boxMax.x;
-    r.optionSpeed = 0;
-    r.optionRange = 1.0f;
-    r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 100;
-    r.optionReaction = 1;
-    r.optionSparkClass = 3;
-    r.optionStockMax = 8;
-    r.optionLiveCap = 8;
-    r.optionShotsHit = 1;
-
-    // The missiles' and the mines' blasts; the other sources are not shira's.
-    r.explosionScale[ATTACK_SLOT_SUB] = 0.3f;
-    r.explosionGrowth[ATTACK_SLOT_SUB] = 0.3f;
-    r.explosionDuration[ATTACK_SLOT_SUB] = 30;
-    r.explosionScale[ATTACK_SLOT_OPTION] = 0.3f;
-    r.explosionGrowth[ATTACK_SLOT_OPTION] = 0.3f;
-    r.explosionDuration[ATTACK_SLOT_OPTION] = 70;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 0;
-    for (short& d : r.meleeDamage) d = 0;
-    for (short& k : r.meleeReaction) k = 0;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
-    r.knockdownFrames = 20;
-    r.hardKnockdownFrames = 20;
 }
 
 // The rule where every robot is a shira: slower, bigger shots, longer stocks and no mines.
@@ -259,7 +231,8 @@ void Robot::SetupShira() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildBodySpheres(1.0f);  // no melee, so no weapon spheres
-    WriteTuning(*this);
+    KitWriteTuning(*this, kShiraTuning);
+    WriteMeshSizes(*this);
     KitWriteEffectColours(*this, kShiraEffects, false);
     if (g_GameState.battleRule == 3) WriteRule3Tuning(*this);
 }

@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/sound_effects.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "kits/tarta_parts.h"
 #include "kits/tarta_tables.h"
@@ -50,82 +51,65 @@ void BuildSpheres(Robot& r) {
 }
 
 // The movement values come with the mode (SetTartaMode).
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 2400;
-    r.maxBoost = 600;
-    r.maxShield = 1200;
-    r.shieldBubbleSize = 0;
-    r.underwaterSpeedFactor = 0.8f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 1;
+// The values that change with the mode are SetTartaMode's.
+const KitTuning kTartaTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 2400,
+    .maxBoost = 600,
+    .maxShield = 1200,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 16,
+    .subStockMax = 10,
+    .optionStockMax = 16,
+    .emblemOnShield = 1,
+    .mainShotKind = SHOT_KIND_TARTA_LASER,
+    .subShotKind = SHOT_KIND_TARTA_HORN,
+    .optionShotKind = SHOT_KIND_TARTA_ROCKET,
+    .mainRadius = 0.25f,
+    .mainLength = 7,
+    .mainSpeed = 1.0f,
+    .mainRange = 70,
+    .mainTurnRate = 0.75f,
+    .subSpeed = 0.45f,
+    .subRange = 45,
+    .subTurnRate = 1.6f,
+    .optionSpeed = 1.1f,
+    .optionRange = 60,
+    .optionTurnRate = 0.6f,
+    .subAttackFrames = 10,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 160,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 150,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    .optionStun = 5,
+    .optionDamage = 70,
+    .optionReaction = 1,
+    .optionSparkClass = 3,
+    .subLiveCap = 4,
+    .optionShotsHit = 1,
+    // The rocket blasts and the blast at the sword's point.
+    .explosions = {{2, 0.3f, 0.35f, 30}, {6, 0.3f, 0.35f, 30}},
+    .meleeSubButton = 1,
+    .meleeSubContinues = 1,
+    // Entries 5 and 12 are left alone: no motion of tarta uses them.
+    .meleeDamage = {110, 120, 130, 0, 0, -1, 110, 90, 140, 290, 0, 0, -1},
+    .meleeReaction = {3, 0, 2, 5, 0, 0, -1},
+    .knockdownFrames = 15,
+    .hardKnockdownFrames = 15,
+};
 
-    r.mainShotKind = SHOT_KIND_TARTA_LASER;
-    r.mainRadius = 0.25f;
-    r.mainLength = 7;
-    r.mainSpeed = 1.0f;
-    r.mainRange = 70;
-    r.mainTurnRate = 0.75f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.mainStun = 5;
-    r.mainDamage = 160;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 16;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_TARTA_HORN;
+// The horns' and the rockets' shapes from their meshes at their node scales.
+void WriteMeshSizes(Robot& r) {
     const float horn = r.subNodes[0].scale * r.subMeshes[0].boxMax.x;
     r.subRadius = horn;
     r.subLength = horn;
-    r.subSpeed = 0.45f;
-    r.subRange = 45;
-    r.subTurnRate = 1.6f;
-    r.subAttackFrames = 10;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 150;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 10;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 4;
-
-    r.optionShotKind = SHOT_KIND_TARTA_ROCKET;
-    r.optionStockMax = 16;
     r.optionRadius = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.x;
     r.optionLength = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.z;
-    r.optionSpeed = 1.1f;
-    r.optionRange = 60;
-    r.optionTurnRate = 0.6f;
-    r.optionStun = 5;
-    r.optionDamage = 70;
-    r.optionReaction = 1;
-    r.optionSparkClass = 3;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 1;
-
-    // The rocket blasts and the blast at the sword's point.
-    for (int source : {2, 6}) {
-        r.explosionScale[source] = 0.3f;
-        r.explosionGrowth[source] = 0.35f;
-        r.explosionDuration[source] = 30;
-    }
-
-    r.meleeSubButton = 1;
-    r.meleeSubContinues = 1;
-    // Entries 5 and 12 are left alone: no motion of tarta uses them.
-    static const short kDamage[13] = {110, 120, 130, 0, 0, -1, 110, 90, 140, 290, 0, 0, -1};
-    static const short kReaction[7] = {3, 0, 2, 5, 0, 0, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 15;
-    r.hardKnockdownFrames = 15;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
 }
 
 const KitEffectColours kTartaEffects = {
@@ -349,7 +333,8 @@ void Robot::SetupTarta() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
-    WriteTuning(*this);
+    KitWriteTuning(*this, kTartaTuning);
+    WriteMeshSizes(*this);
     KitWriteEffectColours(*this, kTartaEffects);
     KitApplyMeleeOnly(*this, {true, -1, 0, 0, 12});
 }

@@ -9,6 +9,7 @@
 #include "game/input_bits.h"
 #include "game/sound_effects.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "kits/zeph_parts.h"
 #include "kits/zeph_tables.h"
@@ -25,95 +26,68 @@ const short LEGS = MOTION_CHANNEL_LEGS;
 const short FLIGHT_MOTION = 40;
 const float DEGREES = 0.017453293f;
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.maxArmour = 1900;
-    r.maxBoost = 700;
-    r.maxShield = 800;
-    r.shieldBubbleSize = 0;  // the shield is taken on the shield arm
-    r.damageTakenFactor = 1.05f;
-    r.walkSpeed = 0.17f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.airSpeed = 0.19f;
-    r.maxRiseSpeed = 0.195f;
-    r.riseAcceleration = 0.012f;
-    r.gravity = 0.011f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.055f;
-    r.dashDuration = 24;
+const KitTuning kZephTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .canFly = 1,
+    .maxArmour = 1900,
+    .maxBoost = 700,
+    .maxShield = 800,
+    .shieldBubbleSize = 0,  // the shield is taken on the shield arm
+    .damageTakenFactor = 1.05f,
+    .walkSpeed = 0.17f,
+    .airSpeed = 0.19f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 12,
+    .subStockMax = 16,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.195f,
+    .riseAcceleration = 0.012f,
+    .gravity = 0.011f,
+    .dashSpeedStep = 0.055f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_LASER,
+    .subShotKind = SHOT_KIND_MISSILE,
+    // No option weapon.
+    .optionShotKind = SHOT_KIND_NONE,
+    .mainRadius = 0.2f,
+    .mainLength = 17,
+    .mainSpeed = 1.2f,
+    .mainRange = 55,
+    .mainTurnRate = 0.8f,
+    .subSpeed = 0.65f,
+    .subRange = 55,
+    .subTurnRate = 1.75f,
+    .subAttackFrames = 30,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 130,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 55,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    // Only the missiles' blasts are zeph's own.
+    .explosions = {{1, 0.5f, 0.35f, 30}},
+    // Entry 5 stays as it was: zeph never strikes with it.
+    .meleeDamage = {70, 80, 90, 100, 0, -1, 80, 110, 100, 110, 120, 110, 160},
+    .meleeReaction = {1, 4, 2, 3, 3, 2, 2},
+    .knockdownFrames = 20,
+    .hardKnockdownFrames = 20,
+    .maxFlightSpeed = 0.5f,
+    .flightCruiseSpeed = 0.25f,
+    .flightAcceleration = 0.025f,
+    .flightYawAcceleration = 0.057f / 8,
+    .maxFlightYawRate = 0.057f,
+    .flightPitchAcceleration = 0.047f / 8,
+    .maxFlightPitchRate = 0.047f,
+    .flightCameraHeight = 1.7f,
+};
 
-    r.canFly = 1;
-    r.maxFlightSpeed = 0.5f;
-    r.flightCruiseSpeed = 0.25f;
-    r.flightAcceleration = 0.025f;
-    r.maxFlightYawRate = 0.057f;
-    r.flightYawAcceleration = 0.057f / 8;
-    r.maxFlightPitchRate = 0.047f;
-    r.flightPitchAcceleration = 0.047f / 8;
-    r.flightCameraHeight = 1.7f;
-    r.emblemOnShield = 1;
-    KitWriteDisplayName(r);
-
-    r.mainShotKind = SHOT_KIND_LASER;
-    r.mainRadius = 0.2f;
-    r.mainLength = 17;
-    r.mainSpeed = 1.2f;
-    r.mainRange = 55;
-    r.mainTurnRate = 0.8f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.mainStun = 5;
-    r.mainDamage = 130;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 12;
-    r.leftHandedMain = 0;
-
-    // The missile's shape comes from its mesh at its node scale.
-    r.subShotKind = SHOT_KIND_MISSILE;
+// The missile's shape from its mesh at its node scale.
+void WriteMeshSizes(Robot& r) {
     r.subRadius = r.subNodes[0].scale * r.subMeshes[0].boxMax.x;
     r.subLength = r.subNodes[0].scale * r.subMeshes[0].boxMax.z;
-    r.subSpeed = 0.65f;
-    r.subRange = 55;
-    r.subTurnRate = 1.75f;
-    r.subAttackFrames = 30;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 55;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 16;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
-    // No option weapon; its length stays as it was.
-    r.optionShotKind = SHOT_KIND_NONE;
-    r.optionStockMax = 0;
-    r.optionRadius = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 0;
-    r.optionReaction = 0;
-    r.optionSparkClass = 0;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 0;
-
-    // Only the missiles' blasts are zeph's own.
-    r.explosionScale[ATTACK_SLOT_SUB] = 0.5f;
-    r.explosionGrowth[ATTACK_SLOT_SUB] = 0.35f;
-    r.explosionDuration[ATTACK_SLOT_SUB] = 30;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 0;
-    // Entry 5 stays as it was: zeph never strikes with it.
-    static const short kDamage[13] = {70, 80, 90, 100, 0, -1, 80, 110, 100, 110, 120, 110, 160};
-    static const short kReaction[7] = {1, 4, 2, 3, 3, 2, 2};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 20;
-    r.hardKnockdownFrames = 20;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
 }
 
 const KitEffectColours kZephEffects = {
@@ -493,7 +467,8 @@ void Robot::SetupZeph() {
     CopyMotions(*this);
     ScaleMotions(t.partScale);
     BuildSpheres(*this);
-    WriteTuning(*this);
+    KitWriteTuning(*this, kZephTuning);
+    WriteMeshSizes(*this);
     KitWriteEffectColours(*this, kZephEffects);
     // Melee only: zeph keeps its laser at a short reach and loses its missiles.
     if (g_GameState.battleRule == 2) {
