@@ -86,17 +86,12 @@ const KitEffectColours kBaccEffects = {
     .secondSizeMax = 0.5f,
 };
 
-void CopyMotions(Robot& r) {
-    KitCopyPoseGroups(r, kBaccPoseGroups, BACC_POSE_GROUPS, BaccPoseRows());
-    KitCopyDurations(r, kBaccDurations);
-    KitSharedDurations(r);
-    KitCopyOffsets(r, kBaccParts);
-    r.motionPositions[7][0] = D3DXVECTOR3(0, 1.2106f, 0);  // the standing height
-    r.motionPositions[39][0] = D3DXVECTOR3(0, 0.9106f, 0);
-}
+const KitRootPosition kBaccRootPositions[] = {
+    {7, {0, 1.2106f, 0}},  // the standing height
+    {39, {0, 0.9106f, 0}},
+};
 
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     float hand = std::fabs(r.partMeshes[7].boxMin.y) * 1.3f * 0.5f;
     r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, -1, 0, hand, 1, &r.partNodes[7]);
@@ -252,20 +247,27 @@ void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     }
 }
 
+const KitMeleeOnly kBaccMeleeOnly = {false, -1, 0, 0};
+
+const KitKind kBacc = {
+    .parts = &kBaccParts,
+    .motions = {.poseGroups = kBaccPoseGroups,
+                .poseGroupCount = BACC_POSE_GROUPS,
+                .poseRows = BaccPoseRows,
+                .durations = kBaccDurations,
+                .sharedDurations = true,
+                .rootPositions = kBaccRootPositions,
+                .rootPositionCount = 2},
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kBaccTuning,
+    .effects = &kBaccEffects,
+    .meleeOnly = &kBaccMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
+
 }  // namespace
 
-void Robot::SetupBacc() {
-    const KitPartTable& t = kBaccParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    KitWriteTuning(*this, kBaccTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kBaccEffects);
-    KitApplyMeleeOnly(*this, {false, -1, 0, 0});
-}
+void Robot::SetupBacc() { KitSetup(*this, kBacc); }
 
 void Robot::UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -100,22 +100,20 @@ const KitEffectColours kCerbeEffects = {
     .secondSizeMax = 0.25f,
 };
 
-void CopyMotions(Robot& r) {
-    KitClearRotations(r);
-    KitCopyPoseGroups(r, kCerbePoseGroups, CERBE_POSE_GROUPS, CerbePoseRows());
-    KitCopyDurations(r, kCerbeDurations);
-    KitSharedDurations(r);
-    KitCopyOffsets(r, kCerbeParts);
-    r.motionPositions[7][0] = D3DXVECTOR3(0, 1.07f, 0);
-    r.motionPositions[9][0] = D3DXVECTOR3(0, 0.86f, 0);
-    r.motionPositions[38][0] = D3DXVECTOR3(0, 0.25f, 0);
-    r.motionPositions[39][0] = D3DXVECTOR3(0, 0.67f, 0);
+const KitRootPosition kCerbeRootPositions[] = {
+    {7, {0, 1.07f, 0}},
+    {9, {0, 0.86f, 0}},
+    {38, {0, 0.25f, 0}},
+    {39, {0, 0.67f, 0}},
+};
+
+// The launchers stand out of the shoulders in the option attack.
+void MoreMotions(Robot& r) {
     r.motionPositions[41][CERBE_LAUNCH_R] = D3DXVECTOR3(0.1465f, 0.0096f, 0);
     r.motionPositions[41][CERBE_LAUNCH_L] = D3DXVECTOR3(-0.1465f, 0.0096f, 0);
 }
 
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.0f);
+void WeaponSpheres(Robot& r) {
     // Four spheres along the naginata, the middle two half as large again.
     float l = r.partMeshes[CERBE_NAGINATA].boxMax.z * 1.3f;
     D3DXVECTOR3 end;
@@ -343,20 +341,30 @@ void PoseLaunchers(Robot& r, bool out, short channel, short shoulder, short laun
     if (m >= 0 && m < MOTIONS_PER_ROBOT) r.motionPositions[m][launcher] = position;
 }
 
+const KitMeleeOnly kCerbeMeleeOnly = {true, 12, 0, 0};
+
+const KitKind kCerbe = {
+    .parts = &kCerbeParts,
+    .motions = {.clearsRotations = true,
+                .poseGroups = kCerbePoseGroups,
+                .poseGroupCount = CERBE_POSE_GROUPS,
+                .poseRows = CerbePoseRows,
+                .durations = kCerbeDurations,
+                .sharedDurations = true,
+                .rootPositions = kCerbeRootPositions,
+                .rootPositionCount = 4},
+    .moreMotions = MoreMotions,
+    .bodySphereFactor = 1.0f,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kCerbeTuning,
+    .effects = &kCerbeEffects,
+    .meleeOnly = &kCerbeMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
+
 }  // namespace
 
-void Robot::SetupCerbe() {
-    const KitPartTable& t = kCerbeParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    KitWriteTuning(*this, kCerbeTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kCerbeEffects);
-    KitApplyMeleeOnly(*this, {true, 12, 0, 0});
-}
+void Robot::SetupCerbe() { KitSetup(*this, kCerbe); }
 
 void Robot::UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

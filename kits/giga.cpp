@@ -98,24 +98,16 @@ const KitEffectColours kGigaEffects = {
     .secondSizeMax = 0.5f,
 };
 
-void CopyMotions(Robot& r) {
-    KitClearRotations(r);
-    KitCopyPoseGroups(r, kGigaPoseGroups, GIGA_POSE_GROUPS, GigaPoseRows());
-    KitCopyDurations(r, kGigaDurations);
-    KitSharedDurations(r);
-    r.motionDurations[10] = 4;
-    KitCopyOffsets(r, kGigaParts);
-    // The sub weapon's motions raise the rack out of the back and lower the hips.
+// The sub weapon's motions raise the rack out of the back and lower the hips.
+void MoreMotions(Robot& r) {
     for (short m : {8, 9}) {
         r.motionPositions[m][GIGA_LUMBAR] = D3DXVECTOR3(kGigaRackRoot.x, kGigaRackRoot.y, kGigaRackRoot.z);
         r.motionPositions[m][GIGA_BACK_BASE] =
             D3DXVECTOR3(kGigaRackBackBase.x, kGigaRackBackBase.y, kGigaRackBackBase.z);
     }
-    KitSetRootPositions(r, kGigaRootPositions, GIGA_ROOT_POSITIONS);
 }
 
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     // Two along the axe covering 1.3 times its length, and one far out that the update never
     // switches on.
     const float step = r.partMeshes[GIGA_AXE].boxMax.z * 1.3f / 4;
@@ -351,20 +343,30 @@ void GigaActionStart(Robot& r, KitFrame&, short c, short action) {
     }
 }
 
+const KitMeleeOnly kGigaMeleeOnly = {false, -1, 2, 30};
+
+const KitKind kGiga = {
+    .parts = &kGigaParts,
+    .motions = {.clearsRotations = true,
+                .poseGroups = kGigaPoseGroups,
+                .poseGroupCount = GIGA_POSE_GROUPS,
+                .poseRows = GigaPoseRows,
+                .durations = kGigaDurations,
+                .sharedDurations = true,
+                .rootPositions = kGigaRootPositions,
+                .rootPositionCount = GIGA_ROOT_POSITIONS},
+    .moreMotions = MoreMotions,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kGigaTuning,
+    .effects = &kGigaEffects,
+    .writesSpread = false,  // giga leaves the fourth burst's spread
+    .meleeOnly = &kGigaMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
+
 }  // namespace
 
-void Robot::SetupGiga() {
-    const KitPartTable& t = kGigaParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    KitWriteTuning(*this, kGigaTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kGigaEffects, false);  // giga leaves the fourth burst's spread
-    KitApplyMeleeOnly(*this, {false, -1, 2, 30});
-}
+void Robot::SetupGiga() { KitSetup(*this, kGiga); }
 
 void Robot::UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

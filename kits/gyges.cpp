@@ -98,13 +98,8 @@ const KitEffectColours kGygesEffects = {
     .secondSizeMax = 0,
 };
 
-void CopyMotions(Robot& r) {
-    KitClearRotations(r);
-    KitCopyPoseGroups(r, kGygesPoseGroups, GYGES_POSE_GROUPS, GygesPoseRows());
-    KitCopyDurations(r, kGygesDurations);
-    r.motionDurations[10] = 4;
-    KitCopyOffsets(r, kGygesParts);
-    KitSetRootPositions(r, kGygesRootPositions, GYGES_ROOT_POSITIONS);
+// Both hammers swung out on their chains in the spin.
+void MoreMotions(Robot& r) {
     const KitVec3& h = kGygesSpinHammer;
     for (short part : {r.partRole[PART_ROLE_BLADE], r.partRole[PART_ROLE_BLADE_2]})
         r.motionPositions[28][part] = D3DXVECTOR3(h.x, h.y, h.z);
@@ -121,8 +116,7 @@ void ShareEmblemMesh(Robot& r) {
 }
 
 // Per hand one sphere on the hand and one on its hammer; the right pair 0-1, the left pair 2-3.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.4f);
+void WeaponSpheres(Robot& r) {
     const short handR = r.partRole[PART_ROLE_RIGHT_HAND], handL = r.partRole[PART_ROLE_LEFT_HAND];
     const float s = -0.6f * r.partMeshes[handR].boxMin.y;
     D3DXVECTOR3 end;
@@ -415,21 +409,31 @@ void AirPoseOnLeavingGround(Robot& r, short actions[4]) {
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) actions[c] = ROBOT_ACTION_IDLE;
 }
 
+const KitMeleeOnly kGygesMeleeOnly = {false, -1, 0, 0};  // melee and the wave stay
+
+const KitKind kGyges = {
+    .parts = &kGygesParts,
+    .loadExtras = ShareEmblemMesh,
+    .motions = {.clearsRotations = true,
+                .poseGroups = kGygesPoseGroups,
+                .poseGroupCount = GYGES_POSE_GROUPS,
+                .poseRows = GygesPoseRows,
+                .durations = kGygesDurations,
+                .rootPositions = kGygesRootPositions,
+                .rootPositionCount = GYGES_ROOT_POSITIONS},
+    .moreMotions = MoreMotions,
+    .bodySphereFactor = 1.4f,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kGygesTuning,
+    .effects = &kGygesEffects,
+    .writesSpread = false,  // the burst's spread stays
+    .meleeOnly = &kGygesMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
+
 }  // namespace
 
-void Robot::SetupGyges() {
-    const KitPartTable& t = kGygesParts;
-    KitLoadModel(*this, t);
-    ShareEmblemMesh(*this);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    KitWriteTuning(*this, kGygesTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kGygesEffects, false);  // the burst's spread stays
-    KitApplyMeleeOnly(*this, {false, -1, 0, 0});           // melee and the wave stay
-}
+void Robot::SetupGyges() { KitSetup(*this, kGyges); }
 
 void Robot::UpdateGyges(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

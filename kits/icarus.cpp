@@ -84,17 +84,13 @@ const KitEffectColours kIcarusEffects = {
     .secondSizeMax = 0.25f,
 };
 
-void CopyMotions(Robot& r) {
-    KitCopyPoseGroups(r, kIcarusPoseGroups, ICARUS_POSE_GROUPS, IcarusPoseRows());
-    KitCopyDurations(r, kIcarusDurations);
-    r.motionDurations[10] = 4;
-    KitSharedDurations(r);
-    KitCopyOffsets(r, kIcarusParts);
-    KitSetRootPositions(r, kIcarusRootOverrides, ICARUS_ROOT_OVERRIDES);
+// The special glow at the sword's tip, and the sub shots' ribbons (the trail drawing binds them).
+void LoadExtras(Robot& r) {
+    r.specialNode.Attach(&r.specialMesh, 0, 0, r.partMeshes[ICARUS_SWORD_PART].boxMax.z, 2.0f);
+    r.effectTextures[2].Load(KitFilePath(kIcarusParts.folder, ICARUS_RIBBON_TEXTURE).c_str(), 0, 1);
 }
 
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     Object3D* sword = &r.partNodes[r.partRole[PART_ROLE_BLADE]];
     float blade = r.partMeshes[r.partRole[PART_ROLE_BLADE]].boxMax.z * 1.3f * 0.25f;
@@ -324,6 +320,24 @@ void NewActionExtras(Robot& r, short c, short action) {
     }
 }
 
+const KitMeleeOnly kIcarusMeleeOnly = {false, 12, 0, 0};
+
+const KitKind kIcarus = {
+    .parts = &kIcarusParts,
+    .loadExtras = LoadExtras,
+    .motions = {.poseGroups = kIcarusPoseGroups,
+                .poseGroupCount = ICARUS_POSE_GROUPS,
+                .poseRows = IcarusPoseRows,
+                .durations = kIcarusDurations,
+                .sharedDurations = true,
+                .rootPositions = kIcarusRootOverrides,
+                .rootPositionCount = ICARUS_ROOT_OVERRIDES},
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kIcarusTuning,
+    .effects = &kIcarusEffects,
+    .meleeOnly = &kIcarusMeleeOnly,
+};
+
 }  // namespace
 
 void Robot::UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
@@ -338,18 +352,4 @@ void Robot::UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, 
         if (fresh[c]) NewActionExtras(*this, c, actions[c]);
 }
 
-void Robot::SetupIcarus() {
-    const KitPartTable& t = kIcarusParts;
-    KitLoadModel(*this, t);
-    // The special glow sits at the sword's tip.
-    specialNode.Attach(&specialMesh, 0, 0, partMeshes[ICARUS_SWORD_PART].boxMax.z, 2.0f);
-    // The sub shots' ribbons; the trail drawing binds it.
-    effectTextures[2].Load(KitFilePath(t.folder, ICARUS_RIBBON_TEXTURE).c_str(), 0, 1);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    KitWriteTuning(*this, kIcarusTuning);
-    KitWriteEffectColours(*this, kIcarusEffects);
-    KitApplyMeleeOnly(*this, {false, 12, 0, 0});
-}
+void Robot::SetupIcarus() { KitSetup(*this, kIcarus); }

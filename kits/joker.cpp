@@ -94,27 +94,21 @@ const KitEffectColours kJokerEffects = {
     .secondSizeMax = 0.25f,
 };
 
-void CopyMotions(Robot& r) {
-    KitClearRotations(r);
-    KitCopyPoseGroups(r, kJokerPoseGroups, JOKER_POSE_GROUPS, JokerPoseRows());
-    KitCopyDurations(r, kJokerDurations);
-    KitCopyOffsets(r, kJokerParts);
+// The dagger volleys (motions 8 and 29) have part positions of their own.
+void MoreMotions(Robot& r) {
     const KitVec3* volley = JokerVolleyPositions();
     for (short m : {8, 29})
         for (int i = 0; i < KIT_MAX_PARTS; ++i) r.motionPositions[m][i] = D3DXVECTOR3(volley[i].x, volley[i].y, volley[i].z);
-    KitSetRootPositions(r, kJokerRootPositions, JOKER_ROOT_OVERRIDES);
 }
 
 // Two spheres along the sword's blade; the strikes switch on only these.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(0.9f);
+void WeaponSpheres(Robot& r) {
     float l = r.partMeshes[JOKER_SWORD].boxMax.z * 1.4f * 0.25f;
     Object3D* sword = &r.partNodes[r.partRole[PART_ROLE_BLADE]];
     D3DXVECTOR3 end;
     r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, l, 1, sword);
     r.BuildWeaponSpheres(&end, 1, end.x, end.y, end.z - 30.0f, 0, 0, 1, l, 1, sword);
 }
-
 
 // The eight tilts of the lasers, 5-25 degrees: drawn from the game's sequence and recorded, or read
 // back from the replay. A remote human's came with its peer's weapon state.
@@ -343,20 +337,29 @@ void StartExtras(Robot& r, KitFrame&, short c, short action) {
     }
 }
 
+const KitMeleeOnly kJokerMeleeOnly = {true, -1, 0, 0};
+
+const KitKind kJoker = {
+    .parts = &kJokerParts,
+    .motions = {.clearsRotations = true,
+                .poseGroups = kJokerPoseGroups,
+                .poseGroupCount = JOKER_POSE_GROUPS,
+                .poseRows = JokerPoseRows,
+                .durations = kJokerDurations,
+                .rootPositions = kJokerRootPositions,
+                .rootPositionCount = JOKER_ROOT_OVERRIDES},
+    .moreMotions = MoreMotions,
+    .bodySphereFactor = 0.9f,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kJokerTuning,
+    .effects = &kJokerEffects,
+    .meleeOnly = &kJokerMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
+
 }  // namespace
 
-void Robot::SetupJoker() {
-    const KitPartTable& t = kJokerParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    KitWriteTuning(*this, kJokerTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kJokerEffects);
-    KitApplyMeleeOnly(*this, {true, -1, 0, 0});
-}
+void Robot::SetupJoker() { KitSetup(*this, kJoker); }
 
 void Robot::UpdateJoker(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -83,17 +83,14 @@ const KitEffectColours kKaedeEffects = {
     .secondSizeMax = 0.25f,
 };
 
-void CopyMotions(Robot& r) {
-    KitCopyPoseGroups(r, kKaedePoseGroups, KAEDE_POSE_GROUPS, KaedePoseRows());
-    KitCopyDurations(r, kKaedeDurations);
-    KitSharedDurations(r);
-    KitCopyOffsets(r, kKaedeParts);
-    KitSetRootPositions(r, kKaedeRootOverrides, KAEDE_ROOT_OVERRIDES);
+// Two jets hang on the body and one behind each calf; the calf jets burn at half size.
+void MoveJets(Robot& r) {
+    KitMoveJetsToParts(r, kKaedeJetParts, 4);
+    r.fullSizeJets = 2;
 }
 
 // Two spheres along each sword from its grip, one down the right calf for the kicks.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     float s = 1.5f * r.partMeshes[KAEDE_RIGHT_SWORD_PART].boxMax.z;
     r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, 0.5f * s, 2, &r.partNodes[KAEDE_RIGHT_SWORD_PART]);
@@ -383,6 +380,29 @@ void NewActionExtras(Robot& r, KitFrame&, short c, short action) {
     }
 }
 
+const KitMeleeOnly kKaedeMeleeOnly = {false, -1, 0, 0};
+
+// The swords in the grip of the mode the robot is in.
+void Finish(Robot& r) { r.SetKaedeGripPose(r.rangedMode != 0); }
+
+const KitKind kKaede = {
+    .parts = &kKaedeParts,
+    .afterPartTree = MoveJets,
+    .motions = {.poseGroups = kKaedePoseGroups,
+                .poseGroupCount = KAEDE_POSE_GROUPS,
+                .poseRows = KaedePoseRows,
+                .durations = kKaedeDurations,
+                .sharedDurations = true,
+                .rootPositions = kKaedeRootOverrides,
+                .rootPositionCount = KAEDE_ROOT_OVERRIDES},
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kKaedeTuning,
+    .effects = &kKaedeEffects,
+    .meleeOnly = &kKaedeMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+    .finish = Finish,
+};
+
 }  // namespace
 
 void Robot::UpdateKaede(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
@@ -403,19 +423,4 @@ void Robot::SetKaedeGripPose(bool ranged) {
     }
 }
 
-void Robot::SetupKaede() {
-    const KitPartTable& t = kKaedeParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    KitMoveJetsToParts(*this, kKaedeJetParts, 4);
-    fullSizeJets = 2;  // the calf jets burn at half size
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    KitWriteTuning(*this, kKaedeTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kKaedeEffects);
-    KitApplyMeleeOnly(*this, {false, -1, 0, 0});
-    // The swords in the grip of the mode the robot is in.
-    SetKaedeGripPose(rangedMode != 0);
-}
+void Robot::SetupKaede() { KitSetup(*this, kKaede); }

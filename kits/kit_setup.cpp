@@ -6,6 +6,7 @@
 #include "engine/debug_log.h"
 #include "game/game_state.h"
 #include "game/globals.h"
+#include "kits/kit_tuning.h"
 #include "robot/robot.h"
 
 namespace {
@@ -230,7 +231,10 @@ void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSprea
 
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m) {
     if (g_GameState.battleRule != 2) return;
-    r.mainStockMax = 0;
+    if (m.mainRange >= 0)
+        r.mainRange = m.mainRange;
+    else
+        r.mainStockMax = 0;
     if (m.subRange >= 0)
         r.subRange = m.subRange;
     else
@@ -249,4 +253,39 @@ void KitSetRootPositions(Robot& r, const KitRootPosition* positions, int count) 
         const KitRootPosition& o = positions[i];
         r.motionPositions[o.motion][0] = D3DXVECTOR3(o.root.x, o.root.y, o.root.z);
     }
+}
+
+namespace {
+
+void CopyMotionTables(Robot& r, const KitPartTable& parts, const KitMotionTables& m) {
+    if (m.clearsRotations) KitClearRotations(r);
+    if (m.standPose) {
+        const KitQuat* stand = m.standPose();
+        for (short motion = 0; motion < MOTIONS_PER_ROBOT; ++motion) KitCopyPose(r, motion, stand);
+    }
+    if (m.poseGroups) KitCopyPoseGroups(r, m.poseGroups, m.poseGroupCount, m.poseRows());
+    if (m.durations) KitCopyDurations(r, m.durations);
+    if (m.sharedDurations) KitSharedDurations(r);
+    KitCopyOffsets(r, parts);
+    if (m.rootPositions) KitSetRootPositions(r, m.rootPositions, m.rootPositionCount);
+}
+
+}  // namespace
+
+void KitSetup(Robot& r, const KitKind& k) {
+    const KitPartTable& parts = r.team == 1 && k.blueParts ? *k.blueParts : *k.parts;
+    KitLoadModel(r, parts);
+    if (k.loadExtras) k.loadExtras(r);
+    KitBuildPartTree(r, parts);
+    if (k.afterPartTree) k.afterPartTree(r);
+    CopyMotionTables(r, parts, k.motions);
+    if (k.moreMotions) k.moreMotions(r);
+    if (k.scalesMotions) r.ScaleMotions(parts.partScale);
+    r.BuildBodySpheres(k.bodySphereFactor);
+    if (k.weaponSpheres) k.weaponSpheres(r);
+    if (k.tuning) KitWriteTuning(r, *k.tuning);
+    if (k.effects) KitWriteEffectColours(r, *k.effects, k.writesSpread);
+    if (k.meleeOnly) KitApplyMeleeOnly(r, *k.meleeOnly);
+    if (k.meshSizes) k.meshSizes(r);
+    if (k.finish) k.finish(r);
 }

@@ -94,10 +94,11 @@ void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSprea
 // have them capped and shortened.
 struct KitMeleeOnly {
     bool clearsOptions;
-    short bladeRange;     // -1 keeps the kind's own
-    short optionCap;      // above 0: the option shots allowed live at once
-    float optionRange;    // above 0: how far the option shots fly
-    short subRange = -1;  // -1 takes the sub stock; else the sub weapon stays and reaches this far
+    short bladeRange;      // -1 keeps the kind's own
+    short optionCap;       // above 0: the option shots allowed live at once
+    float optionRange;     // above 0: how far the option shots fly
+    short subRange = -1;   // -1 takes the sub stock; else the sub weapon stays and reaches this far
+    short mainRange = -1;  // -1 takes the main stock; else the main weapon stays and reaches this far
 };
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m);
 
@@ -107,3 +108,46 @@ struct KitRootPosition {
     KitVec3 root;
 };
 void KitSetRootPositions(Robot& r, const KitRootPosition* positions, int count);
+
+// The motion tables a kind copies, in this order after its poses start as the identity (or as its
+// stand pose): the pose groups, the durations (-1 leaves a motion's), the durations most kinds
+// share, the part offsets into every motion, and the root-position overrides.
+struct KitMotionTables {
+    bool clearsRotations = false;  // every pose the identity first
+    const KitQuat* (*standPose)() = nullptr;  // every pose this one first
+    const KitPoseGroup* poseGroups = nullptr;
+    short poseGroupCount = 0;
+    const KitQuat (*(*poseRows)())[KIT_MAX_PARTS] = nullptr;
+    const short* durations = nullptr;  // one a motion, 50
+    bool sharedDurations = false;
+    const KitRootPosition* rootPositions = nullptr;
+    short rootPositionCount = 0;
+};
+
+struct KitTuning;
+struct KitEffectColours;
+
+// What makes a kind, for the setup every kind runs (KitSetup). The hooks are the kind's own steps,
+// null where it has none.
+struct KitKind {
+    const KitPartTable* parts;
+    const KitPartTable* blueParts = nullptr;  // the blue team's table, where it differs
+    void (*loadExtras)(Robot&) = nullptr;     // after the model is loaded, before the part tree
+    void (*afterPartTree)(Robot&) = nullptr;
+    KitMotionTables motions;
+    void (*moreMotions)(Robot&) = nullptr;    // after the motion tables
+    bool scalesMotions = true;                // false: the parts never move from their offsets
+    float bodySphereFactor = 1.2f;
+    void (*weaponSpheres)(Robot&) = nullptr;  // the melee hit spheres
+    const KitTuning* tuning = nullptr;
+    const KitEffectColours* effects = nullptr;
+    bool writesSpread = true;                 // the fourth burst's spread, for a second burst
+    const KitMeleeOnly* meleeOnly = nullptr;  // null: the melee-only rule takes nothing
+    void (*meshSizes)(Robot&) = nullptr;      // tuning values that come from a mesh's size
+    void (*finish)(Robot&) = nullptr;         // last
+};
+
+// The setup of a kind in the order every kind takes: the model and the kind's extras, the part
+// tree, the motions (scaled by the part scale), the body and melee spheres, the tuning table,
+// the effect colours, what the melee-only rule takes, the mesh-derived tuning, the kind's finish.
+void KitSetup(Robot& r, const KitKind& kind);

@@ -100,12 +100,26 @@ const KitEffectColours kMaikaEffects = {
     .secondSizeMax = 0.25f,
 };
 
-void CopyMotions(Robot& r) {
+// The one part's pose in all fifty motions.
+void TurnRootPart(Robot& r) {
     const KitQuat& q = kMaikaRootPose;
     for (auto& motion : r.motionRotations) motion[0] = D3DXQUATERNION(q.x, q.y, q.z, q.w);
-    KitCopyOffsets(r, kMaikaParts);  // all at the origin
-    KitCopyDurations(r, kMaikaDurations);
 }
+
+const KitMeleeOnly kMaikaMeleeOnly = {true, -1, 0, 0};
+
+// The one part stays at the origin (no bubble); it never moves, so the motions are not scaled, and
+// without melee there are no weapon spheres.
+const KitKind kMaika = {
+    .parts = &kMaikaParts,
+    .motions = {.durations = kMaikaDurations},
+    .moreMotions = TurnRootPart,
+    .scalesMotions = false,
+    .tuning = &kMaikaTuning,
+    .effects = &kMaikaEffects,
+    .meleeOnly = &kMaikaMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
 
 // maika's rest on a channel: the flight pose's action with its one-frame motion.
 void Rest(Robot& r, short c) {
@@ -196,18 +210,7 @@ void MaikaMotionEnd(Robot& r, KitFrame& f, short motion) {
 
 }  // namespace
 
-void Robot::SetupMaika() {
-    const KitPartTable& t = kMaikaParts;
-    KitLoadModel(*this, t);  // the one part stays at the origin; no bubble
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    // The part never moves, so the motions are not scaled; no weapon spheres without melee.
-    BuildBodySpheres(1.2f);
-    KitWriteTuning(*this, kMaikaTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kMaikaEffects);
-    KitApplyMeleeOnly(*this, {true, -1, 0, 0});
-}
+void Robot::SetupMaika() { KitSetup(*this, kMaika); }
 
 void Robot::UpdateMaika(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

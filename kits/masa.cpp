@@ -99,17 +99,16 @@ const KitEffectColours kMasaEffects = {
     .secondSizeMax = 0,
 };
 
-void CopyMotions(Robot& r) {
-    KitCopyPoseGroups(r, kMasaPoseGroups, MASA_POSE_GROUPS, MasaPoseRows());
-    KitCopyDurations(r, kMasaDurations);
-    KitSharedDurations(r);
-    KitCopyOffsets(r, kMasaParts);
-    KitSetRootPositions(r, kMasaRootOverrides, MASA_ROOT_OVERRIDES);
+// The arrow's fire and the second mode's tornado are drawn with pictures of their own.
+void LoadExtras(Robot& r) {
+    r.effectTextures[0].Load(KitFilePath(kMasaParts.folder, MASA_FIRE_TEXTURE).c_str(), 0, 1);
+    r.mainNodes[1].overrideTexture = &r.effectTextures[0];
+    r.effectTextures[1].Load(KitFilePath(kMasaParts.folder, MASA_TORNADO_TEXTURE).c_str(), 0, 1);
+    r.subNodes[0].overrideTexture = &r.effectTextures[1];
 }
 
 // Two spheres along each sword from its grip.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     float spacing = 0.3f * r.partMeshes[MASA_SWORD_R].boxMax.z;
     r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, spacing, 2, &r.partNodes[MASA_SWORD_R]);
@@ -515,6 +514,32 @@ void NewActionExtras(Robot& r, short c, short action) {
 
 bool SameQuat(const D3DXQUATERNION& a, const KitQuat& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 
+const KitMeleeOnly kMasaMeleeOnly = {true, -1, 0, 0};
+
+// The muzzle sprays are half transparent.
+void Finish(Robot& r) {
+    r.mainMuzzleParams.alphaMin = r.subMuzzleParams.alphaMin = 64;
+    r.mainMuzzleParams.alphaMax = r.subMuzzleParams.alphaMax = 128;
+}
+
+const KitKind kMasa = {
+    .parts = &kMasaParts,
+    .loadExtras = LoadExtras,
+    .motions = {.poseGroups = kMasaPoseGroups,
+                .poseGroupCount = MASA_POSE_GROUPS,
+                .poseRows = MasaPoseRows,
+                .durations = kMasaDurations,
+                .sharedDurations = true,
+                .rootPositions = kMasaRootOverrides,
+                .rootPositionCount = MASA_ROOT_OVERRIDES},
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kMasaTuning,
+    .effects = &kMasaEffects,
+    .meleeOnly = &kMasaMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+    .finish = Finish,
+};
+
 }  // namespace
 
 void Robot::UpdateMasa(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool mainHeld) {
@@ -580,22 +605,4 @@ void Robot::GetMasaTornadoRings(short subShot, D3DXVECTOR3 points[TORNADO_RINGS]
     for (int i = 0; i < TORNADO_RINGS; ++i) points[i] -= back;
 }
 
-void Robot::SetupMasa() {
-    const KitPartTable& t = kMasaParts;
-    KitLoadModel(*this, t);
-    // The arrow's fire and the second mode's tornado are drawn with pictures of their own.
-    effectTextures[0].Load(KitFilePath(t.folder, MASA_FIRE_TEXTURE).c_str(), 0, 1);
-    mainNodes[1].overrideTexture = &effectTextures[0];
-    effectTextures[1].Load(KitFilePath(t.folder, MASA_TORNADO_TEXTURE).c_str(), 0, 1);
-    subNodes[0].overrideTexture = &effectTextures[1];
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    KitWriteTuning(*this, kMasaTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kMasaEffects);
-    mainMuzzleParams.alphaMin = subMuzzleParams.alphaMin = 64;
-    mainMuzzleParams.alphaMax = subMuzzleParams.alphaMax = 128;
-    KitApplyMeleeOnly(*this, {true, -1, 0, 0});
-}
+void Robot::SetupMasa() { KitSetup(*this, kMasa); }

@@ -30,21 +30,17 @@ void AttachSharedWeaponNodes(Robot& r) {
     r.specialNode.Attach(&r.specialMesh, 0, 0, r.partMeshes[PHILO_SWORD].boxMax.z, 2.0f);
 }
 
-void CopyMotions(Robot& r) {
+// The posed motions' rows, and the strikes that reuse rows of the first chain.
+void CopyPoses(Robot& r) {
     const KitQuat (*rows)[KIT_MAX_PARTS] = PhiloPoseRows();
     for (int i = 0; i < PHILO_POSED_MOTIONS; ++i) KitCopyPose(r, kPhiloPosedMotions[i], rows[i]);
     for (const PhiloPoseCopy& c : kPhiloPoseCopies)
         for (int k = 0; k < c.count; ++k)
             for (int i = 0; i < PHILO_POSED_MOTIONS; ++i)
                 if (kPhiloPosedMotions[i] == c.from + k) KitCopyPose(r, c.to + k, rows[i]);
-    for (int m = 0; m < MOTIONS_PER_ROBOT; ++m)
-        if (kPhiloDurations[m] >= 0) r.motionDurations[m] = kPhiloDurations[m];
-    KitCopyOffsets(r, kPhiloParts);
-    KitSetRootPositions(r, kPhiloRootOverrides, PHILO_ROOT_OVERRIDES);
 }
 
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     Object3D* sword = &r.partNodes[PHILO_SWORD];
     float length = r.partMeshes[PHILO_SWORD].boxMax.z;
@@ -398,21 +394,25 @@ void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     }
 }
 
+const KitMeleeOnly kPhiloMeleeOnly = {true, 12, 0, 0};
+
+const KitKind kPhilo = {
+    .parts = &kPhiloParts,
+    .loadExtras = AttachSharedWeaponNodes,
+    .motions = {.durations = kPhiloDurations,
+                .rootPositions = kPhiloRootOverrides,
+                .rootPositionCount = PHILO_ROOT_OVERRIDES},
+    .moreMotions = CopyPoses,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kPhiloTuning,
+    .effects = &kPhiloEffects,
+    .meleeOnly = &kPhiloMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
+
 }  // namespace
 
-void Robot::SetupPhilo() {
-    const KitPartTable& t = kPhiloParts;
-    KitLoadModel(*this, t);
-    AttachSharedWeaponNodes(*this);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    KitWriteTuning(*this, kPhiloTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kPhiloEffects);
-    KitApplyMeleeOnly(*this, {true, 12, 0, 0});
-}
+void Robot::SetupPhilo() { KitSetup(*this, kPhilo); }
 
 void Robot::UpdatePhilo(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -89,6 +89,11 @@ void WriteRule3Tuning(Robot& r) {
     for (const ShiraDuration& d : kShiraRule3Durations) r.motionDurations[d.motion] = d.frames;
 }
 
+// The all-shira rule's values follow the mesh-derived shot shapes they double.
+void Finish(Robot& r) {
+    if (g_GameState.battleRule == 3) WriteRule3Tuning(r);
+}
+
 const KitEffectColours kShiraEffects = {
     .mainMuzzle = {128, 255, 128, 255, 128, 255},
     .hasSubMuzzle = false,
@@ -101,11 +106,27 @@ const KitEffectColours kShiraEffects = {
     .secondSizeMax = 0,
 };
 
-void CopyMotions(Robot& r) {
-    KitClearRotations(r);  // every pose the identity
-    KitCopyDurations(r, kShiraDurations);
-    KitCopyOffsets(r, kShiraParts);
-    KitSetRootPositions(r, kShiraRootPositions, SHIRA_ROOT_POSITIONS);
+// Each team lays mines of its own colour.
+constexpr KitPartTable kShiraBlueParts = [] {
+    KitPartTable t = kShiraParts;
+    t.weaponMeshes[SHIRA_OPTION_MINE_ROW].file = SHIRA_BLUE_MINE;
+    return t;
+}();
+
+// The mine's lamp glows on the shared flame; the second emblem node has no mesh but carries the
+// picture too.
+void LoadExtras(Robot& r) {
+    r.optionNodes[1].Attach(&g_JetMeshes[0], 0, 0, 0, 0.01f);
+    r.emblemNodes[1].overrideTexture = r.emblemNodes[0].overrideTexture;
+}
+
+// The thrusters blow straight down the hull, whatever the hull's turn.
+void TurnJets(Robot& r) {
+    r.fullSizeJets = 0;
+    for (int j = 0; j < r.jetCount && j < ROBOT_MAX_JETS; ++j) {
+        r.jetNodes[j].SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
+        r.jetNodes[j].GetQuaternion(&r.jetRotations[j]);
+    }
 }
 
 const short TORSO = MOTION_CHANNEL_TORSO;
@@ -210,32 +231,28 @@ void ShiraMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     }
 }
 
+// Every pose is the identity; no melee, so no weapon spheres, and the melee-only rule takes
+// nothing.
+const KitKind kShira = {
+    .parts = &kShiraParts,
+    .blueParts = &kShiraBlueParts,
+    .loadExtras = LoadExtras,
+    .afterPartTree = TurnJets,
+    .motions = {.clearsRotations = true,
+                .durations = kShiraDurations,
+                .rootPositions = kShiraRootPositions,
+                .rootPositionCount = SHIRA_ROOT_POSITIONS},
+    .bodySphereFactor = 1.0f,
+    .tuning = &kShiraTuning,
+    .effects = &kShiraEffects,
+    .writesSpread = false,
+    .meshSizes = WriteMeshSizes,
+    .finish = Finish,
+};
+
 }  // namespace
 
-void Robot::SetupShira() {
-    // Each team lays mines of its own colour.
-    KitPartTable t = kShiraParts;
-    if (team == 1) t.weaponMeshes[SHIRA_OPTION_MINE_ROW].file = SHIRA_BLUE_MINE;
-    KitLoadModel(*this, t);
-    // The mine's lamp glows on the shared flame.
-    optionNodes[1].Attach(&g_JetMeshes[0], 0, 0, 0, 0.01f);
-    // The second emblem node has no mesh but carries the picture too.
-    emblemNodes[1].overrideTexture = emblemNodes[0].overrideTexture;
-    KitBuildPartTree(*this, t);
-    // The thrusters blow straight down the hull, whatever the hull's turn.
-    fullSizeJets = 0;
-    for (int j = 0; j < jetCount && j < ROBOT_MAX_JETS; ++j) {
-        jetNodes[j].SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-        jetNodes[j].GetQuaternion(&jetRotations[j]);
-    }
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildBodySpheres(1.0f);  // no melee, so no weapon spheres
-    KitWriteTuning(*this, kShiraTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kShiraEffects, false);
-    if (g_GameState.battleRule == 3) WriteRule3Tuning(*this);
-}
+void Robot::SetupShira() { KitSetup(*this, kShira); }
 
 void Robot::UpdateShira(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

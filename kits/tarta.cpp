@@ -21,28 +21,14 @@ namespace {
 
 const short kModeMeshSlot = TARTA_PART_COUNT;  // slots 16-22 hold the second mode's meshes
 
-// The part meshes with their nodes, then the second mode's meshes, which get no node.
-void LoadMeshes(Robot& r) {
-    const KitPartTable& t = kTartaParts;
-    KitWriteLayout(r, t);
-    KitLoadParts(r, t);
+// The second mode's meshes into the part mesh slots after the parts; they get no node.
+void LoadModeMeshes(Robot& r) {
     for (int k = 0; k < TARTA_MODE_MESHES; ++k)
-        r.partMeshes[kModeMeshSlot + k].Load(KitFilePath(t.folder, kTartaModeFiles[k]).c_str(), KIT_BLACK_KEY, 1);
-    KitLoadJets(r, t);
-    KitLoadEmblems(r, t);
-    KitLoadWeaponMeshes(r, t);
-}
-
-void CopyMotions(Robot& r) {
-    KitCopyPoseGroups(r, kTartaPoseGroups, TARTA_POSE_GROUPS, TartaPoseRows());
-    KitCopyDurations(r, kTartaDurations);
-    KitCopyOffsets(r, kTartaParts);
-    KitSetRootPositions(r, kTartaRootOverrides, TARTA_ROOT_OVERRIDES);
+        r.partMeshes[kModeMeshSlot + k].Load(KitFilePath(kTartaParts.folder, kTartaModeFiles[k]).c_str(), KIT_BLACK_KEY, 1);
 }
 
 // Three spheres along the sword from the grip; one on the braid's weighted end.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     const float sword = r.partMeshes[TARTA_SWORD].boxMax.z * 1.3f / 6;
     r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, sword, 3, &r.partNodes[TARTA_SWORD]);
@@ -51,7 +37,6 @@ void BuildSpheres(Robot& r) {
 }
 
 // The movement values come with the mode (SetTartaMode).
-// The values that change with the mode are SetTartaMode's.
 const KitTuning kTartaTuning = {
     .height = 2.2f,
     .weightClass = 2,
@@ -324,20 +309,27 @@ void StartExtras(Robot& r, short c, short action) {
     }
 }
 
+const KitMeleeOnly kTartaMeleeOnly = {true, -1, 0, 0, 12};
+
+const KitKind kTarta = {
+    .parts = &kTartaParts,
+    .loadExtras = LoadModeMeshes,
+    .motions = {.poseGroups = kTartaPoseGroups,
+                .poseGroupCount = TARTA_POSE_GROUPS,
+                .poseRows = TartaPoseRows,
+                .durations = kTartaDurations,
+                .rootPositions = kTartaRootOverrides,
+                .rootPositionCount = TARTA_ROOT_OVERRIDES},
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kTartaTuning,
+    .effects = &kTartaEffects,
+    .meleeOnly = &kTartaMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
+
 }  // namespace
 
-void Robot::SetupTarta() {
-    const KitPartTable& t = kTartaParts;
-    LoadMeshes(*this);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    KitWriteTuning(*this, kTartaTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kTartaEffects);
-    KitApplyMeleeOnly(*this, {true, -1, 0, 0, 12});
-}
+void Robot::SetupTarta() { KitSetup(*this, kTarta); }
 
 void Robot::SetTartaMode(short mode) {
     const bool first = mode == 1;

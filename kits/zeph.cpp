@@ -102,15 +102,11 @@ const KitEffectColours kZephEffects = {
     .secondSizeMax = 0.25f,
 };
 
-void CopyMotions(Robot& r) {
-    const KitQuat* stand = ZephStandPose();
-    for (short m = 0; m < MOTIONS_PER_ROBOT; ++m) KitCopyPose(r, m, stand);
-    KitCopyPoseGroups(r, kZephPoseGroups, ZEPH_POSE_GROUPS, ZephPoseRows());
-    KitCopyDurations(r, kZephDurations);
-    KitCopyOffsets(r, kZephParts);
+// The position overrides, and the flight form's part offsets but for the body, the gun and the
+// shield.
+void MoreMotions(Robot& r) {
     for (const ZephPartPosition& o : kZephPositionOverrides)
         r.motionPositions[o.motion][o.part] = D3DXVECTOR3(o.position.x, o.position.y, o.position.z);
-    // The flight form: the part offsets but for the body, the gun and the shield.
     D3DXVECTOR3* flight = r.motionPositions[40];
     flight[ZEPH_BODY_PART] = D3DXVECTOR3(kZephFlightBody.x, kZephFlightBody.y, kZephFlightBody.z);
     flight[ZEPH_GUN_PART] = D3DXVECTOR3(kZephFlightGun.x, kZephFlightGun.y, kZephFlightGun.z);
@@ -118,8 +114,7 @@ void CopyMotions(Robot& r) {
 }
 
 // Two spheres along the gun from its grip, covering its length; one on the wing pack.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     const short gun = r.partRole[PART_ROLE_BLADE];
     float g = r.partMeshes[gun].boxMax.z / 4;
@@ -127,6 +122,8 @@ void BuildSpheres(Robot& r) {
     float w = 0.6f * r.partMeshes[ZEPH_WING_PART].boxMax.x;
     r.BuildWeaponSpheres(&end, 2, 0, -0.5f * w - 15, -10, 0, 1, 0, w, 1, &r.partNodes[ZEPH_WING_PART]);
 }
+
+// Melee only: zeph keeps its laser at a short reach and loses its missiles.
 
 // What one update frame knows of zeph besides the shared frame.
 struct ZephFrame : KitFrame {
@@ -447,6 +444,23 @@ void LeaveFlight(Robot& r) {
     r.bodyNode.SetOrientation(forward, D3DXVECTOR3(0, 1, 0));
 }
 
+const KitMeleeOnly kZephMeleeOnly = {false, -1, 0, 0, -1, 12};
+
+const KitKind kZeph = {
+    .parts = &kZephParts,
+    .motions = {.standPose = ZephStandPose,
+                .poseGroups = kZephPoseGroups,
+                .poseGroupCount = ZEPH_POSE_GROUPS,
+                .poseRows = ZephPoseRows,
+                .durations = kZephDurations},
+    .moreMotions = MoreMotions,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kZephTuning,
+    .effects = &kZephEffects,
+    .meleeOnly = &kZephMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
+
 }  // namespace
 
 void Robot::UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
@@ -460,19 +474,4 @@ void Robot::UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, ui
     KitRunChannels(*this, actions, z, kRules, ZephMotionEnd, ZephActionStart);
 }
 
-void Robot::SetupZeph() {
-    const KitPartTable& t = kZephParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    KitWriteTuning(*this, kZephTuning);
-    WriteMeshSizes(*this);
-    KitWriteEffectColours(*this, kZephEffects);
-    // Melee only: zeph keeps its laser at a short reach and loses its missiles.
-    if (g_GameState.battleRule == 2) {
-        subStockMax = 0;
-        mainRange = 12;
-    }
-}
+void Robot::SetupZeph() { KitSetup(*this, kZeph); }
