@@ -165,52 +165,18 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, 2);
 }
 
+const KitRules kBaccRules = {
+    .melee2First = 27,
+    .mainSound = 1,
+    .subSetsFiring = true,
+    .windUps = {{1, 1}, {0, 0}, {1, 1}},  // the left fist, the right, the left
+    .airWindUp = {0, 1},
+    .secondEntries = {23, 25, 29},
+    .airLastSphere = 2,
+};
+
 void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
-    case 5:
-        KitEndMainRaise(r, f, c, g_MainWeaponSounds[r.slot][1]);
-        break;
-    case 6:
-        KitEndMainRecover(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
-        break;
-    case 8:
-        KitEndSubRaise(r, c);
-        break;
-    case 9:
-        KitEndSubHold(r, f, c, true);
-        break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
-        break;
-    case 11:
-    case 15:
-        KitEndWindUp(r, c, motion + 1, 1, 1);  // the left fist
-        break;
-    case 13:
-        KitEndWindUp(r, c, 14, 0, 0);  // the right fist
-        break;
-    case 12:
-        KitEndStrike(r, f, c, motion, 23, 2);
-        break;
-    case 14:
-        KitEndStrike(r, f, c, motion, 25, 2);
-        break;
-    case 16:
-        KitEndStrike(r, f, c, motion, 29, 2);
-        break;
-    case 21:
-        KitEndAirWindUp(r, c, 0, 1);
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, 2);
-        break;
     case 23:
     case 25:
     case 27:
@@ -224,13 +190,6 @@ void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 30:
         EndSecondStrike(r, f, c, motion);
         break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
-        break;
     case 40:
         KitSpheres(r, 1, 3, 3);
         KitNewMeleeShotId(r);
@@ -243,7 +202,8 @@ void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitStart(r, c, 0);
         break;
     default:
-        break;  // 17-20 and 32-34: bacc never starts them
+        KitEndStandard(r, f, c, motion, kBaccRules);  // 17-20 and 32-34: bacc never starts them
+        break;
     }
 }
 
@@ -272,8 +232,7 @@ void Robot::SetupBacc() { KitSetup(*this, kBacc); }
 void Robot::UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
-    static const KitRules kRules = {27, true};
-    KitRunChannels(*this, actions, f, kRules, BaccMotionEnd);
+    KitRunChannels(*this, actions, f, kBaccRules, BaccMotionEnd);
     // The side camera may follow the first chain, not the second.
     short m = channelMotion[MOTION_CHANNEL_TORSO];
     if (channelFrame[MOTION_CHANNEL_TORSO] == 0 && m == 11) sideCameraFlag = 1;

@@ -242,21 +242,19 @@ void FireballHold(Robot& r, KitFrame& f, short c) {
     if (c == MOTION_CHANNEL_RIGHT_ARM && f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
 }
 
+const KitRules kCerbeRules = {
+    .melee2First = 29,
+    .guardHeld = false,
+    .modeChannel = MOTION_CHANNEL_LEFT_ARM,
+    .windUps = {{0, 3}, {0, 3}, {0, 3}},
+    .airWindUp = {0, 3},
+    .airLastSphere = 3,
+};
+
 void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2: KitEndWalk(r, c, motion); break;
     case 4: SpinGuard(r, c); break;
     case 5: FireballHold(r, f, c); break;
-    case 6: KitEndMainRecover(r, f, c); break;
-    case 7: KitEndLanding(r, f, c); break;
-    case 8: KitEndSubRaise(r, c); break;
-    case 9: KitEndSubHold(r, f, c, false); break;
-    case 10: KitEndModeChange(r, c, MOTION_CHANNEL_LEFT_ARM); break;
-    case 11:
-    case 13:
-    case 15: KitEndWindUp(r, c, motion + 1, 0, 3); break;
-    case 21: KitEndAirWindUp(r, c, 0, 3); break;
     case 12:
     case 14:
     case 16: {
@@ -266,7 +264,6 @@ void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
             r.effectBursts[3].Start(g_GameState.sparkCount * 3, &r.burstParams[1], 1);
         break;
     }
-    case 22: KitEndAirStrike(r, f, c, 3); break;
     case 23:
     case 25:
     case 27:
@@ -275,11 +272,6 @@ void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 26:
     case 28:
     case 30: EndSecondStrike(r, f, c, motion); break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39: KitEndReaction(r, f, c, motion); break;
     case 40:
         KitStart(r, c, 41);
         if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter = 0;
@@ -288,7 +280,7 @@ void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         // The options go out on the first end, then the pose holds ten frames.
         KitEndOptionRelease(r, f, c, g_SubWeaponSounds[r.slot], true);
         break;
-    default: break;  // 17-20 and 31-34: cerbe never starts them
+    default: KitEndStandard(r, f, c, motion, kCerbeRules); break;  // 17-20 and 31-34: cerbe never starts them
     }
 }
 
@@ -376,8 +368,7 @@ void Robot::UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, u
     }
     bool starts[MOTION_CHANNEL_COUNT];
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) starts[c] = actions[c] != channelAction[c];
-    static const KitRules kRules = {29, false};
-    KitRunChannels(*this, actions, f, kRules, CerbeMotionEnd);
+    KitRunChannels(*this, actions, f, kCerbeRules, CerbeMotionEnd);
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
         if (starts[c]) StartExtras(*this, c, actions[c]);
 

@@ -283,23 +283,21 @@ void SawThrow(Robot& r, KitFrame& f, short c) {
     r.ClearActionFlags(true);
 }
 
+const KitRules kGigaRules = {
+    .melee2First = 29,
+    .mainSound = 1,
+    .windUps = {{0, 1}, {0, 1}, {0, 1}},
+    .airWindUp = {0, 1},
+    .airLastSphere = 1,
+};
+
 void GigaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2: KitEndWalk(r, c, motion); break;
-    case 5: KitEndMainRaise(r, f, c, g_MainWeaponSounds[r.slot][1]); break;
-    case 6: KitEndMainRecover(r, f, c); break;
-    case 7: KitEndLanding(r, f, c); break;
     case 8:
         KitEndSubRaise(r, c);
         if (c == MOTION_CHANNEL_TORSO) AimLaunchers(r);
         break;
     case 9: BeamHold(r, f, c); break;
-    case 10: KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM); break;
-    case 11:
-    case 13:
-    case 15: KitEndWindUp(r, c, motion + 1, 0, 1); break;
-    case 21: KitEndAirWindUp(r, c, 0, 1); break;
     case 12:
     case 14:
     case 16: {
@@ -309,7 +307,6 @@ void GigaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
             r.effectBursts[3].Start(g_GameState.sparkCount * 3, &r.burstParams[1], 1);
         break;
     }
-    case 22: KitEndAirStrike(r, f, c, 1); break;
     case 23:
     case 25:
     case 27: StartSecondStrike(r, c, motion); break;
@@ -318,13 +315,8 @@ void GigaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 26:
     case 28:
     case 30: EndSecondStrike(r, f, c, motion); break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39: KitEndReaction(r, f, c, motion); break;
     case 40: SawThrow(r, f, c); break;
-    default: break;  // 17-20, 31-34 and 41-49: giga never starts them
+    default: KitEndStandard(r, f, c, motion, kGigaRules); break;  // 17-20, 31-34 and 41-49: giga never starts them
     }
 }
 
@@ -378,6 +370,5 @@ void Robot::UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, ui
         for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) actions[c] = ROBOT_ACTION_IDLE;
         ClearActionFlags(true);
     }
-    static const KitRules kRules = {29, true};
-    KitRunChannels(*this, actions, f, kRules, GigaMotionEnd, GigaActionStart);
+    KitRunChannels(*this, actions, f, kGigaRules, GigaMotionEnd, GigaActionStart);
 }

@@ -344,38 +344,31 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitBackToStanding(r, f, c);
 }
 
+const KitRules kGygesRules = {
+    .melee2First = 27,
+    .windUps = {{0, 1}, {2, 3}, {-1, -1}},
+    .airWindUp = {0, 3},
+    .airLastSphere = 3,
+};
+
 void GygesMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2: KitEndWalk(r, c, motion); break;
     case 5: Throw(r, f, c); break;
-    case 7: KitEndLanding(r, f, c); break;
-    case 8: KitEndSubRaise(r, c); break;
     case 9: WallVolley(r, f, c); break;
-    case 10: KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM); break;
-    case 11: KitEndWindUp(r, c, 12, 0, 1); break;
-    case 13: KitEndWindUp(r, c, 14, 2, 3); break;
     case 12:
     case 14: EndFirstStrike(r, f, c, motion); break;
-    case 21: KitEndAirWindUp(r, c, 0, 3); break;
-    case 22: KitEndAirStrike(r, f, c, 3); break;
     case 23:
     case 25:
     case 27: SecondStrike(r, c, motion); break;
     case 24:
     case 26:
     case 28: EndSecondStrike(r, f, c, motion); break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39: KitEndReaction(r, f, c, motion); break;
     case 40: KitStart(r, c, 41); break;
     case 41:
         // The wave leaves once; a remote robot waits for its peer whatever the count.
         KitEndOptionRelease(r, f, c, g_SubWeaponSounds[r.slot], true);
         break;
-    default: break;  // 6, 15-20, 29-34 and 42-49: gyges never starts them
+    default: KitEndStandard(r, f, c, motion, kGygesRules); break;  // 6, 15-20, 29-34 and 42-49: gyges never starts them
     }
 }
 
@@ -448,7 +441,6 @@ void Robot::UpdateGyges(short actions[4], uint8_t* mainFire, uint8_t* subFire, u
     }
     // The hammers the throw takes stay as the torso chose them when the arm starts the throw.
     const short volley = mainVolleyCount;
-    static const KitRules kRules = {27, true};
-    KitRunChannels(*this, actions, f, kRules, GygesMotionEnd, GygesActionStart);
+    KitRunChannels(*this, actions, f, kGygesRules, GygesMotionEnd, GygesActionStart);
     mainVolleyCount = volley;
 }

@@ -230,29 +230,18 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
 }
 
+const KitRules kIcarusRules = {
+    .melee2First = 31,
+    .airLastSphere = WEAPON_SPHERE_COUNT - 1,
+};
+
 void IcarusMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
     case 5:
         EndBurstFrame(r, f, c);
         break;
-    case 6:
-        KitEndMainRecover(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
-        break;
-    case 8:
-        KitEndSubRaise(r, c);
-        break;
     case 9:
         EndSubHold(r, f, c);
-        break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
         break;
     case 11:
     case 13:
@@ -266,9 +255,6 @@ void IcarusMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 16:
     case 18:
         EndFirstStrike(r, f, c, motion);
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, WEAPON_SPHERE_COUNT - 1);
         break;
     case 23:
     case 25:
@@ -284,19 +270,13 @@ void IcarusMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 32:
         EndSecondStrike(r, f, c, motion);
         break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
-        break;
     case 40:
         KitBackToStanding(r, f, c);
         r.ClearActionFlags(true);
         break;
     default:
-        break;  // 19, 20, 33, 34, 41: icarus never starts them
+        KitEndStandard(r, f, c, motion, kIcarusRules);  // 19, 20, 33, 34, 41: icarus never starts them
+        break;
     }
 }
 
@@ -345,8 +325,7 @@ void Robot::UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, 
     SyncWalkChannels();
     bool fresh[MOTION_CHANNEL_COUNT];
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) fresh[c] = actions[c] != channelAction[c];
-    static const KitRules kRules = {31, true};
-    KitRunChannels(*this, actions, f, kRules, IcarusMotionEnd);
+    KitRunChannels(*this, actions, f, kIcarusRules, IcarusMotionEnd);
     // After the shared start, which counts bacc's first volley shot on the right arm.
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
         if (fresh[c]) NewActionExtras(*this, c, actions[c]);

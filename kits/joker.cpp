@@ -235,21 +235,21 @@ void EndSwordThrow(Robot& r, KitFrame& f, short c) {
     KitHold(r, c);
 }
 
+const KitRules kJokerRules = {
+    .melee2First = 29,
+    .windUps = {{0, 1}, {0, 1}, {0, 1}},
+    .secondEntries = {23, 25, 27},
+    .strikeLastSphere = 1,
+};
+
 void JokerMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
     case 5:
         KitStart(r, c, 6);
         if (c == MOTION_CHANNEL_TORSO) r.mainAttackCounter = 0;
         break;
     case 6:
         EndLaserHold(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
         break;
     case 8:
         EndDaggerRaise(r, f, c, false);
@@ -259,23 +259,6 @@ void JokerMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         break;
     case 9:
         EndDaggerHold(r, f, c);
-        break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
-        break;
-    case 11:
-    case 13:
-    case 15:
-        KitEndWindUp(r, c, motion + 1, 0, 1);
-        break;
-    case 12:
-        KitEndStrike(r, f, c, motion, 23, 1);
-        break;
-    case 14:
-        KitEndStrike(r, f, c, motion, 25, 1);
-        break;
-    case 16:
-        KitEndStrike(r, f, c, motion, 27, 1);
         break;
     case 21:
         EndAirWindUp(r, c);
@@ -293,13 +276,6 @@ void JokerMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 28:
         EndSecondStrike(r, f, c, motion);
         break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
-        break;
     case 40:
         KitSpheres(r, 1, 0, 1);
         KitNewMeleeShotId(r);  // one shot counted for every channel that ends the wind-up
@@ -309,7 +285,8 @@ void JokerMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         EndSwordThrow(r, f, c);
         break;
     default:
-        break;  // 17-20 and 30-34: joker never starts them
+        KitEndStandard(r, f, c, motion, kJokerRules);  // 17-20 and 30-34: joker never starts them
+        break;
     }
 }
 
@@ -364,8 +341,7 @@ void Robot::SetupJoker() { KitSetup(*this, kJoker); }
 void Robot::UpdateJoker(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
-    static const KitRules kRules = {29, true};
-    KitRunChannels(*this, actions, f, kRules, JokerMotionEnd, StartExtras);
+    KitRunChannels(*this, actions, f, kJokerRules, JokerMotionEnd, StartExtras);
 }
 
 namespace {

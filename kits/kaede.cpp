@@ -282,20 +282,17 @@ void EndVanish(Robot& r, KitFrame& f, short c) {
     r.ClearActionFlags(true);
 }
 
+const KitRules kKaedeRules = {
+    .melee2First = 29,
+    .windUps = {{0, 1}, {2, 3}, {0, 1}},  // the right sword, the left, the right
+    .airWindUp = {0, 3},                  // both swords
+    .airLastSphere = 4,
+};
+
 void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
     case 5:
         KitEndBurstFrame(r, f, c, 6, 3, g_MainWeaponSounds[r.slot][1]);  // a fire shot every sixth frame
-        break;
-    case 6:
-        KitEndMainRecover(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
         break;
     case 8:
         EndThrowRaise(r, f, c);
@@ -303,26 +300,10 @@ void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 9:
         EndThrowHold(r, f, c);
         break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
-        break;
-    case 11:
-    case 15:
-        KitEndWindUp(r, c, (short)(motion + 1), 0, 1);  // the right sword
-        break;
-    case 13:
-        KitEndWindUp(r, c, 14, 2, 3);  // the left sword
-        break;
     case 12:
     case 14:
     case 16:
         EndFirstStrike(r, f, c, motion);
-        break;
-    case 21:
-        KitEndAirWindUp(r, c, 0, 3);  // both swords
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, 4);
         break;
     case 23:
     case 25:
@@ -336,18 +317,12 @@ void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 30:
         EndSecondStrike(r, f, c, motion);
         break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
-        break;
     case 40:
         EndVanish(r, f, c);
         break;
     default:
-        break;  // 17-20, 31-34, 41: kaede never starts them
+        KitEndStandard(r, f, c, motion, kKaedeRules);  // 17-20, 31-34, 41: kaede never starts them
+        break;
     }
 }
 
@@ -410,8 +385,7 @@ void Robot::UpdateKaede(short actions[4], uint8_t* mainFire, uint8_t* subFire, u
     (void)move;  // kaede's machine does not need this frame's movement
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
-    static const KitRules kRules = {29, true};
-    KitRunChannels(*this, actions, f, kRules, KaedeMotionEnd, NewActionExtras);
+    KitRunChannels(*this, actions, f, kKaedeRules, KaedeMotionEnd, NewActionExtras);
 }
 
 void Robot::SetKaedeGripPose(bool ranged) {

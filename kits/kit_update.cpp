@@ -328,6 +328,62 @@ void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion) {
     }
 }
 
+void KitEndStandard(Robot& r, KitFrame& f, short c, short motion, const KitRules& k) {
+    switch (motion) {
+    case 1:
+    case 2:
+        KitEndWalk(r, c, motion);
+        break;
+    case 5:
+        if (k.mainSound >= 0) KitEndMainRaise(r, f, c, g_MainWeaponSounds[r.slot][k.mainSound]);
+        break;
+    case 6:
+        KitEndMainRecover(r, f, c);
+        break;
+    case 7:
+        KitEndLanding(r, f, c);
+        break;
+    case 8:
+        KitEndSubRaise(r, c);
+        break;
+    case 9:
+        KitEndSubHold(r, f, c, k.subSetsFiring);
+        break;
+    case 10:
+        KitEndModeChange(r, c, k.modeChannel);
+        break;
+    case 11:
+    case 13:
+    case 15: {
+        const short* spheres = k.windUps[(motion - 11) / 2];
+        if (spheres[0] >= 0) KitEndWindUp(r, c, motion + 1, spheres[0], spheres[1]);
+        break;
+    }
+    case 12:
+    case 14:
+    case 16: {
+        const short entry = k.secondEntries[(motion - 12) / 2];
+        if (entry >= 0) KitEndStrike(r, f, c, motion, entry, k.strikeLastSphere);
+        break;
+    }
+    case 21:
+        if (k.airWindUp[0] >= 0) KitEndAirWindUp(r, c, k.airWindUp[0], k.airWindUp[1]);
+        break;
+    case 22:
+        if (k.airLastSphere >= 0) KitEndAirStrike(r, f, c, k.airLastSphere);
+        break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+        KitEndReaction(r, f, c, motion);
+        break;
+    default:
+        break;
+    }
+}
+
 void KitEndBurstFrame(Robot& r, KitFrame& f, short c, short period, short limit, Sound* sound) {
     KitHold(r, c);
     if (f.remote) {

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "platform/render/d3dx_math.h"
+#include "robot/robot.h"
 
-class Robot;
 class Sound;
 
 // What one update frame knows besides the record.
@@ -33,9 +33,20 @@ KitFrame KitBeginFrame(const Robot& r, uint8_t* mainFire, uint8_t* subFire, uint
 // code outside the actions.
 short KitFirstMotion(short action, short melee2First);
 
+// What a kind's update takes from the kit pattern: the start of its second chain, whether its guard
+// holds, and the values of the standard motion ends it uses (KitEndStandard); -1 where the kind
+// has no standard end for the motion (its own, or one it never starts).
 struct KitRules {
-    short melee2First;  // first motion of ROBOT_ACTION_MELEE_2
-    bool guardHeld;     // motion 4 is a held pose (all kinds but cerbe and shira)
+    short melee2First;       // first motion of ROBOT_ACTION_MELEE_2
+    bool guardHeld = true;   // motion 4 is a held pose (all kinds but cerbe and shira)
+    short mainSound = -1;    // 5: the slot's main weapon sound of this number as the shot leaves
+    bool subSetsFiring = false;                    // 9: the firing hold marks Robot::subFiring
+    short modeChannel = MOTION_CHANNEL_RIGHT_ARM;  // 10: the channel that turns the mode over
+    short windUps[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};  // 11, 13, 15: the spheres switched on
+    short airWindUp[2] = {-1, -1};                          // 21
+    short secondEntries[3] = {-1, -1, -1};  // 12, 14, 16: where button 2 enters the second chain
+    short strikeLastSphere = 2;             // 12, 14, 16: spheres 0 to this go off
+    short airLastSphere = -1;               // 22
 };
 
 // The kind's handling of a motion that passed its duration on channel c.
@@ -91,6 +102,10 @@ void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short seco
                   short lastStrike = 16);
 void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere);  // 22
 void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       // 35-39
+// The standard end of the motion with the kind's values: walk, main fire and recovery, landing,
+// sub fire, mode change, the first chain's wind-ups and strikes, the air attack and the hit
+// reactions. Nothing for a motion the rules give no value for, nor for the kinds' own motions.
+void KitEndStandard(Robot& r, KitFrame& f, short c, short motion, const KitRules& rules);
 // 5 held while a burst runs: one shot on each frame whose counter is a multiple of period, until
 // limit shots, the next main slot still in flight or an empty stock end it with motion 6; a remote
 // human fires when its peer's weapon state came. A null sound fires silently.

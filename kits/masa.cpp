@@ -394,6 +394,11 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
     KitBackToStanding(r, f, c);
 }
 
+const KitRules kMasaRules = {
+    .melee2First = 33,
+    .airLastSphere = 3,
+};
+
 void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
     case 1:
@@ -410,9 +415,6 @@ void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 6:
         EndBowDrawn(r, f, c);
         break;
-    case 7:
-        KitEndLanding(r, f, c);
-        break;
     case 8:
         KitStart(r, c, 9);
         if (Torso(c)) {
@@ -422,9 +424,6 @@ void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         break;
     case 9:
         EndTornado(r, f, c);
-        break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
         break;
     case 11:
     case 13:
@@ -438,9 +437,6 @@ void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 16:
     case 18:
         EndFirstStrike(r, f, c, motion);
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, 3);
         break;
     case 23:
     case 25:
@@ -460,13 +456,6 @@ void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 34:
         EndSecondStrike(r, f, c, motion);
         break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
-        break;
     case 40:
         KitStart(r, c, 41);
         if (Torso(c)) {
@@ -478,7 +467,8 @@ void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         EndGrenade(r, f, c);
         break;
     default:
-        break;  // 19 and 20: masa never starts them
+        KitEndStandard(r, f, c, motion, kMasaRules);  // 19 and 20: masa never starts them
+        break;
     }
 }
 
@@ -559,8 +549,7 @@ void Robot::UpdateMasa(short actions[4], uint8_t* mainFire, uint8_t* subFire, ui
     }
     bool fresh[MOTION_CHANNEL_COUNT];
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) fresh[c] = actions[c] != channelAction[c];
-    static const KitRules kRules = {33, true};
-    KitRunChannels(*this, actions, f, kRules, MasaMotionEnd);
+    KitRunChannels(*this, actions, f, kMasaRules, MasaMotionEnd);
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
         if (fresh[c]) NewActionExtras(*this, c, actions[c]);
 }

@@ -320,30 +320,20 @@ void EndMainRecover(Robot& r, const KitFrame& f, short c) {
     r.armTwist = 0;
 }
 
+const KitRules kPhiloRules = {
+    .melee2First = 29,
+    .mainSound = 0,
+    .subSetsFiring = true,
+};
+
 void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
-    case 5:
-        KitEndMainRaise(r, f, c, g_MainWeaponSounds[r.slot][0]);
-        break;
     case 6:
         EndMainRecover(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
         break;
     case 8:
         KitEndSubRaise(r, c);
         if (c == MOTION_CHANNEL_RIGHT_ARM) AimSubArm(r);
-        break;
-    case 9:
-        KitEndSubHold(r, f, c, true);
-        break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
         break;
     case 11:
     case 13:
@@ -379,18 +369,13 @@ void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         if (c == MOTION_CHANNEL_TORSO && r.slot >= 0 && r.slot < ROBOT_COUNT) g_NetInterp[r.slot].remoteFlag = 1;
         KitEndReaction(r, f, c, motion);
         break;
-    case 35:
-    case 36:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
-        break;
     case 40:
         // The pods fly once the pose is reached, then it holds ten frames.
         KitEndOptionRelease(r, f, c, g_MainWeaponSounds[r.slot][1]);
         break;
     default:
-        break;  // 19, 20 and 41-49: philo never starts them
+        KitEndStandard(r, f, c, motion, kPhiloRules);  // 19, 20 and 41-49: philo never starts them
+        break;
     }
 }
 
@@ -419,7 +404,6 @@ void Robot::UpdatePhilo(short actions[4], uint8_t* mainFire, uint8_t* subFire, u
     SyncWalkChannels();
     const bool charge = actions[MOTION_CHANNEL_TORSO] != channelAction[MOTION_CHANNEL_TORSO] &&
                         actions[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_SUB_WEAPON;
-    static const KitRules kRules = {29, true};
-    KitRunChannels(*this, actions, f, kRules, PhiloMotionEnd);
+    KitRunChannels(*this, actions, f, kPhiloRules, PhiloMotionEnd);
     if (charge) StartCharge(*this);
 }

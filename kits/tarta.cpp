@@ -212,47 +212,23 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
     KitEndMelee(r, f, c);
 }
 
+const KitRules kTartaRules = {
+    .melee2First = 27,
+    .windUps = {{0, 2}, {0, 2}, {0, 2}},
+    .airWindUp = {0, 2},
+    .secondEntries = {23, 25, 27},
+    .strikeLastSphere = 3,
+    .airLastSphere = 3,
+};
+
 void TartaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
     case 5:
         KitEndBurstFrame(r, f, c, 10, 2, g_MainWeaponSounds[r.slot][1]);  // two lasers at most, ten frames apart
-        break;
-    case 6:
-        KitEndMainRecover(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
         break;
     case 8:
     case 9:
         HornRelease(r, f, c);
-        break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
-        break;
-    case 11:
-    case 13:
-    case 15:
-        KitEndWindUp(r, c, motion + 1, 0, 2);
-        break;
-    case 21:
-        KitEndAirWindUp(r, c, 0, 2);
-        break;
-    case 12:
-        KitEndStrike(r, f, c, motion, 23, 3);
-        break;
-    case 14:
-        KitEndStrike(r, f, c, motion, 25, 3);
-        break;
-    case 16:
-        KitEndStrike(r, f, c, motion, 27, 3);
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, 3);
         break;
     case 23:
     case 25:
@@ -264,13 +240,6 @@ void TartaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 28:
         EndSecondStrike(r, f, c, motion);
         break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
-        break;
     case 40:
         RocketVolley(r, f, c);
         break;
@@ -279,7 +248,8 @@ void TartaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitEndOptionRelease(r, f, c, g_MainWeaponSounds[r.slot][1]);
         break;
     default:
-        break;  // 17-20 and 29-34: tarta never starts them
+        KitEndStandard(r, f, c, motion, kTartaRules);  // 17-20 and 29-34: tarta never starts them
+        break;
     }
 }
 
@@ -368,8 +338,7 @@ void Robot::UpdateTarta(short actions[4], uint8_t* mainFire, uint8_t* subFire, u
     }
     bool starts[MOTION_CHANNEL_COUNT];
     for (int c = 0; c < MOTION_CHANNEL_COUNT; ++c) starts[c] = actions[c] != channelAction[c];
-    static const KitRules kRules = {27, true};
-    KitRunChannels(*this, actions, f, kRules, TartaMotionEnd);
+    KitRunChannels(*this, actions, f, kTartaRules, TartaMotionEnd);
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
         if (starts[c]) StartExtras(*this, c, actions[c]);
 }

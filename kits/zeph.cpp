@@ -329,30 +329,25 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, 2);
 }
 
+const KitRules kZephRules = {
+    .melee2First = 31,
+    .airLastSphere = 2,
+};
+
 void ZephMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     ZephFrame& z = static_cast<ZephFrame&>(f);  // the update passes its own frame
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
     case 5:
         EndBurstFrame(r, z, c);
         break;
     case 6:
         EndMainRecover(r, z, c);
         break;
-    case 7:
-        KitEndLanding(r, f, c);
-        break;
     case 8:
         EndSubRaise(r, z, c);
         break;
     case 9:
         EndSubHold(r, z, c);
-        break;
-    case 10:
-        KitEndModeChange(r, c, ARM);
         break;
     case 11:
     case 13:
@@ -367,9 +362,6 @@ void ZephMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 18:
         // Button 2 after strike 12, 14, 16 or 18 leads into the second combo's 23, 25, 27 or 29.
         KitEndStrike(r, f, c, motion, (short)(23 + (motion - 12)), 2, 18);
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, 2);
         break;
     case 23:
     case 25:
@@ -387,18 +379,12 @@ void ZephMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 34:
         EndSecondStrike(r, f, c, motion);
         break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
-        break;
     case FLIGHT_MOTION:
         KitHold(r, c);  // the flight form holds its pose
         break;
     default:
-        break;  // 19, 20 and 41-49: zeph never starts them
+        KitEndStandard(r, f, c, motion, kZephRules);  // 19, 20 and 41-49: zeph never starts them
+        break;
     }
 }
 
@@ -470,8 +456,7 @@ void Robot::UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, ui
     z.inFlight = InFlight(*this);
     BlendBodyToHeading(*this);
     if (channelAction[TORSO] == ROBOT_ACTION_SPECIAL && actions[TORSO] != ROBOT_ACTION_SPECIAL) LeaveFlight(*this);
-    static const KitRules kRules = {31, true};
-    KitRunChannels(*this, actions, z, kRules, ZephMotionEnd, ZephActionStart);
+    KitRunChannels(*this, actions, z, kZephRules, ZephMotionEnd, ZephActionStart);
 }
 
 void Robot::SetupZeph() { KitSetup(*this, kZeph); }
