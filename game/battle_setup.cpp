@@ -5,8 +5,8 @@
 
 #include "engine/app.h"
 #include "engine/debug_log.h"
-#include "game/battle_drawing.h"
 #include "game/battle_drivers.h"
+#include "game/battle_record.h"
 #include "game/battle_net_seam.h"
 #include "game/battle_next_scenes.h"
 #include "game/game_state.h"
@@ -16,12 +16,9 @@
 #include "game/settings.h"
 #include "game/arena.h"
 #include "net/net_lock.h"
-#include "robot/battle_stats.h"
-#include "robot/computer_player.h"
 #include "robot/message_log.h"
 #include "robot/net_interp.h"
 #include "robot/robot.h"
-#include "weapons/direction_markers.h"
 
 short g_MusicRotation = 10;
 
@@ -233,17 +230,12 @@ void BattleSetupScene() {
     g_GameState.frameCounter = 0;
     SetDefaultKindColours();
     ChooseLocalSlot();
-    ClearAiStates();
     g_GameState.sparkCount = g_GameState.effectLevel == 0 ? 1 : g_GameState.effectLevel == 1 ? 3 : 5;
-    ClearBattleStats();
-    memset(g_DirectionMarkers, 0, sizeof g_DirectionMarkers);
-    ReleaseBattleResources();
+    ResetBattleRecord();
     g_Arena.Load(g_GameState.arenaIndex);
     SetUpRobots();
     if (BattleNetService* net = GetBattleNetService()) net->ResetSyncTiming(g_GameState.replayPlaying != 0);
-    ClearNetInterp();
     MakeMessageTextures();
-    ClearBattleMessages();
     for (short s = 0; s < PLAYER_SLOT_COUNT; ++s)
         if (g_Robots[s].state != ROBOT_STATE_ABSENT) PostBattleMessage(s, BATTLE_MESSAGE_START);
     ResetTeamPotential(g_GameState.battleRule);
