@@ -70,36 +70,12 @@ void ColourRobot(Robot& r, short s) {
     }
 }
 
-// The robot record as it was built, before any battle: each new battle's robots start from its
-// per-battle state (channels and motions, gauges and timers, cameras, shot tables, combat state),
-// so that no battle begins from where the last one was left and one seed gives one battle
-// whatever ran before. The kind's setup then writes its own part over it.
-const Robot& UnusedRobot() {
-    static const Robot fresh;
-    return fresh;
-}
-
-template <class T>
-const uint8_t* Bytes(const T& field) {
-    return reinterpret_cast<const uint8_t*>(&field);
-}
-
-void StartFromUnusedRecord(Robot& r) {
-    const Robot& f = UnusedRobot();
-    // Two runs of plain data: from the motion channels to the name textures, and from the refill
-    // times to the tuning block (which ClearKindBlock clears).
-    memcpy(&r.channelAction, &f.channelAction, size_t(Bytes(f.nameTextures) - Bytes(f.channelAction)));
-    memcpy(&r.mainEmptyTime, &f.mainEmptyTime, size_t(Bytes(f.partRole) - Bytes(f.mainEmptyTime)));
-}
-
 void SetUpRobots() {
     const float f = ComputerSkillFactor(g_GameState.gameLevel);
     for (short s = 0; s < PLAYER_SLOT_COUNT; ++s) {
         Robot& r = g_Robots[s];
-        r.state = ROBOT_STATE_ABSENT;
         const PlayerSlot& p = g_PlayerSlots[s];
         if (p.state == SLOT_EMPTY) continue;
-        StartFromUnusedRecord(r);
         r.team = p.team;
         r.Setup(s == g_GameState.localSlot, s, p.kind, false);
         if (p.state == SLOT_COMPUTER) {
