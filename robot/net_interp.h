@@ -17,6 +17,7 @@ struct NetInterp {
     short remoteFlag;               // a kit asks the battle to land the remote robot
 };
 
+// Lifetime: battle (cleared by the battle setup, ResetBattleRecord).
 extern NetInterp g_NetInterp[6];
 
 // The session as the kits see it.
@@ -32,6 +33,7 @@ struct NetPlayState {
     short hostSlot;
 };
 
+// Lifetime: session (written by network play while a session runs; kept over its battles).
 extern NetPlayState g_NetPlayState;
 
 // The record as the battle setup leaves it: nothing pending.

@@ -842,4 +842,6 @@ public:
     void UpdateJokerWarp(bool remote);
 };
 
+// Lifetime: battle (built afresh by the battle setup, ResetBattleRecord, and released after the
+// battle).
 extern Robot g_Robots[ROBOT_COUNT];
