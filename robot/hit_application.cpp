@@ -12,7 +12,6 @@
 #include "robot/robot.h"
 #include "robot/robot_points.h"
 #include "weapons/impact_pools.h"
-#include "weapons/shot_steps.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "robot/control_requests.h"
 #include "robot/mouse_look.h"
 #include "robot/robot.h"
-#include "weapons/shot_steps.h"
+#include "robot/robot_points.h"
 
 namespace {
 

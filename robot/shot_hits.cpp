@@ -11,7 +11,6 @@
 #include "robot/robot_points.h"
 #include "robot/shot_hits.h"
 #include "weapons/explosions.h"
-#include "weapons/shot_steps.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "robot/robot.h"
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
-#include "weapons/shot_steps.h"
+#include "robot/robot_points.h"
 
 namespace {
 
