@@ -278,7 +278,7 @@ bool ReadReplayHeader(const uint8_t* data, size_t size, ReplayHeader* out) {
     const GameState& s = h.gameState;
     if (s.arenaIndex < 0 || s.arenaIndex >= ARENA_COUNT)
         reason = "arenaIndex";
-    else if (s.gameMode != 2 && s.gameMode != 3)
+    else if (s.gameMode != GAME_MODE_SINGLE && s.gameMode != GAME_MODE_NETWORK)
         reason = "gameMode";
     else if (h.playerCount > PLAYER_SLOT_COUNT)
         reason = "playerCount";
@@ -353,7 +353,7 @@ bool OpenReplayFile(const char* path) {
         return false;
     }
     // Recorded game messages need the network's dispatcher and its checks.
-    if (header.gameState.gameMode == 3 && !ReplayMessageDispatcherInstalled()) {
+    if (header.gameState.gameMode == GAME_MODE_NETWORK && !ReplayMessageDispatcherInstalled()) {
         DebugLog("ネットワーク対戦のリプレイは再生できません.\n");
         fclose(f);
         return false;

@@ -36,7 +36,7 @@ InputBits s_lastRecordedWord;
 // Lifetime: program.
 void (*s_endObserver)();
 
-bool NetworkGame() { return g_GameState.gameMode == 3; }
+bool NetworkGame() { return g_GameState.gameMode == GAME_MODE_NETWORK; }
 bool PeersPresent() { return NetworkGame() && g_NetPlayState.playerCount > 1; }
 
 void AdvanceFrameCounters() {
@@ -324,7 +324,7 @@ void BattleScene() {
         ReleaseBattleResources();
         if (g_GameState.replayRecording) FlushReplay();
         LeaveToMenus();
-    } else if ((g_GameState.gameMode == 2 || NetworkGame()) && BattleDecided()) {
+    } else if ((g_GameState.gameMode == GAME_MODE_SINGLE || NetworkGame()) && BattleDecided()) {
         EndBattleFrames();
         // The chat box is closed and left empty and short, so that nothing typed survives the battle.
         TextInputBox::Close();

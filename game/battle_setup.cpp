@@ -40,7 +40,7 @@ const char* KindTrack(short kind) {
 }
 
 void ChooseLocalSlot() {
-    if (g_GameState.gameMode == 3) {
+    if (g_GameState.gameMode == GAME_MODE_NETWORK) {
         BattleNetService* net = GetBattleNetService();
         const short local = net ? net->SessionLocalSlot() : -1;
         if (local >= 0 && local < PLAYER_SLOT_COUNT) g_GameState.localSlot = local;
@@ -57,7 +57,7 @@ ColorRGB Rgb(const uint8_t c[3]) { return ColorRGB{c[0], c[1], c[2]}; }
 
 void ColourRobot(Robot& r, short s) {
     D3DCOLORVALUE out[3];
-    const bool network = g_GameState.gameMode == 3;
+    const bool network = g_GameState.gameMode == GAME_MODE_NETWORK;
     const bool local = s == g_GameState.localSlot;
     if (local && g_GameState.ownColoursOn) {
         const auto& c = g_GameState.ownColours;
@@ -92,7 +92,7 @@ void SetUpRobots() {
 void MessageSource(short s, const char** name, const char (**texts)[QUICK_MESSAGE_SIZE]) {
     static_assert(DEFAULT_MESSAGE_SIZE == QUICK_MESSAGE_SIZE, "the two message tables share a shape");
     const char(*defaults)[QUICK_MESSAGE_SIZE] = g_DefaultQuickMessages;
-    if (g_GameState.gameMode == 3) {
+    if (g_GameState.gameMode == GAME_MODE_NETWORK) {
         if ((uint32_t)s < g_NetPlayState.playerCount) {
             *name = g_NetPlayState.playerNames[s];
             *texts = s == g_GameState.localSlot ? g_GameState.quickMessages : g_GameState.playerQuickMessages[s];
@@ -131,10 +131,10 @@ void MakeMessageTextures() {
 
 void HandOver() {
     switch (g_GameState.gameMode) {
-    case 2:
+    case GAME_MODE_SINGLE:
         g_App.scene = SingleIntroScene;
         return;
-    case 3:
+    case GAME_MODE_NETWORK:
         if (BattleNetService* net = GetBattleNetService()) {
             net->EnterBattleIntro();
             return;

@@ -256,7 +256,7 @@ float WaveRadius(const Robot& r, short shot) {
 }
 
 void ClashEvent(short self, short a1, short own, short o, short a2, short other) {
-    if (g_GameState.gameMode == 3) SendHitEvent(self, a1, own, o, a2, other, 0, 0, 1);
+    if (g_GameState.gameMode == GAME_MODE_NETWORK) SendHitEvent(self, a1, own, o, a2, other, 0, 0, 1);
 }
 
 bool AnyLive(const AttackSlotInfo& info) {
@@ -399,7 +399,7 @@ void Robot::CheckBlastsVsShots(short a2) {
                 if (!GetShotShape(a2, other.info.kind, o, j, &os, x.position)) continue;
                 for (short s = 0; s < os.samples; ++s) {
                     if (!(Distance(os.Sample(s), x.position) < x.scale + os.radius)) continue;
-                    if (g_GameState.gameMode == 3) SendHitEvent(slot, 4, e, o, a2, j, 0, 0, 1);
+                    if (g_GameState.gameMode == GAME_MODE_NETWORK) SendHitEvent(slot, 4, e, o, a2, j, 0, 0, 1);
                     CountHitCapped(slot, explosionShotIds[e]);
                     CountHitCapped(o, other.info.shotIds[j]);
                     // Everything of this clash happens at the shape's start, the blast too.

@@ -60,7 +60,7 @@ BattleStage::~BattleStage() {
 
 void BattleStage::Choose(short arena, short rule, const std::vector<Slot>& slots) {
     GameState& gs = g_GameState;
-    gs.gameMode = 2;
+    gs.gameMode = GAME_MODE_SINGLE;
     gs.arenaIndex = gs.arenaChoice = arena;
     gs.battleRule = rule;
     gs.watchedSlot = WATCH_OWN_ROBOT;
@@ -84,7 +84,7 @@ void BattleStage::RunSetup() {
 }
 
 void BattleStage::MakeSlotRemote(short slot) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_PlayerSlots[slot].state = SLOT_HUMAN;
     g_NetPlayState.playerCount = 2;
     AssignSlotDrivers();

@@ -344,7 +344,7 @@ TEST_F(BaccUpdateTest, ScriptedActionSequences) {
     for (const Script& s : kScripts) {
         SCOPED_TRACE(s.name);
         g_Robots[0].Release();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_NetPlayState.playerCount = 0;
         g_PlayerSlots[0].state = SLOT_HUMAN;

@@ -54,7 +54,7 @@ void RunningOnAll(Robot& r, short a, short m) {
 
 // Slot 0 is this machine's player in a two-player network battle.
 void BecomeDrivenHere() {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
 }
@@ -398,7 +398,7 @@ TEST_F(CerbeUpdateTest, ScriptedActionSequences) {
     for (const Script& s : kScripts) {
         SCOPED_TRACE(s.name);
         g_Robots[0].Release();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_NetPlayState.playerCount = 0;
         g_PlayerSlots[0].state = SLOT_HUMAN;

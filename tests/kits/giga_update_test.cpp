@@ -62,7 +62,7 @@ protected:
     }
     void Fresh() {
         g_Robots[0].Release();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_GameState.sparkCount = 10;
         g_NetPlayState = NetPlayState{};
@@ -117,7 +117,7 @@ protected:
 
 // Our own robot in a two-player network battle: it sends its weapon states.
 void DriveInNetworkBattle() {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
 }

@@ -94,7 +94,7 @@ protected:
     }
     void Fresh() {
         g_Robots[0].Release();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_GameState.sparkCount = 10;
         g_GameState.battleRule = 0;
@@ -347,7 +347,7 @@ TEST_F(GygesUpdateTest, TheWaveLeavesOnceAndHoldsTenFrames) {
 }
 
 TEST_F(GygesUpdateTest, DrivenInANetworkBattleItSendsEachWeaponState) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_NetPlayState.playerCount = 2;
     Run(kThrow, 30);
     Run(kWalls, 70);

@@ -376,13 +376,13 @@ TEST_F(JokerUpdateTest, TheSpecialStrikesCountingAShotPerChannelThenThrowsTheSwo
 }
 
 TEST_F(JokerUpdateTest, DrivenHereItSendsEveryShot) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
     Run(kMain, LASER_FRAME + 1);
     Run(kSub, 22);
     SetUp();
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
     Run(kSpecial, 40);

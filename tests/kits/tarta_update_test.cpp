@@ -64,7 +64,7 @@ protected:
     }
     void Fresh() {
         g_Robots[0].Release();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_GameState.sparkCount = 10;
         g_NetPlayState.playerCount = 0;
@@ -371,7 +371,7 @@ TEST_F(TartaUpdateTest, ScriptedActionSequences) {
 }
 
 TEST_F(TartaUpdateTest, ThisMachineSendsItsWeaponStates) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_NetPlayState.playerCount = 2;
     typedef std::vector<std::vector<short>> Sent;
     Run({"laser", {4, 4, 0, 0}, 40, nullptr, nullptr, nullptr});

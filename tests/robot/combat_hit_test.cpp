@@ -232,7 +232,7 @@ TEST_F(HitTest, TeamKillIsCountedAsAMiss) {
 }
 
 TEST_F(HitTest, NetworkBattleLeavesOtherPlayersRobotsToTheirOwners) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
     MakeRobot(0, ROBOT_KIND_PHILO, D3DXVECTOR3(0, 0, 5));
@@ -250,7 +250,7 @@ TEST_F(HitTest, NetworkBattleLeavesOtherPlayersRobotsToTheirOwners) {
     EXPECT_EQ(other.state, ROBOT_STATE_DESTROYED);
 
     // A replay shows the destruction it recorded instead.
-    g_GameState.gameMode = 2;
+    g_GameState.gameMode = GAME_MODE_SINGLE;
     g_GameState.replayPlaying = 1;
     Robot& r = MakeRobot(1, ROBOT_KIND_PHILO);
     r.ApplyHit(Hit(0, D3DXVECTOR3(0, 0, -1), 2000));

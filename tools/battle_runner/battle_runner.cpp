@@ -152,7 +152,7 @@ bool BattleRunner::BeginBattle(const BattlePlan& plan) {
     GameSrand(plan.seed);
 
     GameState& gs = g_GameState;
-    gs.gameMode = 2;
+    gs.gameMode = GAME_MODE_SINGLE;
     gs.arenaIndex = gs.arenaChoice = plan.arena;
     gs.battleRule = plan.rule;
     gs.gameLevel = plan.level;
