@@ -3,7 +3,7 @@
 #include "game/game_state.h"
 #include "robot/net_interp.h"
 
-SlotDriver g_SlotDrivers[6];
+SlotDriver g_SlotDrivers[PLAYER_SLOT_COUNT];
 
 void AssignSlotDrivers() {
     const bool network = g_GameState.gameMode == GAME_MODE_NETWORK;

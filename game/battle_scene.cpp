@@ -126,8 +126,13 @@ void RunLocalRobots() {
     }
 }
 
-bool IsAttackAction(short a) { return a == 4 || a == 6 || a == 8 || a == 10 || a == 14; }
-bool IsMeleeAction(short a) { return a == 8 || a == 9 || a == 10; }
+bool IsAttackAction(short a) {
+    return a == ROBOT_ACTION_MAIN_WEAPON || a == ROBOT_ACTION_SUB_WEAPON || a == ROBOT_ACTION_MELEE_1 ||
+           a == ROBOT_ACTION_MELEE_2 || a == ROBOT_ACTION_SPECIAL;
+}
+bool IsMeleeAction(short a) {
+    return a == ROBOT_ACTION_MELEE_1 || a == ROBOT_ACTION_AIR_ATTACK || a == ROBOT_ACTION_MELEE_2;
+}
 
 // A robot another machine runs: eased toward what its peer reported, then its kind's update with
 // the reported actions, its pose, its weapons and shots.
