@@ -7,6 +7,7 @@
 #include "game/sound_effects.h"
 #include "kits/bacc_parts.h"
 #include "kits/bacc_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -209,7 +210,9 @@ void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
 
 const KitMeleeOnly kBaccMeleeOnly = {false, -1, 0, 0};
 
-const KitKind kBacc = {
+}  // namespace
+
+extern const KitKind kBaccKit = {
     .parts = &kBaccParts,
     .motions = {.poseGroups = kBaccPoseGroups,
                 .poseGroupCount = BACC_POSE_GROUPS,
@@ -225,9 +228,7 @@ const KitKind kBacc = {
     .meshSizes = WriteMeshSizes,
 };
 
-}  // namespace
-
-void Robot::SetupBacc() { KitSetup(*this, kBacc); }
+void Robot::SetupBacc() { KitSetup(*this, kBaccKit); }
 
 void Robot::UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

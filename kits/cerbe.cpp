@@ -8,6 +8,7 @@
 #include "game/sound_effects.h"
 #include "kits/cerbe_parts.h"
 #include "kits/cerbe_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -335,7 +336,9 @@ void PoseLaunchers(Robot& r, bool out, short channel, short shoulder, short laun
 
 const KitMeleeOnly kCerbeMeleeOnly = {true, 12, 0, 0};
 
-const KitKind kCerbe = {
+}  // namespace
+
+extern const KitKind kCerbeKit = {
     .parts = &kCerbeParts,
     .motions = {.clearsRotations = true,
                 .poseGroups = kCerbePoseGroups,
@@ -354,9 +357,7 @@ const KitKind kCerbe = {
     .meshSizes = WriteMeshSizes,
 };
 
-}  // namespace
-
-void Robot::SetupCerbe() { KitSetup(*this, kCerbe); }
+void Robot::SetupCerbe() { KitSetup(*this, kCerbeKit); }
 
 void Robot::UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -8,6 +8,7 @@
 #include "game/sound_effects.h"
 #include "kits/giga_parts.h"
 #include "kits/giga_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -337,7 +338,9 @@ void GigaActionStart(Robot& r, KitFrame&, short c, short action) {
 
 const KitMeleeOnly kGigaMeleeOnly = {false, -1, 2, 30};
 
-const KitKind kGiga = {
+}  // namespace
+
+extern const KitKind kGigaKit = {
     .parts = &kGigaParts,
     .motions = {.clearsRotations = true,
                 .poseGroups = kGigaPoseGroups,
@@ -356,9 +359,7 @@ const KitKind kGiga = {
     .meshSizes = WriteMeshSizes,
 };
 
-}  // namespace
-
-void Robot::SetupGiga() { KitSetup(*this, kGiga); }
+void Robot::SetupGiga() { KitSetup(*this, kGigaKit); }
 
 void Robot::UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -7,6 +7,7 @@
 #include "game/sound_effects.h"
 #include "kits/gyges_parts.h"
 #include "kits/gyges_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -404,7 +405,9 @@ void AirPoseOnLeavingGround(Robot& r, short actions[4]) {
 
 const KitMeleeOnly kGygesMeleeOnly = {false, -1, 0, 0};  // melee and the wave stay
 
-const KitKind kGyges = {
+}  // namespace
+
+extern const KitKind kGygesKit = {
     .parts = &kGygesParts,
     .loadExtras = ShareEmblemMesh,
     .motions = {.clearsRotations = true,
@@ -424,9 +427,7 @@ const KitKind kGyges = {
     .meshSizes = WriteMeshSizes,
 };
 
-}  // namespace
-
-void Robot::SetupGyges() { KitSetup(*this, kGyges); }
+void Robot::SetupGyges() { KitSetup(*this, kGygesKit); }
 
 void Robot::UpdateGyges(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

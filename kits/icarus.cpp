@@ -6,6 +6,7 @@
 #include "game/sound_effects.h"
 #include "kits/icarus_parts.h"
 #include "kits/icarus_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -302,7 +303,9 @@ void NewActionExtras(Robot& r, short c, short action) {
 
 const KitMeleeOnly kIcarusMeleeOnly = {false, 12, 0, 0};
 
-const KitKind kIcarus = {
+}  // namespace
+
+extern const KitKind kIcarusKit = {
     .parts = &kIcarusParts,
     .loadExtras = LoadExtras,
     .motions = {.poseGroups = kIcarusPoseGroups,
@@ -318,8 +321,6 @@ const KitKind kIcarus = {
     .meleeOnly = &kIcarusMeleeOnly,
 };
 
-}  // namespace
-
 void Robot::UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
@@ -331,4 +332,4 @@ void Robot::UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, 
         if (fresh[c]) NewActionExtras(*this, c, actions[c]);
 }
 
-void Robot::SetupIcarus() { KitSetup(*this, kIcarus); }
+void Robot::SetupIcarus() { KitSetup(*this, kIcarusKit); }

@@ -7,6 +7,7 @@
 #include "game/sound_effects.h"
 #include "kits/joker_parts.h"
 #include "kits/joker_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -316,7 +317,9 @@ void StartExtras(Robot& r, KitFrame&, short c, short action) {
 
 const KitMeleeOnly kJokerMeleeOnly = {true, -1, 0, 0};
 
-const KitKind kJoker = {
+}  // namespace
+
+extern const KitKind kJokerKit = {
     .parts = &kJokerParts,
     .motions = {.clearsRotations = true,
                 .poseGroups = kJokerPoseGroups,
@@ -334,9 +337,7 @@ const KitKind kJoker = {
     .meshSizes = WriteMeshSizes,
 };
 
-}  // namespace
-
-void Robot::SetupJoker() { KitSetup(*this, kJoker); }
+void Robot::SetupJoker() { KitSetup(*this, kJokerKit); }
 
 void Robot::UpdateJoker(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -7,6 +7,7 @@
 #include "game/sound_effects.h"
 #include "kits/kaede_parts.h"
 #include "kits/kaede_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -360,7 +361,9 @@ const KitMeleeOnly kKaedeMeleeOnly = {false, -1, 0, 0};
 // The swords in the grip of the mode the robot is in.
 void Finish(Robot& r) { r.SetKaedeGripPose(r.rangedMode != 0); }
 
-const KitKind kKaede = {
+}  // namespace
+
+extern const KitKind kKaedeKit = {
     .parts = &kKaedeParts,
     .afterPartTree = MoveJets,
     .motions = {.poseGroups = kKaedePoseGroups,
@@ -377,8 +380,6 @@ const KitKind kKaede = {
     .meshSizes = WriteMeshSizes,
     .finish = Finish,
 };
-
-}  // namespace
 
 void Robot::UpdateKaede(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
                         D3DXVECTOR3 move) {
@@ -397,4 +398,4 @@ void Robot::SetKaedeGripPose(bool ranged) {
     }
 }
 
-void Robot::SetupKaede() { KitSetup(*this, kKaede); }
+void Robot::SetupKaede() { KitSetup(*this, kKaedeKit); }

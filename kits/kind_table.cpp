@@ -45,19 +45,19 @@ void UpdateKaedeEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* su
 
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
-    {SetupOf<&Robot::SetupPhilo>, UpdateOf<&Robot::UpdatePhilo>, KIT_FIFTH_NONE},  // philo
-    {SetupTartaEntry, UpdateOf<&Robot::UpdateTarta>, KIT_FIFTH_NONE},  // tarta
-    {SetupOf<&Robot::SetupCerbe>, UpdateOf<&Robot::UpdateCerbe>, KIT_FIFTH_NONE},  // cerbe
-    {SetupOf<&Robot::SetupIcarus>, UpdateOf<&Robot::UpdateIcarus>, KIT_FIFTH_NONE},  // icarus
-    {SetupOf<&Robot::SetupGiga>, UpdateGigaEntry, KIT_FIFTH_SUB_HELD},  // giga
-    {SetupOf<&Robot::SetupZeph>, UpdateOf<&Robot::UpdateZeph>, KIT_FIFTH_ALWAYS_ZERO},  // zeph: passed false, reads none
-    {SetupOf<&Robot::SetupBacc>, UpdateOf<&Robot::UpdateBacc>, KIT_FIFTH_NONE},    // bacc
-    {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD},  // masa
-    {SetupOf<&Robot::SetupKaede>, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT},  // kaede
-    {SetupOf<&Robot::SetupGyges>, UpdateOf<&Robot::UpdateGyges>, KIT_FIFTH_NONE},  // gyges
-    {SetupOf<&Robot::SetupMaika>, UpdateOf<&Robot::UpdateMaika>, KIT_FIFTH_NONE},  // maika
-    {SetupOf<&Robot::SetupShira>, UpdateOf<&Robot::UpdateShira>, KIT_FIFTH_NONE},  // shira
-    {SetupOf<&Robot::SetupJoker>, UpdateOf<&Robot::UpdateJoker>, KIT_FIFTH_NONE},  // joker
+    {SetupOf<&Robot::SetupPhilo>, UpdateOf<&Robot::UpdatePhilo>, KIT_FIFTH_NONE, &kPhiloKit},  // philo
+    {SetupTartaEntry, UpdateOf<&Robot::UpdateTarta>, KIT_FIFTH_NONE, &kTartaKit},  // tarta
+    {SetupOf<&Robot::SetupCerbe>, UpdateOf<&Robot::UpdateCerbe>, KIT_FIFTH_NONE, &kCerbeKit},  // cerbe
+    {SetupOf<&Robot::SetupIcarus>, UpdateOf<&Robot::UpdateIcarus>, KIT_FIFTH_NONE, &kIcarusKit},  // icarus
+    {SetupOf<&Robot::SetupGiga>, UpdateGigaEntry, KIT_FIFTH_SUB_HELD, &kGigaKit},  // giga
+    {SetupOf<&Robot::SetupZeph>, UpdateOf<&Robot::UpdateZeph>, KIT_FIFTH_ALWAYS_ZERO, &kZephKit},  // zeph: passed false, reads none
+    {SetupOf<&Robot::SetupBacc>, UpdateOf<&Robot::UpdateBacc>, KIT_FIFTH_NONE, &kBaccKit},    // bacc
+    {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD, &kMasaKit},  // masa
+    {SetupOf<&Robot::SetupKaede>, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT, &kKaedeKit},  // kaede
+    {SetupOf<&Robot::SetupGyges>, UpdateOf<&Robot::UpdateGyges>, KIT_FIFTH_NONE, &kGygesKit},  // gyges
+    {SetupOf<&Robot::SetupMaika>, UpdateOf<&Robot::UpdateMaika>, KIT_FIFTH_NONE, &kMaikaKit},  // maika
+    {SetupOf<&Robot::SetupShira>, UpdateOf<&Robot::UpdateShira>, KIT_FIFTH_NONE, &kShiraKit},  // shira
+    {SetupOf<&Robot::SetupJoker>, UpdateOf<&Robot::UpdateJoker>, KIT_FIFTH_NONE, &kJokerKit},  // joker
 };
 
 }  // namespace

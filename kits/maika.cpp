@@ -5,6 +5,7 @@
 
 #include "game/game_state.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -110,16 +111,6 @@ const KitMeleeOnly kMaikaMeleeOnly = {true, -1, 0, 0};
 
 // The one part stays at the origin (no bubble); it never moves, so the motions are not scaled, and
 // without melee there are no weapon spheres.
-const KitKind kMaika = {
-    .parts = &kMaikaParts,
-    .motions = {.durations = kMaikaDurations},
-    .moreMotions = TurnRootPart,
-    .scalesMotions = false,
-    .tuning = &kMaikaTuning,
-    .effects = &kMaikaEffects,
-    .meleeOnly = &kMaikaMeleeOnly,
-    .meshSizes = WriteMeshSizes,
-};
 
 // maika's rest on a channel: the flight pose's action with its one-frame motion.
 void Rest(Robot& r, short c) {
@@ -210,7 +201,18 @@ void MaikaMotionEnd(Robot& r, KitFrame& f, short motion) {
 
 }  // namespace
 
-void Robot::SetupMaika() { KitSetup(*this, kMaika); }
+extern const KitKind kMaikaKit = {
+    .parts = &kMaikaParts,
+    .motions = {.durations = kMaikaDurations},
+    .moreMotions = TurnRootPart,
+    .scalesMotions = false,
+    .tuning = &kMaikaTuning,
+    .effects = &kMaikaEffects,
+    .meleeOnly = &kMaikaMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
+
+void Robot::SetupMaika() { KitSetup(*this, kMaikaKit); }
 
 void Robot::UpdateMaika(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -6,6 +6,7 @@
 
 #include "game/game_state.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -512,7 +513,9 @@ void Finish(Robot& r) {
     r.mainMuzzleParams.alphaMax = r.subMuzzleParams.alphaMax = 128;
 }
 
-const KitKind kMasa = {
+}  // namespace
+
+extern const KitKind kMasaKit = {
     .parts = &kMasaParts,
     .loadExtras = LoadExtras,
     .motions = {.poseGroups = kMasaPoseGroups,
@@ -529,8 +532,6 @@ const KitKind kMasa = {
     .meshSizes = WriteMeshSizes,
     .finish = Finish,
 };
-
-}  // namespace
 
 void Robot::UpdateMasa(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool mainHeld) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
@@ -594,4 +595,4 @@ void Robot::GetMasaTornadoRings(short subShot, D3DXVECTOR3 points[TORNADO_RINGS]
     for (int i = 0; i < TORNADO_RINGS; ++i) points[i] -= back;
 }
 
-void Robot::SetupMasa() { KitSetup(*this, kMasa); }
+void Robot::SetupMasa() { KitSetup(*this, kMasaKit); }

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -381,7 +382,9 @@ void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
 
 const KitMeleeOnly kPhiloMeleeOnly = {true, 12, 0, 0};
 
-const KitKind kPhilo = {
+}  // namespace
+
+extern const KitKind kPhiloKit = {
     .parts = &kPhiloParts,
     .loadExtras = AttachSharedWeaponNodes,
     .motions = {.durations = kPhiloDurations,
@@ -395,9 +398,7 @@ const KitKind kPhilo = {
     .meshSizes = WriteMeshSizes,
 };
 
-}  // namespace
-
-void Robot::SetupPhilo() { KitSetup(*this, kPhilo); }
+void Robot::SetupPhilo() { KitSetup(*this, kPhiloKit); }
 
 void Robot::UpdatePhilo(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

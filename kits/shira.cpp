@@ -4,6 +4,7 @@
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -233,7 +234,10 @@ void ShiraMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
 
 // Every pose is the identity; no melee, so no weapon spheres, and the melee-only rule takes
 // nothing.
-const KitKind kShira = {
+
+}  // namespace
+
+extern const KitKind kShiraKit = {
     .parts = &kShiraParts,
     .blueParts = &kShiraBlueParts,
     .loadExtras = LoadExtras,
@@ -250,9 +254,7 @@ const KitKind kShira = {
     .finish = Finish,
 };
 
-}  // namespace
-
-void Robot::SetupShira() { KitSetup(*this, kShira); }
+void Robot::SetupShira() { KitSetup(*this, kShiraKit); }
 
 void Robot::UpdateShira(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -7,6 +7,7 @@
 
 #include "game/game_state.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -281,7 +282,9 @@ void StartExtras(Robot& r, short c, short action) {
 
 const KitMeleeOnly kTartaMeleeOnly = {true, -1, 0, 0, 12};
 
-const KitKind kTarta = {
+}  // namespace
+
+extern const KitKind kTartaKit = {
     .parts = &kTartaParts,
     .loadExtras = LoadModeMeshes,
     .motions = {.poseGroups = kTartaPoseGroups,
@@ -297,9 +300,7 @@ const KitKind kTarta = {
     .meshSizes = WriteMeshSizes,
 };
 
-}  // namespace
-
-void Robot::SetupTarta() { KitSetup(*this, kTarta); }
+void Robot::SetupTarta() { KitSetup(*this, kTartaKit); }
 
 void Robot::SetTartaMode(short mode) {
     const bool first = mode == 1;

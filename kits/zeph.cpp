@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/input_bits.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
 #include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
@@ -432,7 +433,9 @@ void LeaveFlight(Robot& r) {
 
 const KitMeleeOnly kZephMeleeOnly = {false, -1, 0, 0, -1, 12};
 
-const KitKind kZeph = {
+}  // namespace
+
+extern const KitKind kZephKit = {
     .parts = &kZephParts,
     .motions = {.standPose = ZephStandPose,
                 .poseGroups = kZephPoseGroups,
@@ -447,8 +450,6 @@ const KitKind kZeph = {
     .meshSizes = WriteMeshSizes,
 };
 
-}  // namespace
-
 void Robot::UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     ZephFrame z;
     static_cast<KitFrame&>(z) = KitBeginFrame(*this, mainFire, subFire, optionFire);
@@ -459,4 +460,4 @@ void Robot::UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, ui
     KitRunChannels(*this, actions, z, kZephRules, ZephMotionEnd, ZephActionStart);
 }
 
-void Robot::SetupZeph() { KitSetup(*this, kZeph); }
+void Robot::SetupZeph() { KitSetup(*this, kZephKit); }

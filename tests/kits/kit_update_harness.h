@@ -37,8 +37,8 @@ public:
     KitDuring(std::nullptr_t) {}
     template <class F>
     KitDuring(F f) {
-        if constexpr (std::is_constructible_v<bool, F>)
-            if (!static_cast<bool>(f)) return;  // an empty function: no step
+        if constexpr (IsFunction<F>::value)
+            if (!f) return;  // an empty function: no step
         if constexpr (std::is_invocable_v<F, Robot&, int, short*, KitUpdateExtra&>)
             after_ = f;
         else if constexpr (std::is_invocable_v<F, Robot&, int, short*>)
@@ -57,6 +57,11 @@ public:
     }
 
 private:
+    template <class T>
+    struct IsFunction : std::false_type {};
+    template <class R, class... A>
+    struct IsFunction<std::function<R(A...)>> : std::true_type {};
+
     std::function<void(Robot&, int)> before_;
     std::function<void(Robot&, int, short*, KitUpdateExtra&)> after_;
 };
