@@ -214,13 +214,8 @@ const KitMeleeOnly kBaccMeleeOnly = {false, -1, 0, 0};
 
 extern const KitKind kBaccKit = {
     .parts = &kBaccParts,
-    .motions = {.poseGroups = kBaccPoseGroups,
-                .poseGroupCount = BACC_POSE_GROUPS,
-                .poseRows = BaccPoseRows,
-                .durations = kBaccDurations,
-                .sharedDurations = true,
-                .rootPositions = kBaccRootPositions,
-                .rootPositionCount = 2},
+    .motions = {.poseGroups = kBaccPoseGroups, .poseRows = BaccPoseRows, .durations = kBaccDurations,
+                .sharedDurations = true, .rootPositions = kBaccRootPositions},
     .weaponSpheres = WeaponSpheres,
     .tuning = &kBaccTuning,
     .effects = &kBaccEffects,

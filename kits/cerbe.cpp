@@ -340,14 +340,8 @@ const KitMeleeOnly kCerbeMeleeOnly = {true, 12, 0, 0};
 
 extern const KitKind kCerbeKit = {
     .parts = &kCerbeParts,
-    .motions = {.clearsRotations = true,
-                .poseGroups = kCerbePoseGroups,
-                .poseGroupCount = CERBE_POSE_GROUPS,
-                .poseRows = CerbePoseRows,
-                .durations = kCerbeDurations,
-                .sharedDurations = true,
-                .rootPositions = kCerbeRootPositions,
-                .rootPositionCount = 4},
+    .motions = {.clearsRotations = true, .poseGroups = kCerbePoseGroups, .poseRows = CerbePoseRows,
+                .durations = kCerbeDurations, .sharedDurations = true, .rootPositions = kCerbeRootPositions},
     .moreMotions = MoreMotions,
     .bodySphereFactor = 1.0f,
     .weaponSpheres = WeaponSpheres,

@@ -342,14 +342,8 @@ const KitMeleeOnly kGigaMeleeOnly = {false, -1, 2, 30};
 
 extern const KitKind kGigaKit = {
     .parts = &kGigaParts,
-    .motions = {.clearsRotations = true,
-                .poseGroups = kGigaPoseGroups,
-                .poseGroupCount = GIGA_POSE_GROUPS,
-                .poseRows = GigaPoseRows,
-                .durations = kGigaDurations,
-                .sharedDurations = true,
-                .rootPositions = kGigaRootPositions,
-                .rootPositionCount = GIGA_ROOT_POSITIONS},
+    .motions = {.clearsRotations = true, .poseGroups = kGigaPoseGroups, .poseRows = GigaPoseRows,
+                .durations = kGigaDurations, .sharedDurations = true, .rootPositions = kGigaRootPositions},
     .moreMotions = MoreMotions,
     .weaponSpheres = WeaponSpheres,
     .tuning = &kGigaTuning,

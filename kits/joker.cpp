@@ -321,13 +321,8 @@ const KitMeleeOnly kJokerMeleeOnly = {true, -1, 0, 0};
 
 extern const KitKind kJokerKit = {
     .parts = &kJokerParts,
-    .motions = {.clearsRotations = true,
-                .poseGroups = kJokerPoseGroups,
-                .poseGroupCount = JOKER_POSE_GROUPS,
-                .poseRows = JokerPoseRows,
-                .durations = kJokerDurations,
-                .rootPositions = kJokerRootPositions,
-                .rootPositionCount = JOKER_ROOT_OVERRIDES},
+    .motions = {.clearsRotations = true, .poseGroups = kJokerPoseGroups, .poseRows = JokerPoseRows,
+                .durations = kJokerDurations, .rootPositions = kJokerRootPositions},
     .moreMotions = MoreMotions,
     .bodySphereFactor = 0.9f,
     .weaponSpheres = WeaponSpheres,

@@ -263,11 +263,11 @@ void CopyMotionTables(Robot& r, const KitPartTable& parts, const KitMotionTables
         const KitQuat* stand = m.standPose();
         for (short motion = 0; motion < MOTIONS_PER_ROBOT; ++motion) KitCopyPose(r, motion, stand);
     }
-    if (m.poseGroups) KitCopyPoseGroups(r, m.poseGroups, m.poseGroupCount, m.poseRows());
+    if (!m.poseGroups.empty()) KitCopyPoseGroups(r, m.poseGroups.data(), (int)m.poseGroups.size(), m.poseRows());
     if (m.durations) KitCopyDurations(r, m.durations);
     if (m.sharedDurations) KitSharedDurations(r);
     KitCopyOffsets(r, parts);
-    if (m.rootPositions) KitSetRootPositions(r, m.rootPositions, m.rootPositionCount);
+    if (!m.rootPositions.empty()) KitSetRootPositions(r, m.rootPositions.data(), (int)m.rootPositions.size());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // into the motions.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "engine/billboard.h"
@@ -115,13 +116,11 @@ void KitSetRootPositions(Robot& r, const KitRootPosition* positions, int count);
 struct KitMotionTables {
     bool clearsRotations = false;  // every pose the identity first
     const KitQuat* (*standPose)() = nullptr;  // every pose this one first
-    const KitPoseGroup* poseGroups = nullptr;
-    short poseGroupCount = 0;
+    std::span<const KitPoseGroup> poseGroups;
     const KitQuat (*(*poseRows)())[KIT_MAX_PARTS] = nullptr;
     const short* durations = nullptr;  // one a motion, 50
     bool sharedDurations = false;
-    const KitRootPosition* rootPositions = nullptr;
-    short rootPositionCount = 0;
+    std::span<const KitRootPosition> rootPositions;
 };
 
 struct KitTuning;

@@ -387,9 +387,7 @@ const KitMeleeOnly kPhiloMeleeOnly = {true, 12, 0, 0};
 extern const KitKind kPhiloKit = {
     .parts = &kPhiloParts,
     .loadExtras = AttachSharedWeaponNodes,
-    .motions = {.durations = kPhiloDurations,
-                .rootPositions = kPhiloRootOverrides,
-                .rootPositionCount = PHILO_ROOT_OVERRIDES},
+    .motions = {.durations = kPhiloDurations, .rootPositions = kPhiloRootOverrides},
     .moreMotions = CopyPoses,
     .weaponSpheres = WeaponSpheres,
     .tuning = &kPhiloTuning,

@@ -437,10 +437,7 @@ const KitMeleeOnly kZephMeleeOnly = {false, -1, 0, 0, -1, 12};
 
 extern const KitKind kZephKit = {
     .parts = &kZephParts,
-    .motions = {.standPose = ZephStandPose,
-                .poseGroups = kZephPoseGroups,
-                .poseGroupCount = ZEPH_POSE_GROUPS,
-                .poseRows = ZephPoseRows,
+    .motions = {.standPose = ZephStandPose, .poseGroups = kZephPoseGroups, .poseRows = ZephPoseRows,
                 .durations = kZephDurations},
     .moreMotions = MoreMotions,
     .weaponSpheres = WeaponSpheres,
