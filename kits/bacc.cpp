@@ -129,7 +129,7 @@ const SecondWindUp kSecondWindUps[] = {
     {29, 30, 2, 2, -1, true},  {31, 29, 2, 2, -1, false},
 };
 
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     for (const SecondWindUp& w : kSecondWindUps) {
         if (w.motion != motion) continue;
         KitStart(r, c, w.next);
@@ -157,11 +157,7 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
         if (c == MOTION_CHANNEL_LEGS) counter += 1;
         return;
     }
-    if (counter < 16) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
-        KitHold(r, c);
-        return;
-    }
+    if (!KitWaitCounter(r, c, 16)) return;
     KitEndMelee(r, f, c);
     KitSpheres(r, 0, 0, 2);
 }
@@ -174,23 +170,11 @@ const KitRules kBaccRules = {
     .airWindUp = {0, 1},
     .secondEntries = {23, 25, 29},
     .airLastSphere = 2,
+    .second = {StartSecondStrike, EndSecondStrike, 31},
 };
 
 void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-    case 31:
-        StartSecondStrike(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-        EndSecondStrike(r, f, c, motion);
-        break;
     case 40:
         KitSpheres(r, 1, 3, 3);
         KitNewMeleeShotId(r);
@@ -222,8 +206,6 @@ extern const KitKind kBaccKit = {
     .meleeOnly = &kBaccMeleeOnly,
     .meshSizes = WriteMeshSizes,
 };
-
-void Robot::SetupBacc() { KitSetup(*this, kBaccKit); }
 
 void Robot::UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

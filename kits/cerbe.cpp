@@ -157,7 +157,7 @@ void FireWallRing(Robot& r, const KitFrame& f) {
 }
 
 // 23, 25, 27, 29: the second chain's wind-ups lead to their strikes.
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     r.specialCounter = 0;
     KitStart(r, c, motion + 1);
     switch (motion) {
@@ -250,6 +250,7 @@ const KitRules kCerbeRules = {
     .windUps = {{0, 3}, {0, 3}, {0, 3}},
     .airWindUp = {0, 3},
     .airLastSphere = 3,
+    .second = {StartSecondStrike, EndSecondStrike, 30},
 };
 
 void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
@@ -265,14 +266,6 @@ void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
             r.effectBursts[3].Start(g_GameState.sparkCount * 3, &r.burstParams[1], 1);
         break;
     }
-    case 23:
-    case 25:
-    case 27:
-    case 29: StartSecondStrike(r, c, motion); break;
-    case 24:
-    case 26:
-    case 28:
-    case 30: EndSecondStrike(r, f, c, motion); break;
     case 40:
         KitStart(r, c, 41);
         if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter = 0;
@@ -350,8 +343,6 @@ extern const KitKind kCerbeKit = {
     .meleeOnly = &kCerbeMeleeOnly,
     .meshSizes = WriteMeshSizes,
 };
-
-void Robot::SetupCerbe() { KitSetup(*this, kCerbeKit); }
 
 void Robot::UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -186,7 +186,7 @@ void BeamHold(Robot& r, KitFrame& f, short c) {
 }
 
 // 23, 25, 27: the second combo's wind-ups lead to their strikes (the slam's spheres stay off).
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     if (motion != 27) AxeSpheres(r, 1);
     if (motion == 23) r.specialCounter = 12;
@@ -215,10 +215,8 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
         return;
     }
     const short limit = motion == 28 ? 35 : 16;
-    if (counter < limit) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+    if (!KitWaitCounter(r, c, limit)) {
         AxeSpheres(r, 0);
-        KitHold(r, c);
         return;
     }
     r.meleeActive = 0;
@@ -276,12 +274,7 @@ void SawThrow(Robot& r, KitFrame& f, short c) {
         }
     }
     if (c == MOTION_CHANNEL_TORSO) counter += 1;
-    if (counter < 10) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, counter, 10);
 }
 
 const KitRules kGigaRules = {
@@ -290,6 +283,7 @@ const KitRules kGigaRules = {
     .windUps = {{0, 1}, {0, 1}, {0, 1}},
     .airWindUp = {0, 1},
     .airLastSphere = 1,
+    .second = {StartSecondStrike, EndSecondStrike, 30},
 };
 
 void GigaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
@@ -308,14 +302,7 @@ void GigaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
             r.effectBursts[3].Start(g_GameState.sparkCount * 3, &r.burstParams[1], 1);
         break;
     }
-    case 23:
-    case 25:
-    case 27: StartSecondStrike(r, c, motion); break;
     case 29: ChargeOrRelease(r, f, c); break;
-    case 24:
-    case 26:
-    case 28:
-    case 30: EndSecondStrike(r, f, c, motion); break;
     case 40: SawThrow(r, f, c); break;
     default: KitEndStandard(r, f, c, motion, kGigaRules); break;  // 17-20, 31-34 and 41-49: giga never starts them
     }
@@ -352,8 +339,6 @@ extern const KitKind kGigaKit = {
     .meleeOnly = &kGigaMeleeOnly,
     .meshSizes = WriteMeshSizes,
 };
-
-void Robot::SetupGiga() { KitSetup(*this, kGigaKit); }
 
 void Robot::UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -222,12 +222,7 @@ void Throw(Robot& r, KitFrame& f, short c) {
         KitPlaySound(r, g_MainWeaponSounds[r.slot][0]);
     }
     if (c == MOTION_CHANNEL_TORSO) r.mainAttackCounter += 1;
-    if (r.mainAttackCounter < r.mainAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.mainAttackCounter, r.mainAttackFrames);
 }
 
 // The eight values that scatter a wall volley: read back from a replay that plays, else drawn and
@@ -278,7 +273,7 @@ void HammerBlast(Robot& r, short role) {
 }
 
 // 23, 25, 27: the second chain's strikes.
-void SecondStrike(Robot& r, short c, short motion) {
+void SecondStrike(Robot& r, KitFrame&, short c, short motion) {
     r.SnapshotChannelPose(c);
     if (motion == 23) {
         KitStart(r, c, 24);
@@ -332,10 +327,8 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
         return;
     }
     const short limit = motion == 26 ? 32 : 16;
-    if (counter < limit) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+    if (!KitWaitCounter(r, c, limit)) {
         KitSpheres(r, 0, 0, 3);
-        KitHold(r, c);
         return;
     }
     KitSpheres(r, 0, 0, 3);
@@ -350,6 +343,7 @@ const KitRules kGygesRules = {
     .windUps = {{0, 1}, {2, 3}, {-1, -1}},
     .airWindUp = {0, 3},
     .airLastSphere = 3,
+    .second = {SecondStrike, EndSecondStrike, 28},
 };
 
 void GygesMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
@@ -358,12 +352,6 @@ void GygesMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 9: WallVolley(r, f, c); break;
     case 12:
     case 14: EndFirstStrike(r, f, c, motion); break;
-    case 23:
-    case 25:
-    case 27: SecondStrike(r, c, motion); break;
-    case 24:
-    case 26:
-    case 28: EndSecondStrike(r, f, c, motion); break;
     case 40: KitStart(r, c, 41); break;
     case 41:
         // The wave leaves once; a remote robot waits for its peer whatever the count.
@@ -421,8 +409,6 @@ extern const KitKind kGygesKit = {
     .meleeOnly = &kGygesMeleeOnly,
     .meshSizes = WriteMeshSizes,
 };
-
-void Robot::SetupGyges() { KitSetup(*this, kGygesKit); }
 
 void Robot::UpdateGyges(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -154,7 +154,7 @@ void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
 }
 
 // The second chain's strikes, after their wind-ups 23, 25, 27, 29 and 31.
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     r.SnapshotChannelPose(c);
     bool torso = c == MOTION_CHANNEL_TORSO;
     switch (motion) {
@@ -206,7 +206,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
 }
 
 // The waits after the second chain's strikes 24, 26, 28, 30 and 32.
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     KitQuickBoostOut(r, c, 26);
     if (counter == 0 && motion != 28) KitFootstepOnGround(r, c);
@@ -216,14 +216,8 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
         KitStart(r, c, 29);  // the dash strike again
         return;
     }
-    if (motion == 32 && counter < 16) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
-        KitHold(r, c);
-        return;
-    }
-    if (counter < 16 && motion != 26) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
-        KitHold(r, c);
+    if (motion == 32 && !KitWaitCounter(r, c, 16)) return;
+    if (motion != 26 && !KitWaitCounter(r, c, 16)) {
         KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
         return;
     }
@@ -234,6 +228,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
 const KitRules kIcarusRules = {
     .melee2First = 31,
     .airLastSphere = WEAPON_SPHERE_COUNT - 1,
+    .second = {StartSecondStrike, EndSecondStrike, 32},
 };
 
 void IcarusMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
@@ -256,20 +251,6 @@ void IcarusMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 16:
     case 18:
         EndFirstStrike(r, f, c, motion);
-        break;
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-    case 31:
-        StartSecondStrike(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-    case 32:
-        EndSecondStrike(r, f, c, motion);
         break;
     case 40:
         KitBackToStanding(r, f, c);
@@ -326,5 +307,3 @@ void Robot::UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, 
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
         if (fresh[c]) NewActionExtras(*this, c, actions[c]);
 }
-
-void Robot::SetupIcarus() { KitSetup(*this, kIcarusKit); }

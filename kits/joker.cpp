@@ -141,12 +141,7 @@ void EndLaserHold(Robot& r, KitFrame& f, short c) {
     }
     if (r.mainAttackCounter == 0) FireLasers(r, f, c);
     if (c == MOTION_CHANNEL_TORSO) r.mainAttackCounter += 1;
-    if (r.mainAttackCounter < r.mainAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.mainAttackCounter, r.mainAttackFrames);
 }
 
 // 8 and 29: the daggers fly; the melee-mode throw only while the sub stock lasts.
@@ -165,12 +160,7 @@ void EndDaggerRaise(Robot& r, KitFrame& f, short c, bool paidFromStock) {
 
 void EndDaggerHold(Robot& r, const KitFrame& f, short c) {
     if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;
-    if (r.subAttackCounter < r.subAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.subAttackCounter, r.subAttackFrames);
 }
 
 // 21: the air attack strikes; the combo button stays as it was, since nothing chains from it.
@@ -190,7 +180,7 @@ void EndAirStrike(Robot& r, const KitFrame& f, short c) {
 }
 
 // 23, 25, 27: the second chain's single strikes.
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     KitSpheres(r, 1, 0, 1);
     r.specialCounter = 0;
@@ -201,7 +191,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
 const short SPIN_TURNS = 50, SPIN_END = 60, STRIKE_END = 16;
 const float EIGHTH_TURN = 0.7853982f;
 
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     if (counter == 0 && r.channelMotion[MOTION_CHANNEL_TORSO] != 28) KitFootstepOnGround(r, c);
     if (motion == 28 && counter < SPIN_TURNS) {
@@ -210,10 +200,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
         if (c == MOTION_CHANNEL_TORSO) r.bodyNode.RotateY(EIGHTH_TURN);
         return;  // the frame runs on, so the end comes again next frame
     }
-    const short end = motion == 28 ? SPIN_END : STRIKE_END;
-    if (counter < end) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
-        KitHold(r, c);
+    if (!KitWaitCounter(r, c, motion == 28 ? SPIN_END : STRIKE_END)) {
         KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
         return;
     }
@@ -241,6 +228,7 @@ const KitRules kJokerRules = {
     .windUps = {{0, 1}, {0, 1}, {0, 1}},
     .secondEntries = {23, 25, 27},
     .strikeLastSphere = 1,
+    .second = {StartSecondStrike, EndSecondStrike, 28},
 };
 
 void JokerMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
@@ -266,16 +254,6 @@ void JokerMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         break;
     case 22:
         EndAirStrike(r, f, c);
-        break;
-    case 23:
-    case 25:
-    case 27:
-        StartSecondStrike(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-        EndSecondStrike(r, f, c, motion);
         break;
     case 40:
         KitSpheres(r, 1, 0, 1);
@@ -331,8 +309,6 @@ extern const KitKind kJokerKit = {
     .meleeOnly = &kJokerMeleeOnly,
     .meshSizes = WriteMeshSizes,
 };
-
-void Robot::SetupJoker() { KitSetup(*this, kJokerKit); }
 
 void Robot::UpdateJoker(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

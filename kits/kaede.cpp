@@ -117,12 +117,7 @@ void EndThrowRaise(Robot& r, KitFrame& f, short c) {
 
 void EndThrowHold(Robot& r, const KitFrame& f, short c) {
     if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;
-    if (r.subAttackCounter < r.subAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.subAttackCounter, r.subAttackFrames);
 }
 
 void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
@@ -160,7 +155,7 @@ void AimRisingSlash(Robot& r) {
 }
 
 // The second chain's strikes after their wind-ups 23, 25, 27 and 29.
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     r.SnapshotChannelPose(c);
     r.StartChannelMotion(c, (short)(motion + 1), 0);
     if (motion != 29) KitSpheres(r, 1, 4, 4);  // the kicks
@@ -180,7 +175,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
 
 // The ends of the second chain's strikes 24, 26, 28 and 30: the kick of 27-28 again, the slash of
 // 30 turned over again, or the wait and the end.
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     if (counter == 0 && r.channelMotion[MOTION_CHANNEL_TORSO] != 28) KitFootstepOnGround(r, c);
     if (motion == 28 && counter < 4) {
@@ -206,9 +201,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
         r.SnapshotChannelPose(c);
         return;
     }
-    if (motion != 26 && counter < 16) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
-        KitHold(r, c);
+    if (motion != 26 && !KitWaitCounter(r, c, 16)) {
         KitSpheres(r, 0, 0, 4);
         return;
     }
@@ -275,12 +268,7 @@ void EndVanish(Robot& r, KitFrame& f, short c) {
         r.optionAttackCounter += 1;
     }
     short m = r.channelMotion[c];
-    if (r.optionAttackCounter < r.motionDurations[m]) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.optionAttackCounter, r.motionDurations[m]);
 }
 
 const KitRules kKaedeRules = {
@@ -288,6 +276,7 @@ const KitRules kKaedeRules = {
     .windUps = {{0, 1}, {2, 3}, {0, 1}},  // the right sword, the left, the right
     .airWindUp = {0, 3},                  // both swords
     .airLastSphere = 4,
+    .second = {StartSecondStrike, EndSecondStrike, 30},
 };
 
 void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
@@ -305,18 +294,6 @@ void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 14:
     case 16:
         EndFirstStrike(r, f, c, motion);
-        break;
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-        StartSecondStrike(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-        EndSecondStrike(r, f, c, motion);
         break;
     case 40:
         EndVanish(r, f, c);
@@ -392,5 +369,3 @@ void Robot::SetKaedeGripPose(bool ranged) {
         motionRotations[m][KAEDE_LEFT_SWORD_PART] = D3DXQUATERNION(grip[1].x, grip[1].y, grip[1].z, grip[1].w);
     }
 }
-
-void Robot::SetupKaede() { KitSetup(*this, kKaedeKit); }

@@ -1,13 +1,15 @@
 #include "kits/kind_table.h"
 
+#include "kits/kit_setup.h"
 #include "robot/robot.h"
 
 namespace {
 
-// An entry that is the kind's own setup, or its own four-argument update, as it stands.
-template <void (Robot::*Setup)()>
+// An entry that is the kind's setup from its description, or its own four-argument update, as it
+// stands.
+template <const KitKind& Kind>
 void SetupOf(Robot& r) {
-    (r.*Setup)();
+    KitSetup(r, Kind);
 }
 
 template <void (Robot::*Update)(short*, uint8_t*, uint8_t*, uint8_t*)>
@@ -18,7 +20,7 @@ void UpdateOf(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, u
 
 // tarta is built in its first mode.
 void SetupTartaEntry(Robot& r) {
-    r.SetupTarta();
+    KitSetup(r, kTartaKit);
     r.SetTartaMode(1);
 }
 
@@ -29,7 +31,7 @@ void UpdateGigaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* sub
 
 // masa's setup is followed by its first mode, as every build of it is.
 void SetupMasaEntry(Robot& r) {
-    r.SetupMasa();
+    KitSetup(r, kMasaKit);
     r.SetMasaMode(1);
 }
 
@@ -45,19 +47,19 @@ void UpdateKaedeEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* su
 
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
-    {SetupOf<&Robot::SetupPhilo>, UpdateOf<&Robot::UpdatePhilo>, KIT_FIFTH_NONE, &kPhiloKit},  // philo
+    {SetupOf<kPhiloKit>, UpdateOf<&Robot::UpdatePhilo>, KIT_FIFTH_NONE, &kPhiloKit},  // philo
     {SetupTartaEntry, UpdateOf<&Robot::UpdateTarta>, KIT_FIFTH_NONE, &kTartaKit},  // tarta
-    {SetupOf<&Robot::SetupCerbe>, UpdateOf<&Robot::UpdateCerbe>, KIT_FIFTH_NONE, &kCerbeKit},  // cerbe
-    {SetupOf<&Robot::SetupIcarus>, UpdateOf<&Robot::UpdateIcarus>, KIT_FIFTH_NONE, &kIcarusKit},  // icarus
-    {SetupOf<&Robot::SetupGiga>, UpdateGigaEntry, KIT_FIFTH_SUB_HELD, &kGigaKit},  // giga
-    {SetupOf<&Robot::SetupZeph>, UpdateOf<&Robot::UpdateZeph>, KIT_FIFTH_ALWAYS_ZERO, &kZephKit},  // zeph: passed false, reads none
-    {SetupOf<&Robot::SetupBacc>, UpdateOf<&Robot::UpdateBacc>, KIT_FIFTH_NONE, &kBaccKit},    // bacc
+    {SetupOf<kCerbeKit>, UpdateOf<&Robot::UpdateCerbe>, KIT_FIFTH_NONE, &kCerbeKit},  // cerbe
+    {SetupOf<kIcarusKit>, UpdateOf<&Robot::UpdateIcarus>, KIT_FIFTH_NONE, &kIcarusKit},  // icarus
+    {SetupOf<kGigaKit>, UpdateGigaEntry, KIT_FIFTH_SUB_HELD, &kGigaKit},  // giga
+    {SetupOf<kZephKit>, UpdateOf<&Robot::UpdateZeph>, KIT_FIFTH_ALWAYS_ZERO, &kZephKit},  // zeph: passed false, reads none
+    {SetupOf<kBaccKit>, UpdateOf<&Robot::UpdateBacc>, KIT_FIFTH_NONE, &kBaccKit},    // bacc
     {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD, &kMasaKit},  // masa
-    {SetupOf<&Robot::SetupKaede>, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT, &kKaedeKit},  // kaede
-    {SetupOf<&Robot::SetupGyges>, UpdateOf<&Robot::UpdateGyges>, KIT_FIFTH_NONE, &kGygesKit},  // gyges
-    {SetupOf<&Robot::SetupMaika>, UpdateOf<&Robot::UpdateMaika>, KIT_FIFTH_NONE, &kMaikaKit},  // maika
-    {SetupOf<&Robot::SetupShira>, UpdateOf<&Robot::UpdateShira>, KIT_FIFTH_NONE, &kShiraKit},  // shira
-    {SetupOf<&Robot::SetupJoker>, UpdateOf<&Robot::UpdateJoker>, KIT_FIFTH_NONE, &kJokerKit},  // joker
+    {SetupOf<kKaedeKit>, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT, &kKaedeKit},  // kaede
+    {SetupOf<kGygesKit>, UpdateOf<&Robot::UpdateGyges>, KIT_FIFTH_NONE, &kGygesKit},  // gyges
+    {SetupOf<kMaikaKit>, UpdateOf<&Robot::UpdateMaika>, KIT_FIFTH_NONE, &kMaikaKit},  // maika
+    {SetupOf<kShiraKit>, UpdateOf<&Robot::UpdateShira>, KIT_FIFTH_NONE, &kShiraKit},  // shira
+    {SetupOf<kJokerKit>, UpdateOf<&Robot::UpdateJoker>, KIT_FIFTH_NONE, &kJokerKit},  // joker
 };
 
 }  // namespace

@@ -85,6 +85,15 @@ void KitBackToStanding(Robot& r, const KitFrame& f, short c) {
     KitStart(r, c, 0);
 }
 
+void KitStandAfter(Robot& r, const KitFrame& f, short c, short count, short frames) {
+    if (count < frames) {
+        KitHold(r, c);
+        return;
+    }
+    KitBackToStanding(r, f, c);
+    r.ClearActionFlags(true);
+}
+
 void KitEndMelee(Robot& r, const KitFrame& f, short c) {
     r.meleeActive = 0;
     r.attackLock = 0;
@@ -203,12 +212,7 @@ void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring, short lim
         KitPlaySound(r, g_SubWeaponSounds[r.slot]);
     }
     if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;
-    if (r.subAttackCounter < (limit >= 0 ? limit : r.subAttackFrames)) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.subAttackCounter, limit >= 0 ? limit : r.subAttackFrames);
 }
 
 void KitEndModeChange(Robot& r, short c, short modeChannel) {
@@ -329,6 +333,11 @@ void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion) {
 }
 
 void KitEndStandard(Robot& r, KitFrame& f, short c, short motion, const KitRules& k) {
+    if (motion >= 23 && motion <= k.second.last) {
+        const KitMotionEndFn end = motion % 2 ? k.second.windUp : k.second.strike;
+        if (end) end(r, f, c, motion);
+        return;
+    }
     switch (motion) {
     case 1:
     case 2:
@@ -416,12 +425,7 @@ void KitEndOptionRelease(Robot& r, KitFrame& f, short c, Sound* sound, bool peer
         if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
     }
     if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter += 1;
-    if (r.optionAttackCounter < 10) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.optionAttackCounter, 10);
 }
 
 void KitTipBlast(Robot& r, const D3DXVECTOR3& tip, short damage, short flakesPerSpark) {

@@ -33,6 +33,17 @@ KitFrame KitBeginFrame(const Robot& r, uint8_t* mainFire, uint8_t* subFire, uint
 // code outside the actions.
 short KitFirstMotion(short action, short melee2First);
 
+// The kind's handling of a motion that passed its duration on channel c.
+typedef void (*KitMotionEndFn)(Robot& r, KitFrame& f, short c, short motion);
+
+// The second chain, which every kind that has one ends its own way: the wind-ups (odd motions) and
+// the strikes (even) from 23 to last.
+struct KitSecondChain {
+    KitMotionEndFn windUp = nullptr;
+    KitMotionEndFn strike = nullptr;
+    short last = -1;
+};
+
 // What a kind's update takes from the kit pattern: the start of its second chain, whether its guard
 // holds, and the values of the standard motion ends it uses (KitEndStandard); -1 where the kind
 // has no standard end for the motion (its own, or one it never starts).
@@ -47,10 +58,9 @@ struct KitRules {
     short secondEntries[3] = {-1, -1, -1};  // 12, 14, 16: where button 2 enters the second chain
     short strikeLastSphere = 2;             // 12, 14, 16: spheres 0 to this go off
     short airLastSphere = -1;               // 22
+    KitSecondChain second;  // 23 to second.last: ended by the kind's own steps
 };
 
-// The kind's handling of a motion that passed its duration on channel c.
-typedef void (*KitMotionEndFn)(Robot& r, KitFrame& f, short c, short motion);
 // What a kind does on channel c when a new action starts there, after its first motion started.
 typedef void (*KitActionStartFn)(Robot& r, KitFrame& f, short c, short action);
 
@@ -64,6 +74,9 @@ void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRule
 void KitStart(Robot& r, short c, short motion);  // start the motion at frame 0 and snapshot
 void KitHold(Robot& r, short c);                   // the same end is handled again next frame
 void KitBackToStanding(Robot& r, const KitFrame& f, short c);
+// The end of a held pose: while count is below frames the channel holds; then the robot stands
+// again with its action flags cleared.
+void KitStandAfter(Robot& r, const KitFrame& f, short c, short count, short frames);
 // The strikes are over: melee and the attack lock off, and the robot stands again.
 void KitEndMelee(Robot& r, const KitFrame& f, short c);
 void KitPlaySound(Robot& r, Sound* sound);  // at the root part, no loop
@@ -103,8 +116,9 @@ void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short seco
 void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere);  // 22
 void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       // 35-39
 // The standard end of the motion with the kind's values: walk, main fire and recovery, landing,
-// sub fire, mode change, the first chain's wind-ups and strikes, the air attack and the hit
-// reactions. Nothing for a motion the rules give no value for, nor for the kinds' own motions.
+// sub fire, mode change, the first chain's wind-ups and strikes, the air attack, the second chain
+// through the kind's own steps and the hit reactions. Nothing for a motion the rules give no value
+// for, nor for the kinds' own motions.
 void KitEndStandard(Robot& r, KitFrame& f, short c, short motion, const KitRules& rules);
 // 5 held while a burst runs: one shot on each frame whose counter is a multiple of period, until
 // limit shots, the next main slot still in flight or an empty stock end it with motion 6; a remote

@@ -212,8 +212,6 @@ extern const KitKind kMaikaKit = {
     .meshSizes = WriteMeshSizes,
 };
 
-void Robot::SetupMaika() { KitSetup(*this, kMaikaKit); }
-
 void Robot::UpdateMaika(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {

@@ -210,12 +210,7 @@ void EndBowDrawn(Robot& r, KitFrame& f, short c) {
             r.mainAttackCounter += 1;
         }
     }
-    if (r.mainAttackCounter < r.mainAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.mainAttackCounter, r.mainAttackFrames);
 }
 
 // The end of motion 9: the tornado leaves once per attack, from the torso channel, and the pose
@@ -233,12 +228,7 @@ void EndTornado(Robot& r, KitFrame& f, short c) {
         if (Torso(c)) *f.subFire = 1;
     }
     if (Torso(c)) r.subAttackCounter += 1;
-    if (r.subAttackCounter < r.subAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.subAttackCounter, r.subAttackFrames);
 }
 
 // The end of motion 41: the grenade leaves from the torso channel, and the throw holds 10 frames.
@@ -255,12 +245,7 @@ void EndGrenade(Robot& r, KitFrame& f, short c) {
         }
         r.optionAttackCounter += 1;
     }
-    if (r.optionAttackCounter < 10) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.optionAttackCounter, 10);
 }
 
 // The first chain's wind-ups 11, 13, 15, 17 and the air attack's 21: the strike with both
@@ -318,7 +303,7 @@ void EndDashCrouch(Robot& r, short c) {
 }
 
 // The second chain's wind-ups 23, 25, 27, 29, 31.
-void EndSecondWindUp(Robot& r, short c, short motion) {
+void EndSecondWindUp(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, (short)(motion + 1));
     switch (motion) {
     case 23:
@@ -354,7 +339,7 @@ void CountSecondWait(Robot& r, short c, short motion) {
 }
 
 // The ends of the second chain's strikes 24, 26, 28, 30, 32, 34.
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     if (motion == 24 || motion == 26 || motion == 28) KitSpheres(r, 0, 0, 3);
     if (r.specialCounter == 0) KitFootstepOnGround(r, c);
     if (motion == 30) {
@@ -398,6 +383,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
 const KitRules kMasaRules = {
     .melee2First = 33,
     .airLastSphere = 3,
+    .second = {EndSecondWindUp, EndSecondStrike, 34},
 };
 
 void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
@@ -439,23 +425,8 @@ void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 18:
         EndFirstStrike(r, f, c, motion);
         break;
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-    case 31:
-        EndSecondWindUp(r, c, motion);
-        break;
     case 33:
         EndDashCrouch(r, c);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-    case 32:
-    case 34:
-        EndSecondStrike(r, f, c, motion);
         break;
     case 40:
         KitStart(r, c, 41);
@@ -589,5 +560,3 @@ void Robot::GetMasaTornadoRings(short subShot, D3DXVECTOR3 points[TORNADO_RINGS]
     D3DXVECTOR3 back = up * (D3DXVec3Length(&span) * 0.5f);
     for (int i = 0; i < TORNADO_RINGS; ++i) points[i] -= back;
 }
-
-void Robot::SetupMasa() { KitSetup(*this, kMasaKit); }

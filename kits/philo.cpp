@@ -224,11 +224,7 @@ void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
         g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_MELEE_2;
         return;
     }
-    if (r.specialCounter < 10) {
-        if (c == MOTION_CHANNEL_LEGS) r.specialCounter += 1;
-        KitHold(r, c);
-        return;
-    }
+    if (!KitWaitTen(r, c)) return;
     r.meleeActive = 0;
     if (!air) r.attackLock = 0;
     KitBackToStanding(r, f, c);
@@ -245,7 +241,7 @@ void StartDashStrike(Robot& r) {
 }
 
 // Wind-ups of the second combo: 23, 25, 27 strike, 29, 31 and 33 throw a blade.
-void EndSecondWindUp(Robot& r, short c, short motion) {
+void EndSecondWindUp(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     const bool torso = c == MOTION_CHANNEL_TORSO;
     switch (motion) {
@@ -283,7 +279,7 @@ void EndSecondWindUp(Robot& r, short c, short motion) {
 
 // Ends of the second combo's strikes 24, 26, 28, 30, 32 and 34. The jump strike's landing (28)
 // raises no dust and no touch sound: the wind-up's counter of 14 lets it end two frames on.
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     const short torsoMotion = r.channelMotion[MOTION_CHANNEL_TORSO];
     if (c == MOTION_CHANNEL_TORSO && torsoMotion != 24) KitSpheres(r, 0, 0, 2);
@@ -325,6 +321,7 @@ const KitRules kPhiloRules = {
     .melee2First = 29,
     .mainSound = 0,
     .subSetsFiring = true,
+    .second = {EndSecondWindUp, EndSecondStrike, 34},
 };
 
 void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
@@ -349,22 +346,6 @@ void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 18:
     case 22:
         EndFirstStrike(r, f, c, motion);
-        break;
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-    case 31:
-    case 33:
-        EndSecondWindUp(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-    case 32:
-    case 34:
-        EndSecondStrike(r, f, c, motion);
         break;
     case 37:
         if (c == MOTION_CHANNEL_TORSO && r.slot >= 0 && r.slot < ROBOT_COUNT) g_NetInterp[r.slot].remoteFlag = 1;
@@ -395,8 +376,6 @@ extern const KitKind kPhiloKit = {
     .meleeOnly = &kPhiloMeleeOnly,
     .meshSizes = WriteMeshSizes,
 };
-
-void Robot::SetupPhilo() { KitSetup(*this, kPhiloKit); }
 
 void Robot::UpdatePhilo(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

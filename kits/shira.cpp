@@ -251,8 +251,6 @@ extern const KitKind kShiraKit = {
     .finish = Finish,
 };
 
-void Robot::SetupShira() { KitSetup(*this, kShiraKit); }
-
 void Robot::UpdateShira(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) {

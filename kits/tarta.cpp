@@ -164,7 +164,7 @@ void RocketVolley(Robot& r, KitFrame& f, short c) {
 }
 
 // 23, 25, 27: the second chain's wind-ups. The last dashes in with the braid striking.
-void EndSecondWindUp(Robot& r, short c, short motion) {
+void EndSecondWindUp(Robot& r, KitFrame&, short c, short motion) {
     r.specialCounter = 0;
     KitStart(r, c, motion + 1);
     if (motion == 25) KitSpheres(r, 1, 0, 2);
@@ -191,7 +191,7 @@ D3DXVECTOR3 SwordTip(Robot& r) {
 
 // 24, 26, 28: the thrust bursts at the point once, the sweep may flow into a horn throw, and each
 // then waits out the chain's counter.
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     KitSpheres(r, 0, 0, 3);
     if (counter == 0) KitFootstepOnGround(r, c);
@@ -220,6 +220,7 @@ const KitRules kTartaRules = {
     .secondEntries = {23, 25, 27},
     .strikeLastSphere = 3,
     .airLastSphere = 3,
+    .second = {EndSecondWindUp, EndSecondStrike, 28},
 };
 
 void TartaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
@@ -230,16 +231,6 @@ void TartaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 8:
     case 9:
         HornRelease(r, f, c);
-        break;
-    case 23:
-    case 25:
-    case 27:
-        EndSecondWindUp(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-        EndSecondStrike(r, f, c, motion);
         break;
     case 40:
         RocketVolley(r, f, c);
@@ -295,8 +286,6 @@ extern const KitKind kTartaKit = {
     .meleeOnly = &kTartaMeleeOnly,
     .meshSizes = WriteMeshSizes,
 };
-
-void Robot::SetupTarta() { KitSetup(*this, kTartaKit); }
 
 void Robot::SetTartaMode(short mode) {
     const bool first = mode == 1;

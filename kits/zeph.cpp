@@ -278,7 +278,7 @@ void LightFlame(Robot& r) {
 
 // The wind-ups of the second combo: the gun strikes 23-29 and the wing strike 33, and the wing
 // launch 31.
-void EndSecondWindUp(Robot& r, short c, short motion) {
+void EndSecondWindUp(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     if (motion == 31) {
         r.specialCounter = 0;
@@ -333,6 +333,7 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
 const KitRules kZephRules = {
     .melee2First = 31,
     .airLastSphere = 2,
+    .second = {EndSecondWindUp, EndSecondStrike, 34},
 };
 
 void ZephMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
@@ -363,22 +364,6 @@ void ZephMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 18:
         // Button 2 after strike 12, 14, 16 or 18 leads into the second combo's 23, 25, 27 or 29.
         KitEndStrike(r, f, c, motion, (short)(23 + (motion - 12)), 2, 18);
-        break;
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-    case 31:
-    case 33:
-        EndSecondWindUp(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-    case 32:
-    case 34:
-        EndSecondStrike(r, f, c, motion);
         break;
     case FLIGHT_MOTION:
         KitHold(r, c);  // the flight form holds its pose
@@ -456,5 +441,3 @@ void Robot::UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, ui
     if (channelAction[TORSO] == ROBOT_ACTION_SPECIAL && actions[TORSO] != ROBOT_ACTION_SPECIAL) LeaveFlight(*this);
     KitRunChannels(*this, actions, z, kZephRules, ZephMotionEnd, ZephActionStart);
 }
-
-void Robot::SetupZeph() { KitSetup(*this, kZephKit); }

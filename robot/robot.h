@@ -492,16 +492,12 @@ public:
     D3DXVECTOR3* ToLocalFrame(D3DXVECTOR3* out, float x, float y, float z);
 
     // ---- Kits (kits/) ----
-    void SetupBacc();
     void UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // --- cerbe (kits/cerbe.cpp) ---
-    void SetupCerbe();
     void UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // --- philo (kits/philo.cpp) ---
-    void SetupPhilo();
     void UpdatePhilo(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // --- icarus (kits/icarus.cpp) ---
-    void SetupIcarus();
     void UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
     // --- Cameras and computer player ---
@@ -761,13 +757,11 @@ public:
     void RunWeaponStep(bool mainFire, bool subFire, bool optionFire, bool inFlight);
 
     // --- tarta kit ---
-    void SetupTarta();
     void UpdateTarta(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // Mode 1, or any other value for the second mode: the seven swapped parts' meshes and the
     // movement values of the mode.
     void SetTartaMode(short mode);
     // --- masa kit ---
-    void SetupMasa();
     // mainHeld: ATTACK1 is held this frame (0 for robots run on another machine).
     void UpdateMasa(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool mainHeld);
     // 1: the first mode with guard pose A back in motion 4; any other value: the second mode.
@@ -777,32 +771,27 @@ public:
     // --- maika kit ---
     // kits/maika.cpp. maika's update takes the flight-form controller's requests: only the arm
     // channel runs the weapon actions (8 launches the options); the others rest.
-    void SetupMaika();
     void UpdateMaika(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // The point maika's option Shot shotIndex flies toward this frame: out toward a held lock-on
     // target, else beside and a little behind the robot. Uses workNode as scratch.
     D3DXVECTOR3* GetMaikaOptionTarget(D3DXVECTOR3* out, short shotIndex);
     // --- kaede kit ---
     // (kits/kaede.cpp) The sword grip of a mode written into the poses that show it.
-    void SetupKaede();
     void SetKaedeGripPose(bool ranged);
     void UpdateKaede(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, D3DXVECTOR3 move);
 
     // --- giga kit ---
-    void SetupGiga();
     // subHeld: the sub button is held, which charges the second chain's blow. A lost lock target
     // cancels the beams by overwriting actions, which the caller then animates with.
     void UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld);
 
     // --- zeph kit ---
     // kits/zeph.cpp. Its special action changes it into the flight form the flight controller runs.
-    void SetupZeph();
     void UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
     // --- shira kit ---
     // kits/shira.cpp. shira's parts are aimed by its own controller, not keyframed: its motions time
     // the weapon actions, the landing and the reactions.
-    void SetupShira();
     void UpdateShira(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
     // --- shira controller (robot/shira_controller.cpp) ---
@@ -829,13 +818,11 @@ public:
     uint8_t mouseDriven{};
 
     // --- gyges kit ---
-    void SetupGyges();
     // Overwrites actions when it installs the air pose (all four) or the mirrored guard (the arms),
     // and the caller animates with them.
     void UpdateGyges(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
     // --- joker kit ---
-    void SetupJoker();
     void UpdateJoker(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // One frame of the sword-throw move in place of the ground controller, while specialState is set:
     // joker rides the sword, then eases onto the first surface between it and the sword's last

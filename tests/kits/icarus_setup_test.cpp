@@ -15,6 +15,7 @@
 #include "kits/icarus_parts.h"
 #include "kits/kind_table.h"
 #include "kits/icarus_tables.h"
+#include "kits/kit_setup.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
@@ -30,7 +31,7 @@ void SetUpIcarusDirectly(int battleRule, short sentinel) {
     BeginSetupByHand(r, ROBOT_KIND_ICARUS, battleRule, 0, false);
     r.meleeDamage[5] = r.meleeDamage[12] = sentinel;
     r.meleeReaction[6] = sentinel;
-    r.SetupIcarus();
+    KitSetup(r, kIcarusKit);
     FinishSetupByHand(r);
 }
 

@@ -13,6 +13,7 @@
 #include "kits/joker_parts.h"
 #include "kits/joker_tables.h"
 #include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "robot/robot.h"
 #include "tests/kits/joker_test_setup.h"
 #include "tests/kits/kit_picture_bench.h"
@@ -97,7 +98,7 @@ TEST_F(JokerSetupTest, TheEntriesJokerNeverUsesKeepWhatTheyHeld) {
     r.meleeDamage[12] = 78;
     r.meleeReaction[6] = 5;
     // Without the kind block's clearing, as a kind's setup alone.
-    r.SetupJoker();
+    KitSetup(r, kJokerKit);
     EXPECT_EQ(r.meleeDamage[5], 77);
     EXPECT_EQ(r.meleeDamage[12], 78);
     EXPECT_EQ(r.meleeReaction[6], 5);

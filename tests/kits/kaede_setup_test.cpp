@@ -17,6 +17,7 @@
 #include "kits/kaede_parts.h"
 #include "kits/kaede_tables.h"
 #include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
@@ -33,7 +34,7 @@ void SetUpKaedeDirectly(int battleRule, short sentinel, bool ranged) {
     r.rangedMode = ranged ? 1 : 0;
     r.meleeDamage[5] = r.meleeDamage[11] = r.meleeDamage[12] = sentinel;
     r.meleeReaction[5] = r.meleeReaction[6] = sentinel;
-    r.SetupKaede();
+    KitSetup(r, kKaedeKit);
     FinishSetupByHand(r);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "game/game_state.h"
+#include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "kits/maika_parts.h"
 #include "kits/maika_tables.h"
 #include "platform/os/paths.h"
@@ -23,7 +25,7 @@ void SetUpIcarusDirectly(int battleRule, short sentinel);  // icarus_setup_test.
 void SetUpMaikaDirectly(Robot& r, int battleRule, short sentinel) {
     BeginSetupByHand(r, ROBOT_KIND_MAIKA, battleRule, 0, true);
     for (int k = PART_ROLE_BLADE; k <= PART_ROLE_SHIELD_2; ++k) r.partRole[k] = sentinel;
-    r.SetupMaika();
+    KitSetup(r, kMaikaKit);
     r.partNodes[0].SetQuaternion(r.motionRotations[3][0]);
     r.partNodes[0].RotateX(1.5707963f);
     for (int j = 0; j < r.jetCount; ++j) r.jetNodes[j].SetQuaternion(r.jetRotations[j]);

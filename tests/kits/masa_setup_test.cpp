@@ -14,6 +14,7 @@
 #include "game/globals.h"
 #include "game/language.h"
 #include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "kits/masa_parts.h"
 #include "kits/masa_tables.h"
 #include "platform/os/paths.h"
@@ -31,7 +32,7 @@ void SetUpMasaDirectly(int battleRule, short sentinel) {
     Robot& r = g_Robots[0];
     BeginSetupByHand(r, ROBOT_KIND_MASA, battleRule, 0, false);
     r.meleeDamage[4] = r.meleeDamage[5] = sentinel;
-    r.SetupMasa();
+    KitSetup(r, kMasaKit);
     r.SetMasaMode(1);
     r.specialState = 0;
     r.armour = r.maxArmour;

@@ -9,6 +9,8 @@
 
 #include "game/game_state.h"
 #include "game/globals.h"
+#include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "kits/shira_parts.h"
 #include "kits/shira_tables.h"
 #include "platform/os/paths.h"
@@ -25,7 +27,7 @@ void SetUpMaikaDirectly(Robot& r, int battleRule, short sentinel);  // maika_set
 void SetUpShiraDirectly(Robot& r, int battleRule, short team, short sentinel) {
     BeginSetupByHand(r, ROBOT_KIND_SHIRA, battleRule, team, true);
     for (int k = PART_ROLE_BLADE; k <= PART_ROLE_SHIELD_2; ++k) r.partRole[k] = sentinel;
-    r.SetupShira();
+    KitSetup(r, kShiraKit);
     for (int i = 0; i < r.partCount; ++i) r.partNodes[i].SetQuaternion(r.motionRotations[3][i]);
     for (int j = 0; j < r.jetCount; ++j) r.jetNodes[j].SetQuaternion(r.jetRotations[j]);
     r.armour = r.maxArmour;

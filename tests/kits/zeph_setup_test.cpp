@@ -12,6 +12,8 @@
 
 #include "game/game_state.h"
 #include "game/language.h"
+#include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "kits/zeph_parts.h"
 #include "kits/zeph_tables.h"
 #include "platform/os/paths.h"
@@ -31,7 +33,7 @@ void SetUpZephDirectly(int battleRule, short sentinel) {
     r.meleeDamage[5] = sentinel;
     r.optionLength = sentinel;
     r.explosionScale[ATTACK_SLOT_MAIN] = sentinel;
-    r.SetupZeph();
+    KitSetup(r, kZephKit);
     FinishSetupByHand(r);
 }
 
