@@ -343,6 +343,7 @@ const KitRules kGygesRules = {
     .windUps = {{0, 1}, {2, 3}, {-1, -1}},
     .airWindUp = {0, 3},
     .airLastSphere = 3,
+    .first = {nullptr, EndFirstStrike, 14},
     .second = {SecondStrike, EndSecondStrike, 28},
 };
 
@@ -350,8 +351,6 @@ void GygesMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
     case 5: Throw(r, f, c); break;
     case 9: WallVolley(r, f, c); break;
-    case 12:
-    case 14: EndFirstStrike(r, f, c, motion); break;
     case 40: KitStart(r, c, 41); break;
     case 41:
         // The wave leaves once; a remote robot waits for its peer whatever the count.

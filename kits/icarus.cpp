@@ -119,7 +119,8 @@ void EndSubHold(Robot& r, KitFrame& f, short c) {
     KitEndSubHold(r, f, c, false);
 }
 
-void EndWindUp(Robot& r, short c, short next) {
+void EndWindUp(Robot& r, KitFrame&, short c, short motion) {
+    const short next = motion + 1;
     if (next == 22)
         KitEndAirWindUp(r, c, 0, 1);
     else
@@ -129,7 +130,7 @@ void EndWindUp(Robot& r, short c, short next) {
 
 // Ends of the four strikes of the first chain: the next strike with the same button (not after the
 // fourth), the second chain's branch for this strike with the other, or the wait and the end.
-void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndFirstStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
     if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
     if (r.specialCounter == 0) KitFootstepOnGround(r, c);
@@ -228,6 +229,7 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
 const KitRules kIcarusRules = {
     .melee2First = 31,
     .airLastSphere = WEAPON_SPHERE_COUNT - 1,
+    .first = {EndWindUp, EndFirstStrike, 18},
     .second = {StartSecondStrike, EndSecondStrike, 32},
 };
 
@@ -238,19 +240,6 @@ void IcarusMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         break;
     case 9:
         EndSubHold(r, f, c);
-        break;
-    case 11:
-    case 13:
-    case 15:
-    case 17:
-    case 21:
-        EndWindUp(r, c, motion + 1);
-        break;
-    case 12:
-    case 14:
-    case 16:
-    case 18:
-        EndFirstStrike(r, f, c, motion);
         break;
     case 40:
         KitBackToStanding(r, f, c);

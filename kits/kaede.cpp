@@ -120,7 +120,7 @@ void EndThrowHold(Robot& r, const KitFrame& f, short c) {
     KitStandAfter(r, f, c, r.subAttackCounter, r.subAttackFrames);
 }
 
-void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndFirstStrike(Robot& r, KitFrame& f, short c, short motion) {
     static const short kSecondEntry[3] = {23, 25, 27};  // after 12, 14, 16
     // The repeated kick starts as a flinch; its last repetition knocks down hard.
     if (motion == 16 && r.meleeComboButton == 2) r.meleeReaction[3] = HIT_REACTION_FLINCH;
@@ -276,6 +276,7 @@ const KitRules kKaedeRules = {
     .windUps = {{0, 1}, {2, 3}, {0, 1}},  // the right sword, the left, the right
     .airWindUp = {0, 3},                  // both swords
     .airLastSphere = 4,
+    .first = {nullptr, EndFirstStrike, 16},
     .second = {StartSecondStrike, EndSecondStrike, 30},
 };
 
@@ -289,11 +290,6 @@ void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         break;
     case 9:
         EndThrowHold(r, f, c);
-        break;
-    case 12:
-    case 14:
-    case 16:
-        EndFirstStrike(r, f, c, motion);
         break;
     case 40:
         EndVanish(r, f, c);

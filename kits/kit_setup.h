@@ -116,11 +116,11 @@ void KitSetRootPositions(Robot& r, const KitRootPosition* positions, int count);
 struct KitMotionTables {
     bool clearsRotations = false;  // every pose the identity first
     const KitQuat* (*standPose)() = nullptr;  // every pose this one first
-    std::span<const KitPoseGroup> poseGroups;
+    std::span<const KitPoseGroup> poseGroups = {};
     const KitQuat (*(*poseRows)())[KIT_MAX_PARTS] = nullptr;
     const short* durations = nullptr;  // one a motion, 50
     bool sharedDurations = false;
-    std::span<const KitRootPosition> rootPositions;
+    std::span<const KitRootPosition> rootPositions = {};
 };
 
 struct KitTuning;

@@ -333,9 +333,12 @@ void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion) {
 }
 
 void KitEndStandard(Robot& r, KitFrame& f, short c, short motion, const KitRules& k) {
-    if (motion >= 23 && motion <= k.second.last) {
-        const KitMotionEndFn end = motion % 2 ? k.second.windUp : k.second.strike;
-        if (end) end(r, f, c, motion);
+    const KitChain* chain = motion >= 23 && motion <= k.second.last                  ? &k.second
+                            : (motion >= 11 && motion <= k.first.last) || motion == 21 ? &k.first
+                                                                                       : nullptr;
+    const KitMotionEndFn own = !chain ? nullptr : motion % 2 ? chain->windUp : chain->strike;
+    if (own) {
+        own(r, f, c, motion);
         return;
     }
     switch (motion) {

@@ -36,9 +36,9 @@ short KitFirstMotion(short action, short melee2First);
 // The kind's handling of a motion that passed its duration on channel c.
 typedef void (*KitMotionEndFn)(Robot& r, KitFrame& f, short c, short motion);
 
-// The second chain, which every kind that has one ends its own way: the wind-ups (odd motions) and
-// the strikes (even) from 23 to last.
-struct KitSecondChain {
+// A melee chain a kind ends its own way: the wind-ups (odd motions) and the strikes (even) from its
+// first motion to last; a null step keeps the standard end.
+struct KitChain {
     KitMotionEndFn windUp = nullptr;
     KitMotionEndFn strike = nullptr;
     short last = -1;
@@ -58,7 +58,8 @@ struct KitRules {
     short secondEntries[3] = {-1, -1, -1};  // 12, 14, 16: where button 2 enters the second chain
     short strikeLastSphere = 2;             // 12, 14, 16: spheres 0 to this go off
     short airLastSphere = -1;               // 22
-    KitSecondChain second;  // 23 to second.last: ended by the kind's own steps
+    KitChain first = {};   // 11 to first.last; its wind-up also ends the air attack's 21
+    KitChain second = {};  // 23 to second.last
 };
 
 // What a kind does on channel c when a new action starts there, after its first motion started.
@@ -116,8 +117,8 @@ void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short seco
 void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere);  // 22
 void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       // 35-39
 // The standard end of the motion with the kind's values: walk, main fire and recovery, landing,
-// sub fire, mode change, the first chain's wind-ups and strikes, the air attack, the second chain
-// through the kind's own steps and the hit reactions. Nothing for a motion the rules give no value
+// sub fire, mode change, the first chain's wind-ups and strikes, the air attack, the chains'
+// steps the kind ends its own way and the hit reactions. Nothing for a motion the rules give no value
 // for, nor for the kinds' own motions.
 void KitEndStandard(Robot& r, KitFrame& f, short c, short motion, const KitRules& rules);
 // 5 held while a burst runs: one shot on each frame whose counter is a multiple of period, until

@@ -250,7 +250,7 @@ void EndGrenade(Robot& r, KitFrame& f, short c) {
 
 // The first chain's wind-ups 11, 13, 15, 17 and the air attack's 21: the strike with both
 // swords' spheres, and in the second mode thrown blades.
-void EndWindUp(Robot& r, short c, short motion) {
+void EndWindUp(Robot& r, KitFrame&, short c, short motion) {
     if (motion == 21) {
         r.StartChannelMotion(c, 22, 0);
         r.SnapshotChannelPose(c);
@@ -269,7 +269,7 @@ void EndWindUp(Robot& r, short c, short motion) {
 // The ends of the first chain's strikes 12, 14, 16 and 18: the next strike with the same button
 // (none after 18), the second chain's branch for this strike with the other in melee mode, or the
 // wait and the end.
-void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndFirstStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, 3);
     if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
     if (r.specialCounter == 0) KitFootstepOnGround(r, c);
@@ -383,6 +383,7 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
 const KitRules kMasaRules = {
     .melee2First = 33,
     .airLastSphere = 3,
+    .first = {EndWindUp, EndFirstStrike, 18},
     .second = {EndSecondWindUp, EndSecondStrike, 34},
 };
 
@@ -411,19 +412,6 @@ void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         break;
     case 9:
         EndTornado(r, f, c);
-        break;
-    case 11:
-    case 13:
-    case 15:
-    case 17:
-    case 21:
-        EndWindUp(r, c, motion);
-        break;
-    case 12:
-    case 14:
-    case 16:
-    case 18:
-        EndFirstStrike(r, f, c, motion);
         break;
     case 33:
         EndDashCrouch(r, c);

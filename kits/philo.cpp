@@ -192,7 +192,7 @@ void SwordSound(Robot& r, short c, int which) {
 }
 
 // The wind-ups of the first combo (11, 13, 15, 17) and of the air attack (21).
-void EndWindUp(Robot& r, short c, short motion) {
+void EndWindUp(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     KitSpheres(r, 1, 0, 1);
     if (motion != 21) r.specialCounter = 0;
@@ -206,7 +206,7 @@ void EndWindUp(Robot& r, short c, short motion) {
 
 // The first combo's strikes 12-18 and the air attack's 22: go on, branch into the second combo,
 // or wait ten frames and end.
-void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndFirstStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, 2);
     if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
     const bool air = motion == 22;
@@ -321,6 +321,7 @@ const KitRules kPhiloRules = {
     .melee2First = 29,
     .mainSound = 0,
     .subSetsFiring = true,
+    .first = {EndWindUp, EndFirstStrike, 18},
     .second = {EndSecondWindUp, EndSecondStrike, 34},
 };
 
@@ -333,17 +334,6 @@ void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitEndSubRaise(r, c);
         if (c == MOTION_CHANNEL_RIGHT_ARM) AimSubArm(r);
         break;
-    case 11:
-    case 13:
-    case 15:
-    case 17:
-    case 21:
-        EndWindUp(r, c, motion);
-        break;
-    case 12:
-    case 14:
-    case 16:
-    case 18:
     case 22:
         EndFirstStrike(r, f, c, motion);
         break;

@@ -242,7 +242,7 @@ void EndSubHold(Robot& r, ZephFrame& z, short c) {
 }
 
 // The wind-ups of the first combo and of the air attack: the gun's spheres light for the strike.
-void EndWindUp(Robot& r, short c, short motion) {
+void EndWindUp(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     if (c == TORSO) {
         r.meleeComboButton = -1;
@@ -330,9 +330,15 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, 2);
 }
 
+// 12, 14, 16, 18: button 2 after the strike leads into the second combo's 23, 25, 27 or 29.
+void EndFirstStrike(Robot& r, KitFrame& f, short c, short motion) {
+    KitEndStrike(r, f, c, motion, (short)(23 + (motion - 12)), 2, 18);
+}
+
 const KitRules kZephRules = {
     .melee2First = 31,
     .airLastSphere = 2,
+    .first = {EndWindUp, EndFirstStrike, 18},
     .second = {EndSecondWindUp, EndSecondStrike, 34},
 };
 
@@ -350,20 +356,6 @@ void ZephMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         break;
     case 9:
         EndSubHold(r, z, c);
-        break;
-    case 11:
-    case 13:
-    case 15:
-    case 17:
-    case 21:
-        EndWindUp(r, c, motion);
-        break;
-    case 12:
-    case 14:
-    case 16:
-    case 18:
-        // Button 2 after strike 12, 14, 16 or 18 leads into the second combo's 23, 25, 27 or 29.
-        KitEndStrike(r, f, c, motion, (short)(23 + (motion - 12)), 2, 18);
         break;
     case FLIGHT_MOTION:
         KitHold(r, c);  // the flight form holds its pose
