@@ -77,14 +77,11 @@ void WriteMeshSizes(Robot& r) {
 
 const KitEffectColours kBaccEffects = {
     .mainMuzzle = {0, 64, 128, 255, 200, 255},
-    .hasSubMuzzle = true,
-    .subMuzzle = {128, 255, 128, 255, 128, 255},
+    .subMuzzle = KitColourRange{128, 255, 128, 255, 128, 255},
     .mainFlash = {0, 255, 255},
     .subFlash = {255, 255, 255},
     .burst = {128, 255, 64, 128, 240, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.1f,
-    .secondSizeMax = 0.5f,
+    .secondBurst = KitSecondBurst{0.1f, 0.5f},
 };
 
 const KitRootPosition kBaccRootPositions[] = {

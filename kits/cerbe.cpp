@@ -91,14 +91,11 @@ void WriteMeshSizes(Robot& r) {
 
 const KitEffectColours kCerbeEffects = {
     .mainMuzzle = {240, 255, 0, 128, 0, 128},
-    .hasSubMuzzle = true,
-    .subMuzzle = {240, 255, 0, 128, 0, 128},
+    .subMuzzle = KitColourRange{240, 255, 0, 128, 0, 128},
     .mainFlash = {255, 128, 128},
     .subFlash = {255, 255, 255},
     .burst = {240, 255, 0, 128, 0, 128},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
 const KitRootPosition kCerbeRootPositions[] = {

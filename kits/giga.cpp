@@ -89,14 +89,11 @@ void WriteMeshSizes(Robot& r) {
 
 const KitEffectColours kGigaEffects = {
     .mainMuzzle = {192, 128, 192, 64, 192, 255},
-    .hasSubMuzzle = true,
-    .subMuzzle = {64, 255, 0, 255, 240, 255},
+    .subMuzzle = KitColourRange{64, 255, 0, 255, 240, 255},
     .mainFlash = {255, 255, 255},
     .subFlash = {0, 255, 255},
     .burst = {64, 128, 0, 64, 240, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.1f,
-    .secondSizeMax = 0.5f,
+    .secondBurst = KitSecondBurst{0.1f, 0.5f},
 };
 
 // The sub weapon's motions raise the rack out of the back and lower the hips.

@@ -89,14 +89,10 @@ void WriteMeshSizes(Robot& r) {
 
 const KitEffectColours kGygesEffects = {
     .mainMuzzle = {128, 255, 128, 255, 128, 255},
-    .hasSubMuzzle = true,
-    .subMuzzle = {64, 255, 128, 255, 128, 255},
+    .subMuzzle = KitColourRange{64, 255, 128, 255, 128, 255},
     .mainFlash = {255, 255, 255},
     .subFlash = {128, 128, 255},
     .burst = {64, 128, 64, 255, 128, 255},
-    .hasSecondBurst = false,
-    .secondSizeMin = 0,
-    .secondSizeMax = 0,
 };
 
 // Both hammers swung out on their chains in the spin.

@@ -75,14 +75,11 @@ const KitTuning kIcarusTuning = {
 
 const KitEffectColours kIcarusEffects = {
     .mainMuzzle = {128, 255, 64, 255, 64, 192},
-    .hasSubMuzzle = true,
-    .subMuzzle = {0, 128, 240, 255, 128, 255},
+    .subMuzzle = KitColourRange{0, 128, 240, 255, 128, 255},
     .mainFlash = {255, 255, 192},
     .subFlash = {64, 255, 255},
     .burst = {0, 128, 240, 255, 128, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
 // The special glow at the sword's tip, and the sub shots' ribbons (the trail drawing binds them).

@@ -85,14 +85,11 @@ void WriteMeshSizes(Robot& r) {
 
 const KitEffectColours kJokerEffects = {
     .mainMuzzle = {240, 255, 0, 128, 0, 128},
-    .hasSubMuzzle = true,
-    .subMuzzle = {192, 255, 192, 255, 192, 255},
+    .subMuzzle = KitColourRange{192, 255, 192, 255, 192, 255},
     .mainFlash = {255, 0, 0},
     .subFlash = {255, 255, 255},  // the ring of the sword throw
     .burst = {240, 255, 0, 64, 0, 64},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
 // The dagger volleys (motions 8 and 29) have part positions of their own.

@@ -74,14 +74,11 @@ void WriteMeshSizes(Robot& r) {
 
 const KitEffectColours kKaedeEffects = {
     .mainMuzzle = {0, 128, 240, 255, 128, 255},  // also the vanish's puff and the throw's
-    .hasSubMuzzle = true,
-    .subMuzzle = {240, 255, 0, 128, 128, 255},
+    .subMuzzle = KitColourRange{240, 255, 0, 128, 128, 255},
     .mainFlash = {128, 255, 255},
     .subFlash = {128, 255, 255},
     .burst = {0, 128, 240, 255, 128, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
 // Two jets hang on the body and one behind each calf; the calf jets burn at half size.

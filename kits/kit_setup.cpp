@@ -215,15 +215,16 @@ void KitSetColourRange(ParticleParams& p, const KitColourRange& c) {
 
 void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSpread) {
     KitSetColourRange(r.mainMuzzleParams, e.mainMuzzle);
-    if (e.hasSubMuzzle) KitSetColourRange(r.subMuzzleParams, e.subMuzzle);
+    if (e.subMuzzle) KitSetColourRange(r.subMuzzleParams, *e.subMuzzle);
     r.mainFlashColour = e.mainFlash;
     r.subFlashColour = e.subFlash;
     KitSetColourRange(r.burstParams[0], e.burst);
-    if (!e.hasSecondBurst) return;
+    if (!e.secondBurst) return;
+    const KitSecondBurst& b = *e.secondBurst;
     ParticleParams& c2 = r.burstParams[1];
     c2 = r.burstParams[0];
-    c2.lifeMin = e.secondLifeMin, c2.lifeMax = e.secondLifeMax;
-    c2.sizeMin = e.secondSizeMin, c2.sizeMax = e.secondSizeMax;
+    c2.lifeMin = b.lifeMin, c2.lifeMax = b.lifeMax;
+    c2.sizeMin = b.sizeMin, c2.sizeMax = b.sizeMax;
     c2.sizeRateMin = 0.4f, c2.sizeRateMax = 0.6f;
     c2.speedMin = 50, c2.speedMax = 60;
     if (writesSpread) r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};

@@ -4,6 +4,7 @@
 // into the motions.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -73,18 +74,19 @@ struct KitColourRange {
 };
 void KitSetColourRange(ParticleParams& p, const KitColourRange& c);
 
+// The second burst: the first's colours with its own sizes and lives.
+struct KitSecondBurst {
+    float sizeMin, sizeMax;
+    float lifeMin = 0.5f, lifeMax = 0.7f;
+};
 // A kind's effect colours: the muzzle sprays, the launch flashes, the first burst and, where the
-// kind has one, the second burst (the first's colours with its own sizes) with the fourth burst's
-// spread.
+// kind has one, the second burst with the fourth burst's spread.
 struct KitEffectColours {
     KitColourRange mainMuzzle;
-    bool hasSubMuzzle;  // without one the sub spray keeps the colours it has
-    KitColourRange subMuzzle;
+    std::optional<KitColourRange> subMuzzle = {};  // without one the sub spray keeps the colours it has
     ColorRGB mainFlash, subFlash;
     KitColourRange burst;
-    bool hasSecondBurst;
-    float secondSizeMin, secondSizeMax;
-    float secondLifeMin = 0.5f, secondLifeMax = 0.7f;
+    std::optional<KitSecondBurst> secondBurst = {};
 };
 // writesSpread false leaves the fourth burst's spread as it is.
 void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSpread = true);

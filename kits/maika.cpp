@@ -91,14 +91,10 @@ void WriteMeshSizes(Robot& r) {
 
 const KitEffectColours kMaikaEffects = {
     .mainMuzzle = {128, 255, 128, 255, 128, 255},
-    .hasSubMuzzle = false,
-    .subMuzzle = {0, 0, 0, 0, 0, 0},
     .mainFlash = {0, 255, 255},
     .subFlash = {255, 255, 255},
     .burst = {128, 255, 128, 255, 128, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
 // The one part's pose in all fifty motions.

@@ -90,14 +90,10 @@ void WriteMeshSizes(Robot& r) {
 
 const KitEffectColours kMasaEffects = {
     .mainMuzzle = {64, 128, 128, 255, 128, 255},
-    .hasSubMuzzle = true,
-    .subMuzzle = {128, 255, 128, 255, 128, 255},
+    .subMuzzle = KitColourRange{128, 255, 128, 255, 128, 255},
     .mainFlash = {255, 255, 255},
     .subFlash = {128, 255, 255},
     .burst = {64, 128, 128, 255, 128, 255},  // the mode writes its own at once
-    .hasSecondBurst = false,
-    .secondSizeMin = 0,
-    .secondSizeMax = 0,
 };
 
 // The arrow's fire and the second mode's tornado are drawn with pictures of their own.

@@ -118,14 +118,9 @@ void WriteMeshSizes(Robot& r) {
 // philo has no sub spray nor second burst; both flashes take the main colour.
 const KitEffectColours kPhiloEffects = {
     .mainMuzzle = {0, 128, 128, 255, 240, 255},
-    .hasSubMuzzle = false,
-    .subMuzzle = {},
     .mainFlash = {0, 255, 255},
     .subFlash = {0, 255, 255},
     .burst = {0, 128, 128, 255, 250, 255},
-    .hasSecondBurst = false,
-    .secondSizeMin = 0,
-    .secondSizeMax = 0,
 };
 
 // --- The update ---

@@ -97,14 +97,9 @@ void Finish(Robot& r) {
 
 const KitEffectColours kShiraEffects = {
     .mainMuzzle = {128, 255, 128, 255, 128, 255},
-    .hasSubMuzzle = false,
-    .subMuzzle = {0, 0, 0, 0, 0, 0},
     .mainFlash = {255, 255, 255},
     .subFlash = {255, 255, 255},
     .burst = {128, 255, 128, 255, 128, 255},
-    .hasSecondBurst = false,
-    .secondSizeMin = 0,
-    .secondSizeMax = 0,
 };
 
 // Each team lays mines of its own colour.

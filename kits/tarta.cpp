@@ -100,16 +100,11 @@ void WriteMeshSizes(Robot& r) {
 
 const KitEffectColours kTartaEffects = {
     .mainMuzzle = {64, 128, 64, 128, 240, 255},
-    .hasSubMuzzle = true,
-    .subMuzzle = {128, 255, 128, 255, 128, 255},
+    .subMuzzle = KitColourRange{128, 255, 128, 255, 128, 255},
     .mainFlash = {0, 255, 255},
     .subFlash = {0, 255, 255},
     .burst = {200, 255, 200, 255, 200, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.1f,
-    .secondSizeMax = 0.5f,
-    .secondLifeMin = 0.8f,
-    .secondLifeMax = 1.0f,
+    .secondBurst = KitSecondBurst{0.1f, 0.5f, 0.8f, 1.0f},
 };
 
 // The movement of each mode: the second is faster and takes more damage.

@@ -93,14 +93,11 @@ void WriteMeshSizes(Robot& r) {
 
 const KitEffectColours kZephEffects = {
     .mainMuzzle = {64, 192, 240, 255, 64, 192},
-    .hasSubMuzzle = true,
-    .subMuzzle = {128, 255, 128, 255, 128, 255},
+    .subMuzzle = KitColourRange{128, 255, 128, 255, 128, 255},
     .mainFlash = {0, 255, 128},
     .subFlash = {255, 255, 255},
     .burst = {128, 255, 128, 255, 128, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
 // The position overrides, and the flight form's part offsets but for the body, the gun and the
