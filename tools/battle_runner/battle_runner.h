@@ -52,6 +52,11 @@ uint64_t HashBattleState();
 // The kinds whose kits are in the game, in kind order.
 std::vector<short> AvailableKinds();
 
+// The kind's name as the command lines write it ("bacc"), and back (a name or a number 0-12; -1
+// for neither).
+const char* KindName(short kind);
+short KindByName(const std::string& name);
+
 // One line of the program's report for a battle.
 std::string DescribeOutcome(const BattleOutcome& outcome);
 
@@ -64,8 +69,9 @@ enum RunnerDisplay {
 class BattleRunner {
 public:
     // Brings the platform and the game up; headless displays use fake input and the driven clock.
-    // The program folder must hold the asset tree.
-    explicit BattleRunner(RunnerDisplay display = RUNNER_NULL_DEVICE);
+    // The program folder must hold the asset tree. options: command-line options of the game
+    // besides "-win" ("-dbf" for the log).
+    explicit BattleRunner(RunnerDisplay display = RUNNER_NULL_DEVICE, const std::vector<std::string>& options = {});
     ~BattleRunner();
     BattleRunner(const BattleRunner&) = delete;
     BattleRunner& operator=(const BattleRunner&) = delete;
