@@ -84,11 +84,11 @@ void ChooseItem() {
     g_GameState.replayRecording = 0;
     switch (g_TitleCursor) {
         case TITLE_ITEM_STORY_MODE:
-            g_GameState.gameMode = 1;
+            g_GameState.gameMode = GAME_MODE_STORY;
             break;
         case TITLE_ITEM_SINGLE_PLAY:
             PlaceLogo(0.5f, 450, 32, 420);
-            g_GameState.gameMode = 2;
+            g_GameState.gameMode = GAME_MODE_SINGLE;
             WriteDefaultSlotTable();
             g_SetupTeamCount = 2;
             ResetEmblems();
@@ -107,7 +107,7 @@ void ChooseItem() {
             break;
         case TITLE_ITEM_OPTIONS:
             PlaceLogo(0.5f, 450, 32, 420);
-            g_GameState.gameMode = 5;
+            g_GameState.gameMode = GAME_MODE_OPTIONS;
             ResetEmblems();
             InstallOwnEmblem(0);
             g_SceneInit = 1;
@@ -116,7 +116,7 @@ void ChooseItem() {
         // The title's music plays on into network play's first screens.
         case TITLE_ITEM_NETWORK_PLAY:
             PlaceLogo(0.5f, 450, 32, 420);
-            g_GameState.gameMode = 3;
+            g_GameState.gameMode = GAME_MODE_NETWORK;
             g_SceneInit = 1;
             g_NetSceneState = NET_STATE_INIT;
             g_App.scene = NetDispatchScene;

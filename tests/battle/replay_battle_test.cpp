@@ -184,4 +184,27 @@ TEST_F(ReplayBattleTest, ASpectatingRecordingEndedWithEscapeEndsItsPlayback) {
     EXPECT_EQ(Log().find(kMismatch), std::string::npos);
 }
 
+// The runner's own recording and playback: a battle stopped at the cap keeps its last frames (the
+// recorder's buffer is written out), and its playback ends in the same frame, state and hash.
+TEST_F(ReplayBattleTest, TheRunnerPlaysABattleStoppedAtTheCapBackToTheSameEnd) {
+    BattlePlan plan;
+    plan.seed = 7;
+    plan.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_GIGA};
+    plan.frameCap = 300;
+    plan.recordPath = folder.Path() + "/capped.rep";
+    const BattleOutcome o = runner->Run(plan);
+    ASSERT_EQ(o.winner, WINNER_CAPPED) << DescribeOutcome(o);
+    EXPECT_FALSE(folder.Exists("replay/zv-00.rep")) << "the numbered files are left alone";
+
+    BattleOutcome p;
+    ASSERT_TRUE(runner->Replay(plan.recordPath, 100000, &p));
+    EXPECT_EQ(DescribeOutcome(p), DescribeOutcome(o));
+    EXPECT_EQ(Log().find(kMismatch), std::string::npos);
+    // Played again from the same file, the same end.
+    BattleOutcome again;
+    ASSERT_TRUE(runner->Replay(plan.recordPath, 100000, &again));
+    EXPECT_EQ(again.hash, p.hash);
+    EXPECT_FALSE(runner->Replay(folder.Path() + "/missing.rep", 100000, &again));
+}
+
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(TitleTest, ADecideKeySkipsTheFadeWithoutChoosing) {
     app.input.keys[DIK_RETURN] = 0;
     Frame();
     Press(DIK_RETURN);
-    EXPECT_EQ(g_GameState.gameMode, 1);
+    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_STORY);
 }
 
 TEST_F(TitleTest, TheGreyLevelsSwingBetweenTheirEnds) {
@@ -114,7 +114,7 @@ TEST_F(TitleTest, TheFirstItemSetsTheGameModeAndStays) {
     g_GameState.gameMode = 0;
     g_GameState.replayRecording = 1;
     Press(DIK_RETURN);
-    EXPECT_EQ(g_GameState.gameMode, 1);
+    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_STORY);
     EXPECT_EQ(g_GameState.replayRecording, 0);
     EXPECT_EQ(g_App.scene, TitleScene);
     EXPECT_EQ(g_ZvSprites[0].scale.x, 1.0f);
@@ -127,7 +127,7 @@ TEST_F(TitleTest, SinglePlayWritesTheDefaultSlotsAndOpensTheSetup) {
     app.input.keys[g_GameState.keyboardKeys[5]] = 0x80;
     Frame();
     app.input.keys[g_GameState.keyboardKeys[5]] = 0;
-    EXPECT_EQ(g_GameState.gameMode, 2);
+    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_SINGLE);
     EXPECT_EQ(g_SetupTeamCount, 2);
     EXPECT_EQ(g_App.scene, SingleSetupScene);
     EXPECT_EQ(g_SceneInit, 1);
@@ -157,7 +157,7 @@ TEST_F(TitleTest, NetworkModeOpensTheNetworkFrontEnd) {
     g_NetSceneState = NET_STATE_NOTICE;
     Press(DIK_RETURN);
     EXPECT_EQ(g_App.scene, NetDispatchScene);
-    EXPECT_EQ(g_GameState.gameMode, 3);
+    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_NETWORK);
     EXPECT_EQ(g_SceneInit, 1);
     EXPECT_EQ(g_ZvSprites[0].scale.x, 0.5f);
     // The dispatcher's first state clears what an earlier visit left and asks for the name next.

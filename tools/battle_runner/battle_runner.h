@@ -23,6 +23,8 @@ struct BattlePlan {
     int frameCap = RUNNER_DEFAULT_FRAME_CAP;
     // The battle is recorded into the next replay file, as after F2 in the setup.
     bool recordReplay = false;
+    // The battle is recorded into this file instead (empty: as recordReplay says).
+    std::string recordPath;
     short watchedSlot = -1;  // GameState::watchedSlot: -1 the local robot's camera, 6 the free camera
 };
 
@@ -83,6 +85,11 @@ public:
     // The caller then runs the battle's frames itself and ends with EndBattle.
     bool BeginBattle(const BattlePlan& plan);
     void EndBattle();
+    // Plays a recorded battle as the replay screen does, from the same point of the random
+    // sequence every time, until its data ends, the battle is decided or the cap is reached; the
+    // outcome's hash is the state the last frame left, before the battle is released. False, with
+    // nothing played, when the file is refused.
+    bool Replay(const std::string& path, int frameCap, BattleOutcome* out);
     // The keyboard, mouse and controllers of a headless runner, set by hand.
     struct FakeInput& Input();
     // In a window: false once the window was closed.
