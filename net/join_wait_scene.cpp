@@ -39,13 +39,6 @@ void ShowWaitWindow() {
     ShowMessageWindow(g_GuideMessages[1], text, false);
 }
 
-bool EveryClientKnocked() {
-    const NetPlayState& n = g_NetPlayState;
-    for (short s = 0; s < (short)n.playerCount && s < PLAYER_SLOT_COUNT; ++s)
-        if (s != n.localSlot && g_JoinHandshakeCount[s] < JOIN_WAIT_KNOCKS_NEEDED) return false;
-    return true;
-}
-
 void OpenRoom() {
     RequestNetSceneInit();
     g_App.scene = MatchRoomScene;
@@ -71,7 +64,7 @@ void RunJoinWaitFrame() {
             return;
         }
         if (g_JoinWaitCounter == 0) SendJoinHandshake(n.localSlot, false);
-    } else if (EveryClientKnocked()) {
+    } else if (EveryOtherPlayerCounted(g_JoinHandshakeCount, JOIN_WAIT_KNOCKS_NEEDED)) {
         SendJoinHandshake(n.localSlot, true);
         OpenRoom();
         return;

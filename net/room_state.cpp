@@ -99,6 +99,13 @@ void CountReceived(short* counter) {
     if (*counter < ROOM_COUNT_CAP) *counter = (short)(*counter + 1);
 }
 
+bool EveryOtherPlayerCounted(const short counts[PLAYER_SLOT_COUNT], short needed) {
+    const NetPlayState& n = g_NetPlayState;
+    for (short s = 0; s < (short)n.playerCount && s < PLAYER_SLOT_COUNT; ++s)
+        if (s != n.localSlot && counts[s] < needed) return false;
+    return true;
+}
+
 uint32_t AddChatLine(const char* text, uint32_t time) {
     g_RoomDirty = 1;
     if (time == 0) time = timeGetTime();

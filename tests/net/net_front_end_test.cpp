@@ -282,7 +282,9 @@ TEST_F(NetFrontEndTest, TheStatesThatWorkHostJoinAndAskTheLobbyInOneFrame) {
         EXPECT_EQ(services.Calls(), c.calls);
         EXPECT_EQ(g_NetSceneState, c.next);
         EXPECT_EQ(g_NoticeCode, c.notice);
-        if (c.state == NET_STATE_REGISTER_LOBBY) EXPECT_EQ(g_GameState.lobbyRegistered, c.lobbyOk ? 1 : 0);
+        if (c.state == NET_STATE_REGISTER_LOBBY) {
+            EXPECT_EQ(g_GameState.lobbyRegistered, c.lobbyOk ? 1 : 0);
+        }
         if (c.state == NET_STATE_HOST && c.createOk) {
             EXPECT_EQ(g_NetSessionOpen, 1u);
             EXPECT_EQ(g_NetSession.isHost, 1u);

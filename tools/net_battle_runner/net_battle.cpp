@@ -138,11 +138,7 @@ bool OpenPlayback(const NetBattlePlan& plan) {
 }  // namespace
 
 int RunNetBattle(const NetBattlePlan& plan) {
-    if (!plan.folder.empty()) {
-        if (!LinkAssets(plan.folder)) return 1;
-        SetProgramFolderForTests(fs::absolute(plan.folder).string() + "/");
-    }
-    SetDebugOutputQuiet(!plan.log);
+    if (!UseProgramFolder(plan.folder, plan.log)) return 1;
     BattleRunner runner(RUNNER_NULL_DEVICE, {"-dbf"});
     if (!runner.Started()) {
         fprintf(stderr, "the platform did not come up\n");

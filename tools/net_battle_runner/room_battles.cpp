@@ -126,11 +126,7 @@ std::vector<std::string> GameOptions(const NetBattlePlan& plan) {
 }  // namespace
 
 int RunRoomBattles(const NetBattlePlan& plan) {
-    if (!plan.folder.empty()) {
-        if (!LinkAssets(plan.folder)) return 1;
-        SetProgramFolderForTests(fs::absolute(plan.folder).string() + "/");
-    }
-    SetDebugOutputQuiet(!plan.log);
+    if (!UseProgramFolder(plan.folder, plan.log)) return 1;
     BattleRunner runner(RUNNER_NULL_DEVICE, GameOptions(plan));
     if (!runner.Started()) {
         fprintf(stderr, "the platform did not come up\n");

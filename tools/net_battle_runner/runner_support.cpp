@@ -8,6 +8,7 @@
 #include "game/battle_scene.h"
 #include "net/net_senders.h"
 #include "net/net_session.h"
+#include "platform/os/debug_output.h"
 #include "platform/os/paths.h"
 #include "robot/battle_stats.h"
 #include "robot/net_interp.h"
@@ -109,6 +110,15 @@ bool LinkAssets(const std::string& folder) {
             return false;
         }
     }
+    return true;
+}
+
+bool UseProgramFolder(const std::string& folder, bool log) {
+    if (!folder.empty()) {
+        if (!LinkAssets(folder)) return false;
+        SetProgramFolderForTests(fs::absolute(folder).string() + "/");
+    }
+    SetDebugOutputQuiet(!log);
     return true;
 }
 

@@ -80,6 +80,9 @@ struct RunnerSeams {
 const char* WinnerName(bool capped);
 // The folder made, with the build's asset tree linked into it and its own settings, temp and replay.
 bool LinkAssets(const std::string& folder);
+// The process's program folder becomes that one (made by LinkAssets; none given: the build's), and
+// the game's log goes to stderr or nowhere.
+bool UseProgramFolder(const std::string& folder, bool log);
 // The slots this machine runs (" 0 3"), " -" for none.
 std::string RunSlots();
 // The messages timed out toward every other player so far.
