@@ -28,3 +28,6 @@ void SettleSetupSlots();
 // The start of a battle from the setup (F3 with two teams): the random arena and kinds resolved,
 // the choices kept for the next visit, the camera chosen by whether slot 0 plays.
 void ResolveBattleChoices();
+// The choices kept for the next visit (GameState::arenaChoice, each PlayerSlot::kindChoice), then the
+// random arena drawn among 0-15 and every random kind among the first ten.
+void ResolveRandomChoices();

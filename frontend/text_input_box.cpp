@@ -238,6 +238,12 @@ const char* TextInputBox::TakeText() {
 
 void TextInputBox::Close() { EndBox(); }
 
+void TextInputBox::Reset() {
+    Close();
+    Open("", 5, 10, 465, 450, false, false);
+    Close();
+}
+
 bool TextInputBox::IsOpen() { return g_DialogWindow != nullptr; }
 
 const char* TextInputBox::EditText() { return g_edit; }

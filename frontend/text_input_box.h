@@ -34,6 +34,9 @@ public:
     // result := pending; the text cut to maxLength bytes, never inside a two-byte character.
     static const char* TakeText();
     static void Close();
+    // Closed, and its line emptied by a short empty box opened and closed again, so that nothing
+    // typed before comes back in the next box.
+    static void Reset();
     // Draws the box, with the text being composed at the caret, over the kept picture and shows it.
     static void Refresh();
     static bool IsOpen();

@@ -19,6 +19,7 @@
 #include "game/globals.h"
 #include "game/music_player.h"
 #include "game/sound_effects.h"
+#include "net/net_front_end.h"
 #include "robot/battle_stats.h"
 
 namespace {
@@ -82,8 +83,8 @@ void ChooseItem() {
     g_GameState.replayPlaying = 0;
     g_GameState.replayRecording = 0;
     switch (g_TitleCursor) {
-        case TITLE_ITEM_NETWORK_MODE:
-            g_GameState.gameMode = GAME_MODE_ITEM_1;
+        case TITLE_ITEM_STORY_MODE:
+            g_GameState.gameMode = GAME_MODE_STORY;
             break;
         case TITLE_ITEM_SINGLE_PLAY:
             PlaceLogo(0.5f, 450, 32, 420);
@@ -112,8 +113,13 @@ void ChooseItem() {
             g_SceneInit = 1;
             g_App.scene = OptionsScene;
             break;
-        // Network play comes with its own scene; until then the title stays.
+        // The title's music plays on into network play's first screens.
         case TITLE_ITEM_NETWORK_PLAY:
+            PlaceLogo(0.5f, 450, 32, 420);
+            g_GameState.gameMode = GAME_MODE_NETWORK;
+            g_SceneInit = 1;
+            g_NetSceneState = NET_STATE_INIT;
+            g_App.scene = NetDispatchScene;
             break;
         case TITLE_ITEM_EXIT:
             RequestClose();

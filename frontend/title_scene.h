@@ -1,9 +1,9 @@
-// The title screen: a fade-in over a slowly shifting grey, then the six-item menu (network
-// settings, single play, network play, replays, options, exit).
+// The title screen: a fade-in over a slowly shifting grey, then the six-item menu (story mode,
+// single play, network play, replays, options, exit).
 #pragma once
 
 enum TitleItem : short {
-    TITLE_ITEM_NETWORK_MODE = 1,
+    TITLE_ITEM_STORY_MODE = 1,
     TITLE_ITEM_SINGLE_PLAY = 2,
     TITLE_ITEM_NETWORK_PLAY = 3,
     TITLE_ITEM_REPLAYS = 4,

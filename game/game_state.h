@@ -27,7 +27,7 @@
 
 // GameState::gameMode: the title item last chosen, as far as it sets a mode.
 enum GameMode : short {
-    GAME_MODE_ITEM_1 = 1,   // the title's first item, which has no scene
+    GAME_MODE_STORY = 1,    // the title's first item, STORY MODE, which has no scene
     GAME_MODE_SINGLE = 2,   // single play
     GAME_MODE_NETWORK = 3,  // network play: the robots send their actions to the peers
     GAME_MODE_REPLAYS = 4,  // the replays' tiles on the loading screen

@@ -37,13 +37,13 @@ struct NamedText {
 
 const NamedText kFunctionKeys[FUNCTION_TEXT_COUNT] = {
     {"ESC_BACK", "ESC Back"},     {"F1_BACK", "F1 Back"},       {"F2_REP_ON", "F2 Replay ON"},
-    {"F2_REP_OFF", "F2 ReplayOFF"}, {"F3_CANCEL", "F3 Cancel"}, {"F3_COMPLET", "F3 Complet"},
+    {"F2_REP_OFF", "F2 ReplayOFF"}, {"F3_CANCEL", "F3 Cancel"}, {"F3_COMPLET", "F3 Ready"},
     {"F3_START", "F3 Start"},     {"F3_SAVE", "F3 Save"},       {"F4_CHANGE", "F4 Change"},
     {"F4_DEFAULT", "F4 Default"},
 };
 
 const NamedText kOtherKeys[OTHER_TEXT_COUNT] = {
-    {"READY_AND_WAIT", " <Complete>"}, {"WATCH_GAME", "<Watch Game>"}, {"TEAM_RED", "RED"},
+    {"READY_AND_WAIT", "READY"}, {"WATCH_GAME", "<Watch Game>"}, {"TEAM_RED", "RED"},
     {"TEAM_BLUE", "BLUE"},             {"SERVER_CLIANT", "C/S"}, {"PEER_TO_PEER", "P2P"},
     {"LEADER", "Team Leader"},         {"RULE", "<Victory>"},
 };

@@ -89,10 +89,8 @@ void OnGameMessage(void*, uint32_t sender, const uint8_t* message, uint32_t size
 
 // The chat box as the battle leaves it: closed, empty and short.
 void ResetChatBox() {
-    TextInputBox::Close();
     g_ChatOpen = 0;
-    TextInputBox::Open("", 5, 10, 465, 450, true, false);
-    TextInputBox::Close();
+    TextInputBox::Reset();
 }
 
 void SendBattleChat(const char* text) {
@@ -114,11 +112,9 @@ void InstallNetworkPlay() {
     InstallNetSenders();
     SetBattleNetService(&s_battleNet);
     g_NetSession.receiver = NetSessionReceiver{nullptr, OnSessionChange, OnGameMessage};
-    g_NetDispatcher = NetDispatchScene;
 }
 
 void RemoveNetworkPlay() {
-    g_NetDispatcher = nullptr;
     g_NetSession.receiver = NetSessionReceiver{};
     SetBattleNetService(nullptr);
     RemoveNetSenders();

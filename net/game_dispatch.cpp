@@ -170,7 +170,8 @@ void ApplyMotionSync(const MotionSyncMessage& m) {
     r.airState = m.airState;
     if (InsideArena(m.position)) {
         D3DXVECTOR3 d = m.position - n.targetPosition;
-        if (D3DXVec3Length(&d) > kSnapDistance) {
+        // A wreck is not eased: it lies where its owner's last move left it.
+        if (D3DXVec3Length(&d) > kSnapDistance || r.state == ROBOT_STATE_DESTROYED) {
             r.headingNode.SetLocalPosition(m.position.x, m.position.y, m.position.z);
             r.bodyNode.SetLocalPosition(m.position.x, m.position.y, m.position.z);
         }
@@ -350,9 +351,13 @@ void DispatchGameMessage(uint32_t sender, const uint8_t* message, uint32_t size)
         Relay(sender, message, size, NET_STALE_TIMEOUT_MS);
         ApplyHitEvent(Unpacked<HitEventMessage>(message, size));
         break;
-    case GAME_MESSAGE_MOTION_SYNC:
-        ApplyMotionSync(Unpacked<MotionSyncMessage>(message, size));
+    case GAME_MESSAGE_MOTION_SYNC: {
+        const MotionSyncMessage m = Unpacked<MotionSyncMessage>(message, size);
+        ApplyMotionSync(m);
+        // The server's relay sends only the robots still fighting: a wreck's last place goes on here.
+        if (OtherMachinesSlot(m.slot) && g_Robots[m.slot].state == ROBOT_STATE_DESTROYED) RelayWreckState(m.slot, sender);
         break;
+    }
     case GAME_MESSAGE_ACTION_STATE:
         Relay(sender, message, size, NET_STALE_TIMEOUT_MS);
         ApplyActionState(Unpacked<ActionStateMessage>(message, size));

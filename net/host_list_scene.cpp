@@ -17,7 +17,7 @@
 #include "game/language.h"
 #include "game/sound_effects.h"
 #include "net/lobby_client.h"
-#include "net/net_front_state.h"
+#include "net/net_front_end.h"
 #include "platform/input/dik_codes.h"
 #include "platform/os/charset.h"
 
@@ -95,9 +95,8 @@ void DrawHostList() {
 }
 
 void Leave(short nextState, Sound* sound) {
-    g_NetSceneState = nextState;
     PlayMenuSound(sound);
-    g_App.scene = g_NetDispatcher;
+    EnterNetState(nextState);
 }
 
 // UP at the first row shown scrolls the list back; DOWN below the last row shown scrolls it on.

@@ -237,13 +237,15 @@ void UploadScores() {
     const NetPlayState& session = g_NetPlayState;
     std::vector<LobbyScoreRecord> records;
     for (short slot = 0; slot < PLAYER_SLOT_COUNT && slot < (short)session.playerCount; ++slot) {
-        const Robot& robot = g_Robots[slot];
-        if (robot.state != ROBOT_STATE_ACTIVE && robot.state != ROBOT_STATE_DESTROYED) continue;
+        // Every player who fought: a robot whose last wreck has gone (the loser's, as the battle
+        // ends) is reported as one that stood to the end; a player who watched is not.
+        const PlayerSlot& p = g_PlayerSlots[slot];
+        if (p.state == SLOT_EMPTY) continue;
         LobbyScoreRecord r;
         r.identity = FieldText(g_GameState.playerIdentity[slot], sizeof g_GameState.playerIdentity[slot]);
         r.name = FieldText(session.playerNames[slot], sizeof session.playerNames[slot]);
-        r.kind = robot.kind;
-        r.alive = (robot.team == 0 || robot.team == 1) && g_TeamPotential[robot.team] >= 0 ? 1 : 0;
+        r.kind = p.kind;
+        r.alive = (p.team == 0 || p.team == 1) && g_TeamPotential[p.team] >= 0 ? 1 : 0;
         r.kills = (int)g_BattleStats[slot].kills;
         r.deaths = (int)g_BattleStats[slot].deaths;
         r.sameTeamKills = (int)g_BattleStats[slot].sameTeamKills;

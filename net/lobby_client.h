@@ -66,6 +66,7 @@ bool FetchLobbyHosts();
 // frames, the join-wait, room, intro and result scenes every frame) call it only on the hosting
 // machine of a session registered on the lobby.
 void UpdateLobbyEntry();
-// The score report of the battle that just ended (every player in the table whose robot is in
-// play) on the score worker; nothing while a replay plays, without the lobby, or with no record.
+// The score report of the battle that just ended (every player in the table who fought in it,
+// whether or not its robot is still there) on the score worker; nothing while a replay plays, without
+// the lobby, or with no record.
 void UploadScores();

@@ -3,6 +3,7 @@
 // dispatcher again. The session's changes and the match ends install it too, between frames.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "net/net_front_state.h"
@@ -40,10 +41,34 @@ extern char g_NoticeText[NET_PLAYER_NAME_SIZE];
 extern uint32_t g_NoticeShownAt;
 extern uint8_t g_NoticeAutoClose;
 
+// A language file's text with the name in place of its "%s"; the text is never used as a format.
+void FillNoticeName(const char* pattern, const char* name, char* out, size_t size);
+
 // The notice's entry; null for NOTICE_NONE or a code out of range.
 const NoticeEntry* NoticeFor(short code);
 
-// The dispatcher scene: runs the state in g_NetSceneState.
+// What the front end's states do with the session and the lobby: the game's own over g_NetSession
+// and the lobby client. Tests and the network runner put a subclass in its place.
+class NetFrontServices {
+public:
+    virtual ~NetFrontServices() = default;
+    virtual bool CreateSession(uint8_t mode);
+    virtual bool HostSession(const char* playerName, const char* sessionName, short maxPlayers);
+    // Waits for the host's table (the session's events are handled meanwhile).
+    virtual bool JoinSession(const char* address, const char* playerName, const char identity[12]);
+    virtual void CloseSession();
+    virtual bool RegisterOnLobby();
+    virtual bool FetchLobbyHosts();
+};
+
+// Null puts the game's own back; the caller keeps the object alive.
+void SetNetFrontServices(NetFrontServices* services);
+
+// The session's name when this machine hosts: "TessorVorlans-NAME [HH:MM:SS]" of the local time.
+void MakeSessionName(const char* playerName, int hour, int minute, int second, char* out, size_t size);
+
+// The dispatcher scene: runs the state in g_NetSceneState, either in this frame (the lobby's
+// requests, hosting, joining, leaving) or by installing the scene that shows it.
 void NetDispatchScene();
 // Shows g_NoticeCode until a key, or by itself, and moves on to the notice's next state.
 void NetNoticeScene();

@@ -8,6 +8,5 @@ uint8_t g_UseLobby = 0;
 char g_HostAddress[HOST_ADDRESS_SIZE];
 char g_HostComment[HOST_COMMENT_SIZE];
 short g_ChoiceCursor = 0;
-SceneFn g_NetDispatcher = nullptr;
 
 void RequestNetSceneInit() { g_NetSceneInit = 1; }

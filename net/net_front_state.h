@@ -45,9 +45,5 @@ extern char g_HostAddress[HOST_ADDRESS_SIZE];
 extern char g_HostComment[HOST_COMMENT_SIZE];
 extern short g_ChoiceCursor;
 
-// The scene every network scene reinstalls once it has set the next state: the front end's
-// dispatcher. Null until the front end fills it in.
-extern SceneFn g_NetDispatcher;
-
 // The next network scene initialises itself on its first call.
 void RequestNetSceneInit();

@@ -34,19 +34,12 @@ void InitIntro() {
     StartIntroFlyIn();
 }
 
-bool EveryClientKnocked() {
-    const NetPlayState& n = g_NetPlayState;
-    for (short s = 0; s < (short)n.playerCount && s < PLAYER_SLOT_COUNT; ++s)
-        if (s != n.localSlot && g_IntroReadyCount[s] < NET_INTRO_KNOCKS_NEEDED) return false;
-    return true;
-}
-
 void Knock() {
     const NetPlayState& n = g_NetPlayState;
     const short own = g_GameState.localSlot;
     if (!n.isHost) {
         if (g_JoinWaitCounter == 0) SendIntroReady(own, false);
-    } else if (n.playerCount > 1 && g_NetIntroFrames > NET_INTRO_FRAMES && EveryClientKnocked()) {
+    } else if (n.playerCount > 1 && g_NetIntroFrames > NET_INTRO_FRAMES && EveryOtherPlayerCounted(g_IntroReadyCount, NET_INTRO_KNOCKS_NEEDED)) {
         SendIntroReady(own, true);
         g_IntroHostSent = 1;
     }

@@ -115,7 +115,10 @@ public:
     }
 
     void SendMotionSync(short slot, uint8_t inFlight, uint8_t relay) override {
-        SendMotionSyncTo(slot, inFlight != 0, relay != 0, false);
+        // A robot destroyed in this frame has made its last move: where its wreck lies goes to
+        // everybody at once.
+        const bool wreck = ValidSlot(slot) && g_Robots[slot].state == ROBOT_STATE_DESTROYED;
+        SendMotionSyncTo(slot, inFlight != 0, relay != 0, wreck);
     }
 
     // now: to every destination at once, whatever its interval.
@@ -257,6 +260,40 @@ void SendIntroReady(short slot, bool toAll) {
         link->SendToAll(g_NetSendBuffer, size, kGuaranteed, kNormalPriority, 0);
     else
         link->SendTo(g_NetPlayState.hostId, g_NetSendBuffer, size, kGuaranteed, kNormalPriority, 0);
+}
+
+void SendJoinHandshake(short slot, bool go) {
+    NetLink* link = OpenNetLink();
+    if (!link || !ValidSlot(slot) || g_NetPlayState.playerCount <= 1) return;
+    JoinHandshakeMessage m{};
+    m.slot = slot;
+    m.go = go ? 1 : 0;
+    const uint32_t size = Pack(m);
+    if (!size) return;
+    if (go)
+        link->SendToAll(g_NetSendBuffer, size, kGuaranteed, kNormalPriority, 0);
+    else
+        link->SendTo(g_NetPlayState.hostId, g_NetSendBuffer, size, kGuaranteed, kNormalPriority, 0);
+}
+
+void SendRoomInput(uint32_t inputBits, uint8_t ready) {
+    NetLink* link = OpenNetLink();
+    if (!link || g_NetPlayState.playerCount <= 1) return;
+    RoomInputMessage m{};
+    m.inputBits = inputBits;
+    m.playerId = g_NetPlayState.localId;
+    m.ready = ready ? 1 : 0;
+    PackAndSendToAll(link, m, 0);
+}
+
+void SendGameStart() {
+    NetLink* link = OpenNetLink();
+    if (!link || g_NetPlayState.playerCount <= 1) return;
+    GameStartMessage m{};
+    m.arenaIndex = g_GameState.arenaIndex;
+    m.arenaChoice = g_GameState.arenaChoice;
+    memcpy(m.slots, g_PlayerSlots, sizeof m.slots);
+    PackAndSendToAll(link, m, 0);
 }
 
 void RelayWreckState(short slot, uint32_t senderId) {

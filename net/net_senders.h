@@ -54,6 +54,12 @@ void SendPlayerInfo(short slot);
 void SendChatLine(uint32_t stamp, const char* text);
 // IntroReady of the local player: to the host alone, or with toAll to everybody.
 void SendIntroReady(short slot, bool toAll);
+// The join handshake's knock of the local player: a client's to the host alone, the host's go to all.
+void SendJoinHandshake(short slot, bool go);
+// The local player's room input (the room's InputBits, none for a bare ready flag) to all.
+void SendRoomInput(uint32_t inputBits, uint8_t ready);
+// The host's game start to all: the arena (its random choice resolved), the choice and the slots.
+void SendGameStart();
 
 // The server forwards where a client's robot fell, from the client's last report, ahead of the
 // kill it forwards, so that the wreck lies there on the other clients too.

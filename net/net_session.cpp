@@ -72,7 +72,8 @@ uint16_t NetSessionPortOption() {
     if (!text) return SESSION_DEFAULT_PORT;
     char* end = nullptr;
     long value = strtol(text, &end, 10);
-    if (end && *end == 0 && value >= 1 && value <= 65535) return (uint16_t)value;
+    // 0 hosts on a port the system picks, which the log then names.
+    if (end && *end == 0 && value >= 0 && value <= 65535) return (uint16_t)value;
     DebugLog("-port %s はポート番号ではありません. %d を使います.\n", text, SESSION_DEFAULT_PORT);
     return SESSION_DEFAULT_PORT;
 }
@@ -120,7 +121,7 @@ bool NetSession::Host(const char* playerName, const char* sessionName, short max
         DebugLog("ポート %u でセッションを作れません.\n", (unsigned)port);
         return false;
     }
-    DebugLog("セッションの作成完了\n");
+    DebugLog("セッションの作成完了 (ポート %u)\n", (unsigned)session_->Port());
     return true;
 }
 

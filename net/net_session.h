@@ -152,7 +152,8 @@ private:
 // The session's event callback: 0, or 1 to refuse a connection.
 uint32_t NetMessageHandler(void* context, uint32_t messageId, void* message);
 
-// The port of the -port option: the port this machine hosts on and joins (2302 without it).
+// The port of the -port option: the port this machine hosts on and joins (2302 without it; 0 hosts
+// on a free port, which the log names).
 uint16_t NetSessionPortOption();
 
 // The frame step the shell runs before each scene: the events of g_NetSession.

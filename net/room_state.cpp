@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frontend/single_menu.h"
+#include "frontend/slot_grid.h"
 #include "game/draw_utils.h"
 #include "game/input_bits.h"
 #include "frontend/text_input_box.h"
@@ -35,38 +36,10 @@ enum RoomColumn : short {
     ROOM_COLUMN_SETTINGS = 4,
 };
 
-short LastRow(short column) {
-    switch (column) {
-    case ROOM_COLUMN_PLAYERS_LEFT:
-    case ROOM_COLUMN_PLAYERS_RIGHT: return 8;
-    case ROOM_COLUMN_SETTINGS: return 1;
-    default: return 2;
-    }
-}
-
 void MoveCursor(short& c, short& r, uint32_t bits) {
-    if (bits & INPUT_UP) r = r > 0 ? (short)(r - 1) : LastRow(c);
-    if (bits & INPUT_DOWN) r = r < LastRow(c) ? (short)(r + 1) : 0;
-    if (bits & INPUT_LEFT) {
-        switch (c) {
-        case ROOM_COLUMN_KINDS_LEFT: c = ROOM_COLUMN_SETTINGS; r = r == 2 ? 1 : 0; break;
-        case ROOM_COLUMN_PLAYERS_LEFT: c = ROOM_COLUMN_KINDS_LEFT; r = (short)(r / 3); break;
-        case ROOM_COLUMN_KINDS_RIGHT: c = ROOM_COLUMN_PLAYERS_LEFT; r = (short)(3 * r); break;
-        case ROOM_COLUMN_PLAYERS_RIGHT: c = ROOM_COLUMN_KINDS_RIGHT; r = (short)(r / 3); break;
-        default: c = ROOM_COLUMN_PLAYERS_RIGHT; r = r == 1 ? 6 : r; break;
-        }
-    }
-    if (bits & INPUT_RIGHT) {
-        switch (c) {
-        case ROOM_COLUMN_KINDS_LEFT: c = ROOM_COLUMN_PLAYERS_LEFT; r = (short)(3 * r); break;
-        case ROOM_COLUMN_PLAYERS_LEFT: c = ROOM_COLUMN_KINDS_RIGHT; r = (short)(r / 3); break;
-        case ROOM_COLUMN_KINDS_RIGHT: c = ROOM_COLUMN_PLAYERS_RIGHT; r = (short)(3 * r); break;
-        case ROOM_COLUMN_PLAYERS_RIGHT: c = ROOM_COLUMN_SETTINGS; r = r > 5 ? 1 : 0; break;
-        default: c = ROOM_COLUMN_KINDS_LEFT; r = r == 1 ? 2 : r; break;
-        }
-    }
-    if (c < ROOM_COLUMN_KINDS_LEFT || c > ROOM_COLUMN_SETTINGS) c = ROOM_COLUMN_KINDS_LEFT;
-    if (r < 0 || r > LastRow(c)) r = 0;
+    const uint32_t moves[4] = {INPUT_UP, INPUT_DOWN, INPUT_LEFT, INPUT_RIGHT};
+    for (short m = 0; m < 4; ++m)
+        if (bits & moves[m]) MoveGridCursor(c, r, (GridMove)m);
 }
 
 bool Occupied(short s) { return g_PlayerSlots[s].state != SLOT_EMPTY; }
@@ -120,29 +93,17 @@ void ChangeValue(short actor, short c, short r, short step) {
     }
 }
 
-// The teams present, one leader in each: the first, or the first occupied slot.
-void SettleTeams() {
-    bool present[2] = {false, false};
-    for (short team = 0; team < 2; ++team) {
-        short first = -1;
-        bool led = false;
-        for (short s = 0; s < PLAYER_SLOT_COUNT; ++s) {
-            PlayerSlot& p = g_PlayerSlots[s];
-            if (!Occupied(s) || p.team != team) continue;
-            present[team] = true;
-            if (first < 0) first = s;
-            if (p.leader && led) p.leader = 0;
-            if (p.leader) led = true;
-        }
-        if (first >= 0 && !led) g_PlayerSlots[first].leader = 1;
-    }
-    g_RoomTeamCount = (short)((present[0] ? 1 : 0) + (present[1] ? 1 : 0));
-}
-
 }  // namespace
 
 void CountReceived(short* counter) {
     if (*counter < ROOM_COUNT_CAP) *counter = (short)(*counter + 1);
+}
+
+bool EveryOtherPlayerCounted(const short counts[PLAYER_SLOT_COUNT], short needed) {
+    const NetPlayState& n = g_NetPlayState;
+    for (short s = 0; s < (short)n.playerCount && s < PLAYER_SLOT_COUNT; ++s)
+        if (s != n.localSlot && counts[s] < needed) return false;
+    return true;
 }
 
 uint32_t AddChatLine(const char* text, uint32_t time) {
@@ -180,7 +141,7 @@ int ApplyRoomInput(short slot, uint32_t inputBits) {
     if (step) {
         ChangeValue(slot, c, r, step);
         PlayMenuSound(g_DecideSound);
-        SettleTeams();
+        g_RoomTeamCount = SettleSlotTeams();
     }
     for (short s = 0; s < PLAYER_SLOT_COUNT; ++s)
         if (Occupied(s)) CycleSlotKind(s, 0);

@@ -43,6 +43,8 @@ extern ChatLogLine g_ChatLog[CHAT_LOG_LINES];
 
 // Counts one received message into a counter, which stops at ROOM_COUNT_CAP.
 void CountReceived(short* counter);
+// Every other player of the session has been heard at least that many times in the counters.
+bool EveryOtherPlayerCounted(const short counts[PLAYER_SLOT_COUNT], short needed);
 
 // Inserts a chat line below the lines that are not older than it; time 0 means now. The text is cut
 // to 75 bytes on a character. Returns the time used.

@@ -15,6 +15,7 @@
 #include "game/draw_utils.h"
 #include "game/globals.h"
 #include "game/music_player.h"
+#include "net/net_front_state.h"
 #include "platform/render/gl_device.h"
 #include "robot/free_cameras.h"
 #include "robot/robot.h"
@@ -34,7 +35,8 @@ const uint8_t kKeys[CONTROL_COUNT] = {200, 208, 203, 205, 48, 47, 45, 46, 49, 44
 }  // namespace
 
 FrontEndState::FrontEndState()
-    : state_(g_GameState), scene_(g_App.scene), sceneInit_(g_SceneInit), quitKey_(g_QuitKey),
+    : state_(g_GameState), scene_(g_App.scene), sceneInit_(g_SceneInit), netState_(g_NetSceneState),
+      netInit_(g_NetSceneInit), quitKey_(g_QuitKey),
       title_{g_TitleFade, g_TitleCursor, g_TitleGrey[0], g_TitleGrey[1], g_TitleGreyStep[0], g_TitleGreyStep[1], 0},
       menu_{g_MenuColumn, g_MenuRow, g_SetupTeamCount}, intro_(g_IntroFrame), result_(g_ResultFrame),
       statsShown_(g_ResultStatsShown), toggle_(g_ResultTrackToggle), potential_{g_TeamPotential[0], g_TeamPotential[1]},
@@ -54,6 +56,8 @@ FrontEndState::~FrontEndState() {
     std::memcpy(g_BattleStats, stats_, sizeof stats_);
     g_App.scene = scene_;
     g_SceneInit = sceneInit_;
+    g_NetSceneState = netState_;
+    g_NetSceneInit = netInit_;
     SetQuitKey(quitKey_);
     g_TitleFade = title_[0], g_TitleCursor = title_[1];
     g_TitleGrey[0] = title_[2], g_TitleGrey[1] = title_[3];

@@ -27,6 +27,8 @@ private:
     BattleStats stats_[PLAYER_SLOT_COUNT];
     SceneFn scene_;
     uint8_t sceneInit_;
+    short netState_;
+    uint8_t netInit_;
     uint8_t quitKey_;
     short title_[7];
     short menu_[3];

@@ -9,6 +9,7 @@
 #include "frontend/title_scene.h"
 #include "game/globals.h"
 #include "kits/kind_table.h"
+#include "net/net_front_end.h"
 #include "platform/render/recording_device.h"
 #include "tests/frontend/front_end_fixture.h"
 
@@ -72,7 +73,7 @@ TEST_F(TitleTest, ADecideKeySkipsTheFadeWithoutChoosing) {
     app.input.keys[DIK_RETURN] = 0;
     Frame();
     Press(DIK_RETURN);
-    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_ITEM_1);
+    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_STORY);
 }
 
 TEST_F(TitleTest, TheGreyLevelsSwingBetweenTheirEnds) {
@@ -113,7 +114,7 @@ TEST_F(TitleTest, TheFirstItemSetsTheGameModeAndStays) {
     g_GameState.gameMode = 0;
     g_GameState.replayRecording = 1;
     Press(DIK_RETURN);
-    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_ITEM_1);
+    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_STORY);
     EXPECT_EQ(g_GameState.replayRecording, 0);
     EXPECT_EQ(g_App.scene, TitleScene);
     EXPECT_EQ(g_ZvSprites[0].scale.x, 1.0f);
@@ -148,19 +149,19 @@ TEST_F(TitleTest, SinglePlayWritesTheDefaultSlotsAndOpensTheSetup) {
     }
 }
 
-TEST_F(TitleTest, ItemsWhoseScenesAreNotInTheGameLeaveTheTitle) {
-    for (int item : {TITLE_ITEM_NETWORK_PLAY}) {
-        SCOPED_TRACE(item);
-        OpenTitleMenu();
-        for (int i = 1; i < item; ++i) Press(DIK_DOWN);
-        ASSERT_EQ(g_TitleCursor, item);
-        g_GameState.gameMode = GAME_MODE_SINGLE;
-        Press(DIK_RETURN);
-        EXPECT_EQ(g_App.scene, TitleScene);
-        EXPECT_EQ(g_SceneInit, 0);
-        EXPECT_EQ(g_GameState.gameMode, GAME_MODE_SINGLE);
-        EXPECT_EQ(g_ZvSprites[0].scale.x, 1.0f);
-    }
+TEST_F(TitleTest, NetworkModeOpensTheNetworkFrontEnd) {
+    OpenTitleMenu();
+    Press(DIK_DOWN);
+    Press(DIK_DOWN);
+    ASSERT_EQ(g_TitleCursor, TITLE_ITEM_NETWORK_PLAY);
+    g_NetSceneState = NET_STATE_NOTICE;
+    Press(DIK_RETURN);
+    EXPECT_EQ(g_App.scene, NetDispatchScene);
+    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_NETWORK);
+    EXPECT_EQ(g_SceneInit, 1);
+    EXPECT_EQ(g_ZvSprites[0].scale.x, 0.5f);
+    // The dispatcher's first state clears what an earlier visit left and asks for the name next.
+    EXPECT_EQ(g_NetSceneState, NET_STATE_ENTER_NAME);
 }
 
 TEST_F(TitleTest, ExitAndEscapeCloseTheProgram) {

@@ -30,9 +30,9 @@ TEST(Language, WithoutAnyFileNumberedTextsAreErrorAndNamedOnesEnglish) {
     EXPECT_STREQ(g_ControlNames[1], "PLAYER");
     EXPECT_STREQ(g_ControlNames[2], "COM");
     const char* functions[] = {"ESC Back", "F1 Back",  "F2 Replay ON", "F2 ReplayOFF", "F3 Cancel",
-                               "F3 Complet", "F3 Start", "F3 Save",     "F4 Change",    "F4 Default"};
+                               "F3 Ready",   "F3 Start", "F3 Save",     "F4 Change",    "F4 Default"};
     for (int i = 0; i < FUNCTION_TEXT_COUNT; ++i) EXPECT_STREQ(g_FunctionKeyTexts[i], functions[i]);
-    const char* other[] = {" <Complete>", "<Watch Game>", "RED", "BLUE", "C/S", "P2P",
+    const char* other[] = {"READY", "<Watch Game>", "RED", "BLUE", "C/S", "P2P",
                            "Team Leader", "<Victory>"};
     for (int i = 0; i < OTHER_TEXT_COUNT; ++i) EXPECT_STREQ(g_OtherTexts[i], other[i]);
     const char* rules[] = {"Defeat all",   "enemies",     "Destroy the", "leader",

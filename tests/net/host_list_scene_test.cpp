@@ -10,12 +10,10 @@
 #include "game/game_state.h"
 #include "net/host_list_scene.h"
 #include "net/lobby_client.h"
-#include "net/net_front_state.h"
+#include "net/net_front_end.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {
-
-void Dispatcher() {}
 
 std::string Host(int i, const char* version = "0.05D", int type = 1, int maximum = 6) {
     char line[LOBBY_HOST_LINE_SIZE];
@@ -30,12 +28,10 @@ protected:
         GameSessionTest::SetUp();
         g_GameState.languageId = 1041;
         g_ConnectionType = CONNECTION_CLIENT;
-        g_NetDispatcher = Dispatcher;
         g_NetSceneState = NET_STATE_HOST_LIST;
         memset(g_HostAddress, 0, sizeof g_HostAddress);
     }
     void TearDown() override {
-        g_NetDispatcher = nullptr;
         g_NetSceneState = NET_STATE_INIT;
         g_ConnectionType = 0;
         g_LobbyHostCount = 0;
@@ -92,13 +88,13 @@ TEST_F(HostListTest, ChoosingAHostJoinsItAndEscapeGoesBack) {
     EXPECT_EQ(g_NetSceneState, NET_STATE_HOST_LIST);
     Press(DIK_DOWN);
     PressOnce(DIK_RETURN);
-    EXPECT_EQ(g_App.scene, Dispatcher);
+    EXPECT_EQ(g_App.scene, NetDispatchScene);
     EXPECT_EQ(g_NetSceneState, NET_STATE_JOIN);
     EXPECT_STREQ(g_HostAddress, "10.0.0.2");
 
     Open();
     PressOnce(DIK_ESCAPE);
-    EXPECT_EQ(g_App.scene, Dispatcher);
+    EXPECT_EQ(g_App.scene, NetDispatchScene);
     EXPECT_EQ(g_NetSceneState, NET_STATE_CHOOSE_JOIN_METHOD);
 }
 

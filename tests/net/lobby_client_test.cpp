@@ -131,7 +131,7 @@ TEST_F(LobbyClientTest, AnUnansweredUpdateKeepsTheNextOneBack) {
 TEST_F(LobbyClientTest, LeavingEndsTransfersThatWouldWaitForTheirTimeOut) {
     server.HoldReplies(true);
     g_BattleStats[0].kills = 1;
-    g_Robots[0].state = ROBOT_STATE_ACTIVE;
+    g_PlayerSlots[0].state = SLOT_HUMAN;
     UpdateLobbyEntry();
     UploadScores();
     ASSERT_TRUE(WaitForRequests(2));
@@ -144,10 +144,10 @@ TEST_F(LobbyClientTest, LeavingEndsTransfersThatWouldWaitForTheirTimeOut) {
     EXPECT_FALSE(g_ScoreThread.joinable());
 }
 
-TEST_F(LobbyClientTest, ScoresReportThePlayersInPlayInSlotOrder) {
+TEST_F(LobbyClientTest, ScoresReportThePlayersWhoFoughtInSlotOrder) {
     LobbySessionState::TwoRobotsInPlay();
-    g_Robots[2].state = ROBOT_STATE_ABSENT;
-    g_Robots[3].state = ROBOT_STATE_ACTIVE;  // beyond the player count
+    g_Robots[2].state = ROBOT_STATE_ACTIVE;  // a watcher's slot: empty
+    g_PlayerSlots[3] = PlayerSlot{SLOT_COMPUTER, 1, 2, 2, 0};  // beyond the player count
     server.Answer(200, "OK\n");
     UploadScores();
     ASSERT_TRUE(WaitFor([] { return g_ScoreDone.load() == 1; }));
@@ -166,8 +166,8 @@ TEST_F(LobbyClientTest, ScoresReportThePlayersInPlayInSlotOrder) {
     ASSERT_TRUE(WaitFor([] { return g_ScoreDone.load() == 1; }));
     EXPECT_NE(server.Targets()[2].find("&Ace&6&1&99&"), std::string::npos);
 
-    // Nothing to report: no robot in play.
-    for (Robot& r : g_Robots) r.state = ROBOT_STATE_ABSENT;
+    // Nothing to report: every player watched.
+    memset(g_PlayerSlots, 0, sizeof g_PlayerSlots);
     UploadScores();
     CloseScoreThread();
     EXPECT_EQ(server.Requests(), 3);

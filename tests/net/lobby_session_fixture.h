@@ -22,6 +22,7 @@ public:
     explicit LobbySessionState(const std::string& lobbyAddress) {
         memcpy(address_, g_LobbyAddress, sizeof address_);
         memcpy(stats_, g_BattleStats, sizeof stats_);
+        memcpy(slots_, g_PlayerSlots, sizeof slots_);
         for (int i = 0; i < PLAYER_SLOT_COUNT; ++i)
             robots_[i][0] = g_Robots[i].state, robots_[i][1] = g_Robots[i].kind, robots_[i][2] = g_Robots[i].team;
         CloseLobbyThread();
@@ -50,6 +51,7 @@ public:
         g_NetPlayState = session_;
         memcpy(g_LobbyAddress, address_, sizeof g_LobbyAddress);
         memcpy(g_BattleStats, stats_, sizeof g_BattleStats);
+        memcpy(g_PlayerSlots, slots_, sizeof g_PlayerSlots);
         for (int i = 0; i < PLAYER_SLOT_COUNT; ++i)
             g_Robots[i].state = robots_[i][0], g_Robots[i].kind = robots_[i][1], g_Robots[i].team = robots_[i][2];
         g_TeamPotential[0] = potential_[0];
@@ -64,11 +66,14 @@ public:
     LobbySessionState(const LobbySessionState&) = delete;
     LobbySessionState& operator=(const LobbySessionState&) = delete;
 
-    // Robots in slots 0 and 1 in play (a bacc on red, a joker on blue, blue out), the rest absent.
+    // Players in slots 0 and 1 fought (a bacc on red, a joker on blue, blue out and its last wreck
+    // gone), the other slots empty.
     static void TwoRobotsInPlay() {
         for (Robot& r : g_Robots) r.state = ROBOT_STATE_ABSENT;
+        memset(g_PlayerSlots, 0, sizeof g_PlayerSlots);
+        g_PlayerSlots[0] = PlayerSlot{SLOT_HUMAN, 0, 6, 6, 1};
+        g_PlayerSlots[1] = PlayerSlot{SLOT_HUMAN, 1, 12, 12, 1};
         g_Robots[0].state = ROBOT_STATE_ACTIVE, g_Robots[0].kind = 6, g_Robots[0].team = 0;
-        g_Robots[1].state = ROBOT_STATE_DESTROYED, g_Robots[1].kind = 12, g_Robots[1].team = 1;
         for (int i = 0; i < PLAYER_SLOT_COUNT; ++i) {
             snprintf(g_GameState.playerIdentity[i], MACHINE_IDENTITY_SIZE, "00-00-00-00-00-0%d", i);
             g_BattleStats[i].kills = 10 + i;
@@ -84,6 +89,7 @@ private:
     NetPlayState session_ = g_NetPlayState;
     char address_[INI_BUFFER_SIZE];
     BattleStats stats_[PLAYER_SLOT_COUNT];
+    PlayerSlot slots_[PLAYER_SLOT_COUNT];
     short robots_[PLAYER_SLOT_COUNT][3];
     short potential_[2] = {g_TeamPotential[0], g_TeamPotential[1]};
 };

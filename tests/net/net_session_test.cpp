@@ -407,7 +407,7 @@ TEST(NetSessionPort, TheOptionSetsThePortAndAnythingElseLeavesTheDefault) {
     } cases[] = {
         {{"game"}, SESSION_DEFAULT_PORT},
         {{"game", "-win", "-port", "40123"}, 40123},
-        {{"game", "-port", "0"}, SESSION_DEFAULT_PORT},
+        {{"game", "-port", "0"}, 0},  // a free port
         {{"game", "-port", "65536"}, SESSION_DEFAULT_PORT},
         {{"game", "-port", "12ab"}, SESSION_DEFAULT_PORT},
         {{"game", "-port"}, SESSION_DEFAULT_PORT},

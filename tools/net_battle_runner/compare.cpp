@@ -118,10 +118,10 @@ const Sample* At(const Track& t, int frame, int slot) {
     return s == f->second.end() ? nullptr : &s->second;
 }
 
-// The owner's fastest move of the robot in one frame over the frames up to f.
-float Speed(const Track& owner, int slot, int frame, int window) {
+// The owner's fastest move of the robot in one frame over the frames from..to.
+float Speed(const Track& owner, int slot, int from, int to) {
     float fastest = 0;
-    for (int f = frame - window; f <= frame; ++f) {
+    for (int f = from; f <= to; ++f) {
         const Sample* a = At(owner, f - 1, slot);
         const Sample* b = At(owner, f, slot);
         if (a && b && a->state == 1 && b->state == 1) fastest = std::max(fastest, Distance(*a, *b));
@@ -147,18 +147,31 @@ double FrameMs(const Track& t) {
     return (double)best;
 }
 
-// Frames by which the sender ran the frames from..to later than the receiver ran them: a process the
-// loaded machine did not run for a while sent that much late. Within one frame is the normal delay.
-int LateFrames(const Track& sender, const Track& receiver, int slot, int from, int to, double frameMs) {
-    int late = 0;
+// Frames by which the sender ran the frames from..to later than the receiver ran them (a process the
+// loaded machine did not run for a while sent that much late), and earlier (a machine whose battle
+// began a few frames before the other's: the intro's handshake lets one start before the other has
+// loaded). Within one frame is the normal delay.
+struct Skew {
+    int late = 0, ahead = 0;
+    Skew& operator+=(const Skew& o) {
+        late += o.late;
+        ahead += o.ahead;
+        return *this;
+    }
+};
+
+Skew FrameSkew(const Track& sender, const Track& receiver, int slot, int from, int to, double frameMs) {
+    Skew skew;
     for (int f = from; f <= to; ++f) {
         const Sample* a = At(sender, f, slot);
         const Sample* b = At(receiver, f, slot);
         if (!a || !b) continue;
         const int frames = (int)std::floor((double)(a->time - b->time) / frameMs);
-        if (frames > late) late = frames;
+        if (frames > skew.late) skew.late = frames;
+        // One frame earlier is the normal offset of two processes' frames.
+        if (-frames - 1 > skew.ahead) skew.ahead = -frames - 1;
     }
-    return late;
+    return skew;
 }
 
 }  // namespace
@@ -222,26 +235,30 @@ int CompareNetBattle(const std::vector<std::string>& folders, bool expectRelay) 
                 }
                 if (copy.state != 1 || real->state != 1) continue;
                 int interval = real->interval[sums[i].slot];
-                int late = 0;
+                Skew skew;
                 if (relayed) {
                     const Sample* atServer = At(tracks[host], frame, s);
                     interval = real->interval[sums[host].slot] + (atServer ? atServer->interval[sums[i].slot] : 0);
-                    late = LateFrames(theirs, tracks[host], s, frame - interval - 1, frame, frameMs) +
-                           LateFrames(tracks[host], mine, s, frame - interval - 1, frame, frameMs);
+                    skew = FrameSkew(theirs, tracks[host], s, frame - interval - 1, frame, frameMs);
+                    skew += FrameSkew(tracks[host], mine, s, frame - interval - 1, frame, frameMs);
                 } else {
-                    late = LateFrames(theirs, mine, s, frame - interval - 1, frame, frameMs);
+                    skew = FrameSkew(theirs, mine, s, frame - interval - 1, frame, frameMs);
                 }
-                const int lag = interval + 1 + late;
-                const float bound = Speed(theirs, s, frame, lag) * (float)lag + kMargin;
-                if (late) ++delayed;
+                const int late = skew.late;
+                // A sender ahead shows its later places: the copy may lead the owner's place at this frame.
+                const int lag = interval + 1 + skew.late + skew.ahead;
+                const float bound =
+                    Speed(theirs, s, frame - interval - 1 - skew.late, frame + skew.ahead) * (float)lag + kMargin;
+                if (late || skew.ahead) ++delayed;
                 const float d = Distance(copy, *real);
                 ++checked;
                 if (d - bound > worst) worst = d - bound;
                 if (d > bound) {
                     char why[200];
                     snprintf(why, sizeof why,
-                             "%s: slot %d at frame %d is %.2f from its owner (bound %.2f, interval %d, %d frames late)",
-                             sums[i].folder.c_str(), s, frame, d, bound, interval, late);
+                             "%s: slot %d at frame %d is %.2f from its owner (bound %.2f, interval %d, %d frames late, "
+                             "%d ahead)",
+                             sums[i].folder.c_str(), s, frame, d, bound, interval, late, skew.ahead);
                     Fail(why);
                     if (g_Failures > 20) return 1;
                 }
@@ -264,8 +281,8 @@ int CompareNetBattle(const std::vector<std::string>& folders, bool expectRelay) 
             }
         }
     }
-    printf("compared %d positions (%d of them sent late by a process the machine did not run at once); the closest "
-           "came %.2f inside the bound\n",
+    printf("compared %d positions (%d of them sent late by a process the machine did not run at once, or by one whose "
+           "battle ran ahead); the closest came %.2f inside the bound\n",
            checked, delayed, -worst);
     if (checked == 0) Fail("no remote robot was compared");
     return g_Failures ? 1 : 0;

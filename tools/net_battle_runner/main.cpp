@@ -4,12 +4,17 @@
 //                     [--arena N] [--rule N] [--level N] [options]
 //   net_battle_runner --join ADDR:PORT [--server] [options]
 //   net_battle_runner --replay FILE [options]
+//   net_battle_runner --room (--host PORT | --join ADDR:PORT) [--battles N] [--lobby HOST:PORT]
+//                     [--timeout S] [the host's and the machines' options as above]
 //   net_battle_runner --compare [--relay] DIR DIR [DIR...]
 //   net_battle_runner --compare-playback FOUGHT PLAYED
 // options: --folder DIR --name NAME --seed N --cap N --record --bot --pace MS --linger N --log
 // The host picks a free port with --host 0 and prints "port N". A kind "-" leaves its slot empty;
 // slots below the player count are the machines' (the host's is 0, then the clients' in the order
 // they joined), the others the host's computer players.
+// With --room every process goes through the game's own title, network menus and match room, each
+// setting its own slot's kind and team there from --kinds and --teams (the same lists on every
+// machine; the host also the rule, the arena and the computer players), for N battles in a row.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +35,8 @@ int Usage() {
             "                         [--arena N] [--rule N] [--level N] [options]\n"
             "       net_battle_runner --join ADDR:PORT [--server] [options]\n"
             "       net_battle_runner --replay FILE [options]\n"
+            "       net_battle_runner --room (--host PORT | --join ADDR:PORT) [--battles N] [--lobby HOST:PORT]\n"
+            "                         [--timeout S] [--server] [--players N] [--kinds ...] [--teams ...] [options]\n"
             "       net_battle_runner --compare [--relay] DIR DIR [DIR...]\n"
             "       net_battle_runner --compare-playback FOUGHT PLAYED\n"
             "options: --folder DIR --name NAME --seed N --cap N --record --bot --pace MS --linger N --log\n");
@@ -86,6 +93,15 @@ int main(int argc, char** argv) {
             plan.bot = true;
         } else if (a == "--log") {
             plan.log = true;
+        } else if (a == "--room") {
+            plan.room = true;
+        } else if (a == "--battles" && value(1, 100)) {
+            plan.battles = (int)n;
+        } else if (a == "--timeout" && value(1, 3600)) {
+            plan.timeoutSeconds = (int)n;
+        } else if (a == "--lobby" && v) {
+            plan.lobby = v;
+            ++i;
         } else if (a == "--host" && value(0, 65535)) {
             plan.role = NET_BATTLE_HOST;
             plan.port = (uint16_t)n;
@@ -152,6 +168,10 @@ int main(int argc, char** argv) {
     if (compare) return folders.size() >= 2 ? CompareNetBattle(folders, relay) : Usage();
     if (comparePlayback) return folders.size() == 2 ? ComparePlayback(folders[0], folders[1]) : Usage();
     if (!roleGiven) return Usage();
+    if (plan.room) {
+        if (plan.role == NET_BATTLE_REPLAY) return Usage();
+        return RunRoomBattles(plan);
+    }
     if (plan.role == NET_BATTLE_HOST && plan.kinds.empty()) plan.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_CERBE};
     return RunNetBattle(plan);
 }

@@ -31,6 +31,7 @@
 #include "robot/replay_seam.h"
 #include "robot/robot.h"
 #include "tools/battle_runner/battle_runner.h"
+#include "tools/net_battle_runner/runner_support.h"
 
 namespace fs = std::filesystem;
 
@@ -38,146 +39,6 @@ namespace {
 
 const int kWaitSeconds = 60;
 const int kIntroFrameLimit = 3000;
-
-// Real time per frame, so that the processes of one battle play their frames together; a process
-// that fell behind picks up from now rather than racing.
-class Pacer {
-public:
-    explicit Pacer(int ms) : step_(ms), next_(std::chrono::steady_clock::now()) {}
-    void Wait() {
-        next_ += step_;
-        const auto now = std::chrono::steady_clock::now();
-        if (next_ > now)
-            std::this_thread::sleep_until(next_);
-        else if (now - next_ > std::chrono::milliseconds(100))
-            next_ = now;
-    }
-
-private:
-    std::chrono::milliseconds step_;
-    std::chrono::steady_clock::time_point next_;
-};
-
-// The session's link with every send counted.
-class CountingLink : public NetLink {
-public:
-    uint32_t sent = 0;
-    bool SessionOpen() override { return SessionNetLink().SessionOpen(); }
-    uint8_t ConnectionType() override { return SessionNetLink().ConnectionType(); }
-    bool SendTo(uint32_t id, const void* data, uint32_t size, bool g, uint8_t p, uint32_t t) override {
-        ++sent;
-        return SessionNetLink().SendTo(id, data, size, g, p, t);
-    }
-    bool SendToAll(const void* data, uint32_t size, bool g, uint8_t p, uint32_t t) override {
-        ++sent;
-        return SessionNetLink().SendToAll(data, size, g, p, t);
-    }
-    bool GetConnectionInfo(uint32_t id, NetConnectionInfo* out) override {
-        return SessionNetLink().GetConnectionInfo(id, out);
-    }
-};
-
-struct RobotLine {
-    bool present = false;
-    short kind = 0, state = 0, armour = 0, shield = 0;
-    uint32_t kills = 0, deaths = 0;
-};
-
-struct Table {
-    RobotLine robots[PLAYER_SLOT_COUNT];
-    bool taken = false;
-};
-
-Table TakeTable() {
-    Table t;
-    t.taken = true;
-    for (short s = 0; s < PLAYER_SLOT_COUNT; ++s) {
-        const Robot& r = g_Robots[s];
-        RobotLine& l = t.robots[s];
-        // A slot of the battle keeps its line once its robot is out.
-        l.present = g_PlayerSlots[s].state != SLOT_EMPTY;
-        l.kind = g_PlayerSlots[s].kind;
-        l.state = r.state;
-        l.armour = r.armour;
-        l.shield = r.shield;
-        l.kills = g_BattleStats[s].kills;
-        l.deaths = g_BattleStats[s].deaths;
-    }
-    return t;
-}
-
-// The playback's last battle frame ends the battle before the runner sees it: its table is taken
-// where the frame's end reads the replay, after every robot's step of that frame.
-class TableAtFrameEnd : public ReplayService {
-public:
-    explicit TableAtFrameEnd(ReplayService* inner) : inner_(inner) {}
-    Table table;
-    void StartReplayFile() override { inner_->StartReplayFile(); }
-    int RecordReplayItem(const void* d, unsigned n, int v) override { return inner_->RecordReplayItem(d, n, v); }
-    void RecordStateFrame(short s, uint32_t w) override { inner_->RecordStateFrame(s, w); }
-    uint8_t ReadReplayItem() override { return inner_->ReadReplayItem(); }
-    uint8_t CheckStateFrame(short s, int* w) override { return inner_->CheckStateFrame(s, w); }
-    ReplayRecordView CurrentReplayRecord() override {
-        if (g_App.scene == BattleScene) table = TakeTable();
-        return inner_->CurrentReplayRecord();
-    }
-    void FlushReplay() override { inner_->FlushReplay(); }
-    void CloseReplay() override { inner_->CloseReplay(); }
-    ReplayService* Inner() const { return inner_; }
-
-private:
-    ReplayService* inner_;
-};
-
-// The runner's own link and recorder are taken out again before the game shuts down.
-struct RunnerSeams {
-    CountingLink link;
-    TableAtFrameEnd frameEnd{GetReplayService()};
-    RunnerSeams() {
-        SetNetLink(&link);
-        SetReplayService(&frameEnd);
-    }
-    ~RunnerSeams() {
-        SetReplayService(frameEnd.Inner());
-        SetNetLink(&SessionNetLink());
-    }
-};
-
-const char* StateName(short state) {
-    switch (state) {
-    case ROBOT_STATE_ACTIVE: return "active";
-    case ROBOT_STATE_DESTROYED: return "destroyed";
-    default: return "out";
-    }
-}
-
-const char* WinnerName(bool capped) {
-    if (capped) return "capped";
-    const bool red = g_TeamPotential[0] >= 0, blue = g_TeamPotential[1] >= 0;
-    return red && !blue ? "red" : blue && !red ? "blue" : "none";
-}
-
-bool LinkAssets(const std::string& folder) {
-    const std::string built = ProgramFolder();
-    std::error_code e;
-    fs::create_directories(fs::path(folder) / "MacAddr", e);
-    if (e) {
-        fprintf(stderr, "cannot make the folder %s\n", folder.c_str());
-        return false;
-    }
-    for (const char* sub : {"temp", "replay"}) fs::create_directories(fs::path(folder) / sub, e);
-    for (const char* entry : {"logo", "png", "mesh", "wav", "midi", "mp3", "map", "emblem.bmp", "1033.ini", "1041.ini",
-                              "MacAddr/MacAddress.exe"}) {
-        const fs::path from = fs::path(built) / entry, to = fs::path(folder) / entry;
-        if (!fs::exists(from) || fs::exists(fs::symlink_status(to))) continue;
-        fs::create_symlink(from, to, e);
-        if (e) {
-            fprintf(stderr, "cannot link %s into %s\n", entry, folder.c_str());
-            return false;
-        }
-    }
-    return true;
-}
 
 template <class Done>
 bool WaitForSession(Done done) {
@@ -205,16 +66,6 @@ void SetSlots(const NetBattlePlan& plan) {
         }
     }
     g_GameState.arenaIndex = g_GameState.arenaChoice = plan.arena;
-}
-
-void SendGameStart() {
-    GameStartMessage m{};
-    m.arenaIndex = g_GameState.arenaIndex;
-    m.arenaChoice = g_GameState.arenaChoice;
-    memcpy(m.slots, g_PlayerSlots, sizeof m.slots);
-    uint8_t bytes[GAME_START_SIZE];
-    const size_t size = PackMessage(m, bytes, sizeof bytes);
-    if (size) g_NetSession.SendToAll(bytes, (uint32_t)size, true, 0, 0);
 }
 
 // What the match room does on entry: the own settings and emblem to the others.
@@ -284,58 +135,10 @@ bool OpenPlayback(const NetBattlePlan& plan) {
     return true;
 }
 
-// The slots this machine runs: the owner of their robots.
-std::string RunSlots() {
-    std::string s;
-    for (short slot = 0; slot < PLAYER_SLOT_COUNT; ++slot)
-        if (RunsHere(slot)) s += " " + std::to_string(slot);
-    return s.empty() ? " -" : s;
-}
-
-uint32_t TimedOutMessages() {
-    NetLink* link = OpenNetLink();
-    if (!link) return 0;
-    uint32_t n = 0;
-    for (short i = 0; i < (short)g_NetPlayState.playerCount && i < PLAYER_SLOT_COUNT; ++i) {
-        if (i == g_NetPlayState.localSlot) continue;
-        NetConnectionInfo info{};
-        if (link->GetConnectionInfo(g_NetPlayState.playerIds[i], &info))
-            n += info.messagesTimedOutHighPriority + info.messagesTimedOutNormalPriority + info.messagesTimedOutLowPriority;
-    }
-    return n;
-}
-
-// Milliseconds of the machine's steady clock, the same in every process: when each frame ended.
-long long SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-void LogPositions(FILE* f, int frame) {
-    const long long now = SteadyMs();
-    for (short s = 0; s < PLAYER_SLOT_COUNT; ++s) {
-        Robot& r = g_Robots[s];
-        if (r.state == ROBOT_STATE_ABSENT) continue;
-        D3DXVECTOR3 p;
-        r.headingNode.GetLocalPosition(&p);
-        const NetSyncTiming& t = g_NetSyncTiming[s];
-        fprintf(f, "%d %d %d %.4f %.4f %.4f", frame, s, r.state, p.x, p.y, p.z);
-        for (short d = 0; d < PLAYER_SLOT_COUNT; ++d) fprintf(f, " %d", t.sendInterval[d]);
-        // What the peers last reported of it (meaningful for the robots of the other machines).
-        const NetInterp& n = g_NetInterp[s];
-        fprintf(f, "  %.4f %.4f %.4f %d %d %lld\n", n.targetPosition.x, n.targetPosition.y, n.targetPosition.z,
-                n.interpolationFrames, t.framesSinceReceive, now);
-    }
-}
-
 }  // namespace
 
 int RunNetBattle(const NetBattlePlan& plan) {
-    if (!plan.folder.empty()) {
-        if (!LinkAssets(plan.folder)) return 1;
-        SetProgramFolderForTests(fs::absolute(plan.folder).string() + "/");
-    }
-    SetDebugOutputQuiet(!plan.log);
+    if (!UseProgramFolder(plan.folder, plan.log)) return 1;
     BattleRunner runner(RUNNER_NULL_DEVICE, {"-dbf"});
     if (!runner.Started()) {
         fprintf(stderr, "the platform did not come up\n");
@@ -419,27 +222,9 @@ int RunNetBattle(const NetBattlePlan& plan) {
         }
     }
 
-    std::string summary;
-    char line[256];
-    snprintf(line, sizeof line, "slot %d runs%s\n", gs.localSlot, runs.c_str());
-    summary += line;
-    snprintf(line, sizeof line, "battle frames %d winner %s\n", frames, winner.c_str());
-    summary += line;
-    for (short s = 0; s < PLAYER_SLOT_COUNT; ++s) {
-        const RobotLine& r = table.robots[s];
-        if (!table.taken || !r.present) continue;
-        snprintf(line, sizeof line, "robot %d kind %s state %s armour %d shield %d kills %u deaths %u\n", s,
-                 KindName(r.kind), StateName(r.state), r.armour, r.shield, r.kills, r.deaths);
-        summary += line;
-    }
-    snprintf(line, sizeof line, "traffic dropped %u timedout %u relayed %u sent %u\n", g_NetTraffic.dropped, timedOut,
-             g_NetTraffic.relayed, seams.link.sent);
-    summary += line;
+    const std::string summary = BattleSummary(runs, frames, winner, table, timedOut, seams.link.sent);
     fputs(summary.c_str(), stdout);
     fflush(stdout);
-    if (FILE* f = OpenFile((ProgramFolder() + "summary.txt").c_str(), "w")) {
-        fputs(summary.c_str(), f);
-        fclose(f);
-    }
+    WriteTextFile(ProgramFolder() + "summary.txt", summary);
     return 0;
 }

@@ -36,11 +36,23 @@ struct NetBattlePlan {
     int paceMs = 33;            // real time per frame
     int lingerFrames = 150;     // frames the result stays up after the battle, for the others to end
     bool log = false;
+    // Through the game's own front end and match room, with fake input at the keys: the title, the
+    // network menus, the room's settings and ready; the battles one after the other, each back to
+    // the room; then leaving to the title.
+    bool room = false;
+    int battles = 1;
+    std::string lobby;          // host[:port] of the lobby: the host registers, a client picks from its list
+    int timeoutSeconds = 120;   // the whole run, room mode
 };
 
 // Runs the plan; the process's exit code. Writes "positions.txt" (every robot every battle frame)
 // and "summary.txt" (what stdout shows at the end) into the program folder.
 int RunNetBattle(const NetBattlePlan& plan);
+// The plan in room mode: 0 once every battle was fought and the title reached, 1 on a failure or
+// at the time-out (stderr says where). Each battle leaves "battle-N/positions.txt" and
+// "battle-N/summary.txt" (as RunNetBattle's files) in the program folder, and prints the line
+// "battle N winner W frames F"; "summary.txt" gathers those lines.
+int RunRoomBattles(const NetBattlePlan& plan);
 
 // Compares the folders of the processes of one battle (or of a battle and its playbacks); prints
 // every disagreement and returns the exit code.
