@@ -102,3 +102,6 @@ private:
     bool started_ = false;
     bool windowOpen_ = true;
 };
+
+// Resident memory of the process in kilobytes, -1 where it cannot be read.
+long ResidentKb();
