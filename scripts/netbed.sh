@@ -211,7 +211,11 @@ start() {
 start_host() {
     start host 0 "$2" "$1" ${3:-}
     host_pid=$last_pid
-    port=$(wait_for "$1/out.txt" 's/^port \([0-9][0-9]*\)$/\1/p' 30) || fail "the host printed no port"
+    port=$(wait_for "$1/out.txt" 's/^port \([0-9][0-9]*\)$/\1/p' 30) || {
+        fail "the host printed no port"
+        tail -n 5 "$1/err.txt"
+        exit 1
+    }
 }
 : >"$out/cuts.txt"
 
@@ -227,7 +231,11 @@ wait_after() {
 
 join() {
     start "$1" "$2" "$3" "$out/$4" ${5:-}
-    wait_for "$out/$4/out.txt" '/^room slot/p' 60 >/dev/null || fail "$4 did not reach the room"
+    wait_for "$out/$4/out.txt" '/^room slot/p' 60 >/dev/null || {
+        fail "$4 did not reach the room"
+        tail -n 5 "$out/$4/err.txt"
+        exit 1
+    }
 }
 
 ms_between() { echo $(($2 - $1)); }

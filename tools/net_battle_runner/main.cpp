@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
             plan.room = true;
         } else if (a == "--battles" && value(1, 100)) {
             plan.battles = (int)n;
-        } else if (a == "--timeout" && value(1, 3600)) {
+        } else if (a == "--timeout" && value(1, 86400)) {
             plan.timeoutSeconds = (int)n;
         } else if (a == "--bind" && v) {
             plan.bindAddress = v;
