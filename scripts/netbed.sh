@@ -15,7 +15,7 @@
 # socket the script made is removed when it ends, however it ends, and it ends by itself within
 # its time bound.
 #
-# Usage: netbed.sh RUNNER OUT SCENARIO [--short]
+# Usage: netbed.sh RUNNER OUT SCENARIO [--short | --battles N]
 #   SCENARIO a: two players, 50 ms one way, 2 % loss each way
 #            b: six players, client/server (the server relays), 50 ms, 2 %
 #            c: two players, 100 ms one way with 20 ms of jitter
@@ -23,6 +23,9 @@
 #               joins for each); the others must see it leave within 8 s and fight on
 #            e: three players at 50 ms and 2 %; in every battle the host's link is cut; the clients
 #               must get the session's end within 8 s and return to the title
+#            base: two players with neither delay nor loss, the figures' baseline
+#            hud: two real games (scripts/net-xvfb.sh) at 50 ms one way, 100 ms round trip, with
+#               screenshots into OUT, the network statistics (Tab) among them
 #   20 battles each (--short: 2), at the game's 33 ms a frame (--short: 20 ms), at most 3 minutes
 #   of battle each. OUT keeps every machine's folder and the table (OUT/table.txt).
 # Exit codes: 0 passed, 1 failed, 77 skipped (not root, or a tool or network namespaces missing).
@@ -32,6 +35,7 @@ runner=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 out=$2
 scenario=$3
 short=${4:-}
+count=${5:-}
 
 skip() {
     echo "SKIPPED: $1"
@@ -81,9 +85,12 @@ b) players=6 server="--server" kinds="joker,cerbe,tarta,icarus,joker,cerbe" team
 c) delay=100 jitter=20 loss=0 ;;
 d) players=3 cut=client kinds="joker,cerbe,tarta" teams="0,1,0" ;;
 e) players=3 cut=host kinds="joker,cerbe,tarta" teams="0,1,0" ;;
+hud) loss=0 ;;
+base) delay=0 loss=0 ;;
 *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 if [ "$short" = --short ]; then battles=2 pace=20; else battles=20 pace=33; fi
+[ "$short" = --battles ] && battles=$count
 cap=$((180000 / pace))
 # A battle with its intro, result and room: at most the cap and a minute more; the bed as a whole.
 per_battle=$((180 + 60))
@@ -207,6 +214,12 @@ start() {
     pids="$pids $last_pid"
 }
 
+if [ "$scenario" = hud ]; then
+    NET_XVFB_HOST_WRAP="ip netns exec $host_ns" NET_XVFB_JOIN_WRAP="ip netns exec tvc1$tag" NET_XVFB_ADDRESS=10.45.1.1 \
+        sh "$(dirname "$0")/net-xvfb.sh" "$out"
+    exit $?
+fi
+
 # The host, and the port it got: host FOLDER BATTLES [extra options].
 start_host() {
     start host 0 "$2" "$1" ${3:-}
@@ -241,7 +254,7 @@ join() {
 ms_between() { echo $(($2 - $1)); }
 
 case "$scenario" in
-a | b | c)
+a | b | c | base)
     start_host "$out/host" "$battles"
     clients=""
     i=1
@@ -323,6 +336,7 @@ esac
     a) echo "scenario a: 2 players, peer to peer, 50 ms one way, 2 % loss each way, $battles battles" ;;
     b) echo "scenario b: 6 players, client/server (relayed), 50 ms one way, 2 % loss each way, $battles battles" ;;
     c) echo "scenario c: 2 players, peer to peer, 100 ms one way with 20 ms jitter, $battles battles" ;;
+    base) echo "baseline: 2 players, peer to peer, no delay, no loss, $battles battles" ;;
     d) echo "scenario d: 3 players, 50 ms, 2 %, a client's link cut in each of $battles battles" ;;
     e) echo "scenario e: 3 players, 50 ms, 2 %, the host's link cut in each of $battles sessions" ;;
     esac
