@@ -1,0 +1,239 @@
+// What a change to the engine's speed must leave alone, printed so that two builds can be compared
+// line by line (scripts/check-unchanged.sh does it):
+//   battle_check battles            battles over every kind and arena, a hash after every frame
+//   battle_check record DIR         battles recorded into DIR as replay files
+//   battle_check play DIR           every replay in DIR played back, a hash after every frame
+//   battle_check pictures [DIR]     frames of six robots drawn on the OpenGL device, a hash of each
+//                                   picture (and the last of each battle as a PNG in DIR)
+// The program folder is the current folder; it must hold the asset tree (linked, as the tests do).
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/device3d.h"
+#include "engine/frame_timer.h"
+#include "frontend/replay_file.h"
+#include "game/battle_drawing.h"
+#include "game/battle_scene.h"
+#include "game/battle_setup.h"
+#include "game/game_state.h"
+#include "game/music_player.h"
+#include "game/sound_effects.h"
+#include "platform/os/debug_output.h"
+#include "platform/os/game_rand.h"
+#include "platform/os/paths.h"
+#include "platform/render/gl_device.h"
+#include "robot/replay_seam.h"
+#include "robot/robot.h"
+#include "tools/assetgen/png_writer.h"
+#include "tools/battle_runner/battle_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kBattleCap = 1500;  // fifty seconds of battle each
+const int kRecordedBattles = 4;
+const int kPictureWarmUp = 60;
+const int kPictureFrames = 20;
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+        h ^= (v >> (8 * i)) & 0xFF;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Battle b runs in arena b mod 17 with four kinds of the game taken in turn, so that every kind
+// meets every arena's geometry; rules, skill and effect levels turn too.
+BattlePlan CheckPlan(int b) {
+    const std::vector<short> kinds = AvailableKinds();
+    BattlePlan plan;
+    plan.seed = 900u + (unsigned)b;
+    plan.arena = (short)(b % 17);
+    plan.rule = (short)(b % 3 == 2 ? 1 : 0);
+    plan.level = (short)(1 + b % 3);
+    plan.effectLevel = (short)(b % 3);
+    plan.frameCap = kBattleCap;
+    const int robots = b % 4 == 3 ? 6 : 4;
+    for (int i = 0; i < robots; ++i) plan.kinds.push_back(kinds[(size_t)(b * 4 + i) % kinds.size()]);
+    return plan;
+}
+
+int Battles() {
+    BattleRunner runner;
+    if (!runner.Started()) return 1;
+    for (int b = 0; b < 26; ++b) {
+        uint64_t frames = 1469598103934665603ull;
+        const BattleOutcome o = runner.Run(CheckPlan(b), [&](int) { frames = Mix(frames, HashBattleState()); });
+        printf("%s  frames-hash %016llx\n", DescribeOutcome(o).c_str(), (unsigned long long)frames);
+        fflush(stdout);
+    }
+    return 0;
+}
+
+std::string ReplayName(int b) {
+    char name[32];
+    snprintf(name, sizeof name, "check-%02d.rep", b);
+    return name;
+}
+
+int Record(const std::string& dir) {
+    BattleRunner runner;
+    if (!runner.Started()) return 1;
+    fs::create_directories("replay");
+    fs::create_directories(dir);
+    for (int b = 0; b < kRecordedBattles; ++b) {
+        for (const auto& e : fs::directory_iterator("replay")) fs::remove(e.path());
+        BattlePlan plan = CheckPlan(b * 5 + 1);
+        plan.recordReplay = true;
+        plan.watchedSlot = b % 2 ? WATCH_FREE_CAMERA : -1;
+        const BattleOutcome o = runner.Run(plan);
+        // A battle stopped at the cap leaves its file open.
+        CloseReplay();
+        std::vector<fs::path> made;
+        for (const auto& e : fs::directory_iterator("replay")) made.push_back(e.path());
+        if (made.size() != 1) {
+            fprintf(stderr, "battle %d left %zu replay files\n", b, made.size());
+            return 1;
+        }
+        fs::copy_file(made[0], fs::path(dir) / ReplayName(b), fs::copy_options::overwrite_existing);
+        printf("recorded %s  %s\n", ReplayName(b).c_str(), DescribeOutcome(o).c_str());
+    }
+    return 0;
+}
+
+// Plays a replay as the replay screen starts it; false when the file does not open.
+bool PlayBack(const std::string& path, int* frames, uint64_t* frameHash, uint64_t* endHash) {
+    g_FrameTimer.Init();
+    GameSrand(12345);
+    if (!OpenReplayFile(path.c_str()) || !ReadReplayItem()) return false;
+    GameState& gs = g_GameState;
+    gs.replayPlaying = 1;
+    gs.replayRecording = 0;
+    gs.watchedSlot = WATCH_FREE_CAMERA;
+    gs.frameCounter = 0;
+    g_SceneInit = 1;
+    g_App.scene = BattleSetupScene;
+    for (int n = 0; g_App.scene != BattleScene && n < 1000; ++n) RunFrame();
+    *frames = 0;
+    *frameHash = 1469598103934665603ull;
+    // The battle's last frame ends with its release: the end is the frame before.
+    while (g_App.scene == BattleScene && *frames < 4 * kBattleCap) {
+        *endHash = HashBattleState();
+        RunFrame();
+        ++*frames;
+        *frameHash = Mix(*frameHash, HashBattleState());
+    }
+    g_GameState.inBattle = 0;
+    StopAllSounds();
+    StopTrack();
+    ReleaseBattleResources();
+    CloseReplay();
+    g_App.scene = NullScene;
+    return true;
+}
+
+int Play(const std::string& dir) {
+    BattleRunner runner;
+    if (!runner.Started()) return 1;
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".rep") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files) {
+        int frames = 0;
+        uint64_t frameHash = 0, endHash = 0;
+        if (!PlayBack(f, &frames, &frameHash, &endHash)) {
+            printf("%s  does not open\n", fs::path(f).filename().c_str());
+            continue;
+        }
+        printf("%s  frames %5d  hash %016llx  frames-hash %016llx\n", fs::path(f).filename().c_str(), frames,
+               (unsigned long long)endHash, (unsigned long long)frameHash);
+        fflush(stdout);
+    }
+    return 0;
+}
+
+void SavePicture(const std::vector<D3DCOLOR>& pixels, const std::string& path) {
+    assetgen::Image shot(640, 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) shot.At(x, y) = assetgen::FromArgb(pixels[size_t(y) * 640 + x] | 0xFF000000u);
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return;
+    const std::string bytes = assetgen::EncodePng(shot);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+// Six robots in the training room and on the bridge at effect level 2, as the battle benchmark
+// draws them, then the free camera over the training room and a battle of the blob shadows.
+int Pictures(const std::string& dir) {
+    BattleRunner runner(RUNNER_OFFSCREEN);
+    if (!runner.Started()) return 1;
+    const std::vector<short> kinds = AvailableKinds();
+    struct Scene {
+        short arena, effectLevel, watched;
+        size_t firstKind;
+    } scenes[] = {{0, 2, -1, 0}, {6, 2, -1, 0}, {0, 2, WATCH_FREE_CAMERA, 6}, {9, 1, -1, 3}};
+    std::vector<D3DCOLOR> pixels;
+    int n = 0;
+    for (const Scene& s : scenes) {
+        BattlePlan plan;
+        plan.seed = 2024;
+        plan.arena = s.arena;
+        plan.level = 3;
+        plan.effectLevel = s.effectLevel;
+        plan.watchedSlot = s.watched;
+        plan.frameCap = kPictureWarmUp + kPictureFrames;
+        for (size_t i = 0; i < 6; ++i) plan.kinds.push_back(kinds[(s.firstKind + i) % kinds.size()]);
+        uint64_t all = 1469598103934665603ull;
+        const BattleOutcome o = runner.Run(plan, [&](int frame) {
+            if (frame <= kPictureWarmUp) return;
+            ReadBackBufferPixels(g_Device, &pixels);
+            uint64_t h = 1469598103934665603ull;
+            for (D3DCOLOR c : pixels) h = Mix(h, c);
+            all = Mix(all, h);
+            printf("picture %d frame %3d  %016llx\n", n, frame, (unsigned long long)h);
+            if (!dir.empty() && frame == kPictureWarmUp + kPictureFrames) {
+                char name[64];
+                snprintf(name, sizeof name, "/picture-%d.png", n);
+                SavePicture(pixels, dir + name);
+            }
+        });
+        printf("pictures %d  %s  all %016llx\n", n, DescribeOutcome(o).c_str(), (unsigned long long)all);
+        fflush(stdout);
+        ++n;
+    }
+    return 0;
+}
+
+int Usage() {
+    fprintf(stderr, "usage: battle_check battles | record DIR | play DIR | pictures [DIR]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    SetDebugOutputQuiet(true);
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return 1;
+    SetProgramFolderForTests(cwd);
+    const std::string what = argv[1];
+    const std::string dir = argc > 2 ? fs::absolute(argv[2]).string() : std::string();
+    if (what == "battles") return Battles();
+    if (what == "record" && !dir.empty()) return Record(dir);
+    if (what == "play" && !dir.empty()) return Play(dir);
+    if (what == "pictures") return Pictures(dir);
+    return Usage();
+}
