@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/device3d.h"
+#include "engine/face_index.h"
 #include "engine/mesh.h"
 #include "engine/texture.h"
 #include "engine/view.h"
@@ -26,6 +27,8 @@ Object3D::Object3D()
     D3DXMatrixIdentity(&local);
     D3DXMatrixIdentity(&previous);
     D3DXMatrixIdentity(&world);
+    D3DXMatrixIdentity(&queryWorld_);
+    D3DXMatrixIdentity(&queryInverse_);
 }
 
 Object3D::~Object3D() {
@@ -38,6 +41,7 @@ void Object3D::FreeFaceSpheres() {
     faceCentres = nullptr;
     faceRadii = nullptr;
     faceSphereCount = 0;
+    faceIndex_.reset();
 }
 
 void Object3D::Attach(Mesh* newMesh, float x, float y, float z, float newScale) {

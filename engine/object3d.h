@@ -3,8 +3,11 @@
 // A node knows only its parent; owners draw their nodes themselves. World matrices are not cached.
 #pragma once
 
+#include <memory>
+
 #include "platform/render/d3dx_math.h"
 
+class FaceIndex;
 class Mesh;
 class Texture;
 
@@ -116,6 +119,9 @@ public:
 
 private:
     void FreeFaceSpheres();
+    // The inverse of the world matrix for the collision queries; false when there is none. Kept
+    // from one query to the next while the node does not move.
+    bool QueryInverse(const D3DXMATRIX& world, D3DXMATRIX* inverse);
     D3DXVECTOR3* WorldRow(D3DXVECTOR3* out, int row);
     void MultiplyBefore();
     void MultiplyAfter();
@@ -123,6 +129,13 @@ private:
     void ReapplyScale();
     // The matrix the draws use: the world matrix with a parent, local itself without.
     const D3DXMATRIX* DrawMatrix(D3DXMATRIX* scratch);
+
+    // Built with the face spheres: the faces near a query.
+    std::unique_ptr<FaceIndex> faceIndex_;
+    D3DXMATRIX queryWorld_;
+    D3DXMATRIX queryInverse_;
+    bool queryInverseKept_ = false;
+    bool queryInvertible_ = false;
 };
 
 // Lifetime: program (changed only through SetShadowColor).
