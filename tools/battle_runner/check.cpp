@@ -5,6 +5,9 @@
 //   battle_check play DIR           every replay in DIR played back, a hash after every frame
 //   battle_check pictures [DIR]     frames of six robots drawn on the OpenGL device, a hash of each
 //                                   picture (and the last of each battle as a PNG in DIR)
+//   battle_check profile ARENA N    the battle benchmark's six robots, N frames drawn after the
+//                                   warm-up, each inside ProfiledFrame (for callgrind's
+//                                   --toggle-collect='ProfiledFrame()')
 // The program folder is the current folder; it must hold the asset tree (linked, as the tests do).
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include "game/battle_drawing.h"
 #include "game/battle_scene.h"
 #include "game/battle_setup.h"
+#include "game/battle_scene.h"
 #include "game/game_state.h"
 #include "game/music_player.h"
 #include "game/sound_effects.h"
@@ -34,6 +38,7 @@
 #include "robot/robot.h"
 #include "tools/assetgen/png_writer.h"
 #include "tools/battle_runner/battle_runner.h"
+#include "weapons/hud.h"
 
 namespace fs = std::filesystem;
 
@@ -216,8 +221,44 @@ int Pictures(const std::string& dir) {
     return 0;
 }
 
+std::vector<D3DCOLOR> g_ProfilePixels;
+
+}  // namespace
+
+// A battle frame as the benchmark measures it: the game's part, the drawing and the read-back.
+__attribute__((noinline)) void ProfiledFrame() {
+    RunBattleFrameGame();
+    DrawBattleFrame();
+    ReadBackBufferPixels(g_Device, &g_ProfilePixels);
+}
+
+namespace {
+
+int Profile(short arena, int frames) {
+    BattleRunner runner(RUNNER_OFFSCREEN);
+    if (!runner.Started()) return 1;
+    const std::vector<short> kinds = AvailableKinds();
+    BattlePlan plan;
+    plan.seed = 2024;
+    plan.arena = arena;
+    plan.level = 3;
+    plan.effectLevel = 2;
+    for (size_t i = 0; i < 6; ++i) plan.kinds.push_back(kinds[i % kinds.size()]);
+    if (!runner.BeginBattle(plan)) return 1;
+    for (int f = 0; f < kPictureWarmUp && g_App.scene == BattleScene; ++f) {
+        RunBattleFrameGame();
+        HudRobot().UpdateHud();
+    }
+    for (int f = 0; f < frames && g_App.scene == BattleScene; ++f) {
+        ProfiledFrame();
+        HudRobot().UpdateHud();
+    }
+    runner.EndBattle();
+    return 0;
+}
+
 int Usage() {
-    fprintf(stderr, "usage: battle_check battles | record DIR | play DIR | pictures [DIR]\n");
+    fprintf(stderr, "usage: battle_check battles | record DIR | play DIR | pictures [DIR] | profile ARENA N\n");
     return 2;
 }
 
@@ -235,5 +276,6 @@ int main(int argc, char** argv) {
     if (what == "record" && !dir.empty()) return Record(dir);
     if (what == "play" && !dir.empty()) return Play(dir);
     if (what == "pictures") return Pictures(dir);
+    if (what == "profile" && argc > 3) return Profile((short)atoi(argv[2]), atoi(argv[3]));
     return Usage();
 }
