@@ -105,6 +105,41 @@ HRESULT ID3DXMesh::DrawSubset(DWORD attribId) {
                                            gathered.data(), D3DFMT_INDEX16, vertices_.data(), stride_);
 }
 
+HRESULT ID3DXMesh::DrawSubsets(DWORD firstAttribId, DWORD lastAttribId) {
+    if (!device_) return D3DERR_INVALIDCALL;
+    device_->SetVertexShader(fvf_);
+    if (firstAttribId > lastAttribId) return D3D_OK;
+    if (attributeTable_.empty()) {
+        for (DWORD id = firstAttribId;; ++id) {
+            HRESULT hr = DrawSubset(id);
+            if (FAILED(hr) || id == lastAttribId) return hr;
+        }
+    }
+    // The table lists the ids ascending, each subset's faces right after the one before.
+    DWORD faceStart = 0, faceEnd = 0, lo = 0xFFFFFFFFu, hi = 0;
+    bool any = false;
+    for (const D3DXATTRIBUTERANGE& r : attributeTable_) {
+        if (r.AttribId < firstAttribId || r.AttribId > lastAttribId || r.FaceCount == 0 || r.VertexCount == 0)
+            continue;
+        if (!any) faceStart = faceEnd = r.FaceStart;
+        if (r.FaceStart != faceEnd) {
+            // Not together after all: one draw per subset keeps the order.
+            for (DWORD id = firstAttribId;; ++id) {
+                HRESULT hr = DrawSubset(id);
+                if (FAILED(hr) || id == lastAttribId) return hr;
+            }
+        }
+        any = true;
+        faceEnd = r.FaceStart + r.FaceCount;
+        lo = std::min(lo, r.VertexStart);
+        hi = std::max(hi, r.VertexStart + r.VertexCount);
+    }
+    if (!any) return D3D_OK;
+    return device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, lo, hi - lo, faceEnd - faceStart,
+                                           indices_.data() + (size_t)faceStart * 3, D3DFMT_INDEX16, vertices_.data(),
+                                           stride_);
+}
+
 HRESULT ID3DXMesh::GenerateAdjacency(float epsilon, DWORD* adjacency) {
     if (!adjacency) return D3DERR_INVALIDCALL;
     DWORD faces = GetNumFaces();

@@ -80,6 +80,9 @@ public:
 
     // Draws the faces of one attribute id as an indexed triangle list from user memory.
     HRESULT DrawSubset(DWORD attribId);
+    // Draws the subsets first .. last in that order, as one list when they lie together in the
+    // index buffer (after an attribute sort), which gives the same picture in fewer draws.
+    HRESULT DrawSubsets(DWORD firstAttribId, DWORD lastAttribId);
 
     DWORD GetNumFaces() const { return (DWORD)attributes_.size(); }
     DWORD GetNumVertices() const { return vertexCount_; }

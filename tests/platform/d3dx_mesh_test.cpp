@@ -161,6 +161,33 @@ TEST_F(MeshSubsetTest, SubsetsDrawOnlyTheirFacesWithSixteenBitIndices) {
     m->Release();
 }
 
+TEST_F(MeshSubsetTest, ARunOfSortedSubsetsIsOneDrawInSubsetOrder) {
+    std::vector<PositionVertex> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}};
+    LPD3DXMESH m = Make(v, {0, 2, 1, 1, 2, 3, 1, 3, 4, 0, 1, 3}, {2, 0, 1, 0});
+    // Unsorted: subset by subset, the same faces as DrawSubset gathers.
+    ASSERT_EQ(m->DrawSubsets(0, 1), D3D_OK);
+    ASSERT_EQ(device->draws.size(), 2u);
+    EXPECT_EQ(device->draws[0].indices, (std::vector<uint16_t>{1, 2, 3, 0, 1, 3}));
+    EXPECT_EQ(device->draws[1].indices, (std::vector<uint16_t>{1, 3, 4}));
+    LPD3DXMESH opt = nullptr;
+    ASSERT_EQ(m->Optimize(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr, &opt), D3D_OK);
+    device->ClearRecord();
+    ASSERT_EQ(opt->DrawSubsets(0, 2), D3D_OK);
+    ASSERT_EQ(device->draws.size(), 1u);
+    EXPECT_EQ(device->draws[0].primitiveCount, 4u);
+    EXPECT_EQ(device->draws[0].indices, (std::vector<uint16_t>{1, 2, 3, 0, 1, 3, 1, 3, 4, 0, 2, 1}));
+    device->ClearRecord();
+    ASSERT_EQ(opt->DrawSubsets(1, 9), D3D_OK);
+    ASSERT_EQ(device->draws.size(), 1u);
+    EXPECT_EQ(device->draws[0].indices, (std::vector<uint16_t>{1, 3, 4, 0, 2, 1}));
+    device->ClearRecord();
+    ASSERT_EQ(opt->DrawSubsets(5, 9), D3D_OK);
+    ASSERT_EQ(opt->DrawSubsets(2, 1), D3D_OK);
+    EXPECT_TRUE(device->draws.empty());
+    opt->Release();
+    m->Release();
+}
+
 TEST_F(MeshSubsetTest, AdjacencyJoinsFacesAcrossSharedEdgesAlsoThroughDuplicatedVertices) {
     // Two triangles of a square whose shared edge uses separate but equal vertices.
     std::vector<PositionVertex> v = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
