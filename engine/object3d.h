@@ -88,6 +88,10 @@ public:
     void DrawTranslucent();
     // Draws with g_ShadowMaterial at world x extra: with a planar shadow matrix, the flat shadow.
     void DrawWithMatrix(const D3DXMATRIX* extra);
+    // The same under clip planes (world space, as the device takes them): nothing is drawn when the
+    // mesh's box, so placed, lies wholly on the cut side of one of them, as the clipping would
+    // leave nothing of it either.
+    void DrawWithMatrixClipped(const D3DXMATRIX* extra, const D3DXPLANE* planes, int planeCount);
 
     // The node's bounding sphere (centre offset and radius times the world scale) against the view.
     int IsInView(float far);
