@@ -10,6 +10,27 @@
 
 #define D3D_MAX_LIGHTS 8
 
+// The groups of state a back end sends to the hardware together; a Set* that changes a value
+// names the groups it touched.
+enum DeviceStateGroup : unsigned {
+    STATE_VIEW = 1u << 0,
+    STATE_PROJECTION = 1u << 1,
+    STATE_WORLD = 1u << 2,
+    STATE_TEXTURE_TRANSFORM = 1u << 3,
+    STATE_LIGHTS = 1u << 4,
+    STATE_CLIP_PLANES = 1u << 5,
+    STATE_MATERIAL = 1u << 6,  // the material and the lighting model's render states
+    STATE_RASTER = 1u << 7,    // depth, blending, alpha test, culling, fill, shading, point size
+    STATE_FOG = 1u << 8,
+    STATE_STAGES = 1u << 9,    // textures, stage states, the texture factor
+    STATE_VIEWPORT = 1u << 10,
+    STATE_FORMAT = 1u << 11,
+    STATE_ALL = (1u << 12) - 1,
+};
+
+// The groups a render state belongs to (none for those no back end sends).
+unsigned RenderStateGroups(D3DRENDERSTATETYPE state);
+
 class DeviceState : public RefCounted<IDirect3DDevice8> {
 public:
     DeviceState();
@@ -64,8 +85,9 @@ public:
 protected:
     ~DeviceState() override;
     void SetBackBufferSize(UINT width, UINT height);
-    // Called whenever a piece of state changes, so that a back end can mark it dirty.
-    virtual void OnStateChanged() {}
+    // Called before a Set* changes a value (never when it sets the value already held), so that a
+    // back end can finish what it drew with the old state and mark the groups to send again.
+    virtual void StateChanging(unsigned groups) { (void)groups; }
     // Lets a back end make its own texture type.
     virtual MemoryTexture* MakeTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool);
     // Checks a draw's arguments; false means the draw is refused with D3DERR_INVALIDCALL.

@@ -30,6 +30,7 @@ struct GlFunctions {
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
     PFNGLACTIVETEXTUREPROC ActiveTexture;
     ClientActiveTextureFn ClientActiveTexture;
+    PFNGLMULTIDRAWARRAYSPROC MultiDrawArrays;
 
     bool Load() {
         auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
@@ -45,9 +46,10 @@ struct GlFunctions {
         BlitFramebuffer = (PFNGLBLITFRAMEBUFFERPROC)get("glBlitFramebuffer");
         ActiveTexture = (PFNGLACTIVETEXTUREPROC)get("glActiveTexture");
         ClientActiveTexture = (ClientActiveTextureFn)get("glClientActiveTexture");
+        MultiDrawArrays = (PFNGLMULTIDRAWARRAYSPROC)get("glMultiDrawArrays");
         return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && FramebufferRenderbuffer &&
                CheckFramebufferStatus && GenRenderbuffers && DeleteRenderbuffers && BindRenderbuffer &&
-               RenderbufferStorage && BlitFramebuffer && ActiveTexture && ClientActiveTexture;
+               RenderbufferStorage && BlitFramebuffer && ActiveTexture && ClientActiveTexture && MultiDrawArrays;
     }
 };
 
@@ -124,6 +126,8 @@ class GlTexture : public MemoryTexture {
 public:
     GlTexture(GlDevice* device, UINT w, UINT h, UINT levels, D3DFORMAT format, D3DPOOL pool);
 
+    // The draws still waiting for this texture are sent before its pixels may change.
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     // Uploads the pixels when they changed since the last bind; returns the GL name.
     GLuint Bind();
     // The device is going away: drop the GL name without calling GL again.
@@ -160,13 +164,18 @@ public:
                                    const void* indices, D3DFORMAT indexFormat, const void* vertices,
                                    UINT stride) override;
 
+    HRESULT EndScene() override;
+
     void ReadPixels(std::vector<D3DCOLOR>* pixels);
+    // Sends the draws waiting to be sent together.
+    void FlushDraws();
     void Forget(GlTexture* t) { textures_.erase(t); }
     void Remember(GlTexture* t) { textures_.insert(t); }
     void MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
 protected:
     ~GlDevice() override;
+    void StateChanging(unsigned groups) override;
     MemoryTexture* MakeTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool) override {
         return new GlTexture(this, width, height, levels, format, pool);
     }
@@ -188,6 +197,17 @@ private:
     GLint maxClipPlanes_ = 6;
     GLint textureUnits_ = 2;
     std::set<GlTexture*> textures_;
+
+    // Draws from user memory with the same primitive type and vertex size, and no state changed
+    // between them, wait here to be sent as one multi-draw: each pays the fixed cost of a draw
+    // once. Their vertices are copied, as the caller's memory is free once a draw returns.
+    struct PendingDraws {
+        D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+        UINT stride = 0;
+        std::vector<uint8_t> vertices;
+        std::vector<GLint> firsts;
+        std::vector<GLsizei> counts;
+    } pending_;
 };
 
 GlTexture::GlTexture(GlDevice* device, UINT w, UINT h, UINT levels, D3DFORMAT format, D3DPOOL pool)
@@ -203,6 +223,11 @@ GlTexture::~GlTexture() {
             glDeleteTextures(1, &name_);
         }
     }
+}
+
+HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+    if (device_) device_->FlushDraws();
+    return MemoryTexture::LockRect(level, locked, rect, flags);
 }
 
 GLuint GlTexture::Bind() {
@@ -266,6 +291,8 @@ bool GlDevice::Start() {
 }
 
 GlDevice::~GlDevice() {
+    // What was never presented is not drawn now.
+    pending_.counts.clear();
     MakeCurrent();
     // Textures the game still holds outlive the device: they keep their pixels, lose their GL names.
     for (GlTexture* t : textures_) t->Orphan();
@@ -610,11 +637,38 @@ void GlDevice::SetupArrays(const uint8_t* v, UINT stride) {
 
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
     if (!ValidateDraw(type, primitiveCount, vertices, stride)) return D3DERR_INVALIDCALL;
+    PendingDraws& p = pending_;
+    if (!p.counts.empty() && (p.type != type || p.stride != stride)) FlushDraws();
+    const UINT n = PrimitiveVertexCount(type, primitiveCount);
+    p.type = type;
+    p.stride = stride;
+    p.firsts.push_back((GLint)(p.vertices.size() / stride));
+    p.counts.push_back((GLsizei)n);
+    const uint8_t* v = (const uint8_t*)vertices;
+    p.vertices.insert(p.vertices.end(), v, v + (size_t)n * stride);
+    return D3D_OK;
+}
+
+void GlDevice::FlushDraws() {
+    PendingDraws& p = pending_;
+    if (p.counts.empty()) return;
     bool rhw = (VertexFormat() & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     ApplyState(rhw);
-    SetupArrays((const uint8_t*)vertices, stride);
-    glDrawArrays(PrimitiveMode(type), 0, (GLsizei)PrimitiveVertexCount(type, primitiveCount));
-    return D3D_OK;
+    SetupArrays(p.vertices.data(), p.stride);
+    if (p.counts.size() == 1)
+        glDrawArrays(PrimitiveMode(p.type), 0, p.counts[0]);
+    else
+        gl.MultiDrawArrays(PrimitiveMode(p.type), p.firsts.data(), p.counts.data(), (GLsizei)p.counts.size());
+    p.vertices.clear();
+    p.firsts.clear();
+    p.counts.clear();
+}
+
+void GlDevice::StateChanging(unsigned) { FlushDraws(); }
+
+HRESULT GlDevice::EndScene() {
+    FlushDraws();
+    return DeviceState::EndScene();
 }
 
 HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
@@ -622,6 +676,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
                                          const void* vertices, UINT stride) {
     if (!ValidateIndexedDraw(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride))
         return D3DERR_INVALIDCALL;
+    FlushDraws();
     UINT n = PrimitiveVertexCount(type, primitiveCount);
     bool rhw = (VertexFormat() & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     ApplyState(rhw);
@@ -631,6 +686,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
 }
 
 HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) {
+    FlushDraws();
     const D3DVIEWPORT8& vp = Viewport();
     int bbh = (int)BackBufferHeight();
     GLbitfield bits = 0;
@@ -668,6 +724,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
 }
 
 HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
+    FlushDraws();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     PictureRect r = LetterboxRect(w, h, (int)BackBufferWidth(), (int)BackBufferHeight());
@@ -688,6 +745,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
 }
 
 void GlDevice::ReadPixels(std::vector<D3DCOLOR>* pixels) {
+    FlushDraws();
     UINT w = BackBufferWidth(), h = BackBufferHeight();
     std::vector<D3DCOLOR> raw((size_t)w * h);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);

@@ -353,6 +353,104 @@ TEST_F(GlDeviceTest, ClearWithColourZeroKeepsThePicture) {
     EndFrame();
 }
 
+void FillScreenQuad(float x1, float y1, float x2, float y2, D3DCOLOR colour) {
+    ScreenVertex v[4] = {{x1, y2, 0, 1, colour}, {x1, y1, 0, 1, colour}, {x2, y1, 0, 1, colour}, {x2, y2, 0, 1, colour}};
+    g_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_EQ(g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(ScreenVertex)), D3D_OK);
+}
+
+// Draws that go to GL together keep their order, each the state and the texture pixels it was
+// given: only the read-back at the end sends them.
+TEST_F(GlDeviceTest, DrawsSentTogetherKeepTheirOrderStateAndPixels) {
+    IDirect3DTexture8* tex = MakeCheckerTexture();
+    ASSERT_NE(tex, nullptr);
+    ASSERT_EQ(BeginFrame(0xFF000000), 1);
+    FillScreenQuad(0, 0, 100, 100, 0xFFFF0000);
+    FillScreenQuad(50, 0, 150, 100, 0xFF00FF00);
+    FillScreenQuad(100, 0, 200, 100, 0xFF0000FF);
+    g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    g_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    g_Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    FillScreenQuad(0, 200, 100, 300, 0x80FFFFFF);
+    g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    FillScreenQuad(100, 200, 200, 300, 0x80FFFFFF);
+    g_Device->SetTexture(0, tex);
+    DrawTexturedSquare(300, 0, 0xFFFFFFFF);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    ((DWORD*)lr.pBits)[0] = 0xFFFFFF00;
+    tex->UnlockRect(0);
+    DrawTexturedSquare(300, 250, 0xFFFFFFFF);
+    g_Device->SetTexture(0, nullptr);
+    std::vector<D3DCOLOR> pixels;
+    ASSERT_TRUE(ReadBackBufferPixels(g_Device, &pixels));
+    auto at = [&](int x, int y) { return pixels[(size_t)y * 640 + x] | 0xFF000000u; };
+    EXPECT_EQ(at(25, 50), 0xFFFF0000u);
+    EXPECT_EQ(at(75, 50), 0xFF00FF00u);
+    EXPECT_EQ(at(125, 50), 0xFF0000FFu);
+    EXPECT_NEAR((int)(at(50, 250) & 0xFF), 128, 1);
+    EXPECT_EQ(at(150, 250), 0xFFFFFFFFu);
+    EXPECT_EQ(at(350, 50), 0xFFFF0000u);
+    EXPECT_EQ(at(350, 300), 0xFFFFFF00u);
+    EndFrame();
+    tex->Release();
+}
+
+// Clip planes and lights are given in world space: set once, they stay there across screen-space
+// draws and when the camera moves or turns.
+TEST_F(GlDeviceTest, StateGivenInWorldSpaceStaysThereAsTheViewMoves) {
+    D3DXPLANE plane;
+    D3DXVECTOR3 point(3, 0, 0), normal(1, 0, 0);
+    D3DXPlaneFromPointNormal(&plane, &point, &normal);
+    g_Device->SetClipPlane(0, &plane.a);
+    g_Device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    LookFrom({3, 0, -5}, {3, 0, 0});
+    ASSERT_EQ(BeginFrame(0xFF000000), 1);
+    FillScreenQuad(0, 0, 20, 20, 0xFF00FF00);
+    DrawRedWall();
+    EXPECT_EQ(Pixel(10, 10), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(160, 240), 0xFF000000u);
+    EXPECT_EQ(Pixel(480, 240), 0xFFFF0000u);
+    EndFrame();
+    // World x = 3 now lies left of the middle of the picture.
+    LookFrom({4, 0, -5}, {4, 0, 0});
+    ASSERT_EQ(BeginFrame(0xFF000000), 1);
+    DrawRedWall();
+    EXPECT_EQ(Pixel(100, 240), 0xFF000000u);
+    EXPECT_EQ(Pixel(260, 240), 0xFFFF0000u);
+    EndFrame();
+    g_Device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+
+    // A light along -x fully lights a square facing +x, from wherever the camera sees it.
+    LitVertex square[4] = {{0, -1, -1, 1, 0, 0, 0}, {0, 1, -1, 1, 0, 0, 0}, {0, 1, 1, 1, 0, 0, 0},
+                           {0, -1, 1, 1, 0, 0, 0}};
+    D3DMATERIAL8 white{};
+    white.Diffuse = {1, 1, 1, 1};
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = {-1, 0, 0};
+    g_Device->SetLight(0, &light);
+    g_Device->LightEnable(0, TRUE);
+    g_Device->SetMaterial(&white);
+    g_Device->SetRenderState(D3DRS_AMBIENT, 0);
+    g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    g_Device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);
+    for (D3DXVECTOR3 eye : {D3DXVECTOR3(5, 0, 0), D3DXVECTOR3(4, 0, 4)}) {
+        LookFrom(eye, {0, 0, 0});
+        ASSERT_EQ(BeginFrame(0xFF000000), 1);
+        FillScreenQuad(0, 0, 20, 20, 0xFF00FF00);
+        g_Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        g_Device->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL);
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, square, sizeof(LitVertex));
+        g_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        EXPECT_EQ(Pixel(320, 240), 0xFFFFFFFFu);
+        EndFrame();
+    }
+    g_Device->LightEnable(0, FALSE);
+    g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
 // A texture outlives the device that made it (globals are released at exit); bound on a later
 // device it has no picture there and draws as an unbound stage, never as another texture.
 TEST(GlDeviceAfterAnother, ATextureOfAFormerDeviceDrawsAsUnbound) {

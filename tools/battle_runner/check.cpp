@@ -6,8 +6,8 @@
 //   battle_check pictures [DIR]     frames of six robots drawn on the OpenGL device, a hash of each
 //                                   picture (and the last of each battle as a PNG in DIR)
 //   battle_check profile ARENA N    the battle benchmark's six robots, N frames drawn after the
-//                                   warm-up, each inside ProfiledFrame (for callgrind's
-//                                   --toggle-collect='ProfiledFrame()')
+//                                   warm-up (whose last frames are drawn too), each inside
+//                                   ProfiledFrame (for callgrind's --toggle-collect='ProfiledFrame()')
 // The program folder is the current folder; it must hold the asset tree (linked, as the tests do).
 #include <unistd.h>
 
@@ -245,8 +245,14 @@ int Profile(short arena, int frames) {
     plan.effectLevel = 2;
     for (size_t i = 0; i < 6; ++i) plan.kinds.push_back(kinds[i % kinds.size()]);
     if (!runner.BeginBattle(plan)) return 1;
+    // The last frames of the warm-up are drawn, so that the renderer's one-off work (shader
+    // variants it compiles on first use) stays out of the frames measured.
     for (int f = 0; f < kPictureWarmUp && g_App.scene == BattleScene; ++f) {
         RunBattleFrameGame();
+        if (f >= kPictureWarmUp - kPictureFrames) {
+            DrawBattleFrame();
+            ReadBackBufferPixels(g_Device, &g_ProfilePixels);
+        }
         HudRobot().UpdateHud();
     }
     for (int f = 0; f < frames && g_App.scene == BattleScene; ++f) {
