@@ -130,6 +130,8 @@ public:
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     // Uploads the pixels when they changed since the last bind; returns the GL name.
     GLuint Bind();
+    // The pixels changed since they were last uploaded.
+    bool Stale() const { return device_ && uploadedVersion_ != Version(); }
     // The device is going away: drop the GL name without calling GL again.
     void Orphan() {
         device_ = nullptr;
@@ -182,6 +184,11 @@ protected:
 
 private:
     void ApplyState(bool pretransformed);
+    void ApplyLights();
+    void ApplyClipPlanes();
+    void ApplyMaterial();
+    void ApplyRaster();
+    void ApplyFog();
     void ApplyStages();
     void SetupArrays(const uint8_t* vertices, UINT stride);
     void LoadMatrix(GLenum mode, const D3DMATRIX& m);
@@ -197,6 +204,10 @@ private:
     GLint maxClipPlanes_ = 6;
     GLint textureUnits_ = 2;
     std::set<GlTexture*> textures_;
+    // The groups of state changed since they were last sent, and the kind of vertices they were
+    // sent for (-1 before the first draw).
+    unsigned dirty_ = STATE_ALL;
+    int appliedPretransformed_ = -1;
 
     // Draws from user memory with the same primitive type and vertex size, and no state changed
     // between them, wait here to be sent as one multi-draw: each pays the fixed cost of a draw
@@ -423,125 +434,104 @@ void GlDevice::ApplyStages() {
     gl.ActiveTexture(GL_TEXTURE0);
 }
 
-void GlDevice::ApplyState(bool pretransformed) {
-    const D3DVIEWPORT8& vp = Viewport();
-    int bbh = (int)BackBufferHeight();
-    if (pretransformed) {
-        // Screen-space vertices address the whole back buffer; the viewport only clips them.
-        glViewport(0, 0, BackBufferWidth(), BackBufferHeight());
-        glDepthRange(0.0, 1.0);
-        float w = (float)BackBufferWidth(), h = (float)BackBufferHeight();
-        float ortho[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 2.0f, 0, -1.0f, 1.0f, -1.0f, 1.0f};
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(ortho);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    } else {
-        glViewport(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);
-        glDepthRange(vp.MinZ, vp.MaxZ);
-        // Clip depth 0..1 onto GL's -1..1: z' = 2z - w.
-        D3DXMATRIX remap(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1);
-        D3DXMATRIX proj = D3DXMATRIX(Transform(D3DTS_PROJECTION)) * remap;
-        LoadMatrix(GL_PROJECTION, proj);
-        // Lights and clip planes are given in world space: specify them under the view alone.
-        LoadMatrix(GL_MODELVIEW, Transform(D3DTS_VIEW));
-        for (int i = 0; i < maxLights_ && i < D3D_MAX_LIGHTS; ++i) {
-            GLenum L = GL_LIGHT0 + i;
-            if (!LightEnabled(i)) {
-                glDisable(L);
-                continue;
-            }
-            glEnable(L);
-            const D3DLIGHT8& l = Light(i);
-            float c[4];
-            ValueFloats(l.Diffuse, c);
-            glLightfv(L, GL_DIFFUSE, c);
-            ValueFloats(l.Specular, c);
-            glLightfv(L, GL_SPECULAR, c);
-            ValueFloats(l.Ambient, c);
-            glLightfv(L, GL_AMBIENT, c);
-            if (l.Type == D3DLIGHT_DIRECTIONAL) {
-                // Direct3D gives the direction the light travels; GL the direction towards it.
-                float p[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
-                glLightfv(L, GL_POSITION, p);
-                glLightf(L, GL_SPOT_CUTOFF, 180.0f);
-                glLightf(L, GL_CONSTANT_ATTENUATION, 1.0f);
-                glLightf(L, GL_LINEAR_ATTENUATION, 0.0f);
-                glLightf(L, GL_QUADRATIC_ATTENUATION, 0.0f);
-            } else {
-                float p[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
-                glLightfv(L, GL_POSITION, p);
-                glLightf(L, GL_CONSTANT_ATTENUATION, l.Attenuation0);
-                glLightf(L, GL_LINEAR_ATTENUATION, l.Attenuation1);
-                glLightf(L, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
-                if (l.Type == D3DLIGHT_SPOT) {
-                    float d[3] = {l.Direction.x, l.Direction.y, l.Direction.z};
-                    glLightfv(L, GL_SPOT_DIRECTION, d);
-                    glLightf(L, GL_SPOT_CUTOFF, std::clamp(l.Phi * 0.5f * 57.29578f, 0.0f, 90.0f));
-                    glLightf(L, GL_SPOT_EXPONENT, std::clamp(l.Falloff, 0.0f, 128.0f));
-                } else {
-                    glLightf(L, GL_SPOT_CUTOFF, 180.0f);
-                }
-            }
+void GlDevice::ApplyLights() {
+    for (int i = 0; i < maxLights_ && i < D3D_MAX_LIGHTS; ++i) {
+        GLenum L = GL_LIGHT0 + i;
+        if (!LightEnabled(i)) {
+            glDisable(L);
+            continue;
         }
-        DWORD planes = RenderState(D3DRS_CLIPPLANEENABLE);
-        for (int i = 0; i < maxClipPlanes_ && i < D3D_MAX_CLIP_PLANES; ++i) {
-            if (planes & (1u << i)) {
-                const float* p = ClipPlane(i);
-                double eq[4] = {p[0], p[1], p[2], p[3]};
-                glClipPlane(GL_CLIP_PLANE0 + i, eq);
-                glEnable(GL_CLIP_PLANE0 + i);
-            } else {
-                glDisable(GL_CLIP_PLANE0 + i);
-            }
-        }
-        LoadMatrix(GL_MODELVIEW, D3DXMATRIX(Transform(D3DTS_WORLD)) * D3DXMATRIX(Transform(D3DTS_VIEW)));
-    }
-    if (pretransformed) {
-        for (int i = 0; i < maxClipPlanes_ && i < D3D_MAX_CLIP_PLANES; ++i) glDisable(GL_CLIP_PLANE0 + i);
-    }
-    glScissor(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);
-
-    // Screen-space vertices arrive lit and unfogged.
-    bool lighting = !pretransformed && RenderState(D3DRS_LIGHTING);
-    bool hasDiffuse = VertexFormat() & D3DFVF_DIFFUSE;
-    if (lighting) {
-        glEnable(GL_LIGHTING);
-        float ambient[4];
-        ColourFloats(RenderState(D3DRS_AMBIENT), ambient);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, RenderState(D3DRS_LOCALVIEWER) ? 1 : 0);
-        const D3DMATERIAL8& m = Material();
+        glEnable(L);
+        const D3DLIGHT8& l = Light(i);
         float c[4];
-        // A material colour that follows the vertex colours ignores glMaterial on some drivers.
-        glDisable(GL_COLOR_MATERIAL);
-        ValueFloats(m.Ambient, c);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
-        ValueFloats(m.Diffuse, c);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
-        if (RenderState(D3DRS_SPECULARENABLE)) {
-            ValueFloats(m.Specular, c);
+        ValueFloats(l.Diffuse, c);
+        glLightfv(L, GL_DIFFUSE, c);
+        ValueFloats(l.Specular, c);
+        glLightfv(L, GL_SPECULAR, c);
+        ValueFloats(l.Ambient, c);
+        glLightfv(L, GL_AMBIENT, c);
+        if (l.Type == D3DLIGHT_DIRECTIONAL) {
+            // Direct3D gives the direction the light travels; GL the direction towards it.
+            float p[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
+            glLightfv(L, GL_POSITION, p);
+            glLightf(L, GL_SPOT_CUTOFF, 180.0f);
+            glLightf(L, GL_CONSTANT_ATTENUATION, 1.0f);
+            glLightf(L, GL_LINEAR_ATTENUATION, 0.0f);
+            glLightf(L, GL_QUADRATIC_ATTENUATION, 0.0f);
         } else {
-            c[0] = c[1] = c[2] = c[3] = 0.0f;
+            float p[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
+            glLightfv(L, GL_POSITION, p);
+            glLightf(L, GL_CONSTANT_ATTENUATION, l.Attenuation0);
+            glLightf(L, GL_LINEAR_ATTENUATION, l.Attenuation1);
+            glLightf(L, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
+            if (l.Type == D3DLIGHT_SPOT) {
+                float d[3] = {l.Direction.x, l.Direction.y, l.Direction.z};
+                glLightfv(L, GL_SPOT_DIRECTION, d);
+                glLightf(L, GL_SPOT_CUTOFF, std::clamp(l.Phi * 0.5f * 57.29578f, 0.0f, 90.0f));
+                glLightf(L, GL_SPOT_EXPONENT, std::clamp(l.Falloff, 0.0f, 128.0f));
+            } else {
+                glLightf(L, GL_SPOT_CUTOFF, 180.0f);
+            }
         }
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, c);
-        ValueFloats(m.Emissive, c);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
-        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
-        bool colourVertex = RenderState(D3DRS_COLORVERTEX) && hasDiffuse;
-        bool diffuseFromVertex = colourVertex && RenderState(D3DRS_DIFFUSEMATERIALSOURCE) == D3DMCS_COLOR1;
-        bool ambientFromVertex = colourVertex && RenderState(D3DRS_AMBIENTMATERIALSOURCE) == D3DMCS_COLOR1;
-        if (diffuseFromVertex || ambientFromVertex) {
-            glColorMaterial(GL_FRONT_AND_BACK, diffuseFromVertex && ambientFromVertex ? GL_AMBIENT_AND_DIFFUSE
-                                               : diffuseFromVertex               ? GL_DIFFUSE
-                                                                                 : GL_AMBIENT);
-            glEnable(GL_COLOR_MATERIAL);
+    }
+}
+
+void GlDevice::ApplyClipPlanes() {
+    DWORD planes = RenderState(D3DRS_CLIPPLANEENABLE);
+    for (int i = 0; i < maxClipPlanes_ && i < D3D_MAX_CLIP_PLANES; ++i) {
+        if (planes & (1u << i)) {
+            const float* p = ClipPlane(i);
+            double eq[4] = {p[0], p[1], p[2], p[3]};
+            glClipPlane(GL_CLIP_PLANE0 + i, eq);
+            glEnable(GL_CLIP_PLANE0 + i);
+        } else {
+            glDisable(GL_CLIP_PLANE0 + i);
         }
-    } else {
+    }
+}
+
+void GlDevice::ApplyMaterial() {
+    bool hasDiffuse = VertexFormat() & D3DFVF_DIFFUSE;
+    if (!RenderState(D3DRS_LIGHTING)) {
         glDisable(GL_LIGHTING);
         glDisable(GL_COLOR_MATERIAL);
+        return;
     }
+    glEnable(GL_LIGHTING);
+    float ambient[4];
+    ColourFloats(RenderState(D3DRS_AMBIENT), ambient);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, RenderState(D3DRS_LOCALVIEWER) ? 1 : 0);
+    const D3DMATERIAL8& m = Material();
+    float c[4];
+    // A material colour that follows the vertex colours ignores glMaterial on some drivers.
+    glDisable(GL_COLOR_MATERIAL);
+    ValueFloats(m.Ambient, c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
+    ValueFloats(m.Diffuse, c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
+    if (RenderState(D3DRS_SPECULARENABLE)) {
+        ValueFloats(m.Specular, c);
+    } else {
+        c[0] = c[1] = c[2] = c[3] = 0.0f;
+    }
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, c);
+    ValueFloats(m.Emissive, c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
+    bool colourVertex = RenderState(D3DRS_COLORVERTEX) && hasDiffuse;
+    bool diffuseFromVertex = colourVertex && RenderState(D3DRS_DIFFUSEMATERIALSOURCE) == D3DMCS_COLOR1;
+    bool ambientFromVertex = colourVertex && RenderState(D3DRS_AMBIENTMATERIALSOURCE) == D3DMCS_COLOR1;
+    if (diffuseFromVertex || ambientFromVertex) {
+        glColorMaterial(GL_FRONT_AND_BACK, diffuseFromVertex && ambientFromVertex ? GL_AMBIENT_AND_DIFFUSE
+                                           : diffuseFromVertex               ? GL_DIFFUSE
+                                                                             : GL_AMBIENT);
+        glEnable(GL_COLOR_MATERIAL);
+    }
+}
+
+void GlDevice::ApplyRaster() {
     if (RenderState(D3DRS_NORMALIZENORMALS))
         glEnable(GL_NORMALIZE);
     else
@@ -575,10 +565,15 @@ void GlDevice::ApplyState(bool pretransformed) {
     else
         glDisable(GL_ALPHA_TEST);
     glAlphaFunc(CompareFunc(RenderState(D3DRS_ALPHAFUNC)), (RenderState(D3DRS_ALPHAREF) & 0xFF) / 255.0f);
+    DWORD fill = RenderState(D3DRS_FILLMODE);
+    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    glPointSize(std::max(1.0f, RenderStateFloat(D3DRS_POINTSIZE)));
+}
 
+void GlDevice::ApplyFog() {
     DWORD fogMode = RenderState(D3DRS_FOGTABLEMODE);
     if (fogMode == D3DFOG_NONE) fogMode = RenderState(D3DRS_FOGVERTEXMODE);
-    if (!pretransformed && RenderState(D3DRS_FOGENABLE) && fogMode != D3DFOG_NONE) {
+    if (RenderState(D3DRS_FOGENABLE) && fogMode != D3DFOG_NONE) {
         glEnable(GL_FOG);
         glFogi(GL_FOG_MODE, fogMode == D3DFOG_EXP ? GL_EXP : fogMode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
         glFogf(GL_FOG_START, RenderStateFloat(D3DRS_FOGSTART));
@@ -590,10 +585,74 @@ void GlDevice::ApplyState(bool pretransformed) {
     } else {
         glDisable(GL_FOG);
     }
-    DWORD fill = RenderState(D3DRS_FILLMODE);
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
-    glPointSize(std::max(1.0f, RenderStateFloat(D3DRS_POINTSIZE)));
-    ApplyStages();
+}
+
+// Sends only the groups of state a Set* changed since the last draw, and what the switch between
+// screen-space and transformed vertices changes.
+void GlDevice::ApplyState(bool pretransformed) {
+    const D3DVIEWPORT8& vp = Viewport();
+    int bbh = (int)BackBufferHeight();
+    unsigned d = dirty_;
+    if ((int)pretransformed != appliedPretransformed_) {
+        d |= STATE_VIEWPORT | STATE_PROJECTION | STATE_WORLD | STATE_CLIP_PLANES | STATE_MATERIAL | STATE_FOG;
+        appliedPretransformed_ = pretransformed;
+    }
+    // A texture whose pixels changed while bound is uploaded again.
+    if (!(d & STATE_STAGES))
+        for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES && s < (DWORD)textureUnits_; ++s) {
+            GlTexture* gt = dynamic_cast<GlTexture*>(BoundTexture(s));
+            if (gt && gt->Stale()) d |= STATE_STAGES;
+        }
+    if (pretransformed) {
+        if (d & STATE_VIEWPORT) {
+            // Screen-space vertices address the whole back buffer; the viewport only clips them.
+            glViewport(0, 0, BackBufferWidth(), BackBufferHeight());
+            glDepthRange(0.0, 1.0);
+            float w = (float)BackBufferWidth(), h = (float)BackBufferHeight();
+            float ortho[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 2.0f, 0, -1.0f, 1.0f, -1.0f, 1.0f};
+            glMatrixMode(GL_PROJECTION);
+            glLoadMatrixf(ortho);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+        }
+        if (d & STATE_CLIP_PLANES)
+            for (int i = 0; i < maxClipPlanes_ && i < D3D_MAX_CLIP_PLANES; ++i) glDisable(GL_CLIP_PLANE0 + i);
+        // Screen-space vertices arrive lit and unfogged.
+        if (d & STATE_MATERIAL) {
+            glDisable(GL_LIGHTING);
+            glDisable(GL_COLOR_MATERIAL);
+        }
+        if (d & STATE_FOG) glDisable(GL_FOG);
+    } else {
+        if (d & STATE_VIEWPORT) {
+            glViewport(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);
+            glDepthRange(vp.MinZ, vp.MaxZ);
+        }
+        if (d & STATE_PROJECTION) {
+            // Clip depth 0..1 onto GL's -1..1: z' = 2z - w.
+            D3DXMATRIX remap(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1);
+            D3DXMATRIX proj = D3DXMATRIX(Transform(D3DTS_PROJECTION)) * remap;
+            LoadMatrix(GL_PROJECTION, proj);
+        }
+        // GL takes light positions and clip planes through the modelview of the moment: they are
+        // given in world space, so they go under the view alone, and again whenever it moves.
+        if (d & (STATE_VIEW | STATE_LIGHTS | STATE_CLIP_PLANES)) {
+            LoadMatrix(GL_MODELVIEW, Transform(D3DTS_VIEW));
+            if (d & (STATE_VIEW | STATE_LIGHTS)) ApplyLights();
+            if (d & (STATE_VIEW | STATE_CLIP_PLANES)) ApplyClipPlanes();
+            d |= STATE_WORLD;
+        }
+        if (d & STATE_WORLD)
+            LoadMatrix(GL_MODELVIEW, D3DXMATRIX(Transform(D3DTS_WORLD)) * D3DXMATRIX(Transform(D3DTS_VIEW)));
+        if (d & (STATE_MATERIAL | STATE_FORMAT)) ApplyMaterial();
+        if (d & STATE_FOG) ApplyFog();
+    }
+    if (d & STATE_VIEWPORT) glScissor(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);
+    if (d & STATE_RASTER) ApplyRaster();
+    if (d & (STATE_STAGES | STATE_TEXTURE_TRANSFORM)) ApplyStages();
+    // Screen-space draws leave the view and the lights for the next transformed draw; the rest
+    // of what they skip the switch back sends anyway.
+    dirty_ = pretransformed ? d & (STATE_VIEW | STATE_LIGHTS) : 0;
 }
 
 void GlDevice::SetupArrays(const uint8_t* v, UINT stride) {
@@ -664,7 +723,10 @@ void GlDevice::FlushDraws() {
     p.counts.clear();
 }
 
-void GlDevice::StateChanging(unsigned) { FlushDraws(); }
+void GlDevice::StateChanging(unsigned groups) {
+    FlushDraws();
+    dirty_ |= groups;
+}
 
 HRESULT GlDevice::EndScene() {
     FlushDraws();
@@ -707,6 +769,8 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     if (!bits) return D3D_OK;
+    // The clear moves the scissor box and may write depth whatever the z-write state.
+    dirty_ |= STATE_VIEWPORT | STATE_RASTER;
     if (count == 0 || !rects) {
         glScissor(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);
         glClear(bits);
