@@ -121,6 +121,10 @@ public:
 
 private:
     ~ID3DXMesh() = default;
+    // Whether every index names a vertex of the mesh and every subset of the attribute table keeps
+    // its faces' indices within its vertex range: then the draws need not read them again.
+    void CheckIndices();
+    HRESULT DrawRange(UINT minIndex, UINT vertexCount, UINT faceCount, const WORD* indices);
 
     ULONG refs_ = 1;
     DWORD options_;
@@ -132,6 +136,10 @@ private:
     std::vector<WORD> indices_;
     std::vector<DWORD> attributes_;
     std::vector<D3DXATTRIBUTERANGE> attributeTable_;
+    bool indicesChecked_ = false;
+    // Locks of the index buffer still open, and whether one of them may write.
+    int indexLocks_ = 0;
+    bool indexWriteLock_ = false;
 };
 typedef ID3DXMesh* LPD3DXMESH;
 

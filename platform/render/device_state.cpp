@@ -381,11 +381,12 @@ bool DeviceState::ValidateDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const
 }
 
 bool DeviceState::ValidateIndexedDraw(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
-                                      const void* indices, D3DFORMAT indexFormat, const void* vertices,
-                                      UINT stride) const {
+                                      const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride,
+                                      bool indicesChecked) const {
     if (!indices || vertexCount == 0 || indexFormat != D3DFMT_INDEX16 ||
         !ValidateDraw(type, primitiveCount, vertices, stride))
         return false;
+    if (indicesChecked) return true;
     const uint16_t* idx = (const uint16_t*)indices;
     UINT n = PrimitiveVertexCount(type, primitiveCount);
     for (UINT i = 0; i < n; ++i)

@@ -65,6 +65,13 @@ public:
 
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture8** texture) override;
+    // Back ends that gain nothing from checked indices draw them as any others.
+    HRESULT DrawCheckedIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
+                                          UINT primitiveCount, const WORD* indices, const void* vertices,
+                                          UINT stride) override {
+        return DrawIndexedPrimitiveUP(type, minIndex, vertexCount, primitiveCount, indices, D3DFMT_INDEX16, vertices,
+                                      stride);
+    }
 
     // Direct access for back ends and tests.
     DWORD RenderState(D3DRENDERSTATETYPE state) const { return renderStates_[state]; }
@@ -92,9 +99,11 @@ protected:
     virtual MemoryTexture* MakeTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool);
     // Checks a draw's arguments; false means the draw is refused with D3DERR_INVALIDCALL.
     bool ValidateDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) const;
-    // The same for an indexed draw: 16-bit indices, each within minIndex .. minIndex + vertexCount - 1.
+    // The same for an indexed draw: 16-bit indices, each within minIndex .. minIndex + vertexCount - 1
+    // (read one by one unless indicesChecked says their owner has done so).
     bool ValidateIndexedDraw(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
-                             const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride) const;
+                             const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride,
+                             bool indicesChecked = false) const;
 
 private:
     std::array<DWORD, D3DRS_SLOT_COUNT> renderStates_{};

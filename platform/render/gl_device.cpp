@@ -31,6 +31,7 @@ struct GlFunctions {
     PFNGLACTIVETEXTUREPROC ActiveTexture;
     ClientActiveTextureFn ClientActiveTexture;
     PFNGLMULTIDRAWARRAYSPROC MultiDrawArrays;
+    PFNGLDRAWRANGEELEMENTSPROC DrawRangeElements;
 
     bool Load() {
         auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
@@ -47,9 +48,11 @@ struct GlFunctions {
         ActiveTexture = (PFNGLACTIVETEXTUREPROC)get("glActiveTexture");
         ClientActiveTexture = (ClientActiveTextureFn)get("glClientActiveTexture");
         MultiDrawArrays = (PFNGLMULTIDRAWARRAYSPROC)get("glMultiDrawArrays");
+        DrawRangeElements = (PFNGLDRAWRANGEELEMENTSPROC)get("glDrawRangeElements");
         return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && FramebufferRenderbuffer &&
                CheckFramebufferStatus && GenRenderbuffers && DeleteRenderbuffers && BindRenderbuffer &&
-               RenderbufferStorage && BlitFramebuffer && ActiveTexture && ClientActiveTexture && MultiDrawArrays;
+               RenderbufferStorage && BlitFramebuffer && ActiveTexture && ClientActiveTexture && MultiDrawArrays &&
+               DrawRangeElements;
     }
 };
 
@@ -165,6 +168,8 @@ public:
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
                                    const void* indices, D3DFORMAT indexFormat, const void* vertices,
                                    UINT stride) override;
+    HRESULT DrawCheckedIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                                          const WORD* indices, const void* vertices, UINT stride) override;
 
     HRESULT EndScene() override;
 
@@ -183,6 +188,9 @@ protected:
     }
 
 private:
+    HRESULT DrawIndexed(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                        const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride,
+                        bool indicesChecked);
     void ApplyState(bool pretransformed);
     void ApplyLights();
     void ApplyClipPlanes();
@@ -736,14 +744,29 @@ HRESULT GlDevice::EndScene() {
 HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
                                          UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                          const void* vertices, UINT stride) {
-    if (!ValidateIndexedDraw(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride))
+    return DrawIndexed(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride, false);
+}
+
+HRESULT GlDevice::DrawCheckedIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
+                                                UINT primitiveCount, const WORD* indices, const void* vertices,
+                                                UINT stride) {
+    return DrawIndexed(type, minIndex, vertexCount, primitiveCount, indices, D3DFMT_INDEX16, vertices, stride, true);
+}
+
+HRESULT GlDevice::DrawIndexed(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                              const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride,
+                              bool indicesChecked) {
+    if (!ValidateIndexedDraw(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride,
+                             indicesChecked))
         return D3DERR_INVALIDCALL;
     FlushDraws();
     UINT n = PrimitiveVertexCount(type, primitiveCount);
     bool rhw = (VertexFormat() & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     ApplyState(rhw);
     SetupArrays((const uint8_t*)vertices, stride);
-    glDrawElements(PrimitiveMode(type), (GLsizei)n, GL_UNSIGNED_SHORT, indices);
+    // With the range given, GL takes just those vertices instead of searching the indices for it.
+    gl.DrawRangeElements(PrimitiveMode(type), minIndex, minIndex + vertexCount - 1, (GLsizei)n, GL_UNSIGNED_SHORT,
+                         indices);
     return D3D_OK;
 }
 
