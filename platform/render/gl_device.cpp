@@ -216,6 +216,15 @@ private:
     // sent for (-1 before the first draw).
     unsigned dirty_ = STATE_ALL;
     int appliedPretransformed_ = -1;
+    // The vertex arrays last enabled: the format and each stage's coordinate set (-1 for none).
+    struct ArrayLayout {
+        DWORD fvf;
+        int texCoordSet[D3D_MAX_TEXTURE_STAGES];
+        bool operator==(const ArrayLayout& o) const {
+            return fvf == o.fvf && std::equal(texCoordSet, texCoordSet + D3D_MAX_TEXTURE_STAGES, o.texCoordSet);
+        }
+    } arrays_{};
+    bool arraysKnown_ = false;
 
     // Draws from user memory with the same primitive type and vertex size, and no state changed
     // between them, wait here to be sent as one multi-draw: each pays the fixed cost of a draw
@@ -666,34 +675,44 @@ void GlDevice::ApplyState(bool pretransformed) {
 void GlDevice::SetupArrays(const uint8_t* v, UINT stride) {
     DWORD fvf = VertexFormat();
     bool rhw = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+    UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    ArrayLayout layout{fvf, {}};
+    for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES && s < (DWORD)textureUnits_; ++s) {
+        UINT set = StageState(s, D3DTSS_TEXCOORDINDEX) & 0xFFFF;
+        layout.texCoordSet[s] = set < sets ? (int)set : -1;
+    }
+    // The same arrays as the draw before: only their addresses change.
+    const bool same = arraysKnown_ && layout == arrays_;
+    arrays_ = layout;
+    arraysKnown_ = true;
     size_t offset = rhw ? 16 : 12;
-    glEnableClientState(GL_VERTEX_ARRAY);
+    if (!same) glEnableClientState(GL_VERTEX_ARRAY);
     // Screen-space vertices are drawn with w = 1; the game gives rhw = 1 throughout.
     glVertexPointer(3, GL_FLOAT, stride, v);
     if (fvf & D3DFVF_NORMAL) {
-        glEnableClientState(GL_NORMAL_ARRAY);
+        if (!same) glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, stride, v + offset);
         offset += 12;
-    } else {
+    } else if (!same) {
         glDisableClientState(GL_NORMAL_ARRAY);
         glNormal3f(0, 0, 0);
     }
     if (fvf & D3DFVF_PSIZE) offset += 4;
     if (fvf & D3DFVF_DIFFUSE) {
-        glEnableClientState(GL_COLOR_ARRAY);
+        if (!same) glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, v + offset);
         offset += 4;
-    } else {
+    } else if (!same) {
         glDisableClientState(GL_COLOR_ARRAY);
         glColor4f(1, 1, 1, 1);
     }
     if (fvf & D3DFVF_SPECULAR) offset += 4;
-    UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
     for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES && s < (DWORD)textureUnits_; ++s) {
+        const int set = layout.texCoordSet[s];
+        if (same && set < 0) continue;
         gl.ClientActiveTexture(GL_TEXTURE0 + s);
-        UINT set = StageState(s, D3DTSS_TEXCOORDINDEX) & 0xFFFF;
-        if (set < sets) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (set >= 0) {
+            if (!same) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
             glTexCoordPointer(2, GL_FLOAT, stride, v + offset + set * 8);
         } else {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
