@@ -212,6 +212,8 @@ private:
     GLint maxClipPlanes_ = 6;
     GLint textureUnits_ = 2;
     std::set<GlTexture*> textures_;
+    // The picture as GL reads it, bottom row first; kept, so that a read-back allocates nothing.
+    std::vector<D3DCOLOR> readBack_;
     // The groups of state changed since they were last sent, and the kind of vertices they were
     // sent for (-1 before the first draw).
     unsigned dirty_ = STATE_ALL;
@@ -232,7 +234,8 @@ private:
     struct PendingDraws {
         D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
         UINT stride = 0;
-        std::vector<uint8_t> vertices;
+        std::vector<uint8_t> vertices;  // grown as needed, never shrunk; the first used bytes hold them
+        size_t used = 0;
         std::vector<GLint> firsts;
         std::vector<GLsizei> counts;
     } pending_;
@@ -728,10 +731,12 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
     const UINT n = PrimitiveVertexCount(type, primitiveCount);
     p.type = type;
     p.stride = stride;
-    p.firsts.push_back((GLint)(p.vertices.size() / stride));
+    p.firsts.push_back((GLint)(p.used / stride));
     p.counts.push_back((GLsizei)n);
-    const uint8_t* v = (const uint8_t*)vertices;
-    p.vertices.insert(p.vertices.end(), v, v + (size_t)n * stride);
+    const size_t bytes = (size_t)n * stride;
+    if (p.vertices.size() < p.used + bytes) p.vertices.resize(std::max(p.used + bytes, 2 * p.vertices.size()));
+    memcpy(p.vertices.data() + p.used, vertices, bytes);
+    p.used += bytes;
     return D3D_OK;
 }
 
@@ -745,7 +750,7 @@ void GlDevice::FlushDraws() {
         glDrawArrays(PrimitiveMode(p.type), 0, p.counts[0]);
     else
         gl.MultiDrawArrays(PrimitiveMode(p.type), p.firsts.data(), p.counts.data(), (GLsizei)p.counts.size());
-    p.vertices.clear();
+    p.used = 0;
     p.firsts.clear();
     p.counts.clear();
 }
@@ -853,13 +858,13 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
 void GlDevice::ReadPixels(std::vector<D3DCOLOR>* pixels) {
     FlushDraws();
     UINT w = BackBufferWidth(), h = BackBufferHeight();
-    std::vector<D3DCOLOR> raw((size_t)w * h);
+    readBack_.resize((size_t)w * h);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, raw.data());
-    pixels->resize(raw.size());
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, readBack_.data());
+    pixels->resize(readBack_.size());
     for (UINT y = 0; y < h; ++y)
-        memcpy(pixels->data() + (size_t)y * w, raw.data() + (size_t)(h - 1 - y) * w, w * sizeof(D3DCOLOR));
+        memcpy(pixels->data() + (size_t)y * w, readBack_.data() + (size_t)(h - 1 - y) * w, w * sizeof(D3DCOLOR));
 }
 
 bool ReadBackBufferPixels(IDirect3DDevice8* device, std::vector<D3DCOLOR>* pixels) {
