@@ -29,8 +29,9 @@ test: build
 soak: build
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./battle_soak
 
+# llvmpipe on eight threads, as the figures in the README were taken.
 bench: build
-	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./bench/tv_bench
+	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=8 ./bench/tv_bench
 
 fuzz: deps
 	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DTV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
