@@ -34,7 +34,8 @@ void InitGame() {
     LoadLanguageTexts();
     SetTextStyle(g_GameState.fontName, 16, 0xFFC0C0C0);
     LoadSettings();
-    ReadMachineIdentity();
+    // The identity's helper and its waits run beside the loading below.
+    StartMachineIdentity();
     g_Arena.ResetMeshCount();
     // The MP3 loop thread that InitMp3 starts takes the music lock, so the lock must exist first.
     InitializeCriticalSection(&g_MusicLock);
@@ -49,6 +50,7 @@ void InitGame() {
     g_LimitWallFocus = WatchedRobotCore;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
+    FinishMachineIdentity();
     // g_SceneInit is still set from start-up, so the title initialises itself on its first frame.
     g_App.scene = TitleScene;
 }
