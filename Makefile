@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test soak bench fuzz fuzz-run clean
+.PHONY: all deps configure build game run test soak bench lobby fuzz fuzz-run clean
 
 all: build
 
@@ -17,13 +17,21 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program, its tools and its asset tree: the tests and benchmarks are left to `make test`.
+game: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target game
+
+run: game
 	cd $(BUILD) && ./TessorVorlans -win
+
+# The PostgreSQL tests and benchmarks run against a throwaway cluster when pg_virtualenv
+# (postgresql-common) is installed; looked up when the recipe runs, after deps installed it.
+PG_ENV = $$(command -v pg_virtualenv >/dev/null 2>&1 && echo pg_virtualenv -t)
 
 # SEED=N repeats one order of the shuffled suite runs; without it each run takes a new one.
 test: build
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $(if $(SEED),GTEST_RANDOM_SEED=$(SEED)) \
-		ctest --output-on-failure -j $(JOBS)
+		$(PG_ENV) ctest --output-on-failure -j $(JOBS)
 
 # 200 headless battles over every kind and arena, then one battle 100 times with memory measured.
 soak: build
@@ -31,15 +39,26 @@ soak: build
 
 # llvmpipe on eight threads, as the figures in the README were taken.
 bench: build
-	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=8 ./bench/tv_bench
+	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=8 $(PG_ENV) ./bench/tv_bench
+
+# A lobby server for the game's default lobby address, on the SQLite store in the build folder.
+LOBBY_LISTEN ?= 127.0.0.1:8080
+lobby: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target lobby
+	cd $(BUILD) && ./tools/lobby/lobby --listen $(LOBBY_LISTEN) --db lobby.sqlite
+
+# FUZZ_TARGETS=game_message,replay (names with or without "fuzz_") builds and runs only those.
+comma := ,
+FUZZ_NAMES := $(patsubst fuzz_%,%,$(subst $(comma), ,$(FUZZ_TARGETS)))
 
 fuzz: deps
 	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DTV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-	@cmake --build $(BUILD)-fuzz -j $(JOBS)
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) $(if $(FUZZ_NAMES),--target $(addprefix fuzz_,$(FUZZ_NAMES)))
 
-# Every fuzz target for FUZZ_SECONDS each, seeded with its corpus and the kept findings.
+# Every fuzz target (or those of FUZZ_TARGETS) for FUZZ_SECONDS each, seeded with its corpus and the
+# kept findings.
 fuzz-run: fuzz
-	@tests/fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(BUILD)
+	@FUZZ_TARGETS="$(FUZZ_NAMES)" tests/fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-fuzz

@@ -12,6 +12,15 @@ set(TV_LAYER_PATHS_shared "game/")
 set(TV_LAYER_PATHS_simulation "robot/;weapons/;kits/")
 set(TV_LAYER_PATHS_scenes "game/battle;game/game_main.;game/globals.cpp;frontend/;net/")
 
+# System headers that belong to one folder: only the files under it include them. The lobby
+# server's libraries belong to tools/lobby, outside the layers, so no file of the game may.
+# Pairs of a header pattern (a regular expression, as the layout check's) and the owning folder.
+set(TV_HEADER_OWNERS
+  "curl/" "platform/http/"
+  "httplib" "tools/lobby/"
+  "sqlite3" "tools/lobby/"
+  "libpq" "tools/lobby/")
+
 # The folders the layers are made of.
 set(TV_LAYER_FOLDERS platform engine game robot weapons kits frontend net)
 

@@ -25,6 +25,7 @@ App::~App() { FreeApplication(); }
 
 int RunApplication(HINSTANCE instance, const GameEntry& game) {
     if (!InitApplication(instance)) return 0;
+    g_App.frameStep = game.frameStep;
     game.init();
     while (PumpMessages()) RunFrame();
     game.shutdown();
@@ -59,6 +60,7 @@ void FreeApplication() {
 
 void RunFrame() {
     PollInput();
+    if (g_App.frameStep) g_App.frameStep();
     // Called even in the frame in which the quit key was seen.
     if (g_App.scene) g_App.scene();
     g_FrameTimer.Wait();

@@ -6,14 +6,17 @@
 
 typedef void (*SceneFn)();
 
-// The game's side of the shell: brought up once after the platform, shut down once after the loop.
+// The game's side of the shell: brought up once after the platform, shut down once after the loop;
+// its frame step (may be null) runs in every frame before the scene.
 struct GameEntry {
     void (*init)();
     void (*shutdown)();
+    void (*frameStep)();
 };
 
 struct App {
     SceneFn scene;
+    void (*frameStep)();  // the game's step before each scene (its network events); may be null
 
     App() {}  // leaves scene null until InitApplication; touches nothing
     ~App();   // the platform teardown, FreeApplication

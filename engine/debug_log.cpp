@@ -46,6 +46,13 @@ int HasOption(const char* option) {
     return 0;
 }
 
+const char* OptionArgument(const char* option) {
+    const auto& args = CommandLineArgs();
+    for (size_t i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == option) return args[i + 1].c_str();
+    return nullptr;
+}
+
 void GetModuleDirectory(char* out) {
     std::string folder = ProgramFolder();
     if (folder.size() >= MAX_PATH) folder.clear();

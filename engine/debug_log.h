@@ -12,6 +12,9 @@ int InitDebugStream();
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DebugLogSeparator();
 int HasOption(const char* option);
+// The argument that follows the option ("-lobby HOST"), or null when the option is not given or
+// is the last argument.
+const char* OptionArgument(const char* option);
 // Writes the program's folder, ending with its separator, into out (MAX_PATH bytes).
 void GetModuleDirectory(char* out);
 void LogSystemInfo();

@@ -89,10 +89,9 @@ void Leave() {
 bool StepComponent() {
     short row = g_MenuRow;
     if (row < 2) return false;
-    ButtonState right = KeyState(g_GameState.keyboardKeys[MENU_KEY_RIGHT]);
-    ButtonState left = KeyState(g_GameState.keyboardKeys[MENU_KEY_LEFT]);
-    bool up = MenuControlPressed(MENU_KEY_RIGHT) || right == BUTTON_HELD;
-    bool down = MenuControlPressed(MENU_KEY_LEFT) || left == BUTTON_HELD;
+    // Held on the keyboard or on controller 0, as every menu key counts.
+    bool up = MenuControlDown(MENU_KEY_RIGHT);
+    bool down = MenuControlDown(MENU_KEY_LEFT);
     if (!up && !down) {
         g_ColourRepeatDelay = 10;
         return false;

@@ -107,14 +107,7 @@ void Leave(SceneFn next) {
 
 }  // namespace
 
-void DrawOptionsScreenHead(const char* title) {
-    DrawMenuBackground();
-    for (Sprite& s : g_ZvSprites) s.Draw();
-    for (int i = 0; i < 3; ++i) g_OpTextures[i].Draw(32 * i, 5);
-    DrawVersionBanner(449, 450);
-    DrawOutlinedPair(&g_MenuTextTextures[0], &g_MenuTextTextures[1], (640 - 8 * (int)strlen(title)) / 2, 50);
-    g_Device->SetTexture(0, nullptr);
-}
+void DrawOptionsScreenHead(const char* title) { DrawMenuScreenHead(title, g_OpTextures, 3); }
 
 void DrawOptionsPanel(int x1, int y1, int x2, int y2) {
     g_Device->SetTexture(0, nullptr);

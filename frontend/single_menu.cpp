@@ -15,6 +15,13 @@ bool MenuControlPressed(short control) {
            JoystickState(0, g_GameState.joystickKeys[control]) == BUTTON_PRESSED;
 }
 
+bool MenuControlDown(short control) {
+    if (control < 0 || control >= CONTROL_COUNT) return false;
+    auto down = [](ButtonState s) { return s == BUTTON_PRESSED || s == BUTTON_HELD; };
+    return down(KeyState(g_GameState.keyboardKeys[control])) ||
+           down(JoystickState(0, g_GameState.joystickKeys[control]));
+}
+
 bool MenuKeyPressed(int key) { return KeyState(key) == BUTTON_PRESSED; }
 
 void PlayMenuSound(Sound* sound) {
@@ -52,3 +59,12 @@ void DrawOutlinedPair(Texture* dark, Texture* light, int x, int y) {
 }
 
 void DrawVersionBanner(int x, int y) { DrawOutlinedPair(&g_VersionTextures[0], &g_VersionTextures[1], x, y); }
+
+void DrawMenuScreenHead(const char* title, Texture* tiles, int tileCount) {
+    DrawMenuBackground();
+    for (Sprite& s : g_ZvSprites) s.Draw();
+    for (int i = 0; i < tileCount; ++i) tiles[i].Draw(32 * i, 5);
+    DrawVersionBanner(449, 450);
+    DrawOutlinedPair(&g_MenuTextTextures[0], &g_MenuTextTextures[1], (640 - 8 * (int)strlen(title)) / 2, 50);
+    g_Device->SetTexture(0, nullptr);
+}

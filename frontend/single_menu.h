@@ -25,6 +25,8 @@ enum MenuControl : short {
 // The control (0-11, UP DOWN LEFT RIGHT ATTACK1 ATTACK2 first) was pressed this frame on the
 // keyboard or on controller 0, by the player's assignment.
 bool MenuControlPressed(short control);
+// The same, pressed this frame or held down since an earlier one.
+bool MenuControlDown(short control);
 // A key by its DirectInput code was pressed this frame.
 bool MenuKeyPressed(int key);
 // Plays a menu sound when sound is on; a sound that failed to load plays as nothing.
@@ -42,3 +44,7 @@ void MakeScreenTitle(const char* text, int height);
 // A dark copy drawn as an outline, the light copy on top.
 void DrawOutlinedPair(Texture* dark, Texture* light, int x, int y);
 void DrawVersionBanner(int x, int y);
+// What a menu screen draws first: the background, the logo, the screen's title tiles in the top-left
+// corner, the version banner and the screen title (g_MenuTextTextures 0 and 1) centred at y = 50;
+// no texture is left bound.
+void DrawMenuScreenHead(const char* title, Texture* tiles, int tileCount);

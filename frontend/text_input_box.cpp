@@ -29,11 +29,17 @@ constexpr char kDialogClass[] = "TV_TEXT_BOX";
 char g_edit[TEXT_BOX_BYTES];
 int g_editLength = 0;
 int g_caret = 0;
-int g_scrollX = 0;           // pixels of the line scrolled out to the left
+int g_scrollX = 0;           // pixels of the line scrolled out to the left, a character's edge
 Texture g_lineTexture;       // the visible line, made again when the line or the caret moves
 std::string g_shownLine;     // what g_lineTexture holds
 int g_caretX = 0;            // the caret's x inside the box
+std::string g_caretLine;     // the line and the caret's byte in it when the caret last moved
+int g_caretBytes = -1;
+DWORD g_caretMoved = 0;      // when: the caret shows from then on, then blinks
 bool g_classRegistered = false;
+
+// The system's caret blink: half a period shown, half hidden.
+constexpr DWORD kCaretBlinkMs = 530;
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -129,18 +135,25 @@ void HideEntryKeys() {
     SuppressKeyUntilReleased(DIK_ESCAPE);
 }
 
-// The line as shown: the typed text with the text being composed at the caret, scrolled so the
-// caret stays inside the box.
+// The line as shown: the typed text with the text being composed at the caret, scrolled as an edit
+// control scrolls its line: when the caret would leave the box the line jumps so that the caret sits
+// a third of the box's width in from that side, so that typing on does not move the text at every
+// character.
 void LayOutLine() {
     const std::string& composing = TextComposition();
     std::string line(g_edit, (size_t)g_caret);
     line += composing;
     int caretBytes = (int)line.size() - (int)composing.size() + TextCompositionCaret();
     line.append(g_edit + g_caret, (size_t)(g_editLength - g_caret));
+    if (line != g_caretLine || caretBytes != g_caretBytes) {
+        g_caretLine = line;
+        g_caretBytes = caretBytes;
+        g_caretMoved = timeGetTime();
+    }
     int inner = std::max(1, g_TextInputBox.rightX - g_TextInputBox.leftX - 2 * kMargin);
     int caretPx = TextWidth(line.substr(0, (size_t)caretBytes));
-    if (caretPx - g_scrollX > inner) g_scrollX = caretPx - inner;
-    if (caretPx < g_scrollX) g_scrollX = caretPx;
+    if (caretPx - g_scrollX > inner) g_scrollX = caretPx - (inner - inner / 3);
+    if (caretPx < g_scrollX) g_scrollX = std::max(0, caretPx - inner / 3);
     // The first character whose left edge is not scrolled out.
     int start = 0;
     while (start < (int)line.size()) {
@@ -149,6 +162,7 @@ void LayOutLine() {
         start = next;
     }
     int startPx = TextWidth(line.substr(0, (size_t)start));
+    g_scrollX = startPx;
     // Characters past the right edge are left off.
     int end = (int)line.size();
     while (end > start && TextWidth(line.substr((size_t)start, (size_t)(end - start))) > inner)
@@ -201,6 +215,7 @@ void TextInputBox::Open(const char* text, short maxLength, short leftX, short ri
     SetEditText(b.text);
     b.text[0] = 0;
     g_scrollX = 0;
+    g_caretBytes = -1;
     HWND dialog = CreateWindowExA(0, kDialogClass, "", WS_POPUP | WS_VISIBLE, leftX, topY, rightX - leftX,
                                   kBoxHeight, g_MainWindow ? g_MainWindow : nullptr, nullptr, nullptr, nullptr);
     if (!dialog) return;
@@ -262,8 +277,8 @@ void TextInputBox::Refresh() {
         x1 = std::min<int>(x1, b.rightX - 1);
         if (x1 > x0) DrawLine2D(x0, bottom - 5, x1, bottom - 5, 0xFF101010, 0xFF101010);
     }
-    // The caret blinks as the system's does.
-    if ((timeGetTime() / 530) % 2 == 0) {
+    // The caret blinks as the system's does, shown at once whenever it moves or the line changes.
+    if (((timeGetTime() - g_caretMoved) / kCaretBlinkMs) % 2 == 0) {
         int x = b.leftX + g_caretX;
         DrawLine2D(x, textTop, x, textTop + kTextHeight, 0xFF000000, 0xFF000000);
     }

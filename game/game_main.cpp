@@ -16,12 +16,17 @@
 #include "game/music_player.h"
 #include "game/settings.h"
 #include "game/sound_effects.h"
+#include "net/lobby_client.h"
 #include "net/net_lock.h"
+#include "net/net_session.h"
+#include "net/privilege_level.h"
 #include "robot/replay_seam.h"
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
 
-int WinMain(HINSTANCE instance, HINSTANCE, char*, int) { return RunApplication(instance, {InitGame, ShutdownGame}); }
+int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
+    return RunApplication(instance, {InitGame, ShutdownGame, RunNetSessionStep});
+}
 
 void InitGame() {
     InstallReplayRecorder();
@@ -51,11 +56,20 @@ void InitGame() {
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
     FinishMachineIdentity();
+    DeterminePrivilegeLevel();
     // g_SceneInit is still set from start-up, so the title initialises itself on its first frame.
     g_App.scene = TitleScene;
 }
 
 void ShutdownGame() {
+    // A lobby update or a score report still under way is ended, not waited for.
+    CloseLobbyThread();
+    CloseScoreThread();
+    // Before the lock goes: the session's events are handled under it.
+    if (g_NetSessionOpen) {
+        g_NetSession.Close();
+        g_NetSessionOpen = 0;
+    }
     StopTrack();
     StopAllSounds();
     ReleaseSounds();

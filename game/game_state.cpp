@@ -181,16 +181,25 @@ bool ReadGameState(const uint8_t* data, size_t size, GameState* out) {
     return true;
 }
 
-bool ReadPlayerSlots(const uint8_t* data, size_t size, PlayerSlot* out) {
+bool ParsePlayerSlots(const uint8_t* data, size_t size, PlayerSlot* out, const char** reason) {
     ByteReader r(data, size);
     PlayerSlot slots[PLAYER_SLOT_COUNT];
     In io{r};
     TransferPlayerSlots(io, slots);
+    if (!r.Ok()) {
+        if (reason) *reason = "size";
+        return false;
+    }
+    if (!ValidatePlayerSlots(slots, reason)) return false;
+    memcpy(out, slots, sizeof slots);
+    return true;
+}
+
+bool ReadPlayerSlots(const uint8_t* data, size_t size, PlayerSlot* out) {
     const char* reason = "size";
-    if (!r.Ok() || !ValidatePlayerSlots(slots, &reason)) {
+    if (!ParsePlayerSlots(data, size, out, &reason)) {
         DebugLog("不正なプレイヤー枠を破棄しました (%s, %d bytes).\n", reason, (int)size);
         return false;
     }
-    memcpy(out, slots, sizeof slots);
     return true;
 }

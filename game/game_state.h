@@ -95,6 +95,9 @@ void WritePlayerSlots(const PlayerSlot* slots, uint8_t* out);
 // written) when the image is too short or refused by the validation.
 bool ReadGameState(const uint8_t* data, size_t size, GameState* out);
 bool ReadPlayerSlots(const uint8_t* data, size_t size, PlayerSlot* out);
+// ReadPlayerSlots without the log line, for readers that log the whole record themselves: the name of
+// the refused field goes to *reason ("size" for a short image).
+bool ParsePlayerSlots(const uint8_t* data, size_t size, PlayerSlot* out, const char** reason);
 
 // The checks every record from outside passes: a value used as an index or a count outside its range
 // refuses the record (the name of the field goes to *reason); texts are terminated inside their fields,

@@ -44,7 +44,7 @@ const NamedText kFunctionKeys[FUNCTION_TEXT_COUNT] = {
 
 const NamedText kOtherKeys[OTHER_TEXT_COUNT] = {
     {"READY_AND_WAIT", " <Complete>"}, {"WATCH_GAME", "<Watch Game>"}, {"TEAM_RED", "RED"},
-    {"TEAM_BLUE", "BLUE"},             {"SERVER_CLIANT", "Serv/Cliant"}, {"PEER_TO_PEER", "PeerToPeer"},
+    {"TEAM_BLUE", "BLUE"},             {"SERVER_CLIANT", "C/S"}, {"PEER_TO_PEER", "P2P"},
     {"LEADER", "Team Leader"},         {"RULE", "<Victory>"},
 };
 

@@ -15,6 +15,7 @@
 #include "platform/os/profile.h"
 
 char g_PlayerName[PLAYER_NAME_SIZE];
+char g_LobbyAddress[INI_BUFFER_SIZE];
 uint8_t g_KindColours[KIND_COUNT][3][3];
 
 namespace {
@@ -174,6 +175,12 @@ void LoadSettings() {
         v = ReadUnsigned("JOYSTICK", kControlKeys[i], def, path);
         s.joystickKeys[i] = v <= 13 ? (uint8_t)v : kDefaultJoystickKeys[i];
     }
+
+    ReadIniString("LOBBY", "HOST", LOBBY_DEFAULT_ADDRESS, path.c_str(), g_LobbyAddress);
+    if (!IsValidLobbyAddress(g_LobbyAddress)) {
+        DebugLog("%s: [LOBBY] HOST はロビーサーバーのアドレスではありません.\n", path.c_str());
+        snprintf(g_LobbyAddress, sizeof g_LobbyAddress, "%s", LOBBY_DEFAULT_ADDRESS);
+    }
 }
 
 void SaveSettings() {
@@ -197,6 +204,7 @@ void SaveSettings() {
 
     for (int i = 0; i < CONTROL_COUNT; ++i) WriteNumber("KEYBOARD", kControlKeys[i], s.keyboardKeys[i], path);
     for (int i = 0; i < CONTROL_COUNT; ++i) WriteNumber("JOYSTICK", kControlKeys[i], s.joystickKeys[i], path);
+    WriteText("LOBBY", "HOST", g_LobbyAddress, path);
 }
 
 short NextReplayNumber() {
@@ -264,6 +272,23 @@ void LoadArenaIni(ArenaIniParams* out) {
         f = ReadFloat(S, lightKeys[i], "0.5", path);
         p.lightColour[i] = (f >= 0.0f && f <= 1.0f) ? f : 0.5f;
     }
+}
+
+bool IsValidLobbyAddress(const char* address) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto hostChar = [&](char c) {
+        return digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.';
+    };
+    const char* p = address;
+    while (hostChar(*p)) ++p;
+    const size_t hostLength = (size_t)(p - address);
+    if (hostLength == 0 || hostLength > 253) return false;
+    if (*p == 0) return true;
+    if (*p++ != ':') return false;
+    long port = 0;
+    int digits = 0;
+    for (; digit(*p) && digits < 6; ++p, ++digits) port = port * 10 + (*p - '0');
+    return *p == 0 && digits > 0 && port >= 1 && port <= 65535;
 }
 
 bool FileExists(const char* path) { return path && (FileExistsAt(path) || DirectoryExistsAt(path)); }

@@ -9,9 +9,12 @@
 #define PLAYER_NAME_SIZE 20
 #define KIND_COUNT 13
 #define INI_BUFFER_SIZE 260
+#define LOBBY_DEFAULT_ADDRESS "127.0.0.1:8080"
 
 // Lifetime: program (read by InitGame, changed by the option scenes).
 extern char g_PlayerName[PLAYER_NAME_SIZE];
+// The lobby and score server's "host[:port]" ([LOBBY] HOST).
+extern char g_LobbyAddress[INI_BUFFER_SIZE];
 // Three body colours per robot kind, R, G, B each in 0-128.
 extern uint8_t g_KindColours[KIND_COUNT][3][3];
 
@@ -57,5 +60,8 @@ void SaveSettings();
 // The number of the next replay file, 0-20 in turn across program runs.
 short NextReplayNumber();
 void LoadArenaIni(ArenaIniParams* out);
+// A lobby address the URLs can carry as it is: a host name or dotted address of letters, digits, "-"
+// and ".", and an optional port of 1-65535 after ":".
+bool IsValidLobbyAddress(const char* address);
 // True when a file or a folder of that name exists.
 bool FileExists(const char* path);

@@ -11,8 +11,8 @@ libopenal-dev libopenal1
 libfluidsynth-dev timgm6mb-soundfont
 libmpg123-dev
 libpng-dev libjpeg-dev zlib1g-dev
-libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core fonts-dejavu-extra
-libenet-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
+libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-konatu fonts-dejavu-core fonts-dejavu-extra
+libenet-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
 lame
 "
 

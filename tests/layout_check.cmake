@@ -1,5 +1,6 @@
-# Fails when game code includes a system library header (those belong to platform/ alone), or when
-# a source includes a header of a layer above its own (cmake/layers.cmake), tools/ or tests/.
+# Fails when game code includes a system library header (those belong to platform/ alone), or one
+# that a single folder owns from another folder (TV_HEADER_OWNERS), or when a source includes a
+# header of a layer above its own (cmake/layers.cmake), tools/ or tests/.
 # Run as: cmake -DSOURCE_DIR=<tree> [-DLAYERS_FILE=<layers.cmake>] -P layout_check.cmake
 if(NOT LAYERS_FILE)
   set(LAYERS_FILE ${CMAKE_CURRENT_LIST_DIR}/../cmake/layers.cmake)
@@ -32,6 +33,19 @@ foreach(layer ${TV_LAYERS})
     foreach(line ${includes})
       if(NOT layer STREQUAL "platform" AND line MATCHES "${forbidden}")
         list(APPEND bad "${rel}: system header outside platform/: ${line}")
+        continue()
+      endif()
+      set(owned_elsewhere "")
+      set(rest ${TV_HEADER_OWNERS})
+      while(rest)
+        list(POP_FRONT rest header owner)
+        string(FIND "${rel}" "${owner}" at)
+        if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"](${header})" AND NOT at EQUAL 0)
+          set(owned_elsewhere "${owner}")
+        endif()
+      endwhile()
+      if(owned_elsewhere)
+        list(APPEND bad "${rel}: header of ${owned_elsewhere} included elsewhere: ${line}")
         continue()
       endif()
       if(NOT line MATCHES "${include_line}")

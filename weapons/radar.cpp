@@ -157,8 +157,9 @@ void Robot::DrawRadar() {
 void Robot::DrawAltimeter() {
     const D3DXVECTOR3 p = HeadingPosition(*this);
     const float length = 2.0f * g_Arena.halfHeight;
-    // With no ground under the robot within the ray, it reads as high as the ray reaches.
-    float altitude = length;
+    // A ray that meets nothing reads as high as it reaches, unless the robot stands on the ground:
+    // after a knock-down or a respawn it can stand a hair under the floor, where the ray starts below.
+    float altitude = airState == 0 ? 0.0f : length;
     float hit[3];
     if (g_Arena.RayHit(p.x, p.y, p.z, 0.0f, -1.0f, 0.0f, hit, length, nullptr)) {
         D3DXVECTOR3 d(p.x - hit[0], p.y - hit[1], p.z - hit[2]);

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/os/charset.h"
@@ -43,6 +45,22 @@ struct FontChoice {
     bool embolden = false;
 };
 
+// Texts up to this height are small: the Windows gothic faces draw them from hand-made bitmaps, and
+// outlines at such sizes lose their shapes (a slashed zero reads as an eight).
+constexpr int kSmallTextHeight = 12;
+
+// Asked after the face the text names, for small texts only: a dual-width gothic that carries
+// bitmaps from 8 to 21 pixels for kana, kanji and Latin alike, as the Windows ones do.
+const char* const kSmallTextFamily = "Konatu Tohaba";
+
+// The strike of the face drawn at exactly this many pixels per em, or -1.
+int StrikeFor(FT_Face face, int ppem) {
+    if (!FT_HAS_FIXED_SIZES(face)) return -1;
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+        if ((face->available_sizes[i].y_ppem + 32) >> 6 == ppem) return i;
+    return -1;
+}
+
 // Fonts and fontconfig state live for the whole run: never destroyed, so that text can still be
 // drawn (or safely not drawn) during static destruction.
 class TextRenderer {
@@ -50,15 +68,16 @@ public:
     bool Render(const char* text, const char* face, int height, int weight, TextRaster* out);
 
 private:
-    FcFontSet* SortedFonts(const std::string& family, bool bold);
-    bool Choose(const std::string& family, bool bold, const std::vector<uint32_t>& chars, FontChoice* choice);
+    FcFontSet* SortedFonts(const std::string& family, bool bold, bool small);
+    bool Choose(const std::string& family, bool bold, bool small, const std::vector<uint32_t>& chars,
+                FontChoice* choice);
     FT_Face Face(const FontChoice& choice);
 
     std::mutex lock_;
     bool started_ = false;
     bool failed_ = false;
     FT_Library library_ = nullptr;
-    std::map<std::pair<std::string, bool>, FcFontSet*> sorted_;
+    std::map<std::tuple<std::string, bool, bool>, FcFontSet*> sorted_;
     std::map<std::pair<std::string, int>, FT_Face> faces_;
 };
 
@@ -67,12 +86,14 @@ TextRenderer& Renderer() {
     return *renderer;
 }
 
-FcFontSet* TextRenderer::SortedFonts(const std::string& family, bool bold) {
-    auto key = std::make_pair(family, bold);
+FcFontSet* TextRenderer::SortedFonts(const std::string& family, bool bold, bool small) {
+    auto key = std::make_tuple(family, bold, small);
     auto it = sorted_.find(key);
     if (it != sorted_.end()) return it->second;
     FcPattern* pattern = FcPatternCreate();
     if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)family.c_str());
+    // After the named face, which wins wherever it is installed.
+    if (small) FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)kSmallTextFamily);
     // No alias maps the Windows names of Japanese fonts: asking for Japanese makes fontconfig prefer
     // a font that can show it over a Latin-only default.
     FcPatternAddString(pattern, FC_LANG, (const FcChar8*)"ja");
@@ -88,9 +109,9 @@ FcFontSet* TextRenderer::SortedFonts(const std::string& family, bool bold) {
     return set;
 }
 
-bool TextRenderer::Choose(const std::string& family, bool bold, const std::vector<uint32_t>& chars,
+bool TextRenderer::Choose(const std::string& family, bool bold, bool small, const std::vector<uint32_t>& chars,
                           FontChoice* choice) {
-    FcFontSet* set = SortedFonts(family, bold);
+    FcFontSet* set = SortedFonts(family, bold, small);
     if (!set || set->nfont == 0) return false;
     int best = -1;
     for (int i = 0; i < set->nfont && best < 0; ++i) {
@@ -153,8 +174,9 @@ bool TextRenderer::Render(const char* text, const char* faceName, int height, in
     std::vector<uint32_t> chars = DecodeUtf8(Cp932ToUtf8(text));
     std::string family = faceName ? Cp932ToUtf8(faceName) : std::string();
     bool bold = weight >= 600;
+    const bool small = height != 0 && std::abs(height) <= kSmallTextHeight;
     FontChoice choice;
-    if (!Choose(family, bold, chars, &choice)) {
+    if (!Choose(family, bold, small, chars, &choice)) {
         PlatformLog("text: no font for \"%s\"\n", family.c_str());
         return false;
     }
@@ -182,9 +204,16 @@ bool TextRenderer::Render(const char* text, const char* faceName, int height, in
         cell = std::max(1, (int)std::lround((ascentUnits + descentUnits) * ppem / upem));
     }
     int ascent = (int)std::lround(ascentUnits * ppem / upem);
-    if (FT_Set_Char_Size(face, 0, (FT_F26Dot6)std::lround(ppem * 64.0), 72, 72) != 0) return false;
-
-    FT_Int32 loadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
+    // Small texts take the face's own bitmaps where it has them at this size; other sizes are drawn
+    // from the outlines, whose bitmaps (when a face has some there) would not match their neighbours.
+    const int strike = small ? StrikeFor(face, (int)std::lround(ppem)) : -1;
+    FT_Int32 loadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO;
+    if (strike >= 0) {
+        if (FT_Select_Size(face, strike) != 0) return false;
+    } else {
+        if (FT_Set_Char_Size(face, 0, (FT_F26Dot6)std::lround(ppem * 64.0), 72, 72) != 0) return false;
+        loadFlags |= FT_LOAD_NO_BITMAP;
+    }
     auto load = [&](uint32_t code) -> bool {
         if (FT_Load_Char(face, code, loadFlags) != 0) return false;
         if (choice.embolden) FT_GlyphSlot_Embolden(face->glyph);
@@ -234,6 +263,8 @@ bool TextRenderer::Render(const char* text, const char* faceName, int height, in
         if (g.x >= out->width || baseline - ascent >= out->height) continue;
         if (!load(g.code) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) continue;
         const FT_Bitmap& bm = face->glyph->bitmap;
+        // A bold bitmap from a strike comes back as grey levels counted up to num_grays.
+        const int inked = bm.num_grays > 1 ? (bm.num_grays + 1) / 2 : 128;
         int left = g.x + face->glyph->bitmap_left, top = baseline - face->glyph->bitmap_top;
         for (unsigned row = 0; row < bm.rows; ++row) {
             int y = top + (int)row;
@@ -243,7 +274,7 @@ bool TextRenderer::Render(const char* text, const char* faceName, int height, in
                 int px = left + (int)col;
                 if (px < 0 || px >= out->width) continue;
                 bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[col >> 3] >> (7 - (col & 7))) & 1
-                                                               : src[col] >= 128;
+                                                               : src[col] >= inked;
                 if (on) out->pixels[(size_t)y * out->width + px] = 255;
             }
         }

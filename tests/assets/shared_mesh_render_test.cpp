@@ -50,8 +50,8 @@ const Case kCases[] = {
     {"map", "space0.X", 0, Style::Opaque, {380, 380, 380}, {0, 0, 0}, {1, 0.2f, 0}, 0.99f, 1.0f},
     {"map", "space1.X", 0, Style::Opaque, {380, 380, 380}, {0, 0, 0}, {0, -0.3f, 1}, 0.99f, 1.0f},
     {"map", "star.X", 0, Style::AddUnlit, {1, 1, 1}, {0, 0, -6}, {0, 0, 0}, 0.005f, 0.5f},
-    {"map\\common", "limit1.X", 0xFF000000, Style::AddLit, {101, 1, 101}, {38, 0.5f, 0}, {50, 0, 8}, 0.05f, 1.0f},
-    {"map\\common", "limit2.X", 0xFF000000, Style::AddLit, {141, 1, 141}, {60, 0, 0}, {70, 0, 10}, 0.05f, 1.0f},
+    {"map\\common", "limit1.X", 0xFF000000, Style::AddLit, {101, 1, 101}, {38, 0.5f, 0}, {50, 0, 8}, 0.005f, 0.1f},
+    {"map\\common", "limit2.X", 0xFF000000, Style::AddLit, {141, 1, 141}, {60, 0, 0}, {70, 0, 10}, 0.005f, 0.1f},
     {"map\\common", "tree.X", 0xFF000000, Style::AlphaTest, {1.2f, 1.2f, 1.2f}, {0, 4, -12}, {0, 4, 0}, 0.03f, 0.5f},
 };
 

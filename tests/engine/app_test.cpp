@@ -83,6 +83,7 @@ void RunInit() {
     g_App.scene = RunScene;
 }
 void RunShutdown() { g_shellEvents += g_MainWindow ? "shutdown-before-free" : "shutdown-late"; }
+void RunStep() { g_shellEvents += "step "; }
 
 TEST(ShellOrder, TheGameComesUpAfterThePlatformRunsItsFramesAndShutsDownBeforeTheFree) {
     HeadlessApp app(RenderBackend::Recording, {}, false);
@@ -90,9 +91,11 @@ TEST(ShellOrder, TheGameComesUpAfterThePlatformRunsItsFramesAndShutsDownBeforeTh
     SetTestClock(&clock);
     g_shellEvents.clear();
     g_runFrames = 0;
-    EXPECT_EQ(RunApplication(nullptr, {RunInit, RunShutdown}), 0);
-    // The frame that asks to close still runs whole; the loop ends at the next pump.
-    EXPECT_EQ(g_shellEvents, "init-after-platform frame frame frame shutdown-before-free");
+    EXPECT_EQ(RunApplication(nullptr, {RunInit, RunShutdown, RunStep}), 0);
+    // The frame that asks to close still runs whole; the loop ends at the next pump. The game's
+    // step comes before each scene.
+    EXPECT_EQ(g_shellEvents, "init-after-platform step frame step frame step frame shutdown-before-free");
+    g_App.frameStep = nullptr;
     SetTestClock(nullptr);
 }
 

@@ -240,8 +240,13 @@ TEST_F(OptionsTest, QuickMessagesAreEditedInTheTextBox) {
     EXPECT_EQ(std::string(g_GameState.quickMessages[1]), std::string(50, 'w'));
 }
 
-// One colour row held: one step, ten frames of wait, then one step a frame.
+// One colour row held, on the keyboard or on controller 0: one step, ten frames of wait, then one
+// step a frame.
 TEST_F(OptionsTest, ColourRowsRepeatAfterAWaitAndStayWithinTheirRange) {
+    app.input.joystickCount = 1;
+    FreeInput();
+    ASSERT_EQ(InitDirectInput(), 1);
+    EnableJoysticks(1);
     OpenOptions();
     ToRow(OPTION_ROW_COLOURS);
     Press(DIK_RETURN);
@@ -250,19 +255,32 @@ TEST_F(OptionsTest, ColourRowsRepeatAfterAWaitAndStayWithinTheirRange) {
     Press(DIK_DOWN);
     Press(DIK_DOWN);
     ASSERT_EQ(g_MenuRow, 2);
-    g_ColourWorkingColours[0][0] = 100;
-    g_ColourWorkingOn = 0;
-    app.input.keys[DIK_RIGHT] = 0x80;
-    std::vector<int> values;
-    for (int i = 0; i < 14; ++i) {
+    struct Hold {
+        const char* what;
+        BYTE* key;
+        LONG* axis;
+    };
+    for (const Hold& h : {Hold{"the RIGHT key", &app.input.keys[DIK_RIGHT], nullptr},
+                          Hold{"controller 0 to the right", nullptr, &app.input.joysticks[0].axes[0]}}) {
+        g_ColourWorkingColours[0][0] = 100;
+        g_ColourWorkingOn = 0;
+        auto hold = [&](bool down) {
+            if (h.key) *h.key = down ? 0x80 : 0;
+            if (h.axis) *h.axis = down ? 32767 : 0;
+        };
+        hold(true);
+        std::vector<int> values;
+        for (int i = 0; i < 14; ++i) {
+            Frame();
+            values.push_back(g_ColourWorkingColours[0][0]);
+        }
+        hold(false);
         Frame();
-        values.push_back(g_ColourWorkingColours[0][0]);
+        const std::vector<int> expected = {101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 102, 103, 104};
+        EXPECT_EQ(values, expected) << h.what;
+        EXPECT_EQ(g_ColourWorkingOn, 1) << "a change puts the own colours on";
     }
-    app.input.keys[DIK_RIGHT] = 0;
-    Frame();
-    const std::vector<int> expected = {101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 101, 102, 103, 104};
-    EXPECT_EQ(values, expected);
-    EXPECT_EQ(g_ColourWorkingOn, 1) << "a change puts the own colours on";
+    EnableJoysticks(0);
     // Never above 128 nor below 0.
     g_ColourWorkingColours[0][0] = 128;
     Press(DIK_RIGHT);

@@ -18,6 +18,7 @@
 #include "platform/input/dik_codes.h"
 #include "platform/os/clock.h"
 #include "platform/render/gl_device.h"
+#include "platform/text/text_render.h"
 #include "platform/window/text_input.h"
 #include "tests/support/headless_app.h"
 #include "tests/support/test_support.h"
@@ -80,6 +81,72 @@ TEST_F(TextInputBoxTest, EditingKeysMoveAndRemoveWholeCharacters) {
     Type("x");
     EXPECT_EQ(std::string(TextInputBox::EditText()), std::string("いxう"));
     EXPECT_EQ(TextInputBox::EditCaret(), 3);
+}
+
+// The caret as the box draws it over a kept picture: the x of the one column of the box that is dark
+// over the text's whole height, or -1 when none is.
+int DrawnCaret() {
+    EXPECT_EQ(BeginFrame(0xFF203040), 1);
+    EndFrame();
+    TextInputBox::Refresh();
+    std::vector<D3DCOLOR> pixels;
+    EXPECT_TRUE(ReadBackBufferPixels(g_Device, &pixels));
+    if (pixels.size() != size_t(640 * 480)) return -1;
+    const int top = 105 + (28 - 16) / 2;
+    // Inside the frame's two sides.
+    for (int x = 148; x < 620; ++x) {
+        bool dark = true;
+        for (int y = top; y < top + 16 && dark; ++y) dark = (pixels[size_t(y) * 640 + x] & 0xFFFFFF) < 0x404040;
+        if (dark) return x;
+    }
+    return -1;
+}
+
+// The caret stands at the insertion point, shows as soon as it moves and then blinks; the line
+// scrolls when the caret would leave the box, by a third of its width as an edit control does.
+TEST_F(TextInputBoxTest, CaretShowsAtTheInsertionPointAndTheLineScrollsByThirds) {
+    TextInputBox::Open("", 50, 146, 623, 105, false, false);
+    const int inner = 623 - 146 - 2 * 4;  // inside the margins
+    TextRaster m;
+    ASSERT_TRUE(RenderText("m", g_GameState.fontName, 16, 400, &m));
+    const int w = m.width;
+    ASSERT_GT(w, 0);
+    // An empty line has its caret at the start, inside the left margin.
+    const int left = DrawnCaret();
+    EXPECT_NEAR(left, 146 + 4, 1);
+    clock.Advance(530);
+    EXPECT_EQ(DrawnCaret(), -1) << "then it blinks";
+    Type("mm");
+    EXPECT_EQ(DrawnCaret(), left + 2 * w) << "moved, it shows at once";
+    clock.Advance(530);
+    EXPECT_EQ(DrawnCaret(), -1);
+    clock.Advance(530);
+    EXPECT_EQ(DrawnCaret(), left + 2 * w);
+
+    // Typed past the right edge, the line jumps to put the caret a third of the box in from it, and
+    // typing on moves only the caret.
+    Type(std::string(80, 'm').c_str());
+    const int jumped = DrawnCaret();
+    EXPECT_LE(jumped, left + inner - inner / 3);
+    EXPECT_GT(jumped, left + inner - inner / 3 - w);
+    Type("m");
+    EXPECT_EQ(DrawnCaret(), jumped + w);
+    // Home shows the line's start; the caret walking back past the left edge brings the line a third
+    // of the box back.
+    Key(VK_HOME);
+    EXPECT_EQ(DrawnCaret(), left);
+    Key(VK_END);
+    const int end = DrawnCaret();
+    EXPECT_GT(end, left + inner / 2);
+    const int visibleBefore = (end - left) / w;
+    for (int i = 0; i < visibleBefore; ++i) {
+        Key(VK_LEFT);
+        ASSERT_EQ(DrawnCaret(), end - (i + 1) * w) << i;
+    }
+    Key(VK_LEFT);
+    const int back = DrawnCaret();
+    EXPECT_LE(back, left + inner / 3);
+    EXPECT_GT(back, left + inner / 3 - w);
 }
 
 TEST_F(TextInputBoxTest, EnterAndEscapeGiveTheResults) {

@@ -51,12 +51,14 @@ inline void CheckEveryText(const Tables&... tables) {
 struct SettingsImage {
     GameState state;
     char playerName[PLAYER_NAME_SIZE];
+    char lobbyAddress[INI_BUFFER_SIZE];
 };
 
 inline SettingsImage TakeSettings() {
     SettingsImage image;
     memcpy(&image.state, &g_GameState, sizeof image.state);
     memcpy(image.playerName, g_PlayerName, sizeof image.playerName);
+    memcpy(image.lobbyAddress, g_LobbyAddress, sizeof image.lobbyAddress);
     return image;
 }
 
@@ -65,6 +67,7 @@ inline void CheckSettingsFile(const uint8_t* data, size_t size) {
     LoadSettings();
     const GameState& s = g_GameState;
     CheckText(g_PlayerName);
+    if (!IsValidLobbyAddress(g_LobbyAddress)) abort();
     CheckEveryText(s.quickMessages);
     if (s.effectLevel < 0 || s.effectLevel > 2 || s.gameLevel < 1 || s.gameLevel > 3) abort();
     for (auto& colour : s.ownColours)

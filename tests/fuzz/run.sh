@@ -7,6 +7,7 @@
 # program folder holds a generated asset tree, from the smallest of the game's own files of its
 # format (copied into FUZZ_BUILD/fuzz-seeds/<name>). Inputs that fail land in
 # FUZZ_BUILD/fuzz-findings/<name>; the full output of a run in FUZZ_BUILD/fuzz-logs/<name>.log.
+# FUZZ_TARGETS (names separated by spaces or commas, with or without "fuzz_") runs only those.
 set -u
 build=${1:-build-fuzz}
 seconds=${2:-60}
@@ -17,7 +18,19 @@ build=$(cd "$build" 2>/dev/null && pwd) || { echo "no fuzz build: run make fuzz 
 assets=$(cd "$assets" 2>/dev/null && pwd) || assets=/nonexistent
 
 shopt -s nullglob
-targets=("$build"/tests/fuzz/fuzz_*)
+targets=()
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  for name in ${FUZZ_TARGETS//,/ }; do
+    name=${name#fuzz_}
+    if [ ! -x "$build/tests/fuzz/fuzz_$name" ]; then
+      echo "no fuzz target $name in $build/tests/fuzz" >&2
+      exit 1
+    fi
+    targets+=("$build/tests/fuzz/fuzz_$name")
+  done
+else
+  targets=("$build"/tests/fuzz/fuzz_*)
+fi
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets in $build/tests/fuzz: run make fuzz first" >&2
   exit 1
@@ -59,6 +72,7 @@ for bin in "${targets[@]}"; do
     bmp | tga | png | jpeg) extra=("$fixtures/images") ;;
     xfile) extra=("$fixtures/meshes") ;;
     profile | language) extra=("$source_dir/data") ;;
+    game_message) extra=("$fixtures/messages") ;;
   esac
   dirs=("$seeds")
   for d in "$fixtures/fuzz/$name" "${extra[@]}"; do [ -d "$d" ] && dirs+=("$d"); done

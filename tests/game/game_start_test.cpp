@@ -9,10 +9,12 @@
 #include "engine/debug_log.h"
 #include "engine/input.h"
 #include "game/game_main.h"
+#include "game/game_state.h"
 #include "game/globals.h"
 #include "game/music_player.h"
 #include "game/sound_effects.h"
 #include "net/net_lock.h"
+#include "net/net_session.h"
 #include "platform/os/command_line.h"
 #include "robot/replay_seam.h"
 #include "tests/support/headless_app.h"
@@ -91,7 +93,10 @@ TEST_F(GameStartTest, LoadsEverythingFromTheGeneratedTreeAndShutsDownCleanly) {
     {
         HeadlessApp app(RenderBackend::Recording, {"-dbf"});
         ASSERT_TRUE(app.started());
+        // The level comes from the identity read at start-up; no machine of the game's list is this one.
+        g_GameState.privilegeLevel = 7;
         InitGame();
+        EXPECT_EQ(g_GameState.privilegeLevel, 0);
         int textures = 0;
         ForEachTexture([&](const Texture& t, const char* name) {
             EXPECT_NE(t.texture, nullptr) << name;
@@ -176,6 +181,39 @@ TEST_F(GameStartTest, ShutDownClosesTheReplayFileAfterTheSoundsAndBeforeTheLocks
     EXPECT_EQ(recorder.closes, 1);
     EXPECT_TRUE(recorder.soundsReleased);
     EXPECT_TRUE(recorder.locksAlive);
+}
+
+// A session still open at the end is closed while its lock still exists; the machine that joined
+// learns the session ended.
+TEST_F(GameStartTest, ShutDownClosesAnOpenSessionFirst) {
+    HeadlessApp app(RenderBackend::Recording);
+    ASSERT_TRUE(app.started());
+    InitGame();
+    ASSERT_TRUE(g_NetSession.Create(CONNECTION_PEER));
+    g_NetSession.port = 0;
+    snprintf(g_NetSession.bindAddress, sizeof g_NetSession.bindAddress, "127.0.0.1");
+    g_NetSession.isHost = 1;
+    ASSERT_TRUE(g_NetSession.Host("host", "shut-down", 6, false));
+    g_NetSessionOpen = 1;
+
+    Session joiner(SESSION_ROLE_PEER, NET_APPLICATION_GUID);
+    ASSERT_TRUE(joiner.StartQuery("127.0.0.1", g_NetSession.Layer()->Port()));
+    ASSERT_TRUE(WaitFor([&] { return joiner.QueryState(nullptr) == SESSION_QUERY_ANSWERED; }));
+    NetConnectData data = ConnectDataFor("0123456789AB");
+    uint8_t bytes[NET_CONNECT_DATA_SIZE];
+    PackMessage(data, bytes, sizeof bytes);
+    ASSERT_TRUE(joiner.StartConnect("joiner", bytes, sizeof bytes));
+    // The game's frame step admits the joiner.
+    ASSERT_TRUE(WaitFor([&] {
+        RunNetSessionStep();
+        return g_NetSession.playerCount == 2;
+    }));
+
+    ShutdownGame();
+    EXPECT_EQ(g_NetSessionOpen, 0u);
+    EXPECT_EQ(g_NetSession.Layer(), nullptr);
+    SessionEvent e{};
+    EXPECT_TRUE(WaitFor([&] { return joiner.PollEvent(&e) && e.type == SESSION_EVENT_ENDED; }));
 }
 
 TEST_F(GameStartTest, AnEmptyFolderLogsEveryFailureAndGoesOn) {

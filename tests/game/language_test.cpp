@@ -9,6 +9,7 @@
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "platform/os/profile.h"
+#include "platform/text/text_render.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(Language, WithoutAnyFileNumberedTextsAreErrorAndNamedOnesEnglish) {
     const char* functions[] = {"ESC Back", "F1 Back",  "F2 Replay ON", "F2 ReplayOFF", "F3 Cancel",
                                "F3 Complet", "F3 Start", "F3 Save",     "F4 Change",    "F4 Default"};
     for (int i = 0; i < FUNCTION_TEXT_COUNT; ++i) EXPECT_STREQ(g_FunctionKeyTexts[i], functions[i]);
-    const char* other[] = {" <Complete>", "<Watch Game>", "RED", "BLUE", "Serv/Cliant", "PeerToPeer",
+    const char* other[] = {" <Complete>", "<Watch Game>", "RED", "BLUE", "C/S", "P2P",
                            "Team Leader", "<Victory>"};
     for (int i = 0; i < OTHER_TEXT_COUNT; ++i) EXPECT_STREQ(g_OtherTexts[i], other[i]);
     const char* rules[] = {"Defeat all",   "enemies",     "Destroy the", "leader",
@@ -159,6 +160,25 @@ TEST(Language, ShippedFilesAreComplete) {
                 EXPECT_STRNE(value, "\x01missing") << file << " [" << s.name << "] " << key;
                 EXPECT_LT(n, s.size) << file << " [" << s.name << "] " << key << " is cut";
             }
+        }
+    }
+}
+
+// The setup screen writes the arena's name at height 16 from x 515 into a box whose frame stands at
+// x 614: every name of both shipped files, measured with the game's own text renderer in the file's
+// own font, fits the 99 pixels between.
+TEST(Language, ShippedArenaNamesFitTheSetupsBox) {
+    for (const char* file : {"1033.ini", "1041.ini"}) {
+        const std::string path = BuiltProgramFolder() + file;
+        char face[64];
+        GetPrivateProfileStringA("FONT", "FONT_NAME", "", face, sizeof face, path.c_str());
+        for (int i = 1; i <= 18; ++i) {
+            char key[8], name[64];
+            snprintf(key, sizeof key, "M%02d", i);
+            GetPrivateProfileStringA("MAP_NAME", key, "", name, sizeof name, path.c_str());
+            TextRaster r;
+            ASSERT_TRUE(RenderText(name, face, 16, 400, &r)) << file << " " << key;
+            EXPECT_LE(r.width, 99) << file << " " << key << " \"" << name << "\"";
         }
     }
 }

@@ -114,6 +114,17 @@ TEST(Settings, LoadsValuesAndFallsBackOnBadOnes) {
          [&] { EXPECT_STREQ(g_PlayerName, "あいうえおかきくけ"); }},
         {"long quick message cut", "[MESSAGE]\r\nSUPPORT=0123456789012345678901234567890123456789012345678901234\r\n",
          [&] { EXPECT_EQ(strlen(s.quickMessages[0]), 50u); }},
+        {"no lobby host", nullptr, [&] { EXPECT_STREQ(g_LobbyAddress, "127.0.0.1:8080"); }},
+        {"lobby host and port", "[LOBBY]\r\nHOST=lobby.example.net:9000\r\n",
+         [&] { EXPECT_STREQ(g_LobbyAddress, "lobby.example.net:9000"); }},
+        {"lobby host alone", "[LOBBY]\r\nHOST=10.0.0.7\r\n", [&] { EXPECT_STREQ(g_LobbyAddress, "10.0.0.7"); }},
+        {"lobby host with a path falls back", "[LOBBY]\r\nHOST=evil.example/x?y\r\n",
+         [&] { EXPECT_STREQ(g_LobbyAddress, "127.0.0.1:8080"); }},
+        {"lobby port 0 falls back", "[LOBBY]\r\nHOST=lobby:0\r\n", [&] { EXPECT_STREQ(g_LobbyAddress, "127.0.0.1:8080"); }},
+        {"lobby port 65536 falls back", "[LOBBY]\r\nHOST=lobby:65536\r\n",
+         [&] { EXPECT_STREQ(g_LobbyAddress, "127.0.0.1:8080"); }},
+        {"lobby user part falls back", "[LOBBY]\r\nHOST=me@lobby:80\r\n", [&] { EXPECT_STREQ(g_LobbyAddress, "127.0.0.1:8080"); }},
+        {"empty lobby host falls back", "[LOBBY]\r\nHOST=\r\n", [&] { EXPECT_STREQ(g_LobbyAddress, "127.0.0.1:8080"); }},
     };
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +167,7 @@ TEST(Settings, SaveWritesEverySectionInOrder) {
     const uint8_t joy[12] = {0, 1, 2, 3, 9, 8, 11, 6, 7, 10, 13, 12};
     memcpy(s.keyboardKeys, keys, 12);
     memcpy(s.joystickKeys, joy, 12);
+    snprintf(g_LobbyAddress, sizeof g_LobbyAddress, "%s", "lobby.example:8081");
     folder.Write("TessorVorlans.ini", "[REPLAY]\r\nCOUNTER= 7\r\n");
     SaveSettings();
     EXPECT_EQ(folder.Read("TessorVorlans.ini"),
@@ -169,7 +181,8 @@ TEST(Settings, SaveWritesEverySectionInOrder) {
               "[KEYBOARD]\r\nUP= 200\r\nDOWN= 208\r\nLEFT= 203\r\nRIGHT= 205\r\nATTACK1= 48\r\nATTACK2= 47\r\n"
               "GUARD= 45\r\nBOOST= 46\r\nLOCK= 49\r\nSUPPORT= 44\r\nCALLSUPP= 33\r\nCALLSPEAR= 32\r\n\r\n"
               "[JOYSTICK]\r\nUP= 0\r\nDOWN= 1\r\nLEFT= 2\r\nRIGHT= 3\r\nATTACK1= 9\r\nATTACK2= 8\r\n"
-              "GUARD= 11\r\nBOOST= 6\r\nLOCK= 7\r\nSUPPORT= 10\r\nCALLSUPP= 13\r\nCALLSPEAR= 12\r\n");
+              "GUARD= 11\r\nBOOST= 6\r\nLOCK= 7\r\nSUPPORT= 10\r\nCALLSUPP= 13\r\nCALLSPEAR= 12\r\n\r\n"
+              "[LOBBY]\r\nHOST=lobby.example:8081\r\n");
 
     // What was saved loads back unchanged.
     GameState saved = g_GameState;
@@ -182,6 +195,7 @@ TEST(Settings, SaveWritesEverySectionInOrder) {
     EXPECT_EQ(g_GameState.ownColoursOn, 1);
     EXPECT_STREQ(g_GameState.quickMessages[5], "q5");
     EXPECT_EQ(memcmp(g_GameState.joystickKeys, joy, 12), 0);
+    EXPECT_STREQ(g_LobbyAddress, "lobby.example:8081");
 }
 
 TEST(Settings, TextsTheReaderWouldChangeAreSavedInQuotes) {

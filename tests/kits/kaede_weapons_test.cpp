@@ -12,6 +12,7 @@
 #include "kits/kaede_tables.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
+#include "tests/kits/kaede_lock_state.h"
 #include "tests/support/robot_fixture.h"
 
 namespace {
@@ -43,6 +44,16 @@ void AxisLengths(Robot& r, int part, float* x, float* y) {
 
 class KaedeWeaponsTest : public ::testing::Test {
 protected:
+    // Taken once, before any case sets kaede up again: the vanish drops every lock on kaede, and the
+    // melee-only case changes the rule.
+    KaedeWeaponsTest() : keptRule(g_GameState.battleRule), keptSkipDraw(g_GameState.skipDraw) {
+        for (int i = 1; i < ROBOT_COUNT; ++i) kept[i].Take(g_Robots[i]);
+    }
+    void TearDown() override {
+        for (int i = 1; i < ROBOT_COUNT; ++i) kept[i].Give(g_Robots[i]);
+        g_GameState.battleRule = keptRule;
+        g_GameState.skipDraw = keptSkipDraw;
+    }
     void SetUp() override {
         ASSERT_TRUE(bench.app.started());
         SetProgramFolderForTests(BuiltProgramFolder());
@@ -88,6 +99,9 @@ protected:
     int mainTriggers = 0, subTriggers = 0;
     std::vector<float> fireGaps, throwGaps;
     RobotBench bench;
+    LockState kept[ROBOT_COUNT];
+    short keptRule;
+    uint8_t keptSkipDraw;
 };
 
 TEST_F(KaedeWeaponsTest, TheBurstFiresThreeShotsFromTheRightSwordsPoint) {

@@ -1,9 +1,10 @@
 // Text into bitmaps: cell heights as GDI gives them, lines and tabs, a Japanese font found for a
-// Windows face name, bold, and the cap on the raster size.
+// Windows face name, bold, small texts that keep their shapes, and the cap on the raster size.
 #include "platform/text/text_render.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -70,6 +71,45 @@ TEST(TextRender, BoldDrawsHeavierStrokes) {
     TextRaster regular = Render("Heavy", 16, 400), bold = Render("Heavy", 16, 700);
     EXPECT_EQ(bold.height, regular.height);
     EXPECT_GT(InkCount(bold), InkCount(regular) * 5 / 4);
+}
+
+// The inked rows of a one-character raster between its top and bottom strokes each show two
+// strokes with a gap between them: a zero whose counter stays open, not one that fills into an 8.
+bool CounterStaysOpen(const TextRaster& r) {
+    int top = r.height, bottom = -1;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            if (r.pixels[(size_t)y * r.width + x]) top = std::min(top, y), bottom = std::max(bottom, y);
+    if (bottom - top < 4) return false;
+    for (int y = top + 1; y < bottom; ++y) {
+        int strokes = 0;
+        bool inked = false;
+        for (int x = 0; x < r.width; ++x) {
+            const bool on = r.pixels[(size_t)y * r.width + x] != 0;
+            strokes += on && !inked;
+            inked = on;
+        }
+        if (strokes != 2) return false;
+    }
+    return true;
+}
+
+// The title's version banner (height 10, bold) and the HUD's labels (height 11) at the sizes where
+// a gothic's outlines lose their shapes: the Windows face name draws them from a face's own bitmaps.
+TEST(TextRender, SmallDigitsKeepTheirShapes) {
+    for (int height : {10, 11})
+        for (int weight : {400, 700}) {
+            TextRaster zero = Render("0", height, weight);
+            EXPECT_EQ(zero.height, height);
+            EXPECT_TRUE(CounterStaysOpen(zero)) << "height " << height << ", weight " << weight;
+        }
+    // Every small height draws its own cell, bold a little wider than regular.
+    for (int height : {8, 10, 11, 12}) {
+        TextRaster regular = Render("Version 0.05", height, 400), bold = Render("Version 0.05", height, 700);
+        EXPECT_EQ(regular.height, height);
+        EXPECT_GE(bold.width, regular.width) << height;
+        EXPECT_GT(InkCount(bold), InkCount(regular)) << height;
+    }
 }
 
 TEST(TextRender, UnknownFaceStillFindsAFontAndEmptyTextDrawsNothing) {

@@ -1,11 +1,15 @@
 // Explosions, sparks, smoke and flakes drawn offscreen with the generated meshes and textures, as a
 // battle frame draws them in front of the arena: the picture must show bright effects, and it is
-// kept for people to look at as tests/effects/impacts.png in the build folder (not compared).
+// kept for people to look at as tests/effects/impacts.png in the build folder (not compared). A
+// kill's blast seen from close by and from further off goes to effects/kill-3.png and kill-10.png.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,26 +60,69 @@ struct EffectArtwork {
     }
 };
 
+void WritePicture(const std::vector<D3DCOLOR>& pixels, const std::string& path) {
+    assetgen::Image shot(640, 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) shot.At(x, y) = assetgen::FromArgb(pixels[size_t(y) * 640 + x] | 0xFF000000u);
+    WriteFileBytes(path, assetgen::EncodePng(shot));
+}
+
+// The largest step in brightness between two neighbouring pixels of a row, over the rows and
+// columns of the rectangle: a texture magnified with point filtering shows as steps between texels.
+int LargestStep(const std::vector<D3DCOLOR>& p, int x1, int y1, int x2, int y2) {
+    auto level = [&](int x, int y) {
+        D3DCOLOR c = p[size_t(y) * 640 + x];
+        return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+    };
+    int largest = 0;
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x + 1 < x2; ++x) largest = std::max(largest, std::abs(level(x + 1, y) - level(x, y)));
+    for (int x = x1; x < x2; ++x)
+        for (int y = y1; y + 1 < y2; ++y) largest = std::max(largest, std::abs(level(x, y + 1) - level(x, y)));
+    return largest;
+}
+
+// The training room loaded from the generated tree on the OpenGL device, with the effects' artwork,
+// at the top effect level; the folders and the game state put back afterwards.
+class EffectsRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        here = cwd;
+        ASSERT_TRUE(app.started()) << "no OpenGL context (SDL_VIDEODRIVER=offscreen)";
+        SetProgramFolderForTests(BuiltProgramFolder());
+        ASSERT_TRUE(SetCurrentDirectoryA(BuiltProgramFolder().c_str()));
+        std::filesystem::create_directories(here + "/effects");
+        saved = g_GameState;
+        g_GameState.effectLevel = 2;
+        g_GameState.sparkCount = 5;
+        g_GameState.skipDraw = 0;
+        g_GameState.farDistance = 500.0f;
+        GameSrand(3);
+        artwork.emplace();
+        g_Arena.Load(0);
+        effects.emplace();
+    }
+    void TearDown() override {
+        effects.reset();
+        g_Arena.Unload();
+        artwork.reset();
+        g_GameState = saved;
+        SetProgramFolderForTests("");
+        SetCurrentDirectoryA(here.c_str());
+    }
+
+    std::string here;
+    HeadlessApp app{RenderBackend::OpenGL, {"-win"}};
+    GameState saved;
+    std::optional<ArenaViewArtwork> artwork;
+    std::optional<EffectArtwork> effects;
+};
+
 }  // namespace
 
-TEST(EffectsRender, ExplosionsAndImpactsShowInTheArena) {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    const std::string here = cwd;
-    HeadlessApp app{RenderBackend::OpenGL, {"-win"}};
-    ASSERT_TRUE(app.started()) << "no OpenGL context (SDL_VIDEODRIVER=offscreen)";
-    SetProgramFolderForTests(BuiltProgramFolder());
-    ASSERT_TRUE(SetCurrentDirectoryA(BuiltProgramFolder().c_str()));
-    std::filesystem::create_directories(here + "/effects");
-    GameState saved = g_GameState;
-    g_GameState.effectLevel = 2;
-    g_GameState.sparkCount = 5;
-    g_GameState.skipDraw = 0;
-    g_GameState.farDistance = 500.0f;
-    GameSrand(3);
-    ArenaViewArtwork artwork;
-    g_Arena.Load(0);
-    EffectArtwork effects;
+TEST_F(EffectsRender, ExplosionsAndImpactsShowInTheArena) {
     g_SmokePuffs.Clear();
     g_SparkEmitter.InitParams();
     LookAtArenaFromRedStart();
@@ -112,12 +159,41 @@ TEST(EffectsRender, ExplosionsAndImpactsShowInTheArena) {
     int changed = 0;
     for (size_t i = 0; i < after.size(); ++i) changed += (after[i] & 0xFFFFFF) != (before[i] & 0xFFFFFF);
     EXPECT_GT(changed, 2000) << "the effects hardly show";
-    assetgen::Image shot(640, 480);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) shot.At(x, y) = assetgen::FromArgb(after[size_t(y) * 640 + x] | 0xFF000000u);
-    WriteFileBytes(here + "/effects/impacts.png", assetgen::EncodePng(shot));
-    g_Arena.Unload();
-    g_GameState = saved;
-    SetProgramFolderForTests("");
-    SetCurrentDirectoryA(here.c_str());
+    WritePicture(after, here + "/effects/impacts.png");
+}
+
+// A kill's blast as a main weapon's hit spawns it (a bacc's: scale 0.4, growing 0.3 a frame for 30
+// frames), a few frames old, seen from 3 and from 10 units over the training room's floor: a ball
+// of fire that shades smoothly, no texels showing as blocks.
+TEST_F(EffectsRender, KillBlastShadesSmoothlyFromCloseAndFar) {
+    const D3DXVECTOR3 at(0, 1.5f, 0);
+    struct View {
+        float distance;
+        short age;
+        const char* name;
+    };
+    for (const View& v : {View{3, 3, "kill-3.png"}, View{10, 10, "kill-10.png"}}) {
+        g_Explosions.ResetAll();
+        D3DXVECTOR3 eye(at.x + v.distance * 0.8f, at.y + v.distance * 0.15f, at.z - v.distance * 0.58f);
+        ViewLookAt(eye, at, D3DXVECTOR3(0, 1, 0));
+        g_Explosions.Spawn(0, 0, 0, at.x, at.y, at.z, 10.0f, 0.4f, 0.3f, 30);
+        for (short f = 0; f < v.age; ++f) g_Explosions.Update();
+        std::vector<D3DCOLOR> pixels, alone;
+        BeginFrame(g_Arena.backgroundColour);
+        g_Arena.Draw();
+        g_Explosions.Draw();
+        ReadBackBufferPixels(g_Device, &pixels);
+        EndFrame();
+        ASSERT_EQ(pixels.size(), 640u * 480u);
+        WritePicture(pixels, here + "/effects/" + v.name);
+        // The blast alone over black, so that no edge of the floor behind it counts: across the
+        // middle of the ball it shades in steps of a few levels.
+        BeginFrame(0xFF000000);
+        g_Explosions.Draw();
+        ReadBackBufferPixels(g_Device, &alone);
+        EndFrame();
+        ASSERT_EQ(alone.size(), 640u * 480u);
+        const int half = v.distance < 5 ? 150 : 40;
+        EXPECT_LT(LargestStep(alone, 320 - half, 240 - half, 320 + half, 240 + half), 40) << v.name;
+    }
 }

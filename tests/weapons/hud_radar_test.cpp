@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
+#include "engine/device3d.h"
 #include "game/arena.h"
+#include "platform/os/paths.h"
+#include "tests/support/test_support.h"
 #include "tests/weapons/hud_fixture.h"
 #include "weapons/hud.h"
 
@@ -217,6 +221,56 @@ TEST_F(HudRadarTest, AltitudeShowsInHundredthsOfAUnit) {
     EXPECT_EQ(at(2), (std::vector<float>{584, 585}));
     EXPECT_EQ(at(5), (std::vector<float>{596, 597}));
     EXPECT_EQ(at(0), (std::vector<float>{608, 609}));
+}
+
+// The number the altimeter shows: the digits drawn on its row, 12 pixels a cell from x 560.
+int ShownAltitude(const std::vector<D3DXVECTOR2> (&drawn)[10]) {
+    char cells[6] = "     ";
+    for (int digit = 0; digit < 10; ++digit)
+        for (const D3DXVECTOR2& p : drawn[digit]) {
+            const int cell = ((int)p.x - 560) / 12;
+            if (p.y == 151.0f && cell >= 0 && cell < 5) cells[cell] = (char)('0' + digit);
+        }
+    return std::atoi(cells);
+}
+
+// In the training room: a robot standing on the floor reads 0 also where the downward ray starts on
+// the floor or just under it and so meets nothing (after a knock-down or a respawn); off the
+// ground a ray that meets nothing reads its own length.
+TEST_F(HudRadarTest, AltimeterOnTheTrainingRoomFloor) {
+    for (int i = 0; i < 10; ++i) {
+        const std::string d = std::to_string(i);
+        ASSERT_EQ(g_DigitTextures[i].CreateText(d.c_str(), 20, 0xFFFFFF80, 700, g_GameState.fontName), 1);
+        loaded.push_back(&g_DigitTextures[i]);
+    }
+    const D3DXMATRIX projection = g_ProjMatrix;
+    SetProgramFolderForTests(BuiltProgramFolder());
+    g_Arena.Load(0);
+    ASSERT_GT(g_Arena.meshCount, 0);
+    ASSERT_EQ(g_Arena.halfHeight, 27.0f);
+    struct Case {
+        float y;
+        short airState;
+        int shown;
+    };
+    const Case cases[] = {
+        {0.0f, 0, 0},         // standing on the floor
+        {-0.01f, 0, 0},       // pushed a little into it
+        {12.5f, 2, 1250},     // falling, 12.5 above
+        {-0.01f, 2, 5400},    // under the floor and off the ground: the ray's length, 2 x 27
+    };
+    for (const Case& c : cases) {
+        Robot& r = Player();
+        r.headingNode.SetPosition(3, c.y, 4);
+        r.airState = c.airState;
+        DrawHudOf(r);
+        std::vector<D3DXVECTOR2> drawn[10];
+        for (int i = 0; i < 10; ++i) drawn[i] = DrawnAt(g_DigitTextures[i]);
+        EXPECT_EQ(ShownAltitude(drawn), c.shown) << "y " << c.y << ", air state " << c.airState;
+    }
+    g_Arena.Unload();
+    SetProgramFolderForTests("");
+    g_ProjMatrix = projection;
 }
 
 }  // namespace

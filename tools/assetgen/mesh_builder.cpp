@@ -233,6 +233,10 @@ void MeshBuilder::AddPlane(float width, float height, uint32_t material, const A
     QuadByNormals(*this, a, b, c, d, material);
 }
 
+void MeshBuilder::ProjectTextureAlongZ(float width, float height) {
+    for (MeshVertex& v : vertices_) v.uv = {0.5f + v.position.x / width, 0.5f - v.position.y / height};
+}
+
 void MeshBuilder::FlipFaces(size_t firstFace) {
     std::set<uint32_t> used;
     for (size_t f = firstFace; f < faces_.size(); ++f) {

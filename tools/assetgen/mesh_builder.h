@@ -76,6 +76,10 @@ public:
     // v 0..1 top to bottom.
     void AddPlane(float width, float height, uint32_t material, const Affine& xf = {});
 
+    // Maps the texture onto the vertices by a projection along Z: the rectangle of the given size in
+    // the XY plane, centred on the origin, takes the whole texture as AddPlane's rectangle does
+    // (u 0..1 with x, v 0..1 from the top down), and every vertex takes the point it projects to.
+    void ProjectTextureAlongZ(float width, float height);
     // Turns the faces and normals added since `firstFace` inside out (for shapes seen from within).
     void FlipFaces(size_t firstFace = 0);
     // Adds a reversed copy of the faces since `firstFace`, so they show from both sides.

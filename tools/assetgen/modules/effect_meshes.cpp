@@ -53,12 +53,6 @@ MeshBuilder HoverJet() {
     return m;
 }
 
-// An equirectangular map of a sphere's texture: u round Y, v from the top pole down.
-Vec3 SphereNormal(float u, float v) {
-    float phi = 2 * kPi * u, theta = kPi * v;
-    return {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-}
-
 Image ShieldTexture(Rgba colour) {
     Image img(128, 64);
     img.Shade([&](float x, float y) {
@@ -151,22 +145,29 @@ Image PuffTexture(Rgba centre, Rgba edge, uint32_t seed) {
     return img;
 }
 
-// Explosion shells face the camera (+Z after LookAt): their textures fade toward the silhouette, so a
-// ball of fire shows without a hard edge.
+// Explosion shells always turn their +Z to the camera, so only their front cap is seen: its texture is
+// projected along Z onto that cap, the disc of the texture being the ball as seen. Drawn with point
+// filtering and often filling the screen, it is large and changes slowly from texel to texel: fire
+// of a few broad swirls, fading toward the silhouette so that the ball shows without a hard edge.
+constexpr int kBlastTexels = 256;
+
 Image BlastTexture(bool inner) {
-    Image img(128, 64);
+    Image img(kBlastTexels, kBlastTexels);
+    const float half = kBlastTexels / 2.0f;
     img.Shade([&](float x, float y) {
-        float u = x / 128, v = y / 64;
-        Vec3 n = SphereNormal(u, v);
-        float facing = std::max(0.0f, n.z);
-        float fire = TileFbm(u * 8, v * 4, 8, 4, inner ? 411 : 401);
+        float dx = (x - half) / half, dy = (y - half) / half;
+        float r = std::min(1.0f, std::hypot(dx, dy));
+        float facing = std::sqrt(1 - r * r);  // the sphere's normal toward the camera
+        // Noise over the disc, three octaves at most, the finest about 20 texels a swirl.
+        float fire = TileFbm(x / 64.0f, y / 64.0f, 16, 3, inner ? 411 : 401);
+        // The fade starts well inside the rim: drawn large, the sphere's facets would show there.
         if (inner) {
-            float a = std::pow(facing, 0.6f) * (0.7f + 0.3f * fire);
-            return WithAlpha(Rgba(255, 255, uint8_t(220 + 35 * fire)), a);
+            float a = Smooth(1.0f, 0.4f, r) * (0.75f + 0.25f * fire);
+            return WithAlpha(Rgba(255, 255, uint8_t(225 + 30 * fire)), a);
         }
-        float a = std::pow(facing, 1.2f) * (0.35f + 0.65f * fire);
-        Rgba c = Mix(Rgba(255, 120, 30), Rgba(255, 230, 120), fire);
-        return WithAlpha(c, std::clamp(a, 0.0f, 1.0f));
+        float heat = std::clamp(0.5f * facing + 0.6f * (fire - 0.35f), 0.0f, 1.0f);
+        float a = Smooth(1.0f, 0.25f, r) * (0.55f + 0.45f * fire);
+        return WithAlpha(Mix(Rgba(255, 110, 25), Rgba(255, 235, 140), heat), std::clamp(a, 0.0f, 1.0f));
     });
     return img;
 }
@@ -175,6 +176,7 @@ MeshBuilder Blast(float radius, const std::string& texture) {
     MeshBuilder m;
     uint32_t mat = m.AddMaterial(Glowing(texture));
     m.AddSphere(radius, 24, 12, mat);
+    m.ProjectTextureAlongZ(2 * radius, 2 * radius);
     return m;
 }
 
@@ -246,9 +248,9 @@ const AssetModule kModule(
         {"mesh/smoke2.x", 0, 0, 0, 0, kNoKey, "camera-facing puff, 2 units", "smoke puffs of the option weapons"},
         {"mesh/fx-smoke2.png", 0, 0, 64, 64, kNoKey, "fiery brown puff", "smoke2.x"},
         {"mesh/blast.x", 0, 0, 0, 0, kNoKey, "unit sphere of fire, faded toward the silhouette", "explosions, outer shell"},
-        {"mesh/fx-blast.png", 0, 0, 128, 64, kNoKey, "orange fire, fading away from +Z", "blast.x"},
+        {"mesh/fx-blast.png", 0, 0, 256, 256, kNoKey, "disc of orange fire seen face on, fading toward its rim", "blast.x (projected along Z)"},
         {"mesh/blast2.x", 0, 0, 0, 0, kNoKey, "sphere of radius 0.6", "explosions, inner ball (recoloured)"},
-        {"mesh/fx-blast2.png", 0, 0, 128, 64, kNoKey, "white glow, fading away from +Z", "blast2.x"},
+        {"mesh/fx-blast2.png", 0, 0, 256, 256, kNoKey, "disc of white glow seen face on, fading toward its rim", "blast2.x (projected along Z)"},
         {"mesh/flakeR.x", 0, 0, 0, 0, kNoKey, "crossed strips along Z, 0.3 units long", "debris flakes"},
         {"mesh/fx-flake.png", 0, 0, 16, 64, kNoKey, "glowing streak, bright at its head", "flakeR.x"},
     },

@@ -97,6 +97,15 @@ MeshBuilder Star() {
     return m;
 }
 
+// The boundary wall is drawn additively at full alpha round a robot near a side, often right in front
+// of the camera: it must add little. Its material has no emissive term and a dim cyan, and its
+// texture is black (the colour key's transparent black) but for a few soft lines. One repeat holds
+// kWallTexels texels each way, about one pixel a texel seen from 3 to 4 units in most arenas, and
+// each line spans several texels, so that point filtering draws it without steps.
+constexpr int kWallTexels = 256;
+constexpr float kWallRepeatsPerSide = 80;   // a ground wall's side (the arena's width) holds this many
+constexpr float kWallRepeatsAround = 300;   // a space wall's ring holds this many
+
 // A wall quad from a to b (horizontal corners) over y -1..1, its texture repeated `repeats` times along.
 void WallQuad(MeshBuilder& m, Vec3 a, Vec3 b, float repeats, uint32_t mat) {
     Vec3 along = Normalize(b - a);
@@ -109,7 +118,7 @@ void WallQuad(MeshBuilder& m, Vec3 a, Vec3 b, float repeats, uint32_t mat) {
     m.AddTriangleFacing(v0, v2, v3, n, mat);
 }
 
-MeshMaterial WallMaterial() { return TexturedMaterial("shared-limit.png", {0.25f, 0.85f, 1.0f}, {0.25f, 0.85f, 1.0f, 1}); }
+MeshMaterial WallMaterial() { return TexturedMaterial("shared-limit.png", {0, 0, 0}, {0.22f, 0.6f, 0.7f, 1}); }
 
 // Ground arenas: a square band of side 1 and height 2 round the origin, scaled to the arena's width
 // and drawn three times round the robot's height.
@@ -117,7 +126,7 @@ MeshBuilder SquareWall() {
     MeshBuilder m;
     uint32_t mat = m.AddMaterial(WallMaterial());
     const Vec3 c[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
-    for (int i = 0; i < 4; ++i) WallQuad(m, c[i], c[(i + 1) % 4], 50, mat);
+    for (int i = 0; i < 4; ++i) WallQuad(m, c[i], c[(i + 1) % 4], kWallRepeatsPerSide, mat);
     m.MakeDoubleSided();
     return m;
 }
@@ -126,22 +135,27 @@ MeshBuilder SquareWall() {
 MeshBuilder RingWall() {
     MeshBuilder m;
     uint32_t mat = m.AddMaterial(WallMaterial());
-    m.AddLathe({{0.5f, -1, 1, true}, {0.5f, 1, 0, true}}, 64, mat, {}, 150);
+    m.AddLathe({{0.5f, -1, 1, true}, {0.5f, 1, 0, true}}, 64, mat, {}, kWallRepeatsAround);
     m.MakeDoubleSided();
     return m;
 }
 
+// One cell of the grid: a line down its side and lines across its top and middle (the three bands
+// of the wall stack, so the top line of one meets the bottom of the next). Each line is a soft ridge
+// three texels to either side of its centre.
 Image WallTexture() {
-    Image img(64, 64);
-    img.Shade([](float x, float y) {
-        float u = x / 64, v = y / 64;
-        float edgeU = std::min(u, 1 - u), edgeV = std::min(v, 1 - v);
-        float frame = std::max(std::exp(-std::pow(edgeU / 0.035f, 2.0f)), std::exp(-std::pow(edgeV / 0.035f, 2.0f)));
-        float diag = std::exp(-std::pow((std::fabs(u - v) < 0.5f ? std::fabs(u - v) : 1 - std::fabs(u - v)) / 0.02f, 2.0f));
-        float scan = (int(y) % 4 == 0) ? 0.18f : 0.0f;
-        float i = std::clamp(frame + 0.35f * diag + scan, 0.0f, 1.0f);
-        if (i < 0.04f) return Rgba(0, 0, 0, 0);
-        return Rgba(uint8_t(60 + 195 * i), uint8_t(60 + 195 * i), uint8_t(60 + 195 * i), 255);
+    Image img(kWallTexels, kWallTexels);
+    const float n = float(kWallTexels);
+    auto ridge = [&](float texel, float centre) {
+        float d = std::fabs(texel - centre);
+        d = std::min(d, n - d);  // the cell repeats
+        return std::clamp(1 - d / 3.5f, 0.0f, 1.0f);
+    };
+    img.Shade([&](float x, float y) {
+        float i = std::max({ridge(x, 0), ridge(y, 0), ridge(y, n / 2)});
+        if (i <= 0) return Rgba(0, 0, 0, 255);
+        uint8_t level = uint8_t(std::lround(40 + 160 * i));
+        return Rgba(level, level, level, 255);
     });
     return img;
 }
@@ -260,7 +274,7 @@ const AssetModule kModule(
         {"map/shared-star.png", 0, 0, 32, 32, kNoKey, "white point of light", "star.X"},
         {"map/common/limit1.X", 0, 0, 0, 0, kNoKey, "square band of side 1, y -1..1, both sides", "boundary wall of ground arenas"},
         {"map/common/limit2.X", 0, 0, 0, 0, kNoKey, "ring band of radius 0.5, y -1..1, both sides", "boundary wall of space arenas"},
-        {"map/common/shared-limit.png", 0, 0, 64, 64, kKeyBlack, "glowing grid cell on black", "limit1.X, limit2.X"},
+        {"map/common/shared-limit.png", 0, 0, 256, 256, kKeyBlack, "one cell of a faint grid: soft lines on black", "limit1.X, limit2.X"},
         {"map/common/tree.X", 0, 0, 0, 0, kNoKey, "quad 5 x 7 standing on y = 0", "billboard trees"},
         {"map/common/shared-tree.png", 0, 0, 256, 512, kKeyBlack, "a leafy tree on black", "tree.X (alpha-tested)"},
         {"map/common/water.png", 0, 0, 512, 512, kKeyBlack, "tileable small ripples, blue-green", "water surface"},
