@@ -214,6 +214,8 @@ private:
     std::set<GlTexture*> textures_;
     // The picture as GL reads it, bottom row first; kept, so that a read-back allocates nothing.
     std::vector<D3DCOLOR> readBack_;
+    // GL can hand the rows over top first itself (Mesa's pack_invert).
+    bool packInvert_ = false;
     // The groups of state changed since they were last sent, and the kind of vertices they were
     // sent for (-1 before the first draw).
     unsigned dirty_ = STATE_ALL;
@@ -291,6 +293,8 @@ bool GlDevice::Start() {
     glGetIntegerv(GL_MAX_LIGHTS, &maxLights_);
     glGetIntegerv(GL_MAX_CLIP_PLANES, &maxClipPlanes_);
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &textureUnits_);
+    const char* extensions = (const char*)glGetString(GL_EXTENSIONS);
+    packInvert_ = extensions && strstr(extensions, "GL_MESA_pack_invert") != nullptr;
 
     gl.GenFramebuffers(1, &framebuffer_);
     gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -858,9 +862,16 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
 void GlDevice::ReadPixels(std::vector<D3DCOLOR>* pixels) {
     FlushDraws();
     UINT w = BackBufferWidth(), h = BackBufferHeight();
-    readBack_.resize((size_t)w * h);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (packInvert_) {
+        pixels->resize((size_t)w * h);
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels->data());
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+        return;
+    }
+    readBack_.resize((size_t)w * h);
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, readBack_.data());
     pixels->resize(readBack_.size());
     for (UINT y = 0; y < h; ++y)
