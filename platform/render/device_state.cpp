@@ -251,7 +251,7 @@ HRESULT DeviceState::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE 
 HRESULT DeviceState::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
     if (stage >= D3D_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
     if (textures_[stage] == texture) return D3D_OK;
-    StateChanging(STATE_STAGES);
+    StateChanging(STATE_TEXTURES);
     // The device holds a reference, as the game may release its own while the texture is bound.
     if (texture) texture->AddRef();
     if (textures_[stage]) textures_[stage]->Release();

@@ -22,10 +22,11 @@ enum DeviceStateGroup : unsigned {
     STATE_MATERIAL = 1u << 6,  // the material and the lighting model's render states
     STATE_RASTER = 1u << 7,    // depth, blending, alpha test, culling, fill, shading, point size
     STATE_FOG = 1u << 8,
-    STATE_STAGES = 1u << 9,    // textures, stage states, the texture factor
+    STATE_STAGES = 1u << 9,    // stage states, the texture factor
     STATE_VIEWPORT = 1u << 10,
     STATE_FORMAT = 1u << 11,
-    STATE_ALL = (1u << 12) - 1,
+    STATE_TEXTURES = 1u << 12,  // the textures bound to the stages
+    STATE_ALL = (1u << 13) - 1,
 };
 
 // The groups a render state belongs to (none for those no back end sends).

@@ -135,6 +135,9 @@ public:
     GLuint Bind();
     // The pixels changed since they were last uploaded.
     bool Stale() const { return device_ && uploadedVersion_ != Version(); }
+    // Filters and wrapping of the bound texture; GL keeps them per texture, so only what differs
+    // from this texture's last ones is sent.
+    void ApplySampling(GLint mag, GLint min, GLint wrapS, GLint wrapT);
     // The device is going away: drop the GL name without calling GL again.
     void Orphan() {
         device_ = nullptr;
@@ -148,6 +151,7 @@ private:
     GlDevice* device_;
     GLuint name_ = 0;
     unsigned uploadedVersion_ = ~0u;
+    GLint sampling_[4] = {-1, -1, -1, -1};  // mag, min, wrap s, wrap t as last sent
 };
 
 class GlDevice : public DeviceState {
@@ -197,7 +201,7 @@ private:
     void ApplyMaterial();
     void ApplyRaster();
     void ApplyFog();
-    void ApplyStages();
+    void ApplyStages(bool stagesChanged);
     void SetupArrays(const uint8_t* vertices, UINT stride);
     void LoadMatrix(GLenum mode, const D3DMATRIX& m);
 
@@ -219,6 +223,8 @@ private:
     // The groups of state changed since they were last sent, and the kind of vertices they were
     // sent for (-1 before the first draw).
     unsigned dirty_ = STATE_ALL;
+    // Whether each unit's combiners and texture matrix went out since the stage states last changed.
+    bool stageSent_[D3D_MAX_TEXTURE_STAGES] = {};
     int appliedPretransformed_ = -1;
     // The vertex arrays last enabled: the format and each stage's coordinate set (-1 for none).
     struct ArrayLayout {
@@ -256,6 +262,16 @@ GlTexture::~GlTexture() {
             glDeleteTextures(1, &name_);
         }
     }
+}
+
+void GlTexture::ApplySampling(GLint mag, GLint min, GLint wrapS, GLint wrapT) {
+    const GLenum names[4] = {GL_TEXTURE_MAG_FILTER, GL_TEXTURE_MIN_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T};
+    const GLint values[4] = {mag, min, wrapS, wrapT};
+    for (int i = 0; i < 4; ++i)
+        if (sampling_[i] != values[i]) {
+            glTexParameteri(GL_TEXTURE_2D, names[i], values[i]);
+            sampling_[i] = values[i];
+        }
 }
 
 HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
@@ -363,9 +379,13 @@ void GlDevice::LoadMatrix(GLenum mode, const D3DMATRIX& m) {
     glLoadMatrixf(&m._11);
 }
 
-void GlDevice::ApplyStages() {
+// Sends the stages' textures, and their stage states when these changed (stagesChanged) or a
+// stage comes on that was off when they last did: GL keeps the combiners per unit, the filters
+// and wrapping per texture.
+void GlDevice::ApplyStages(bool stagesChanged) {
     bool previousEnabled = true;
     for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES && s < (DWORD)textureUnits_; ++s) {
+        if (stagesChanged) stageSent_[s] = false;
         gl.ActiveTexture(GL_TEXTURE0 + s);
         // A stage without a texture passes the colour through, as Direct3D draws untextured; so
         // does one whose texture has no GL name here (made by a device that is gone).
@@ -380,7 +400,7 @@ void GlDevice::ApplyStages() {
         glEnable(GL_TEXTURE_2D);
         DWORD mag = StageState(s, D3DTSS_MAGFILTER), min = StageState(s, D3DTSS_MINFILTER),
               mip = StageState(s, D3DTSS_MIPFILTER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag == D3DTEXF_POINT || mag == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR);
+        const GLint magFilter = mag == D3DTEXF_POINT || mag == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR;
         GLenum minFilter;
         bool linear = !(min == D3DTEXF_POINT || min == D3DTEXF_NONE);
         if (gt->GetLevelCount() <= 1 || mip == D3DTEXF_NONE)
@@ -389,10 +409,11 @@ void GlDevice::ApplyStages() {
             minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else
             minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, AddressMode(StageState(s, D3DTSS_ADDRESSU)));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AddressMode(StageState(s, D3DTSS_ADDRESSV)));
+        gt->ApplySampling(magFilter, (GLint)minFilter, (GLint)AddressMode(StageState(s, D3DTSS_ADDRESSU)),
+                          (GLint)AddressMode(StageState(s, D3DTSS_ADDRESSV)));
 
+        if (stageSent_[s]) continue;
+        stageSent_[s] = true;
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
         auto source = [s](DWORD arg) -> GLenum {
             switch (arg & 0x0F) {
@@ -622,10 +643,10 @@ void GlDevice::ApplyState(bool pretransformed) {
         appliedPretransformed_ = pretransformed;
     }
     // A texture whose pixels changed while bound is uploaded again.
-    if (!(d & STATE_STAGES))
+    if (!(d & STATE_TEXTURES))
         for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES && s < (DWORD)textureUnits_; ++s) {
             GlTexture* gt = dynamic_cast<GlTexture*>(BoundTexture(s));
-            if (gt && gt->Stale()) d |= STATE_STAGES;
+            if (gt && gt->Stale()) d |= STATE_TEXTURES;
         }
     if (pretransformed) {
         if (d & STATE_VIEWPORT) {
@@ -673,7 +694,8 @@ void GlDevice::ApplyState(bool pretransformed) {
     }
     if (d & STATE_VIEWPORT) glScissor(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);
     if (d & STATE_RASTER) ApplyRaster();
-    if (d & (STATE_STAGES | STATE_TEXTURE_TRANSFORM)) ApplyStages();
+    if (d & (STATE_STAGES | STATE_TEXTURE_TRANSFORM | STATE_TEXTURES))
+        ApplyStages((d & (STATE_STAGES | STATE_TEXTURE_TRANSFORM)) != 0);
     // Screen-space draws leave the view and the lights for the next transformed draw; the rest
     // of what they skip the switch back sends anyway.
     dirty_ = pretransformed ? d & (STATE_VIEW | STATE_LIGHTS) : 0;
