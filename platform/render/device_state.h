@@ -19,14 +19,15 @@ enum DeviceStateGroup : unsigned {
     STATE_TEXTURE_TRANSFORM = 1u << 3,
     STATE_LIGHTS = 1u << 4,
     STATE_CLIP_PLANES = 1u << 5,
-    STATE_MATERIAL = 1u << 6,  // the material and the lighting model's render states
+    STATE_MATERIAL = 1u << 6,  // the material
     STATE_RASTER = 1u << 7,    // depth, blending, alpha test, culling, fill, shading, point size
     STATE_FOG = 1u << 8,
     STATE_STAGES = 1u << 9,    // stage states, the texture factor
     STATE_VIEWPORT = 1u << 10,
     STATE_FORMAT = 1u << 11,
     STATE_TEXTURES = 1u << 12,  // the textures bound to the stages
-    STATE_ALL = (1u << 13) - 1,
+    STATE_LIGHTING = 1u << 13,  // the lighting model's render states
+    STATE_ALL = (1u << 14) - 1,
 };
 
 // The groups a render state belongs to (none for those no back end sends).

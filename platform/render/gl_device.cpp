@@ -199,6 +199,7 @@ private:
     void ApplyLights();
     void ApplyClipPlanes();
     void ApplyMaterial();
+    void ApplyMaterialColours();
     void ApplyRaster();
     void ApplyFog();
     void ApplyStages(bool stagesChanged);
@@ -225,6 +226,8 @@ private:
     unsigned dirty_ = STATE_ALL;
     // Whether each unit's combiners and texture matrix went out since the stage states last changed.
     bool stageSent_[D3D_MAX_TEXTURE_STAGES] = {};
+    // The material follows the vertex colours (as ApplyMaterial last left it).
+    bool colourMaterial_ = false;
     int appliedPretransformed_ = -1;
     // The vertex arrays last enabled: the format and each stage's coordinate set (-1 for none).
     struct ArrayLayout {
@@ -537,6 +540,7 @@ void GlDevice::ApplyClipPlanes() {
 
 void GlDevice::ApplyMaterial() {
     bool hasDiffuse = VertexFormat() & D3DFVF_DIFFUSE;
+    colourMaterial_ = false;
     if (!RenderState(D3DRS_LIGHTING)) {
         glDisable(GL_LIGHTING);
         glDisable(GL_COLOR_MATERIAL);
@@ -547,10 +551,25 @@ void GlDevice::ApplyMaterial() {
     ColourFloats(RenderState(D3DRS_AMBIENT), ambient);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, RenderState(D3DRS_LOCALVIEWER) ? 1 : 0);
-    const D3DMATERIAL8& m = Material();
-    float c[4];
     // A material colour that follows the vertex colours ignores glMaterial on some drivers.
     glDisable(GL_COLOR_MATERIAL);
+    ApplyMaterialColours();
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
+    bool colourVertex = RenderState(D3DRS_COLORVERTEX) && hasDiffuse;
+    bool diffuseFromVertex = colourVertex && RenderState(D3DRS_DIFFUSEMATERIALSOURCE) == D3DMCS_COLOR1;
+    bool ambientFromVertex = colourVertex && RenderState(D3DRS_AMBIENTMATERIALSOURCE) == D3DMCS_COLOR1;
+    if (diffuseFromVertex || ambientFromVertex) {
+        glColorMaterial(GL_FRONT_AND_BACK, diffuseFromVertex && ambientFromVertex ? GL_AMBIENT_AND_DIFFUSE
+                                           : diffuseFromVertex               ? GL_DIFFUSE
+                                                                             : GL_AMBIENT);
+        glEnable(GL_COLOR_MATERIAL);
+        colourMaterial_ = true;
+    }
+}
+
+void GlDevice::ApplyMaterialColours() {
+    const D3DMATERIAL8& m = Material();
+    float c[4];
     ValueFloats(m.Ambient, c);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
     ValueFloats(m.Diffuse, c);
@@ -564,16 +583,6 @@ void GlDevice::ApplyMaterial() {
     ValueFloats(m.Emissive, c);
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
-    bool colourVertex = RenderState(D3DRS_COLORVERTEX) && hasDiffuse;
-    bool diffuseFromVertex = colourVertex && RenderState(D3DRS_DIFFUSEMATERIALSOURCE) == D3DMCS_COLOR1;
-    bool ambientFromVertex = colourVertex && RenderState(D3DRS_AMBIENTMATERIALSOURCE) == D3DMCS_COLOR1;
-    if (diffuseFromVertex || ambientFromVertex) {
-        glColorMaterial(GL_FRONT_AND_BACK, diffuseFromVertex && ambientFromVertex ? GL_AMBIENT_AND_DIFFUSE
-                                           : diffuseFromVertex               ? GL_DIFFUSE
-                                                                             : GL_AMBIENT);
-        glEnable(GL_COLOR_MATERIAL);
-    }
 }
 
 void GlDevice::ApplyRaster() {
@@ -639,7 +648,8 @@ void GlDevice::ApplyState(bool pretransformed) {
     int bbh = (int)BackBufferHeight();
     unsigned d = dirty_;
     if ((int)pretransformed != appliedPretransformed_) {
-        d |= STATE_VIEWPORT | STATE_PROJECTION | STATE_WORLD | STATE_CLIP_PLANES | STATE_MATERIAL | STATE_FOG;
+        d |= STATE_VIEWPORT | STATE_PROJECTION | STATE_WORLD | STATE_CLIP_PLANES | STATE_LIGHTING | STATE_MATERIAL |
+             STATE_FOG;
         appliedPretransformed_ = pretransformed;
     }
     // A texture whose pixels changed while bound is uploaded again.
@@ -663,9 +673,10 @@ void GlDevice::ApplyState(bool pretransformed) {
         if (d & STATE_CLIP_PLANES)
             for (int i = 0; i < maxClipPlanes_ && i < D3D_MAX_CLIP_PLANES; ++i) glDisable(GL_CLIP_PLANE0 + i);
         // Screen-space vertices arrive lit and unfogged.
-        if (d & STATE_MATERIAL) {
+        if (d & STATE_LIGHTING) {
             glDisable(GL_LIGHTING);
             glDisable(GL_COLOR_MATERIAL);
+            colourMaterial_ = false;
         }
         if (d & STATE_FOG) glDisable(GL_FOG);
     } else {
@@ -689,7 +700,14 @@ void GlDevice::ApplyState(bool pretransformed) {
         }
         if (d & STATE_WORLD)
             LoadMatrix(GL_MODELVIEW, D3DXMATRIX(Transform(D3DTS_WORLD)) * D3DXMATRIX(Transform(D3DTS_VIEW)));
-        if (d & (STATE_MATERIAL | STATE_FORMAT)) ApplyMaterial();
+        if (d & (STATE_LIGHTING | STATE_FORMAT)) {
+            ApplyMaterial();
+        } else if ((d & STATE_MATERIAL) && RenderState(D3DRS_LIGHTING)) {
+            // The material alone changed: the colours, the vertex colours kept following.
+            if (colourMaterial_) glDisable(GL_COLOR_MATERIAL);
+            ApplyMaterialColours();
+            if (colourMaterial_) glEnable(GL_COLOR_MATERIAL);
+        }
         if (d & STATE_FOG) ApplyFog();
     }
     if (d & STATE_VIEWPORT) glScissor(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);

@@ -451,6 +451,53 @@ TEST_F(GlDeviceTest, StateGivenInWorldSpaceStaysThereAsTheViewMoves) {
     g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
+// Only the material changes between two lit draws, with the material followed by the vertex
+// colours and without: each draw shows its own.
+TEST_F(GlDeviceTest, AMaterialChangedBetweenLitDrawsReachesTheSecond) {
+    LookFrom({0, 0, -5}, {0, 0, 0});
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = {0, 0, 1};
+    g_Device->SetLight(0, &light);
+    g_Device->LightEnable(0, TRUE);
+    g_Device->SetRenderState(D3DRS_AMBIENT, 0);
+    g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    g_Device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);
+    LitVertex left[3] = {{-2, -1, 0, 0, 0, -1, 0xFF0000FF}, {-1.5f, 1, 0, 0, 0, -1, 0xFF0000FF},
+                         {-1, -1, 0, 0, 0, -1, 0xFF0000FF}};
+    LitVertex right[3] = {{1, -1, 0, 0, 0, -1, 0xFF0000FF}, {1.5f, 1, 0, 0, 0, -1, 0xFF0000FF},
+                          {2, -1, 0, 0, 0, -1, 0xFF0000FF}};
+    D3DMATERIAL8 green{}, red{};
+    green.Diffuse = {0, 1, 0, 1};
+    red.Diffuse = {1, 0, 0, 1};
+    struct Case {
+        const char* what;
+        DWORD format;
+        D3DCOLOR left, right;
+    } cases[] = {
+        {"the material", D3DFVF_XYZ | D3DFVF_NORMAL, 0xFF00FF00, 0xFFFF0000},
+        // The diffuse follows the (blue) vertices; the material's ambient is black either way.
+        {"the vertex colours", D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, 0xFF0000FF, 0xFF0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(BeginFrame(0xFF000000), 1);
+        g_Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        g_Device->SetVertexShader(c.format);
+        g_Device->SetMaterial(&green);
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, left, sizeof(LitVertex));
+        g_Device->SetMaterial(&red);
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, right, sizeof(LitVertex));
+        g_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        EXPECT_EQ(Pixel(146, 290), c.left);
+        EXPECT_EQ(Pixel(494, 290), c.right);
+        EndFrame();
+    }
+    g_Device->LightEnable(0, FALSE);
+    g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
 // A texture outlives the device that made it (globals are released at exit); bound on a later
 // device it has no picture there and draws as an unbound stage, never as another texture.
 TEST(GlDeviceAfterAnother, ATextureOfAFormerDeviceDrawsAsUnbound) {
