@@ -16,6 +16,7 @@
 #include "engine/app.h"
 #include "engine/input.h"
 #include "game/game_main.h"
+#include "game/machine_identity.h"
 #include "platform/os/command_line.h"
 #include "platform/os/paths.h"
 #include "tests/support/test_support.h"
@@ -24,11 +25,13 @@ namespace {
 
 const char kChildOption[] = "--start-up-child";
 
-// The child: the program's start as WinMain makes it, up to the end of the title's first frame.
+// The child: the program's start as WinMain makes it (the identity started first, then the
+// platform and InitGame), up to the end of the title's first frame.
 int StartUpChild() {
     const double t0 = NowMs();
     SetCommandLineArgs(std::vector<std::string>{"TessorVorlans", "-win"});
     SetProgramFolderForTests(BuiltProgramFolder());
+    StartMachineIdentity();
     if (!InitApplication(nullptr)) return 1;
     const double t1 = NowMs();
     InitGame();
