@@ -38,14 +38,7 @@ BattleRunner* Runner() {
 // empty frame and a full-screen textured quad are timed in the same loop, and the drawing is
 // given as a ratio to them frame by frame.
 void MeasureBattle(benchmark::State& state, short arena, int robots, bool draw) {
-    const std::vector<short> kinds = AvailableKinds();
-    BattlePlan plan;
-    plan.seed = 2024;
-    plan.arena = arena;
-    plan.level = 3;
-    plan.effectLevel = 2;
-    plan.rule = 0;
-    for (int i = 0; i < robots; ++i) plan.kinds.push_back(kinds[i % kinds.size()]);
+    const BattlePlan plan = BenchmarkPlan(arena, robots);
     FrameSamples game, drawing, drawingCpu, empty, quad;
     std::vector<D3DCOLOR> pixels;
     for (auto _ : state) {

@@ -124,7 +124,7 @@ ParsedFiles& TheParsedFiles() {
     static ParsedFiles* files = new ParsedFiles();
     return *files;
 }
-// A handful of files are read; the rest are read once in a while.
+// The game reads a handful of profile files; beyond this many the least recently used goes.
 constexpr size_t kParsedFilesKept = 16;
 
 bool SameFile(const ParsedFile& f, const struct stat& st) {
@@ -132,29 +132,29 @@ bool SameFile(const ParsedFile& f, const struct stat& st) {
            f.modified.tv_nsec == st.st_mtim.tv_nsec && f.inode == st.st_ino && f.device == st.st_dev;
 }
 
+// The entry of path, or the end; the lock is held.
+std::vector<ParsedFile>::iterator FindParse(ParsedFiles& cache, const std::string& path) {
+    return std::find_if(cache.files.begin(), cache.files.end(), [&](const ParsedFile& f) { return f.path == path; });
+}
+
 std::shared_ptr<const ParsedText> CachedParse(const std::string& path, const struct stat& st) {
     ParsedFiles& cache = TheParsedFiles();
     std::lock_guard<std::mutex> hold(cache.lock);
-    for (auto it = cache.files.begin(); it != cache.files.end(); ++it) {
-        if (it->path != path) continue;
-        if (!SameFile(*it, st)) {
-            cache.files.erase(it);
-            return nullptr;
-        }
-        std::rotate(it, it + 1, cache.files.end());
-        return cache.files.back().text;
+    auto it = FindParse(cache, path);
+    if (it == cache.files.end()) return nullptr;
+    if (!SameFile(*it, st)) {
+        cache.files.erase(it);
+        return nullptr;
     }
-    return nullptr;
+    std::rotate(it, it + 1, cache.files.end());
+    return cache.files.back().text;
 }
 
 void KeepParse(const std::string& path, const struct stat& st, std::shared_ptr<const ParsedText> text) {
     ParsedFiles& cache = TheParsedFiles();
     std::lock_guard<std::mutex> hold(cache.lock);
-    for (auto it = cache.files.begin(); it != cache.files.end(); ++it)
-        if (it->path == path) {
-            cache.files.erase(it);
-            break;
-        }
+    auto it = FindParse(cache, path);
+    if (it != cache.files.end()) cache.files.erase(it);
     if (cache.files.size() >= kParsedFilesKept) cache.files.erase(cache.files.begin());
     cache.files.push_back(ParsedFile{path, st.st_size, st.st_mtim, st.st_ino, st.st_dev, std::move(text)});
 }
@@ -162,11 +162,8 @@ void KeepParse(const std::string& path, const struct stat& st, std::shared_ptr<c
 void ForgetParse(const std::string& path) {
     ParsedFiles& cache = TheParsedFiles();
     std::lock_guard<std::mutex> hold(cache.lock);
-    for (auto it = cache.files.begin(); it != cache.files.end(); ++it)
-        if (it->path == path) {
-            cache.files.erase(it);
-            return;
-        }
+    auto it = FindParse(cache, path);
+    if (it != cache.files.end()) cache.files.erase(it);
 }
 
 std::shared_ptr<const ParsedText> Parse(std::string_view bytes) {

@@ -174,6 +174,16 @@ TEST_F(GlDeviceTest, TwoComponentTextureTransformScalesAndShiftsTheCoordinates) 
     tex->Release();
 }
 
+// Light 0, white, along the direction, switched on.
+void ShineWhiteLight(D3DVECTOR direction) {
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = direction;
+    g_Device->SetLight(0, &light);
+    g_Device->LightEnable(0, TRUE);
+}
+
 struct LitVertex {
     float x, y, z, nx, ny, nz;
     D3DCOLOR colour;
@@ -182,12 +192,7 @@ struct LitVertex {
 TEST_F(GlDeviceTest, LitDrawsTakeTheirDiffuseFromTheVertexOrTheMaterialAsTheSourceSays) {
     D3DXVECTOR3 eye(0, 0, -5), at(0, 0, 0), up(0, 1, 0);
     D3DXMatrixLookAtLH(&g_ViewMatrix, &eye, &at, &up);
-    D3DLIGHT8 light{};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1, 1, 1, 1};
-    light.Direction = {0, 0, 1};
-    g_Device->SetLight(0, &light);
-    g_Device->LightEnable(0, TRUE);
+    ShineWhiteLight({0, 0, 1});
     D3DMATERIAL8 green{};
     green.Diffuse = {0, 1, 0, 1};
     g_Device->SetMaterial(&green);
@@ -426,12 +431,7 @@ TEST_F(GlDeviceTest, StateGivenInWorldSpaceStaysThereAsTheViewMoves) {
                            {0, -1, 1, 1, 0, 0, 0}};
     D3DMATERIAL8 white{};
     white.Diffuse = {1, 1, 1, 1};
-    D3DLIGHT8 light{};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1, 1, 1, 1};
-    light.Direction = {-1, 0, 0};
-    g_Device->SetLight(0, &light);
-    g_Device->LightEnable(0, TRUE);
+    ShineWhiteLight({-1, 0, 0});
     g_Device->SetMaterial(&white);
     g_Device->SetRenderState(D3DRS_AMBIENT, 0);
     g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -455,12 +455,7 @@ TEST_F(GlDeviceTest, StateGivenInWorldSpaceStaysThereAsTheViewMoves) {
 // colours and without: each draw shows its own.
 TEST_F(GlDeviceTest, AMaterialChangedBetweenLitDrawsReachesTheSecond) {
     LookFrom({0, 0, -5}, {0, 0, 0});
-    D3DLIGHT8 light{};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1, 1, 1, 1};
-    light.Direction = {0, 0, 1};
-    g_Device->SetLight(0, &light);
-    g_Device->LightEnable(0, TRUE);
+    ShineWhiteLight({0, 0, 1});
     g_Device->SetRenderState(D3DRS_AMBIENT, 0);
     g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     g_Device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);

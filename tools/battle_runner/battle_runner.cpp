@@ -6,6 +6,7 @@
 
 #include "engine/app.h"
 #include "engine/frame_timer.h"
+#include "frontend/replay_file.h"
 #include "game/battle_drawing.h"
 #include "game/battle_drivers.h"
 #include "game/battle_next_scenes.h"
@@ -24,6 +25,7 @@
 #include "platform/os/message_box.h"
 #include "platform/render/device.h"
 #include "platform/window/window.h"
+#include "robot/replay_seam.h"
 #include "robot/robot.h"
 
 namespace {
@@ -88,6 +90,18 @@ std::vector<short> AvailableKinds() {
     for (short k = 0; k < ROBOT_KIND_COUNT; ++k)
         if (IsKindAvailable(k)) kinds.push_back(k);
     return kinds;
+}
+
+BattlePlan BenchmarkPlan(short arena, int robots, size_t firstKind) {
+    const std::vector<short> kinds = AvailableKinds();
+    BattlePlan plan;
+    plan.seed = 2024;
+    plan.arena = arena;
+    plan.level = 3;
+    plan.effectLevel = 2;
+    plan.rule = 0;
+    for (int i = 0; i < robots; ++i) plan.kinds.push_back(kinds[(firstKind + (size_t)i) % kinds.size()]);
+    return plan;
 }
 
 std::string DescribeOutcome(const BattleOutcome& o) {
@@ -185,6 +199,28 @@ bool BattleRunner::BeginBattle(const BattlePlan& plan) {
     // The intro's fly-in, then its hand-over to the battle.
     for (int n = 0; g_App.scene != BattleScene && n < 1000; ++n) RunFrame();
     return g_App.scene == BattleScene;
+}
+
+bool BattleRunner::BeginPlayback(const std::string& path) {
+    if (!started_) return false;
+    g_FrameTimer.Init();
+    GameSrand(12345);
+    if (!OpenReplayFile(path.c_str()) || !ReadReplayItem()) return false;
+    GameState& gs = g_GameState;
+    gs.replayPlaying = 1;
+    gs.replayRecording = 0;
+    gs.watchedSlot = WATCH_FREE_CAMERA;
+    gs.frameCounter = 0;
+    g_SceneInit = 1;
+    g_App.scene = BattleSetupScene;
+    // The battle setup, then the intro's fly-in and its hand-over to the battle.
+    for (int n = 0; g_App.scene != BattleScene && n < 1000; ++n) RunFrame();
+    return g_App.scene == BattleScene;
+}
+
+void BattleRunner::EndPlayback() {
+    EndBattle();
+    CloseReplay();
 }
 
 void BattleRunner::EndBattle() {

@@ -50,6 +50,10 @@ uint64_t HashBattleState();
 // The kinds whose kits are in the game, in kind order.
 std::vector<short> AvailableKinds();
 
+// The battle the benchmarks measure: robots computer players of the kinds in the game in turn
+// (from the firstKind-th), seed 2024, at the top level, effect level 2, rule 0.
+BattlePlan BenchmarkPlan(short arena, int robots, size_t firstKind = 0);
+
 // One line of the program's report for a battle.
 std::string DescribeOutcome(const BattleOutcome& outcome);
 
@@ -77,6 +81,11 @@ public:
     // The caller then runs the battle's frames itself and ends with EndBattle.
     bool BeginBattle(const BattlePlan& plan);
     void EndBattle();
+    // A replay file played as the replay screen starts it (with the free camera, the random
+    // sequence from another point than the recording's): true when its battle scene is in. The
+    // caller runs the frames and ends with EndPlayback, which also closes the file.
+    bool BeginPlayback(const std::string& path);
+    void EndPlayback();
     // The keyboard, mouse and controllers of a headless runner, set by hand.
     struct FakeInput& Input();
     // In a window: false once the window was closed.

@@ -21,17 +21,10 @@
 
 #include "engine/app.h"
 #include "engine/device3d.h"
-#include "engine/frame_timer.h"
-#include "frontend/replay_file.h"
 #include "game/battle_drawing.h"
 #include "game/battle_scene.h"
-#include "game/battle_setup.h"
-#include "game/battle_scene.h"
 #include "game/game_state.h"
-#include "game/music_player.h"
-#include "game/sound_effects.h"
 #include "platform/os/debug_output.h"
-#include "platform/os/game_rand.h"
 #include "platform/os/paths.h"
 #include "platform/render/gl_device.h"
 #include "robot/replay_seam.h"
@@ -116,21 +109,15 @@ int Record(const std::string& dir) {
     return 0;
 }
 
-// Plays a replay as the replay screen starts it; false when the file does not open.
-bool PlayBack(const std::string& path, int* frames, uint64_t* frameHash, uint64_t* endHash) {
-    g_FrameTimer.Init();
-    GameSrand(12345);
-    if (!OpenReplayFile(path.c_str()) || !ReadReplayItem()) return false;
-    GameState& gs = g_GameState;
-    gs.replayPlaying = 1;
-    gs.replayRecording = 0;
-    gs.watchedSlot = WATCH_FREE_CAMERA;
-    gs.frameCounter = 0;
-    g_SceneInit = 1;
-    g_App.scene = BattleSetupScene;
-    for (int n = 0; g_App.scene != BattleScene && n < 1000; ++n) RunFrame();
+// Plays a replay as the replay screen starts it; false when its battle does not begin.
+bool PlayBack(BattleRunner& runner, const std::string& path, int* frames, uint64_t* frameHash, uint64_t* endHash) {
     *frames = 0;
     *frameHash = 1469598103934665603ull;
+    *endHash = 0;
+    if (!runner.BeginPlayback(path)) {
+        runner.EndPlayback();
+        return false;
+    }
     // The battle's last frame ends with its release: the end is the frame before.
     while (g_App.scene == BattleScene && *frames < 4 * kBattleCap) {
         *endHash = HashBattleState();
@@ -138,12 +125,7 @@ bool PlayBack(const std::string& path, int* frames, uint64_t* frameHash, uint64_
         ++*frames;
         *frameHash = Mix(*frameHash, HashBattleState());
     }
-    g_GameState.inBattle = 0;
-    StopAllSounds();
-    StopTrack();
-    ReleaseBattleResources();
-    CloseReplay();
-    g_App.scene = NullScene;
+    runner.EndPlayback();
     return true;
 }
 
@@ -157,7 +139,7 @@ int Play(const std::string& dir) {
     for (const std::string& f : files) {
         int frames = 0;
         uint64_t frameHash = 0, endHash = 0;
-        if (!PlayBack(f, &frames, &frameHash, &endHash)) {
+        if (!PlayBack(runner, f, &frames, &frameHash, &endHash)) {
             printf("%s  does not open\n", fs::path(f).filename().c_str());
             continue;
         }
@@ -184,7 +166,6 @@ void SavePicture(const std::vector<D3DCOLOR>& pixels, const std::string& path) {
 int Pictures(const std::string& dir) {
     BattleRunner runner(RUNNER_OFFSCREEN);
     if (!runner.Started()) return 1;
-    const std::vector<short> kinds = AvailableKinds();
     struct Scene {
         short arena, effectLevel, watched;
         size_t firstKind;
@@ -192,14 +173,10 @@ int Pictures(const std::string& dir) {
     std::vector<D3DCOLOR> pixels;
     int n = 0;
     for (const Scene& s : scenes) {
-        BattlePlan plan;
-        plan.seed = 2024;
-        plan.arena = s.arena;
-        plan.level = 3;
+        BattlePlan plan = BenchmarkPlan(s.arena, 6, s.firstKind);
         plan.effectLevel = s.effectLevel;
         plan.watchedSlot = s.watched;
         plan.frameCap = kPictureWarmUp + kPictureFrames;
-        for (size_t i = 0; i < 6; ++i) plan.kinds.push_back(kinds[(s.firstKind + i) % kinds.size()]);
         uint64_t all = 1469598103934665603ull;
         const BattleOutcome o = runner.Run(plan, [&](int frame) {
             if (frame <= kPictureWarmUp) return;
@@ -237,14 +214,7 @@ namespace {
 int Profile(short arena, int frames) {
     BattleRunner runner(RUNNER_OFFSCREEN);
     if (!runner.Started()) return 1;
-    const std::vector<short> kinds = AvailableKinds();
-    BattlePlan plan;
-    plan.seed = 2024;
-    plan.arena = arena;
-    plan.level = 3;
-    plan.effectLevel = 2;
-    for (size_t i = 0; i < 6; ++i) plan.kinds.push_back(kinds[i % kinds.size()]);
-    if (!runner.BeginBattle(plan)) return 1;
+    if (!runner.BeginBattle(BenchmarkPlan(arena, 6))) return 1;
     // The last frames of the warm-up are drawn, so that the renderer's one-off work (shader
     // variants it compiles on first use) stays out of the frames measured.
     for (int f = 0; f < kPictureWarmUp && g_App.scene == BattleScene; ++f) {
