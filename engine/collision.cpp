@@ -209,7 +209,7 @@ int Object3D::IntersectRay(D3DXVECTOR3 origin, D3DXVECTOR3 direction, D3DXVECTOR
     MeshGeometry geometry(mesh->d3dxMesh);
     DWORD n = std::min<DWORD>(geometry.FaceCount(), faceSphereCount);
     const unsigned* near = nullptr;
-    const unsigned candidates = faceIndex_->NearSphere(mid, half, &near);
+    const unsigned candidates = faceIndex_->NearSegment(mid, half, o, dn, &near);
     for (unsigned k = 0; k < candidates; ++k) {
         const DWORD i = near[k];
         if (i >= n || faceRadii[i] < 0.0f) continue;

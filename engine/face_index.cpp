@@ -5,7 +5,7 @@
 
 namespace {
 
-const unsigned kLeafFaces = 4;
+const unsigned kLeafFaces = 24;
 const int kMaxDepth = 48;  // halving splits stay far below it; deeper ranges become leaves
 
 bool Finite(const D3DXVECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -115,20 +115,20 @@ template <class Hits>
 unsigned FaceIndex::Walk(const Hits& hits, const unsigned** faces) const {
     unsigned n = 0;
     for (unsigned f : everywhere_) found_[n++] = f;
-    if (!nodes_.empty()) {
+    if (!nodes_.empty() && hits(nodes_[0].box)) {
+        // Only nodes whose boxes the query meets go on the stack.
         unsigned stack[2 * kMaxDepth + 4];
         unsigned top = 0;
         stack[top++] = 0;
         while (top) {
             const Node& node = nodes_[stack[--top]];
-            if (!hits(node.box)) continue;
             if (node.count) {
                 for (unsigned k = node.first; k < node.first + node.count; ++k)
                     if (hits(faceBoxes_[k])) found_[n++] = faces_[k];
-            } else {
-                stack[top++] = node.child;
-                stack[top++] = node.child + 1;
+                continue;
             }
+            if (hits(nodes_[node.child].box)) stack[top++] = node.child;
+            if (hits(nodes_[node.child + 1].box)) stack[top++] = node.child + 1;
         }
     }
     std::sort(found_.begin(), found_.begin() + n);
@@ -136,54 +136,86 @@ unsigned FaceIndex::Walk(const Hits& hits, const unsigned** faces) const {
     return n;
 }
 
-unsigned FaceIndex::NearSphere(const D3DXVECTOR3& centre, float radius, const unsigned** faces) const {
-    if (!Finite(centre) || !std::isfinite(radius)) {
-        // No box speaks for such a query: every face is a candidate.
-        for (unsigned i = 0; i < found_.size(); ++i) found_[i] = i;
-        *faces = found_.data();
-        return (unsigned)found_.size();
+unsigned FaceIndex::Everything(const unsigned** faces) const {
+    for (unsigned i = 0; i < found_.size(); ++i) found_[i] = i;
+    *faces = found_.data();
+    return (unsigned)found_.size();
+}
+
+namespace {
+
+// Boxes that may hold a face whose sphere overlaps the sphere: the sphere test's rounding stays
+// some millionths of the sizes involved, well inside the margin.
+struct SphereReach {
+    float lo[3], hi[3];  // the sphere's box, grown by the margin
+    SphereReach(const D3DXVECTOR3& centre, float radius, float extent) {
+        const float q[3] = {centre.x, centre.y, centre.z};
+        const float reach = std::fabs(radius) + 1e-4f * (1.0f + extent + MaxAbs(centre) + std::fabs(radius));
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = q[a] - reach;
+            hi[a] = q[a] + reach;
+        }
     }
-    // The sphere test's rounding stays some millionths of the sizes involved.
-    const float reach = std::fabs(radius) + 1e-4f * (1.0f + extent_ + MaxAbs(centre) + std::fabs(radius));
-    const float q[3] = {centre.x, centre.y, centre.z};
-    return Walk(
-        [&](const Box& b) {
-            for (int a = 0; a < 3; ++a)
-                if (b.lo[a] > q[a] + reach || b.hi[a] < q[a] - reach) return false;
-            return true;
-        },
-        faces);
+    bool operator()(const float* boxLo, const float* boxHi) const {
+        return boxLo[0] <= hi[0] && boxHi[0] >= lo[0] && boxLo[1] <= hi[1] && boxHi[1] >= lo[1] &&
+               boxLo[2] <= hi[2] && boxHi[2] >= lo[2];
+    }
+};
+
+// Boxes, grown by grow, that the half-line meets: the ray probe takes a difference of squared
+// lengths, whose rounding grows with the distance from the start, a few ten-thousandths of it.
+struct RayReach {
+    float above[3], below[3], inverse[3];  // the start moved by the growth up and down each axis
+    bool along[3];  // the direction has a part along the axis
+    RayReach(const D3DXVECTOR3& start, const D3DXVECTOR3& unit, float grow, float extent) {
+        const float g = std::fabs(grow) + 1e-3f + 4e-3f * (D3DXVec3Length(&start) + extent * 1.7320508f);
+        const float s[3] = {start.x, start.y, start.z}, u[3] = {unit.x, unit.y, unit.z};
+        for (int a = 0; a < 3; ++a) {
+            above[a] = s[a] + g;
+            below[a] = s[a] - g;
+            along[a] = u[a] != 0.0f;
+            inverse[a] = along[a] ? 1.0f / u[a] : 0.0f;
+        }
+    }
+    // A box grown by g holds the start along an axis when its low side lies below start + g and
+    // its high side above start - g; the ray enters and leaves it where it crosses those.
+    bool operator()(const float* boxLo, const float* boxHi) const {
+        float t0 = 0.0f, t1 = INFINITY;
+        for (int a = 0; a < 3; ++a) {
+            if (!along[a]) {
+                if (boxLo[a] > above[a] || boxHi[a] < below[a]) return false;
+                continue;
+            }
+            float ta = (boxLo[a] - above[a]) * inverse[a], tb = (boxHi[a] - below[a]) * inverse[a];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+unsigned FaceIndex::NearSphere(const D3DXVECTOR3& centre, float radius, const unsigned** faces) const {
+    // No box speaks for a query that is not a number, or an infinite one: every face is a candidate.
+    if (!Finite(centre) || !std::isfinite(radius)) return Everything(faces);
+    const SphereReach sphere(centre, radius, extent_);
+    return Walk([&](const Box& b) { return sphere(b.lo, b.hi); }, faces);
 }
 
 unsigned FaceIndex::AlongRay(const D3DXVECTOR3& start, const D3DXVECTOR3& unit, float grow,
                              const unsigned** faces) const {
-    if (!Finite(start) || !Finite(unit) || !std::isfinite(grow)) {
-        for (unsigned i = 0; i < found_.size(); ++i) found_[i] = i;
-        *faces = found_.data();
-        return (unsigned)found_.size();
-    }
-    // The ray probe takes a difference of squared lengths: its rounding grows with the distance
-    // from the start, a few ten-thousandths of it.
-    const float distance = D3DXVec3Length(&start) + extent_ * 1.7320508f;
-    const float g = std::fabs(grow) + 1e-3f + 4e-3f * distance;
-    const float s[3] = {start.x, start.y, start.z};
-    const float u[3] = {unit.x, unit.y, unit.z};
-    return Walk(
-        [&](const Box& b) {
-            float t0 = 0.0f, t1 = INFINITY;
-            for (int a = 0; a < 3; ++a) {
-                const float lo = b.lo[a] - g, hi = b.hi[a] + g;
-                if (u[a] == 0.0f) {
-                    if (s[a] < lo || s[a] > hi) return false;
-                    continue;
-                }
-                float ta = (lo - s[a]) / u[a], tb = (hi - s[a]) / u[a];
-                if (ta > tb) std::swap(ta, tb);
-                t0 = std::max(t0, ta);
-                t1 = std::min(t1, tb);
-                if (t0 > t1) return false;
-            }
-            return true;
-        },
-        faces);
+    if (!Finite(start) || !Finite(unit) || !std::isfinite(grow)) return Everything(faces);
+    const RayReach ray(start, unit, grow, extent_);
+    return Walk([&](const Box& b) { return ray(b.lo, b.hi); }, faces);
+}
+
+unsigned FaceIndex::NearSegment(const D3DXVECTOR3& centre, float radius, const D3DXVECTOR3& start,
+                                const D3DXVECTOR3& unit, const unsigned** faces) const {
+    if (!Finite(centre) || !std::isfinite(radius) || !Finite(start) || !Finite(unit)) return Everything(faces);
+    const SphereReach sphere(centre, radius, extent_);
+    const RayReach ray(start, unit, 0.0f, extent_);
+    return Walk([&](const Box& b) { return sphere(b.lo, b.hi) && ray(b.lo, b.hi); }, faces);
 }

@@ -19,6 +19,10 @@ public:
     unsigned NearSphere(const D3DXVECTOR3& centre, float radius, const unsigned** faces) const;
     // Faces whose sphere, grown by grow, may meet the half-line from start along the unit vector.
     unsigned AlongRay(const D3DXVECTOR3& start, const D3DXVECTOR3& unit, float grow, const unsigned** faces) const;
+    // Faces whose sphere may both overlap the sphere (centre, radius) and meet the half-line: those
+    // a segment's two sphere tests can accept.
+    unsigned NearSegment(const D3DXVECTOR3& centre, float radius, const D3DXVECTOR3& start, const D3DXVECTOR3& unit,
+                         const unsigned** faces) const;
 
 private:
     struct Box {
@@ -35,6 +39,7 @@ private:
 
     template <class Hits>
     unsigned Walk(const Hits& hits, const unsigned** faces) const;
+    unsigned Everything(const unsigned** faces) const;
     void BuildNode(unsigned self, unsigned first, unsigned count, int depth);
     static void Grow(Box* box, const Box& other);
 

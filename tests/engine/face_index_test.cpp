@@ -94,6 +94,25 @@ TEST_F(FaceIndexTest, SegmentSpheresFindEveryFaceTheSphereTestAccepts) {
     }
 }
 
+TEST_F(FaceIndexTest, SegmentsFindEveryFaceBothOfTheirTestsAccept) {
+    for (size_t q = 0; q < starts.size(); ++q) {
+        for (float half : {0.0f, 0.5f, 4.0f, 60.0f, 5000.0f}) {
+            SCOPED_TRACE(q);
+            const D3DXVECTOR3 mid = starts[q] + units[q] * half;
+            const unsigned* found = nullptr;
+            const unsigned n = index.NearSegment(mid, half, starts[q], units[q], &found);
+            ExpectCovers(found, n, faces, [&](unsigned i) {
+                const D3DXVECTOR3& c = faces.centres[i];
+                return SpheresOverlap(mid.x, mid.y, mid.z, half, c.x, c.y, c.z, faces.radii[i]) &&
+                       D3DXSphereBoundProbe(&c, faces.radii[i], &starts[q], &units[q]);
+            });
+            if (half == 5000.0f) {
+                EXPECT_LT(n, faces.centres.size() / 4) << "a long segment still takes only the faces along it";
+            }
+        }
+    }
+}
+
 TEST_F(FaceIndexTest, SpheresJustTouchingAFaceFindIt) {
     std::mt19937 random(7);
     for (int q = 0; q < 3000; ++q) {
@@ -145,11 +164,15 @@ TEST(FaceIndexEdges, UnusableFacesAreLeftOutAndOddQueriesGetEveryFace) {
     EXPECT_EQ(index.NearSphere({NAN, 0, 0}, 1, &found), 5u);
     EXPECT_EQ(index.NearSphere({0, 0, 0}, INFINITY, &found), 5u);
     EXPECT_EQ(index.AlongRay({0, 0, 0}, {NAN, NAN, NAN}, 0, &found), 5u);
+    EXPECT_EQ(index.NearSegment({0, 0, 0}, 1, {0, 0, 0}, {NAN, 0, 0}, &found), 5u);
+    // Near the first faces but running away from them.
+    EXPECT_EQ(index.NearSegment({0, 10, 0}, 1, {0, 9, 0}, {0, 1, 0}, &found), 1u);
 
     FaceIndex empty;
     empty.Build(nullptr, nullptr, 0);
     EXPECT_EQ(empty.NearSphere({0, 0, 0}, 1, &found), 0u);
     EXPECT_EQ(empty.AlongRay({0, 0, 0}, {0, 0, 1}, 1, &found), 0u);
+    EXPECT_EQ(empty.NearSegment({0, 0, 0}, 1, {0, 0, 0}, {0, 0, 1}, &found), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 //   battle_check profile ARENA N    the battle benchmark's six robots, N frames drawn after the
 //                                   warm-up (whose last frames are drawn too), each inside
 //                                   ProfiledFrame (for callgrind's --toggle-collect='ProfiledFrame()')
+//   battle_check profile-game ARENA N  the same battle on the null device, N frames after the
+//                                   warm-up, the game's part of each inside ProfiledGameFrame
 // The program folder is the current folder; it must hold the asset tree (linked, as the tests do).
 #include <unistd.h>
 
@@ -209,7 +211,28 @@ __attribute__((noinline)) void ProfiledFrame() {
     ReadBackBufferPixels(g_Device, &g_ProfilePixels);
 }
 
+// The game's part of a battle frame.
+__attribute__((noinline)) void ProfiledGameFrame() { RunBattleFrameGame(); }
+
 namespace {
+
+int ProfileGame(short arena, int frames) {
+    BattleRunner runner;
+    if (!runner.Started()) return 1;
+    if (!runner.BeginBattle(BenchmarkPlan(arena, 6))) return 1;
+    // Drawn on the null device as the battle scene draws every frame: the battle then takes the
+    // course it takes in the game (without the drawing's steps it goes another way).
+    for (int f = 0; f < kPictureWarmUp + frames && g_App.scene == BattleScene; ++f) {
+        if (f < kPictureWarmUp)
+            RunBattleFrameGame();
+        else
+            ProfiledGameFrame();
+        DrawBattleFrame();
+        HudRobot().UpdateHud();
+    }
+    runner.EndBattle();
+    return 0;
+}
 
 int Profile(short arena, int frames) {
     BattleRunner runner(RUNNER_OFFSCREEN);
@@ -234,7 +257,9 @@ int Profile(short arena, int frames) {
 }
 
 int Usage() {
-    fprintf(stderr, "usage: battle_check battles | record DIR | play DIR | pictures [DIR] | profile ARENA N\n");
+    fprintf(stderr,
+            "usage: battle_check battles | record DIR | play DIR | pictures [DIR] | profile ARENA N |\n"
+            "                    profile-game ARENA N\n");
     return 2;
 }
 
@@ -253,5 +278,6 @@ int main(int argc, char** argv) {
     if (what == "play" && !dir.empty()) return Play(dir);
     if (what == "pictures") return Pictures(dir);
     if (what == "profile" && argc > 3) return Profile((short)atoi(argv[2]), atoi(argv[3]));
+    if (what == "profile-game" && argc > 3) return ProfileGame((short)atoi(argv[2]), atoi(argv[3]));
     return Usage();
 }
