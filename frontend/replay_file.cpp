@@ -71,7 +71,7 @@ bool OwnRecordIsSound(const uint8_t* p, uint32_t length) {
     if (length == REPLAY_DESTROYED_SIZE) return SubKind(Word(p, 0)) == REPLAY_FRAME_DESTROYED;
     if (length != REPLAY_STATE_FRAME_SIZE) return false;
     const uint32_t sub = SubKind(Word(p, 0));
-    if (sub != REPLAY_FRAME_ROBOT && sub != REPLAY_FRAME_SPECTATOR) return false;
+    if (sub != REPLAY_FRAME_ROBOT && sub != REPLAY_FRAME_SPECTATOR && sub != REPLAY_FRAME_EMPTY) return false;
     const uint32_t lock = Word(p, 1);
     if ((lock & 7) == 6) return false;
     for (int i = 0; i < 8; ++i)

@@ -27,6 +27,9 @@
 #define REPLAY_FRAME_ROBOT 0
 #define REPLAY_FRAME_SPECTATOR 1
 #define REPLAY_FRAME_DESTROYED 2
+// Closes a frame in which the recording machine ran no robot while the others fought on (its robots
+// out): playback keeps the frames of the messages that came meanwhile.
+#define REPLAY_FRAME_EMPTY 3
 #define REPLAY_SUB_KIND_MASK 0x001C0000u
 #define REPLAY_SUB_KIND_SHIFT 18
 

@@ -12,6 +12,9 @@ namespace {
 // Once a read fails the data has ended for this frame, whatever later reads return.
 bool Alive() { return !g_ReplayReadFailed; }
 
+// A robot of the recording machine took its recorded frame in this frame.
+bool s_robotFrameRead = false;
+
 uint32_t FirstWord(const ReplayRecordView& r) {
     uint32_t w = 0;
     for (int i = 0; i < 4 && i < r.length; ++i) w |= (uint32_t)r.payload[i] << (8 * i);
@@ -28,19 +31,20 @@ bool ReplayMessageDispatcherInstalled() { return GetBattleNetService() != nullpt
 
 bool FeedReplayMessages() {
     g_ReplayReadFailed = false;
+    s_robotFrameRead = false;
     while (Alive()) {
         const ReplayRecordView r = CurrentReplayRecord();
         if (!r.payload) {
             g_ReplayReadFailed = true;
             break;
         }
-        if (IsKind(r, REPLAY_KIND_STATE_FRAME)) {
-            if (SubKind(r) != REPLAY_FRAME_SPECTATOR) break;
-        } else if (BattleNetService* net = GetBattleNetService()) {
+        // A robot frame, or a marker closing the frame, which the frame's end passes over: the
+        // messages after it are the next frame's.
+        if (IsKind(r, REPLAY_KIND_STATE_FRAME)) break;
+        if (BattleNetService* net = GetBattleNetService())
             net->DispatchGameMessage(r.value, r.payload, r.length);
-        } else {
+        else
             DebugLog("リプレイのメッセージ (種類 %d) を処理できません.\n", r.payload[0] & 15);
-        }
         ReadReplayItem();
     }
     return Alive();
@@ -63,6 +67,7 @@ uint32_t ReplaySlotInput(short slot) {
     }
     int word = 0;
     CheckStateFrame(slot, &word);
+    s_robotFrameRead = true;
     return (uint32_t)word;
 }
 
@@ -71,13 +76,19 @@ void ReplayAfterController(short slot) {
     if (!IsKind(r, REPLAY_KIND_STATE_FRAME) || r.value != (uint32_t)slot || SubKind(r) != REPLAY_FRAME_DESTROYED)
         return;
     ReadReplayItem();
-    g_Robots[slot].SetDestroyed();
+    // The hit that destroyed it was played already; the record destroys a robot it did not.
+    if (g_Robots[slot].state != ROBOT_STATE_DESTROYED) g_Robots[slot].SetDestroyed();
 }
 
 bool ReplayFrameAlive() { return Alive(); }
 
 bool FinishReplayFrame() {
     const ReplayRecordView r = CurrentReplayRecord();
-    if (Alive() && IsKind(r, REPLAY_KIND_STATE_FRAME) && SubKind(r) == REPLAY_FRAME_SPECTATOR) ReadReplayItem();
+    if (Alive() && IsKind(r, REPLAY_KIND_STATE_FRAME)) {
+        // A spectator's marker closes every frame; the empty frame's marker closes only a frame in
+        // which no robot played (after a robot's frame it is the next frame's).
+        const uint32_t sub = SubKind(r);
+        if (sub == REPLAY_FRAME_SPECTATOR || (sub == REPLAY_FRAME_EMPTY && !s_robotFrameRead)) ReadReplayItem();
+    }
     return Alive();
 }

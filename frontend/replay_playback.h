@@ -12,8 +12,9 @@ bool ReplayMessageDispatcherInstalled();
 
 // Start of the frame, before the network lock: the replay is alive again, and the recorded game
 // messages up to the next robot frame go to network play's dispatcher in order (without network
-// play, each is dropped with a log line). A spectator marker met on the way
-// is passed over, so the messages after it are dispatched in this frame. False when the data ran out.
+// play, each is dropped with a log line). A marker stops it too (a spectator's, or the one closing a
+// frame in which the recording machine ran no robot): the frame's end passes it over. False when the
+// data ran out.
 bool FeedReplayMessages();
 
 // True when the replay drives the slot this frame: the battle gave it to the replay (the local
@@ -25,11 +26,13 @@ bool ReplayDrivesSlot(short slot);
 // the mismatch line first, so one stray record cannot stall the playback.
 uint32_t ReplaySlotInput(short slot);
 
-// After the slot's controller: applies the robot's recorded destruction when it is current.
+// After the slot's controller: applies the robot's recorded destruction when it is current (a robot
+// the played hit destroyed already keeps its wreck as the hits left it).
 void ReplayAfterController(short slot);
 
 // False once a read failed in this frame (it stays so until the next FeedReplayMessages).
 bool ReplayFrameAlive();
-// The frame's end: the spectator marker that closes a spectating recording's frame is passed over
-// now, so the data of a recording that ends with it ends in this frame. False when the data ended.
+// The frame's end: the marker that closes this frame (a spectating recording's, or that of a frame in
+// which no robot played) is passed over now, so the data of a recording that ends with it ends in
+// this frame. False when the data ended.
 bool FinishReplayFrame();

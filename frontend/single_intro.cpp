@@ -26,35 +26,7 @@ void InitIntro() {
     g_SceneInit = 0;
     g_IntroFrame = 0;
     g_GameState.skipDraw = 0;
-    for (int i = 0; i < 5; ++i) {
-        Sprite& s = g_BsSprites[i];
-        s.scale = D3DXVECTOR2(1.5f, 1.5f);
-        s.colour = 0xFFFFFFFF;
-        s.translation = D3DXVECTOR2((float)(80 + 96 * i), 170.0f);
-    }
-    // The camera starts in front of the robot looking back at it and sweeps round to the chase view.
-    Robot& r = ShownRobot();
-    D3DXVECTOR3 forward, p;
-    r.headingNode.GetWorldAxisZ(&forward);
-    r.headingNode.GetWorldPosition(&p);
-    r.cameraTransitionEye = p + 15.0f * forward;
-    r.cameraLastAt = p - 15.0f * forward;
-    r.cameraTransitionLength = 30;
-    r.cameraTransitionFrames = 30;
-    if (g_GameState.replayRecording) StartReplayFile();
-}
-
-void PlaceIntroCamera() {
-    Robot& r = ShownRobot();
-    if (g_GameState.watchedSlot > WATCH_OWN_ROBOT) {
-        D3DXVECTOR3 eye;
-        // The slot's team: an empty local slot has no robot to ask.
-        const short local = ShownSlot();
-        g_Arena.GetStartPosition(&eye, local, g_PlayerSlots[local].team == 1 ? 1 : 0);
-        ViewLookAt(eye, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0));
-    } else {
-        r.UpdateChaseCamera(true);
-    }
+    StartIntroFlyIn();
 }
 
 }  // namespace
@@ -79,13 +51,6 @@ void SingleIntroScene() {
     UpdateViewFrustum();
     if (++g_GameState.frameCounter > 1000) g_GameState.frameCounter = 0;
     if (!DrawBattleView()) return;
-    if (g_IntroFrame > INTRO_BANNER_FRAME) {
-        g_Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-        g_Device->SetTexture(0, nullptr);
-        SetLighting(FALSE);
-        for (Sprite& s : g_BsSprites) s.Draw();
-        g_Device->SetTexture(0, nullptr);
-        SetLighting(TRUE);
-    }
+    if (g_IntroFrame > INTRO_BANNER_FRAME) DrawIntroLetters();
     EndFrame();
 }

@@ -20,34 +20,16 @@
 
 namespace {
 
-bool OwnTeamKeepsPotential() {
-    short team = ShownRobot().team;
-    return team < 0 || team > 1 || g_TeamPotential[team] >= 0;
-}
-
 void InitResult() {
     g_SceneInit = 0;
     g_ResultFrame = -10;
     g_ResultStatsShown = 0;
     g_GameState.skipDraw = 0;
     // The robot stands level for its turn, and the camera starts from where the battle left it.
-    Robot& r = ShownRobot();
     D3DXVECTOR3 forward;
-    r.headingNode.GetWorldAxisZ(&forward);
-    forward.y = 0;
-    if (D3DXVec3Length(&forward) > 0) {
-        D3DXVec3Normalize(&forward, &forward);
-        r.headingNode.SetOrientation(forward, D3DXVECTOR3(0, 1, 0));
-    }
-    r.lockTarget = -1;
-    r.cameraTransitionFrames = 0;
-    GetViewEyePoint(&r.cameraTransitionEye);
-    if (++g_ResultTrackToggle > 1) g_ResultTrackToggle = 0;
-    const bool lost = !OwnTeamKeepsPotential() && g_GameState.watchedSlot < 0;
-    if (lost)
-        PlayTrack(g_ResultTrackToggle == 0 ? "lose" : "lose02", 0, 0);
-    else
-        PlayTrack(g_ResultTrackToggle == 0 ? "win" : "win02", 0, 0);
+    ShownRobot().headingNode.GetWorldAxisZ(&forward);
+    StandForResult(forward);
+    PlayResultJingle();
 }
 
 bool ShowingResultBanner() { return g_ResultFrame < RESULT_STATS_FRAME; }
@@ -57,14 +39,7 @@ void DrawResult() {
     if (++g_GameState.frameCounter > 1000) g_GameState.frameCounter = 0;
     if (!DrawBattleView()) return;
     if (ShowingResultBanner()) {
-        g_Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-        if (g_GameState.watchedSlot == WATCH_OWN_ROBOT) {
-            SetLighting(FALSE);
-            Texture* banner = OwnTeamKeepsPotential() ? g_WinTextures : g_LoseTextures;
-            for (int i = 0; i < 4; ++i) banner[i].Draw(192 + 64 * i, 206);
-            g_Device->SetTexture(0, nullptr);
-            SetLighting(TRUE);
-        }
+        DrawResultBanner();
     } else {
         ShowBattleStats();
         g_ResultStatsShown = 1;

@@ -33,6 +33,8 @@ namespace {
 const uint32_t kDestroyedRecord = REPLAY_DESTROYED_WORD;
 // The last word recorded in this frame: the spectator marker carries it.
 InputBits s_lastRecordedWord;
+// A robot of this machine recorded its state frame in this frame.
+bool s_robotFrameRecorded;
 
 bool NetworkGame() { return g_GameState.gameMode == 3; }
 bool PeersPresent() { return NetworkGame() && g_NetPlayState.playerCount > 1; }
@@ -46,18 +48,13 @@ void AdvanceFrameCounters() {
     g_GameState.frameCounter = (short)(g_GameState.frameCounter >= 999 ? 0 : g_GameState.frameCounter + 1);
 }
 
-// The robot can fly and holds the end of its special action: the flag peers are told.
-bool HoldsFlightSpecial(const Robot& r) {
-    return r.canFly && r.channelAction[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_SPECIAL &&
-           r.channelFrame[MOTION_CHANNEL_TORSO] == r.motionDurations[r.channelMotion[MOTION_CHANNEL_TORSO]];
-}
-
 void RelayStates() {
     BattleNetService* net = GetBattleNetService();
     if (!NetworkGame() || !net || !net->RelaysStates()) return;
     for (uint32_t i = 0; i < g_NetPlayState.playerCount && i < ROBOT_COUNT; ++i) {
         if ((short)i == g_GameState.localSlot || g_Robots[i].state != ROBOT_STATE_ACTIVE) continue;
-        SendMotionSync((short)i, HoldsFlightSpecial(g_Robots[i]), 1);
+        // A maika is always in flight form, relayed too.
+        SendMotionSync((short)i, g_Robots[i].InFlightForm(), 1);
     }
 }
 
@@ -96,6 +93,7 @@ void RunController(Robot& r, bool inFlight, InputBits* word) {
 
 void RunLocalRobots() {
     s_lastRecordedWord = 0;
+    s_robotFrameRecorded = false;
     for (short s = 0; s < ROBOT_COUNT; ++s) {
         Robot& r = g_Robots[s];
         if (!RunsHere(s) || r.state != ROBOT_STATE_ACTIVE) continue;
@@ -105,6 +103,7 @@ void RunLocalRobots() {
             word &= ~(InputBits)INPUT_RECORD_SUB_KIND;
             RecordStateFrame(s, word);
             s_lastRecordedWord = word;
+            s_robotFrameRecorded = true;
         }
         short actions[MOTION_CHANNEL_COUNT];
         memcpy(actions, r.channelAction, sizeof actions);
@@ -235,8 +234,13 @@ void UpdateCameras() {
         if (g_GameState.replayRecording)
             RecordStateFrame(g_GameState.localSlot, s_lastRecordedWord | REPLAY_FRAME_SPECTATOR << REPLAY_SUB_KIND_SHIFT);
         UpdateSpectatorCamera();
-    } else if (g_GameState.localSlot >= 0 && g_GameState.localSlot < ROBOT_COUNT) {
-        g_ViewMatrix = g_Robots[g_GameState.localSlot].viewMatrix;
+    } else {
+        // No robot of this machine recorded its state (they are out while the others fight on): the
+        // frame is closed all the same, so that playback keeps it.
+        if (g_GameState.replayRecording && !s_robotFrameRecorded)
+            RecordStateFrame(g_GameState.localSlot, (InputBits)REPLAY_FRAME_EMPTY << REPLAY_SUB_KIND_SHIFT);
+        if (g_GameState.localSlot >= 0 && g_GameState.localSlot < ROBOT_COUNT)
+            g_ViewMatrix = g_Robots[g_GameState.localSlot].viewMatrix;
     }
 }
 

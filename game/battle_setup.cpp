@@ -242,6 +242,14 @@ void BattleSetupScene() {
     SetUpRobots();
     if (BattleNetService* net = GetBattleNetService()) net->ResetSyncTiming(g_GameState.replayPlaying != 0);
     ClearNetInterp();
+    // Until its peer reports, a robot is where it starts: the server's relay of a state it has not
+    // heard yet sends that, not the arena's centre.
+    for (Robot& r : g_Robots) {
+        if (r.state == ROBOT_STATE_ABSENT || r.slot < 0 || r.slot >= PLAYER_SLOT_COUNT) continue;
+        NetInterp& n = g_NetInterp[r.slot];
+        r.headingNode.GetLocalPosition(&n.targetPosition);
+        r.headingNode.GetQuaternion(&n.targetRotation);
+    }
     MakeMessageTextures();
     ClearBattleMessages();
     for (short s = 0; s < PLAYER_SLOT_COUNT; ++s)

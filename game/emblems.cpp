@@ -13,12 +13,6 @@ namespace {
 
 const unsigned kEmblemKey = 0xFF000000u;  // black is transparent
 
-std::string SlotFile(short slot) {
-    char name[32];
-    snprintf(name, sizeof name, "user%d.bmp", slot);
-    return AssetFolder("temp").Path(name);
-}
-
 // Copies a whole file; a missing source leaves no destination.
 void CopyWholeFile(const std::string& from, const std::string& to) {
     std::vector<uint8_t> bytes;
@@ -30,13 +24,24 @@ void CopyWholeFile(const std::string& from, const std::string& to) {
 }
 
 void GiveSlot(short slot, const std::string& source) {
-    const std::string file = SlotFile(slot);
+    const std::string file = EmblemSlotFile(slot);
     RemoveFile(file.c_str());
     CopyWholeFile(source, file);
-    g_EmblemTextures[slot].Load(file.c_str(), kEmblemKey, 1);
+    ReloadEmblemTexture(slot);
 }
 
 }  // namespace
+
+std::string EmblemSlotFile(short slot) {
+    char name[32];
+    snprintf(name, sizeof name, "user%d.bmp", slot);
+    return AssetFolder("temp").Path(name);
+}
+
+void ReloadEmblemTexture(short slot) {
+    if (slot < 0 || slot >= PLAYER_SLOT_COUNT) return;
+    g_EmblemTextures[slot].Load(EmblemSlotFile(slot).c_str(), kEmblemKey, 1);
+}
 
 void ResetEmblems() {
     CreateFolder((ProgramFolder() + "temp").c_str());

@@ -3,6 +3,8 @@
 // "emblem.bmp" in the program folder, the blank one "png\black.bmp".
 #pragma once
 
+#include <string>
+
 // A 64 x 64 picture stored as a 24-bit BMP file.
 #define EMBLEM_FILE_SIZE 12342
 
@@ -10,3 +12,8 @@
 void ResetEmblems();
 // The own emblem becomes the emblem of the slot (0-5; another slot changes nothing).
 void InstallOwnEmblem(short slot);
+
+// The file "temp\user%d.bmp" of the slot (0-5), from the program folder.
+std::string EmblemSlotFile(short slot);
+// The slot's emblem texture loaded again from its file.
+void ReloadEmblemTexture(short slot);

@@ -16,6 +16,7 @@
 #include "game/music_player.h"
 #include "game/settings.h"
 #include "game/sound_effects.h"
+#include "net/battle_net_service.h"
 #include "net/lobby_client.h"
 #include "net/net_lock.h"
 #include "net/net_session.h"
@@ -35,6 +36,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
 
 void InitGame() {
     InstallReplayRecorder();
+    InstallNetworkPlay();
     SetWindowTitle("Tessor Vorlans - Version 0.05");
     SetQuitKey(DIK_F12);
     EnableJoysticks(1);
@@ -81,6 +83,7 @@ void ShutdownGame() {
     ShutdownMp3();
     ReleaseBattleResources();
     CloseReplay();
+    RemoveNetworkPlay();
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
     TextInputBox::Close();

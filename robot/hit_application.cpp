@@ -177,7 +177,9 @@ bool Robot::ApplyHit(HitRecord hit) {
         if (!DecidesDestruction(*this)) {
             armour = 1;
         } else {
-            if (!g_GameState.replayPlaying) SetDestroyed();
+            // Also while a replay plays: what hits it later in the frame lands on a wreck, as it did when
+            // the battle was recorded (the recorded destruction after the controller confirms it).
+            SetDestroyed();
             if (g_GameState.gameMode == 3 && g_NetPlayState.playerCount > 1) SendKillEvent(slot, hit.attacker);
             CountDestruction(*this, hit.attacker);
         }

@@ -8,6 +8,8 @@ static ReplayService* s_replay = nullptr;
 
 void SetReplayService(ReplayService* service) { s_replay = service; }
 
+ReplayService* GetReplayService() { return s_replay; }
+
 void StartReplayFile() {
     if (s_replay) s_replay->StartReplayFile();
 }

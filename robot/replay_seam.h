@@ -39,6 +39,8 @@ public:
 
 // Installs the recorder (null removes it); the caller keeps the object alive.
 void SetReplayService(ReplayService* service);
+// The installed recorder, or null.
+ReplayService* GetReplayService();
 
 void StartReplayFile();
 int RecordReplayItem(const void* data, unsigned length, int value);

@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/sound_effects.h"
 #include "robot/message_log.h"
+#include "robot/net_interp.h"
 #include "robot/robot.h"
 #include "robot/robot_points.h"
 #include "weapons/impact_pools.h"
@@ -115,6 +116,13 @@ void Robot::RunWreckSequence() {
         if (PayRespawn(*this)) {
             Setup(isLocal, slot, kind, true);
             PostBattleMessage(slot, BATTLE_MESSAGE_START);
+            // Every machine brings it back at its start: what its owner last reported was the wreck.
+            if (slot >= 0 && slot < ROBOT_COUNT) {
+                NetInterp& n = g_NetInterp[slot];
+                headingNode.GetLocalPosition(&n.targetPosition);
+                headingNode.GetQuaternion(&n.targetRotation);
+                n.interpolationFrames = 0;
+            }
         }
     }
     if (w % 15 == 0 && w <= 15) {

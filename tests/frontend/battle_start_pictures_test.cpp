@@ -18,6 +18,7 @@
 #include "game/battle_scene.h"
 #include "game/battle_setup.h"
 #include "game/game_state.h"
+#include "platform/os/game_rand.h"
 #include "platform/render/gl_device.h"
 #include "tests/frontend/front_end_fixture.h"
 
@@ -46,6 +47,9 @@ class BattleStartPictureTest : public GameSessionTest, public ::testing::WithPar
 
 TEST_P(BattleStartPictureTest, TheBoundaryWallLeavesTheStartViewClear) {
     const short arena = GetParam();
+    // The computer player's moves come from the game's sequence, which earlier cases in this
+    // process have moved on: a fixed start keeps the robots where the pictures expect them.
+    GameSrand(1);
     ToSetup();
     g_GameState.arenaIndex = arena;
     PressOnce(DIK_F3);

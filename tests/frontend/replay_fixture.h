@@ -87,6 +87,10 @@ inline std::string RobotFrame(uint32_t slot, uint32_t input, float x) {
 inline std::string MarkerFrame(uint32_t slot, uint32_t input) {
     return Record(slot, FramePayload((input & ~15u) | 14u | (1u << 18), 7, 0, 0.0f, 0.0f, 0.0f));
 }
+// The marker closing a frame in which the recording machine ran no robot.
+inline std::string EmptyFrame(uint32_t slot) {
+    return Record(slot, FramePayload(14u | (3u << 18), 7, 0, 0.0f, 0.0f, 0.0f));
+}
 inline std::string DestroyedRecord(uint32_t slot) {
     std::string p;
     AppendU32(&p, REPLAY_DESTROYED_WORD);

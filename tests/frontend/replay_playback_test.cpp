@@ -1,5 +1,5 @@
 // The battle frame's playback steps on hand-made record streams: recorded messages dispatched in
-// order past a spectator marker, who the replay drives, stray records passed over instead of
+// order up to a robot frame, a spectator marker closing a frame, who the replay drives, stray records passed over instead of
 // stalling, destructions applied after the controller, and the end of the data kept for the frame.
 #include <gtest/gtest.h>
 
@@ -60,12 +60,11 @@ protected:
     const std::string kMismatch = "リプレイデータ不整合!!\n";
 };
 
-TEST_F(ReplayPlaybackTest, MessagesAreDispatchedInOrderAndAMarkerDoesNotHoldTheLaterOnesBack) {
+TEST_F(ReplayPlaybackTest, MessagesAreDispatchedInOrderUpToTheRobotFrame) {
     DispatchRecorder net;
     SetBattleNetService(&net);
     std::vector<Dispatched>& g_dispatched = net.messages;
-    Play(MarkerFrame(0, 0) + MessageRecord(0x1001, 9) + MessageRecord(0x1002, 0, 3) + RobotFrame(0, 0, 0) +
-         MessageRecord(0x1003, 12));
+    Play(MessageRecord(0x1001, 9) + MessageRecord(0x1002, 0, 3) + RobotFrame(0, 0, 0) + MessageRecord(0x1003, 12));
     EXPECT_TRUE(FeedReplayMessages());
     ASSERT_EQ(g_dispatched.size(), 2u);
     EXPECT_EQ(g_dispatched[0].sender, 0x1001u);
@@ -80,6 +79,35 @@ TEST_F(ReplayPlaybackTest, MessagesAreDispatchedInOrderAndAMarkerDoesNotHoldTheL
     EXPECT_FALSE(FeedReplayMessages());
     EXPECT_EQ(g_dispatched.size(), 3u);
     EXPECT_FALSE(ReplayFrameAlive());
+    EXPECT_EQ(LogCount(kMismatch), 0u);
+}
+
+// Frames in which the recording machine ran no robot (its robot out while the others fought on) hold
+// only the messages and the marker closing them: each frame dispatches its own, and the marker after
+// the robot's last frame is the next frame's.
+TEST_F(ReplayPlaybackTest, TheEmptyFrameMarkerKeepsTheFramesOfARobotThatIsOut) {
+    DispatchRecorder net;
+    SetBattleNetService(&net);
+    g_SlotDrivers[0] = SLOT_DRIVER_REPLAY;
+    g_Robots[0].state = ROBOT_STATE_ACTIVE;
+    Play(MessageRecord(0x2001, 8) + RobotFrame(0, 0, 0) + DestroyedRecord(0) + EmptyFrame(0) +
+         MessageRecord(0x2002, 8) + MessageRecord(0x2003, 8) + EmptyFrame(0) + EmptyFrame(0) + MessageRecord(0x2004, 8) +
+         EmptyFrame(0));
+    ASSERT_TRUE(FeedReplayMessages());
+    ReplaySlotInput(0);
+    ReplayAfterController(0);
+    EXPECT_EQ(g_Robots[0].state, ROBOT_STATE_DESTROYED);
+    EXPECT_TRUE(FinishReplayFrame());
+    // Frames 2 to 5, without robots: the messages that came in each.
+    const std::vector<uint32_t> last = {0x2001, 0x2003, 0x2003, 0x2004};
+    const std::vector<size_t> count = {1, 3, 3, 4};
+    for (size_t i = 0; i < last.size(); ++i) {
+        EXPECT_TRUE(FeedReplayMessages()) << i;
+        EXPECT_EQ(net.messages.back().sender, last[i]) << i;
+        EXPECT_EQ(net.messages.size(), count[i]) << i;
+        // The data ends with the last frame's marker, in that frame.
+        EXPECT_EQ(FinishReplayFrame(), i + 1 < last.size()) << i;
+    }
     EXPECT_EQ(LogCount(kMismatch), 0u);
 }
 
@@ -174,6 +202,22 @@ TEST_F(ReplayPlaybackTest, ADestructionIsAppliedAfterTheControllerOfItsRobotOnly
     EXPECT_EQ(g_Robots[1].armour, 0);
     EXPECT_EQ(g_ReplayItemValue, 2u);
     ReplaySlotInput(2);
+    EXPECT_EQ(LogCount(kMismatch), 0u);
+}
+
+// The hit that destroyed the robot when it was recorded destroyed it in the playback too: its record
+// is passed over and the wreck stays as the frame's hits left it.
+TEST_F(ReplayPlaybackTest, TheRecordOfARobotTheHitDestroyedLeavesItsWreckAsItIs) {
+    Play(RobotFrame(0, 0, 0) + DestroyedRecord(0) + RobotFrame(1, 0, 0));
+    ASSERT_TRUE(FeedReplayMessages());
+    ReplaySlotInput(0);
+    g_Robots[0].SetDestroyed();
+    g_Robots[0].armour = -30;
+    g_Robots[0].wreckFrames = 1;
+    ReplayAfterController(0);
+    EXPECT_EQ(g_Robots[0].armour, -30);
+    EXPECT_EQ(g_Robots[0].wreckFrames, 1);
+    EXPECT_EQ(g_ReplayItemValue, 1u);
     EXPECT_EQ(LogCount(kMismatch), 0u);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -80,6 +81,26 @@ TEST(GameMessageLayout, FuzzSeedsAreTheGoldenMessages) {
         SCOPED_TRACE(g.name);
         const std::string seed = ReadFileBytes(FixturePath(std::string("messages/") + g.name + ".bin"));
         EXPECT_EQ(FirstDifference(Bytes(seed.begin(), seed.end()), g.bytes), "");
+    }
+}
+
+// So are the malformed ones, each in its own file: a run starts next to every drop rule.
+// TV_WRITE_MESSAGE_SEEDS=1 writes them afresh from the table.
+TEST(GameMessageLayout, FuzzSeedsHoldTheMalformedMessages) {
+    const std::vector<MalformedMessage>& cases = MalformedMessages();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        char name[96];
+        snprintf(name, sizeof name, "messages/malformed/%03zu-%s.bin", i, cases[i].base);
+        SCOPED_TRACE(name);
+        const Bytes& want = cases[i].bytes;
+        if (getenv("TV_WRITE_MESSAGE_SEEDS")) {
+            FILE* f = fopen(FixturePath(name).c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            if (!want.empty()) fwrite(want.data(), 1, want.size(), f);
+            fclose(f);
+        }
+        const std::string seed = ReadFileBytes(FixturePath(name));
+        EXPECT_EQ(FirstDifference(Bytes(seed.begin(), seed.end()), want), "");
     }
 }
 

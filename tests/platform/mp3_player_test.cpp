@@ -68,7 +68,8 @@ TEST_F(Mp3PlayerTest, PlaysPausesGoesOnAndEndsStoppedAtTheStart) {
 
     ASSERT_EQ(Mp3PlayerRestart(), 1);
     EXPECT_EQ(State(), MP3_PLAYING);
-    ASSERT_TRUE(WaitFor([] { return State() == MP3_STOPPED; }));
+    // The end is told after the player has stopped, from its own thread.
+    ASSERT_TRUE(WaitFor([] { return State() == MP3_STOPPED && g_ends > 0; }));
     EXPECT_EQ(g_ends, 1);
     EXPECT_EQ(Position(), 0);
 
@@ -76,7 +77,7 @@ TEST_F(Mp3PlayerTest, PlaysPausesGoesOnAndEndsStoppedAtTheStart) {
     ASSERT_EQ(Mp3PlayerPlay(), 1);
     // Still playing with a position: a play that went on from the end would have stopped at once.
     EXPECT_TRUE(WaitFor([] { return Position() > 0; }));
-    ASSERT_TRUE(WaitFor([] { return State() == MP3_STOPPED; }));
+    ASSERT_TRUE(WaitFor([] { return State() == MP3_STOPPED && g_ends > 1; }));
     EXPECT_EQ(g_ends, 2);
 }
 
@@ -94,7 +95,7 @@ TEST_F(Mp3PlayerTest, StopRewindsAndSeekMoves) {
     ASSERT_EQ(Mp3PlayerSeek(400), 1);
     EXPECT_NEAR(Position(), 400, 5);
     ASSERT_EQ(Mp3PlayerPlay(), 1);
-    ASSERT_TRUE(WaitFor([] { return State() == MP3_STOPPED; }));
+    ASSERT_TRUE(WaitFor([] { return State() == MP3_STOPPED && g_ends > 0; }));
     EXPECT_EQ(g_ends, 1) << "the stop did not count as an end";
 
     ASSERT_EQ(Mp3PlayerSeek(100000), 1) << "past the end goes to the end";

@@ -249,12 +249,16 @@ TEST_F(HitTest, NetworkBattleLeavesOtherPlayersRobotsToTheirOwners) {
     other.ApplyHit(Hit(0, D3DXVECTOR3(0, 0, -1), 2000));
     EXPECT_EQ(other.state, ROBOT_STATE_DESTROYED);
 
-    // A replay shows the destruction it recorded instead.
+    // A replay's robot falls at the same hit as when it was recorded: a second hit of that frame
+    // lands on the wreck, counts no second death and leaves the armour where it left it then.
     g_GameState.gameMode = 2;
     g_GameState.replayPlaying = 1;
     Robot& r = MakeRobot(1, ROBOT_KIND_PHILO);
     r.ApplyHit(Hit(0, D3DXVECTOR3(0, 0, -1), 2000));
-    EXPECT_EQ(r.state, ROBOT_STATE_ACTIVE);
+    EXPECT_EQ(r.state, ROBOT_STATE_DESTROYED);
+    EXPECT_EQ(r.armour, 0);
+    r.ApplyHit(Hit(0, D3DXVECTOR3(0, 0, -1), 30));
+    EXPECT_EQ(r.armour, -30);
     EXPECT_EQ(g_BattleStats[1].deaths, 2u);
 }
 

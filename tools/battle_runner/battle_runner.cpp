@@ -104,14 +104,26 @@ BattlePlan BenchmarkPlan(short arena, int robots, size_t firstKind) {
     return plan;
 }
 
+namespace {
+const char* const kKindNames[ROBOT_KIND_COUNT] = {"philo", "tarta", "cerbe", "icarus", "giga", "zeph", "bacc",
+                                                  "masa",  "kaede", "gyges", "maika",  "shira", "joker"};
+}
+
+const char* KindName(short kind) { return kind >= 0 && kind < ROBOT_KIND_COUNT ? kKindNames[kind] : "?"; }
+
+short KindByName(const std::string& name) {
+    for (short k = 0; k < ROBOT_KIND_COUNT; ++k)
+        if (name == kKindNames[k]) return k;
+    char* end = nullptr;
+    long n = strtol(name.c_str(), &end, 10);
+    return !name.empty() && end && *end == 0 && n >= 0 && n < ROBOT_KIND_COUNT ? (short)n : -1;
+}
+
 std::string DescribeOutcome(const BattleOutcome& o) {
-    static const char* const kKinds[ROBOT_KIND_COUNT] = {"philo", "tarta", "cerbe", "icarus", "giga",
-                                                         "zeph",  "bacc",  "masa",  "kaede",  "gyges",
-                                                         "maika", "shira", "joker"};
     std::string kinds;
     for (short k : o.kinds) {
         if (!kinds.empty()) kinds += ",";
-        kinds += k >= 0 && k < ROBOT_KIND_COUNT ? kKinds[k] : "?";
+        kinds += KindName(k);
     }
     const char* winner = o.winner == WINNER_RED    ? "red"
                          : o.winner == WINNER_BLUE ? "blue"
@@ -123,11 +135,13 @@ std::string DescribeOutcome(const BattleOutcome& o) {
     return line;
 }
 
-BattleRunner::BattleRunner(RunnerDisplay display)
+BattleRunner::BattleRunner(RunnerDisplay display, const std::vector<std::string>& options)
     : platform_(new Platform), window_(display == RUNNER_WINDOW) {
     const bool window = window_;
     setenv("ALSOFT_DRIVERS", "null", 0);
-    SetCommandLineArgs(std::vector<std::string>{"TessorVorlans", "-win"});
+    std::vector<std::string> args{"TessorVorlans", "-win"};
+    args.insert(args.end(), options.begin(), options.end());
+    SetCommandLineArgs(args);
     SetMessageBoxSuppressed(true);
     SetWindowsHeadless(display == RUNNER_NULL_DEVICE);
     SetRenderBackend(display == RUNNER_NULL_DEVICE ? RenderBackend::Null : RenderBackend::OpenGL);

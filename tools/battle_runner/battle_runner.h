@@ -54,6 +54,11 @@ std::vector<short> AvailableKinds();
 // (from the firstKind-th), seed 2024, at the top level, effect level 2, rule 0.
 BattlePlan BenchmarkPlan(short arena, int robots, size_t firstKind = 0);
 
+// The kind's name as the command lines write it ("bacc"), and back (a name or a number 0-12; -1
+// for neither).
+const char* KindName(short kind);
+short KindByName(const std::string& name);
+
 // One line of the program's report for a battle.
 std::string DescribeOutcome(const BattleOutcome& outcome);
 
@@ -66,8 +71,9 @@ enum RunnerDisplay {
 class BattleRunner {
 public:
     // Brings the platform and the game up; headless displays use fake input and the driven clock.
-    // The program folder must hold the asset tree.
-    explicit BattleRunner(RunnerDisplay display = RUNNER_NULL_DEVICE);
+    // The program folder must hold the asset tree. options: command-line options of the game
+    // besides "-win" ("-dbf" for the log).
+    explicit BattleRunner(RunnerDisplay display = RUNNER_NULL_DEVICE, const std::vector<std::string>& options = {});
     ~BattleRunner();
     BattleRunner(const BattleRunner&) = delete;
     BattleRunner& operator=(const BattleRunner&) = delete;

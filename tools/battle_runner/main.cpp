@@ -17,17 +17,6 @@
 
 namespace {
 
-const char* const kKindNames[ROBOT_KIND_COUNT] = {"philo", "tarta", "cerbe", "icarus", "giga", "zeph", "bacc",
-                                                  "masa",  "kaede", "gyges", "maika",  "shira", "joker"};
-
-short KindByName(const std::string& name) {
-    for (short k = 0; k < ROBOT_KIND_COUNT; ++k)
-        if (name == kKindNames[k]) return k;
-    char* end = nullptr;
-    long n = strtol(name.c_str(), &end, 10);
-    return end && *end == 0 && n >= 0 && n < ROBOT_KIND_COUNT ? (short)n : -1;
-}
-
 int Usage() {
     fprintf(stderr,
             "usage: battle_runner [--seed N] [--count N] [--arena N|all] [--kinds a,b,...] [--cap N]\n"
@@ -92,7 +81,7 @@ int main(int argc, char** argv) {
     const std::vector<short> available = AvailableKinds();
     for (short k : kinds)
         if (!IsKindAvailable(k)) {
-            fprintf(stderr, "kind %s is not in the game yet\n", kKindNames[k]);
+            fprintf(stderr, "kind %s is not in the game yet\n", KindName(k));
             return 2;
         }
     unsigned pick = seed;
