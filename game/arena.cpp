@@ -490,11 +490,26 @@ void Arena::DrawLimitWallAround(const D3DXVECTOR3& p, const D3DXVECTOR3& up) {
     limitNode.scale = 1.0f;
 }
 
-// The bounding sphere of a colliding instance; false for an instance without a mesh.
+// The bounding sphere of a colliding instance, as Object3D::GetBoundingSphere gives it (worked out
+// here for the pieces that hang from nothing, which every query meets by the hundred); false for
+// an instance without a mesh.
 static bool ColliderSphere(Object3D& node, D3DXVECTOR3* centre, float* radius) {
     if (!node.mesh) return false;
-    node.GetBoundingSphere(centre, radius);
+    if (node.parent) {
+        node.GetBoundingSphere(centre, radius);
+        return true;
+    }
+    *centre = D3DXVECTOR3(node.local._41, node.local._42, node.local._43);
+    *centre += node.mesh->sphereCentre;
+    *radius = node.scale * node.mesh->sphereRadius;
     return true;
+}
+
+// False when the spheres lie too far apart along an axis for the sphere test (r1 + r2 > distance)
+// ever to pass: a cheap look before it, with room to spare for its rounding.
+static bool MayOverlap(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float reach) {
+    const float r = reach * 1.0001f + 1e-4f;
+    return !(std::fabs(a.x - b.x) > r || std::fabs(a.y - b.y) > r || std::fabs(a.z - b.z) > r);
 }
 
 int Arena::RayHit(float startX, float startY, float startZ, float dirX, float dirY, float dirZ, float* outHit,
@@ -511,6 +526,7 @@ int Arena::RayHit(float startX, float startY, float startZ, float dirX, float di
         D3DXVECTOR3 c;
         float r;
         if (!ColliderSphere(node, &c, &r)) continue;
+        if (!MayOverlap(c, mid, r + half)) continue;
         if (!SpheresOverlap(c.x, c.y, c.z, r, mid.x, mid.y, mid.z, half)) continue;
         if (!D3DXSphereBoundProbe(&c, r, &start, &d)) continue;
         D3DXVECTOR3 hit;
@@ -538,6 +554,7 @@ bool Arena::CollectSphereContacts(D3DXVECTOR3 centre, D3DXVECTOR3 direction, flo
         D3DXVECTOR3 c;
         float r;
         if (!ColliderSphere(node, &c, &r)) continue;
+        if (!MayOverlap(c, centre, r + 10)) continue;
         D3DXVECTOR3 off = c - centre;
         if (!(r + 10 > D3DXVec3Length(&off))) continue;
         short found = 0;
