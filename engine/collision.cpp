@@ -121,6 +121,8 @@ private:
 
 int Object3D::BuildFaceSpheres() {
     FreeFaceSpheres();
+    // A node that may collide has changed, even when it has no mesh (and so no spheres) now.
+    NoteCollisionShapeChange();
     if (!mesh || !mesh->d3dxMesh) return 0;
     MeshGeometry geometry(mesh->d3dxMesh);
     DWORD n = geometry.FaceCount();

@@ -35,7 +35,14 @@ Object3D::~Object3D() {
     FreeFaceSpheres();
 }
 
+static unsigned g_CollisionShapeChanges = 0;
+
+unsigned Object3D::CollisionShapeChanges() { return g_CollisionShapeChanges; }
+
+void Object3D::NoteCollisionShapeChange() { ++g_CollisionShapeChanges; }
+
 void Object3D::FreeFaceSpheres() {
+    if (faceCentres) NoteCollisionShapeChange();
     delete[] faceCentres;
     delete[] faceRadii;
     faceCentres = nullptr;

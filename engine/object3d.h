@@ -100,6 +100,10 @@ public:
     // Nearest front-facing hit of the ray among the faces whose spheres meet the segment's sphere;
     // the triangle (nine floats, model space) is written when not null.
     int IntersectRay(D3DXVECTOR3 origin, D3DXVECTOR3 direction, D3DXVECTOR3* hit, float length, float* triangle);
+    // Counts every building and dropping of face spheres on any node: a collection of nodes indexed
+    // by their places (the arena's pieces) holds while it stays the same.
+    static unsigned CollisionShapeChanges();
+
     // Faces that a sphere moving along direction touches, at most maxContacts, in face order;
     // triangles (nine floats each) and points in world space.
     int CollideSphere(D3DXVECTOR3 centre, D3DXVECTOR3 direction, float radius, short maxContacts, float* triangles,
@@ -123,6 +127,7 @@ public:
 
 private:
     void FreeFaceSpheres();
+    static void NoteCollisionShapeChange();
     // The inverse of the world matrix for the collision queries; false when there is none. Kept
     // from one query to the next while the node does not move.
     bool QueryInverse(const D3DXMATRIX& world, D3DXMATRIX* inverse);
