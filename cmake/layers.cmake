@@ -1,16 +1,18 @@
 # The layers of the game's code, from the bottom up. Each layer is one library that links only the
 # layers below it, and a source may include headers of its own layer and of the layers below
 # (tests/layout_check.cmake fails otherwise). Read by the build and by the layout check alike.
-set(TV_LAYERS platform engine shared simulation scenes)
+set(TV_LAYERS platform engine shared simulation globals scenes)
 
 # Path prefixes from the repository root; the longest prefix that matches decides, so that game/
-# holds both the shared records and services and, above the simulation, the battle scenes and the
-# start-up (the game's entry, InitGame and ShutdownGame, and the one file defining its globals).
+# holds the shared records and services, above the simulation the file that defines the game's
+# global objects, and above that the battle scenes and the start-up (the game's entry, InitGame
+# and ShutdownGame).
 set(TV_LAYER_PATHS_platform "platform/")
 set(TV_LAYER_PATHS_engine "engine/")
 set(TV_LAYER_PATHS_shared "game/")
 set(TV_LAYER_PATHS_simulation "robot/;weapons/;kits/")
-set(TV_LAYER_PATHS_scenes "game/battle;game/game_main.;game/globals.cpp;frontend/;net/")
+set(TV_LAYER_PATHS_globals "game/globals.cpp")
+set(TV_LAYER_PATHS_scenes "game/battle;game/game_main.;frontend/;net/")
 
 # System headers that belong to one folder: only the files under it include them. The lobby
 # server's libraries belong to tools/lobby, outside the layers, so no file of the game may.

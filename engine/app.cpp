@@ -7,6 +7,7 @@
 #include "engine/media_event.h"
 #include "engine/music_device.h"
 #include "engine/sound_device.h"
+#include "platform/os/message_box.h"
 
 // Built after the game's globals (they come first on every link line), so its teardown runs first.
 App g_App;
@@ -31,6 +32,8 @@ int RunApplication(HINSTANCE instance, const GameEntry& game) {
     game.shutdown();
     return 0;
 }
+
+void ShowErrorBox(const char* text) { MessageBoxA(g_MainWindow, text, "エラー", MB_OK | MB_SYSTEMMODAL); }
 
 void NullScene() {}
 

@@ -36,6 +36,10 @@ extern HWND g_DialogWindow;
 extern POINT g_LastWindowPos;
 extern POINT g_DialogPos;
 
+// The error box of the devices that fail to come up: system-modal over the window, caption
+// "エラー", OK only.
+void ShowErrorBox(const char* text);
+
 // The platform up, the game's init, the loop until the window closes, the game's shutdown; 0 at
 // once when the platform does not come up. FreeApplication follows at exit, with g_App.
 int RunApplication(HINSTANCE instance, const GameEntry& game);

@@ -6,7 +6,6 @@
 #include "engine/debug_log.h"
 #include "engine/light.h"
 #include "engine/texture.h"
-#include "platform/os/message_box.h"
 
 IDirect3D8* g_Direct3D = nullptr;
 IDirect3DDevice8* g_Device = nullptr;
@@ -35,10 +34,6 @@ int g_SquareTexturesOnly = 0;
 static UINT s_adapter = D3DADAPTER_DEFAULT;
 static D3DFORMAT s_backBufferFormat = D3DFMT_UNKNOWN;
 static const char* s_deviceTypeName = "";
-
-void ShowErrorBox(const char* text) {
-    MessageBoxA(g_MainWindow, text, "エラー", MB_OK | MB_SYSTEMMODAL);
-}
 
 int InitDirect3D() {
     DebugLogSeparator();

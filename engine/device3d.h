@@ -33,9 +33,6 @@ extern DWORD g_MaxTextureWidth;
 extern DWORD g_MaxTextureHeight;
 extern int g_SquareTexturesOnly;
 
-// Message boxes of the platform layers: system-modal, caption "エラー", OK only.
-void ShowErrorBox(const char* text);
-
 int InitDirect3D();
 void FreeDirect3D();
 int CreateDevice3D(int width, int height);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/app.h"
 #include "engine/debug_log.h"
 #include "engine/device3d.h"
 #include "engine/sound_device.h"

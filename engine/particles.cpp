@@ -215,6 +215,14 @@ void ParticleSpray::Stop() {
     finished = 1;
 }
 
+void ParticleSpray::Clear() {
+    Stop();
+    position = acceleration = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    velocityBox = FULL_BOX;
+    squareRadius = MIN_CULL_RADIUS;
+    for (int i = 0; i < capacity; ++i) particles[i] = SprayParticle();
+}
+
 int ParticleSpray::Start(int newCount, float x, float y, float z, const ParticleParams* params) {
     Stop();
     count = ClampCount(newCount, capacity);

@@ -94,6 +94,9 @@ public:
     void SetCapacity(int newCapacity);
     // Ends whatever runs; the arrays stay.
     void Stop();
+    // Stops, and nothing of the last start stays: the emitter point, the acceleration, the box and
+    // the particles are as built (the arrays keep their size).
+    void Clear();
     int Start(int count, float x, float y, float z, const ParticleParams* params);
     // Returns 1 on the call that finds no particle alive.
     int UpdateAndDraw(uint8_t hidden, float far);

@@ -19,9 +19,9 @@ void DrawLoadingScreen() {
     Texture* tiles = nullptr;
     int count = 0;
     switch (g_GameState.gameMode) {
-        case 2: tiles = g_BmTextures, count = 5; break;
-        case 3: tiles = g_NmTextures, count = 6; break;
-        case 4: tiles = g_RmTextures, count = 5; break;
+        case GAME_MODE_SINGLE: tiles = g_BmTextures, count = 5; break;
+        case GAME_MODE_NETWORK: tiles = g_NmTextures, count = 6; break;
+        case GAME_MODE_REPLAYS: tiles = g_RmTextures, count = 5; break;
         default: break;
     }
     for (int i = 0; i < count; ++i) tiles[i].Draw(32 * i, 5);

@@ -27,6 +27,8 @@ namespace {
 uint8_t s_incoming[REPLAY_BUFFER_SIZE];
 // Write errors are not acted on, but the first of each recording is logged.
 bool s_writeErrorLogged;
+// Lifetime: program. Empty: the next numbered file.
+char s_recordingPath[REPLAY_PATH_SIZE];
 
 void LogWriteErrorOnce() {
     if (s_writeErrorLogged) return;
@@ -88,7 +90,10 @@ void StartReplay() {
     g_ReplayBufferUsed = 0;
     s_writeErrorLogged = false;
     char path[REPLAY_PATH_SIZE];
-    ReplayFilePath(NextReplayNumber(), path);
+    if (s_recordingPath[0])
+        snprintf(path, sizeof path, "%s", s_recordingPath);
+    else
+        ReplayFilePath(NextReplayNumber(), path);
     g_ReplayFile = OpenFile(path, "wb");
     if (!g_ReplayFile) {
         DebugLog("リプレイファイル %s を作れません.\n", path);
@@ -273,7 +278,7 @@ bool ReadReplayHeader(const uint8_t* data, size_t size, ReplayHeader* out) {
     const GameState& s = h.gameState;
     if (s.arenaIndex < 0 || s.arenaIndex >= ARENA_COUNT)
         reason = "arenaIndex";
-    else if (s.gameMode != 2 && s.gameMode != 3)
+    else if (s.gameMode != GAME_MODE_SINGLE && s.gameMode != GAME_MODE_NETWORK)
         reason = "gameMode";
     else if (h.playerCount > PLAYER_SLOT_COUNT)
         reason = "playerCount";
@@ -348,7 +353,7 @@ bool OpenReplayFile(const char* path) {
         return false;
     }
     // Recorded game messages need the network's dispatcher and its checks.
-    if (header.gameState.gameMode == 3 && !ReplayMessageDispatcherInstalled()) {
+    if (header.gameState.gameMode == GAME_MODE_NETWORK && !ReplayMessageDispatcherInstalled()) {
         DebugLog("ネットワーク対戦のリプレイは再生できません.\n");
         fclose(f);
         return false;
@@ -375,6 +380,8 @@ void ReplayFilePath(short n, char out[REPLAY_PATH_SIZE]) {
     const std::string path = std::string(folder) + "replay\\" + name;
     snprintf(out, REPLAY_PATH_SIZE, "%s", path.c_str());
 }
+
+void SetReplayRecordingPath(const char* path) { snprintf(s_recordingPath, sizeof s_recordingPath, "%s", path ? path : ""); }
 
 void InstallReplayRecorder() { SetReplayService(&s_recorder); }
 void RemoveReplayRecorder() { SetReplayService(nullptr); }

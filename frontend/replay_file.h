@@ -82,6 +82,9 @@ void RecordReceivedGameMessage(uint32_t sender, const void* message, uint32_t si
 
 // The full path of replay file number n.
 void ReplayFilePath(short n, char out[REPLAY_PATH_SIZE]);
+// Recordings go to path instead of the next numbered file, until it is set back to null or empty
+// (the headless runner's --record).
+void SetReplayRecordingPath(const char* path);
 
 // Fills the replay seam with this recorder (done at start-up; tests install and remove it).
 void InstallReplayRecorder();

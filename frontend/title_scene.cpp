@@ -83,11 +83,11 @@ void ChooseItem() {
     g_GameState.replayRecording = 0;
     switch (g_TitleCursor) {
         case TITLE_ITEM_NETWORK_MODE:
-            g_GameState.gameMode = 1;
+            g_GameState.gameMode = GAME_MODE_ITEM_1;
             break;
         case TITLE_ITEM_SINGLE_PLAY:
             PlaceLogo(0.5f, 450, 32, 420);
-            g_GameState.gameMode = 2;
+            g_GameState.gameMode = GAME_MODE_SINGLE;
             WriteDefaultSlotTable();
             g_SetupTeamCount = 2;
             ResetEmblems();
@@ -106,7 +106,7 @@ void ChooseItem() {
             break;
         case TITLE_ITEM_OPTIONS:
             PlaceLogo(0.5f, 450, 32, 420);
-            g_GameState.gameMode = 5;
+            g_GameState.gameMode = GAME_MODE_OPTIONS;
             ResetEmblems();
             InstallOwnEmblem(0);
             g_SceneInit = 1;

@@ -149,13 +149,13 @@ extern Arena g_Arena;
 
 // The spray of a water crossing at the new point, and a robot's own dust there: the effect pools
 // and the robots lie a layer above the arena, so start-up fills this in; unfilled, a crossing
-// only ripples the water.
+// only ripples the water. Lifetime: program (filled at start-up).
 typedef void (*SplashEffectsFn)(float x, float y, float z, short sizeClass, short slot);
 extern SplashEffectsFn g_SplashEffects;
 
 // The robot the boundary wall is drawn around: the world position of its core part and its
 // heading node's up axis; false when there is none. The robots lie a layer above the arena, so
-// start-up fills this in; unfilled, no wall is drawn.
+// start-up fills this in; unfilled, no wall is drawn. Lifetime: program.
 typedef bool (*LimitWallFocusFn)(D3DXVECTOR3* core, D3DXVECTOR3* up);
 extern LimitWallFocusFn g_LimitWallFocus;
 

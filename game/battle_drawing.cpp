@@ -37,7 +37,7 @@ void DrawDebugLines() {
     snprintf(line, sizeof line, "FPS : %d   POS : %6.1f, %6.1f, %6.1f   DIR : %6.1f, %6.1f, %6.1f", g_FrameTimer.fps,
              p.x, p.y, p.z, z.x, z.y, z.z);
     DrawText2D(10, 120, line);
-    if (g_GameState.gameMode != 3) return;
+    if (g_GameState.gameMode != GAME_MODE_NETWORK) return;
     if (BattleNetService* net = GetBattleNetService()) net->DrawDebugLines();
 }
 
@@ -100,7 +100,7 @@ void DrawBattleFrame() {
         if (TabDown()) DrawDebugLines();
         EndFrame();
     }
-    if (g_GameState.gameMode == 3 && drawn && !g_GameState.replayPlaying)
+    if (g_GameState.gameMode == GAME_MODE_NETWORK && drawn && !g_GameState.replayPlaying)
         if (BattleNetService* net = GetBattleNetService()) net->RunChatEntry();
 }
 

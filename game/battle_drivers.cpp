@@ -3,10 +3,10 @@
 #include "game/game_state.h"
 #include "robot/net_interp.h"
 
-SlotDriver g_SlotDrivers[6];
+SlotDriver g_SlotDrivers[PLAYER_SLOT_COUNT];
 
 void AssignSlotDrivers() {
-    const bool network = g_GameState.gameMode == 3;
+    const bool network = g_GameState.gameMode == GAME_MODE_NETWORK;
     for (short s = 0; s < PLAYER_SLOT_COUNT; ++s) {
         const short state = g_PlayerSlots[s].state;
         SlotDriver d = SLOT_DRIVER_NONE;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/game_state.h"
+
 enum SlotDriver : short {
     SLOT_DRIVER_NONE = 0,      // empty slot
     SLOT_DRIVER_LOCAL = 1,     // this machine's keyboard, mouse or controller
@@ -14,7 +16,7 @@ enum SlotDriver : short {
 };
 
 // Lifetime: battle.
-extern SlotDriver g_SlotDrivers[6];
+extern SlotDriver g_SlotDrivers[PLAYER_SLOT_COUNT];
 
 // The drivers by the battle frame's rules: the local slot, and computer slots outside network play
 // or on the host, run here (from the replay while one plays); other filled slots are remote.

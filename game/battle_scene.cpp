@@ -33,10 +33,12 @@ namespace {
 const uint32_t kDestroyedRecord = REPLAY_DESTROYED_WORD;
 // The last word recorded in this frame: the spectator marker carries it.
 InputBits s_lastRecordedWord;
+// Lifetime: program.
+void (*s_endObserver)();
 // A robot of this machine recorded its state frame in this frame.
 bool s_robotFrameRecorded;
 
-bool NetworkGame() { return g_GameState.gameMode == 3; }
+bool NetworkGame() { return g_GameState.gameMode == GAME_MODE_NETWORK; }
 bool PeersPresent() { return NetworkGame() && g_NetPlayState.playerCount > 1; }
 
 void AdvanceFrameCounters() {
@@ -123,8 +125,13 @@ void RunLocalRobots() {
     }
 }
 
-bool IsAttackAction(short a) { return a == 4 || a == 6 || a == 8 || a == 10 || a == 14; }
-bool IsMeleeAction(short a) { return a == 8 || a == 9 || a == 10; }
+bool IsAttackAction(short a) {
+    return a == ROBOT_ACTION_MAIN_WEAPON || a == ROBOT_ACTION_SUB_WEAPON || a == ROBOT_ACTION_MELEE_1 ||
+           a == ROBOT_ACTION_MELEE_2 || a == ROBOT_ACTION_SPECIAL;
+}
+bool IsMeleeAction(short a) {
+    return a == ROBOT_ACTION_MELEE_1 || a == ROBOT_ACTION_AIR_ATTACK || a == ROBOT_ACTION_MELEE_2;
+}
 
 // A robot another machine runs: eased toward what its peer reported, then its kind's update with
 // the reported actions, its pose, its weapons and shots.
@@ -244,7 +251,9 @@ void UpdateCameras() {
     }
 }
 
-void StopBattleSounds() {
+// The battle is over for this scene: whoever watches its end sees it whole, then its sounds stop.
+void EndBattleFrames() {
+    if (s_endObserver) s_endObserver();
     g_GameState.inBattle = 0;
     StopAllSounds();
     StopTrack();
@@ -277,6 +286,8 @@ void GoToResult() {
 }
 
 }  // namespace
+
+void SetBattleEndObserver(void (*observer)()) { s_endObserver = observer; }
 
 bool BattleDecided() {
     int fighting = 0;
@@ -318,12 +329,12 @@ void BattleScene() {
     HudRobot().UpdateHud();
     const bool replayEnded = g_GameState.replayPlaying && !FinishReplayFrame();
     if (!g_ChatOpen && (KeyState(DIK_ESCAPE) == BUTTON_PRESSED || replayEnded)) {
-        StopBattleSounds();
+        EndBattleFrames();
         ReleaseBattleResources();
         if (g_GameState.replayRecording) FlushReplay();
         LeaveToMenus();
-    } else if ((g_GameState.gameMode == 2 || NetworkGame()) && BattleDecided()) {
-        StopBattleSounds();
+    } else if ((g_GameState.gameMode == GAME_MODE_SINGLE || NetworkGame()) && BattleDecided()) {
+        EndBattleFrames();
         // The chat box is closed and left empty and short, so that nothing typed survives the battle.
         TextInputBox::Close();
         g_ChatOpen = 0;

@@ -15,3 +15,8 @@ void StartBattleFrames();
 
 // The end of a battle by potential: at most one team keeps a potential of 0 or more.
 bool BattleDecided();
+
+// Called as the battle scene ends a battle (decided, left with Escape, or at the end of a replay's
+// data), before anything of it is released, so the end state can be read; null calls nothing. The
+// headless runner reads a playback's end state there.
+void SetBattleEndObserver(void (*observer)());

@@ -5,8 +5,8 @@
 
 #include "engine/app.h"
 #include "engine/debug_log.h"
-#include "game/battle_drawing.h"
 #include "game/battle_drivers.h"
+#include "game/battle_record.h"
 #include "game/battle_net_seam.h"
 #include "game/battle_next_scenes.h"
 #include "game/game_state.h"
@@ -16,12 +16,9 @@
 #include "game/settings.h"
 #include "game/arena.h"
 #include "net/net_lock.h"
-#include "robot/battle_stats.h"
-#include "robot/computer_player.h"
 #include "robot/message_log.h"
 #include "robot/net_interp.h"
 #include "robot/robot.h"
-#include "weapons/direction_markers.h"
 
 short g_MusicRotation = 10;
 
@@ -43,7 +40,7 @@ const char* KindTrack(short kind) {
 }
 
 void ChooseLocalSlot() {
-    if (g_GameState.gameMode == 3) {
+    if (g_GameState.gameMode == GAME_MODE_NETWORK) {
         BattleNetService* net = GetBattleNetService();
         const short local = net ? net->SessionLocalSlot() : -1;
         if (local >= 0 && local < PLAYER_SLOT_COUNT) g_GameState.localSlot = local;
@@ -60,7 +57,7 @@ ColorRGB Rgb(const uint8_t c[3]) { return ColorRGB{c[0], c[1], c[2]}; }
 
 void ColourRobot(Robot& r, short s) {
     D3DCOLORVALUE out[3];
-    const bool network = g_GameState.gameMode == 3;
+    const bool network = g_GameState.gameMode == GAME_MODE_NETWORK;
     const bool local = s == g_GameState.localSlot;
     if (local && g_GameState.ownColoursOn) {
         const auto& c = g_GameState.ownColours;
@@ -73,36 +70,12 @@ void ColourRobot(Robot& r, short s) {
     }
 }
 
-// The robot record as it was built, before any battle: each new battle's robots start from its
-// per-battle state (channels and motions, gauges and timers, cameras, shot tables, combat state),
-// so that no battle begins from where the last one was left and one seed gives one battle
-// whatever ran before. The kind's setup then writes its own part over it.
-const Robot& UnusedRobot() {
-    static const Robot fresh;
-    return fresh;
-}
-
-template <class T>
-const uint8_t* Bytes(const T& field) {
-    return reinterpret_cast<const uint8_t*>(&field);
-}
-
-void StartFromUnusedRecord(Robot& r) {
-    const Robot& f = UnusedRobot();
-    // Two runs of plain data: from the motion channels to the name textures, and from the refill
-    // times to the tuning block (which ClearKindBlock clears).
-    memcpy(&r.channelAction, &f.channelAction, size_t(Bytes(f.nameTextures) - Bytes(f.channelAction)));
-    memcpy(&r.mainEmptyTime, &f.mainEmptyTime, size_t(Bytes(f.partRole) - Bytes(f.mainEmptyTime)));
-}
-
 void SetUpRobots() {
     const float f = ComputerSkillFactor(g_GameState.gameLevel);
     for (short s = 0; s < PLAYER_SLOT_COUNT; ++s) {
         Robot& r = g_Robots[s];
-        r.state = ROBOT_STATE_ABSENT;
         const PlayerSlot& p = g_PlayerSlots[s];
         if (p.state == SLOT_EMPTY) continue;
-        StartFromUnusedRecord(r);
         r.team = p.team;
         r.Setup(s == g_GameState.localSlot, s, p.kind, false);
         if (p.state == SLOT_COMPUTER) {
@@ -119,7 +92,7 @@ void SetUpRobots() {
 void MessageSource(short s, const char** name, const char (**texts)[QUICK_MESSAGE_SIZE]) {
     static_assert(DEFAULT_MESSAGE_SIZE == QUICK_MESSAGE_SIZE, "the two message tables share a shape");
     const char(*defaults)[QUICK_MESSAGE_SIZE] = g_DefaultQuickMessages;
-    if (g_GameState.gameMode == 3) {
+    if (g_GameState.gameMode == GAME_MODE_NETWORK) {
         if ((uint32_t)s < g_NetPlayState.playerCount) {
             *name = g_NetPlayState.playerNames[s];
             *texts = s == g_GameState.localSlot ? g_GameState.quickMessages : g_GameState.playerQuickMessages[s];
@@ -158,10 +131,10 @@ void MakeMessageTextures() {
 
 void HandOver() {
     switch (g_GameState.gameMode) {
-    case 2:
+    case GAME_MODE_SINGLE:
         g_App.scene = SingleIntroScene;
         return;
-    case 3:
+    case GAME_MODE_NETWORK:
         if (BattleNetService* net = GetBattleNetService()) {
             net->EnterBattleIntro();
             return;
@@ -233,15 +206,11 @@ void BattleSetupScene() {
     g_GameState.frameCounter = 0;
     SetDefaultKindColours();
     ChooseLocalSlot();
-    ClearAiStates();
     g_GameState.sparkCount = g_GameState.effectLevel == 0 ? 1 : g_GameState.effectLevel == 1 ? 3 : 5;
-    ClearBattleStats();
-    memset(g_DirectionMarkers, 0, sizeof g_DirectionMarkers);
-    ReleaseBattleResources();
+    ResetBattleRecord();
     g_Arena.Load(g_GameState.arenaIndex);
     SetUpRobots();
     if (BattleNetService* net = GetBattleNetService()) net->ResetSyncTiming(g_GameState.replayPlaying != 0);
-    ClearNetInterp();
     // Until its peer reports, a robot is where it starts: the server's relay of a state it has not
     // heard yet sends that, not the arena's centre.
     for (Robot& r : g_Robots) {
@@ -251,7 +220,6 @@ void BattleSetupScene() {
         r.headingNode.GetQuaternion(&n.targetRotation);
     }
     MakeMessageTextures();
-    ClearBattleMessages();
     for (short s = 0; s < PLAYER_SLOT_COUNT; ++s)
         if (g_Robots[s].state != ROBOT_STATE_ABSENT) PostBattleMessage(s, BATTLE_MESSAGE_START);
     ResetTeamPotential(g_GameState.battleRule);

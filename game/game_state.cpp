@@ -116,7 +116,7 @@ bool ValidateGameState(GameState* s, const char** reason) {
     } checks[] = {
         {"localSlot", s->localSlot, 0, PLAYER_SLOT_COUNT - 1},
         {"watchedSlot", s->watchedSlot, WATCH_OWN_ROBOT, WATCH_FREE_CAMERA},
-        {"gameMode", s->gameMode, 0, 5},
+        {"gameMode", s->gameMode, 0, GAME_MODE_OPTIONS},
         {"battleRule", s->battleRule, 0, BATTLE_RULE_COUNT - 1},
         {"arenaIndex", s->arenaIndex, 0, ARENA_CHOICE_RANDOM},
         {"arenaChoice", s->arenaChoice, 0, ARENA_CHOICE_RANDOM},

@@ -25,6 +25,15 @@
 #define WATCH_OWN_ROBOT (-1)
 #define WATCH_FREE_CAMERA 6
 
+// GameState::gameMode: the title item last chosen, as far as it sets a mode.
+enum GameMode : short {
+    GAME_MODE_ITEM_1 = 1,   // the title's first item, which has no scene
+    GAME_MODE_SINGLE = 2,   // single play
+    GAME_MODE_NETWORK = 3,  // network play: the robots send their actions to the peers
+    GAME_MODE_REPLAYS = 4,  // the replays' tiles on the loading screen
+    GAME_MODE_OPTIONS = 5,  // the option scenes: robots shown without an arena
+};
+
 enum SlotState : short {
     SLOT_EMPTY = 0,
     SLOT_HUMAN = 1,
@@ -41,7 +50,7 @@ struct GameState {
     uint8_t yawReverse;
     short frameCounter;
     short localSlot;
-    short gameMode;
+    short gameMode;  // GameMode
     short battleRule;
     short arenaIndex;
     short arenaChoice;

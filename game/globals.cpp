@@ -56,7 +56,7 @@ Texture g_FriendTextures[2];
 Texture g_AlTextures[4];
 Texture g_PortraitTextures[PORTRAIT_COUNT];
 Sprite g_PortraitSprites[PORTRAIT_COUNT];
-Texture g_EmblemTextures[6];
+Texture g_EmblemTextures[PLAYER_SLOT_COUNT];
 Mesh g_JetMeshes[2];
 Mesh g_ShieldMeshes[2];
 Mesh g_ForceMesh;

@@ -6,6 +6,7 @@
 #include "engine/object3d.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "game/game_state.h"
 
 #define PORTRAIT_COUNT 14  // the 13 robot kinds and the random choice
 
@@ -51,7 +52,7 @@ extern Texture g_AlTextures[4];
 extern Texture g_PortraitTextures[PORTRAIT_COUNT];
 extern Sprite g_PortraitSprites[PORTRAIT_COUNT];
 // Lifetime: scene (the players' emblems, made by the setup scenes and the match room).
-extern Texture g_EmblemTextures[6];
+extern Texture g_EmblemTextures[PLAYER_SLOT_COUNT];
 // Lifetime: program.
 extern Mesh g_JetMeshes[2];
 extern Mesh g_ShieldMeshes[2];

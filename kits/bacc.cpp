@@ -7,7 +7,9 @@
 #include "game/sound_effects.h"
 #include "kits/bacc_parts.h"
 #include "kits/bacc_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "robot/robot.h"
 #include "weapons/explosions.h"
@@ -15,115 +17,79 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 2.7f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 2800;
-    r.maxBoost = 700;
-    r.maxShield = 500;
-    r.shieldBubbleSize = 3.0f;
-    r.damageTakenFactor = 0.85f;
-    r.walkSpeed = 0.12f;
-    r.airSpeed = 0.14f;
-    r.underwaterSpeedFactor = 0.8f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 0;
-    r.maxRiseSpeed = 0.12f;
-    r.riseAcceleration = 0.01f;
-    r.gravity = 0.013f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.035f;
-    r.dashDuration = 24;
+const KitTuning kBaccTuning = {
+    .height = 2.7f,
+    .weightClass = 2,
+    .maxArmour = 2800,
+    .maxBoost = 700,
+    .maxShield = 500,
+    .shieldBubbleSize = 3.0f,
+    .damageTakenFactor = 0.85f,
+    .walkSpeed = 0.12f,
+    .airSpeed = 0.14f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 20,
+    .subStockMax = 8,
+    .optionStockMax = 4,
+    .maxRiseSpeed = 0.12f,
+    .riseAcceleration = 0.01f,
+    .gravity = 0.013f,
+    .dashSpeedStep = 0.035f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_BACC_PLASMA,
+    .subShotKind = SHOT_KIND_BACC_MISSILES,
+    // The option slot carries the special blow's stock, damage and reaction.
+    .optionShotKind = SHOT_KIND_BACC_OPTION,
+    .mainSpeed = 1.0f,
+    .mainRange = 70,
+    .mainTurnRate = 1.1f,
+    .subSpeed = 0.65f,
+    .subRange = 80,
+    .subTurnRate = 2.5f,
+    .subAttackFrames = 30,
+    .mainAimMode = 2,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 70,
+    .mainReaction = 1,
+    .mainSparkClass = 1,
+    .subStun = 5,
+    .subDamage = 45,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    .optionDamage = 380,
+    .optionReaction = 2,
+    .explosions = {{0, 0.4f, 0.3f, 30}, {1, 0.2f, 0.16f, 30}, {6, 0.5f, 0.3f, 30}},
+    .meleeDamage = {120, 120, 120, 0, 0, -1, 120, 160, 180, 150, 90, 90, -1},
+    .meleeReaction = {1, 2, 4, 0, 1, 1, -1},
+    .knockdownFrames = 10,
+    .hardKnockdownFrames = 10,
+};
 
-    r.mainShotKind = SHOT_KIND_BACC_PLASMA;
+// The plasma's and the missiles' shapes from their meshes at their node scales.
+void WriteMeshSizes(Robot& r) {
     float plasma = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x * (1.0f / 3.0f);
     r.mainRadius = plasma;
     r.mainLength = plasma;
-    r.mainSpeed = 1.0f;
-    r.mainRange = 70;
-    r.mainTurnRate = 1.1f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 2;
-    r.mainStun = 5;
-    r.mainDamage = 70;
-    r.mainReaction = 1;
-    r.mainSparkClass = 1;
-    r.leftHandedMain = 0;
-    r.mainStockMax = 20;
-
-    r.subShotKind = SHOT_KIND_BACC_MISSILES;
     r.subRadius = r.subNodes[1].scale * r.subMeshes[1].boxMax.x;
     r.subLength = r.subNodes[1].scale * r.subMeshes[1].boxMax.z;
-    r.subSpeed = 0.65f;
-    r.subRange = 80;
-    r.subTurnRate = 2.5f;
-    r.subAttackFrames = 30;
-    r.subAimMode = 2;
-    r.subStun = 5;
-    r.subDamage = 45;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 8;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
-    // The option slot carries the special blow's stock, damage and reaction.
-    r.optionShotKind = SHOT_KIND_BACC_OPTION;
-    r.optionStockMax = 4;
-    r.optionRadius = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 380;
-    r.optionReaction = 2;
-    r.optionSparkClass = 0;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 0;
-
-    r.explosionScale[0] = 0.4f;
-    r.explosionGrowth[0] = 0.3f;
-    r.explosionDuration[0] = 30;
-    r.explosionScale[1] = 0.2f;
-    r.explosionGrowth[1] = 0.16f;
-    r.explosionDuration[1] = 30;
-    r.explosionScale[6] = 0.5f;
-    r.explosionGrowth[6] = 0.3f;
-    r.explosionDuration[6] = 30;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 0;
-    static const short kDamage[13] = {120, 120, 120, 0, 0, -1, 120, 160, 180, 150, 90, 90, -1};
-    static const short kReaction[7] = {1, 2, 4, 0, 1, 1, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
-    r.knockdownFrames = 10;
-    r.hardKnockdownFrames = 10;
 }
 
 const KitEffectColours kBaccEffects = {
     .mainMuzzle = {0, 64, 128, 255, 200, 255},
-    .hasSubMuzzle = true,
-    .subMuzzle = {128, 255, 128, 255, 128, 255},
+    .subMuzzle = KitColourRange{128, 255, 128, 255, 128, 255},
     .mainFlash = {0, 255, 255},
     .subFlash = {255, 255, 255},
     .burst = {128, 255, 64, 128, 240, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.1f,
-    .secondSizeMax = 0.5f,
+    .secondBurst = KitSecondBurst{0.1f, 0.5f},
 };
 
-void CopyMotions(Robot& r) {
-    KitCopyPoseGroups(r, kBaccPoseGroups, BACC_POSE_GROUPS, BaccPoseRows());
-    KitCopyDurations(r, kBaccDurations);
-    KitSharedDurations(r);
-    KitCopyOffsets(r, kBaccParts);
-    r.motionPositions[7][0] = D3DXVECTOR3(0, 1.2106f, 0);  // the standing height
-    r.motionPositions[39][0] = D3DXVECTOR3(0, 0.9106f, 0);
-}
+const KitRootPosition kBaccRootPositions[] = {
+    {7, {0, 1.2106f, 0}},  // the standing height
+    {39, {0, 0.9106f, 0}},
+};
 
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     float hand = std::fabs(r.partMeshes[7].boxMin.y) * 1.3f * 0.5f;
     r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, -1, 0, hand, 1, &r.partNodes[7]);
@@ -160,7 +126,7 @@ const SecondWindUp kSecondWindUps[] = {
     {29, 30, 2, 2, -1, true},  {31, 29, 2, 2, -1, false},
 };
 
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     for (const SecondWindUp& w : kSecondWindUps) {
         if (w.motion != motion) continue;
         KitStart(r, c, w.next);
@@ -188,81 +154,24 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
         if (c == MOTION_CHANNEL_LEGS) counter += 1;
         return;
     }
-    if (counter < 16) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
-        KitHold(r, c);
-        return;
-    }
+    if (!KitWaitCounter(r, c, 16)) return;
     KitEndMelee(r, f, c);
     KitSpheres(r, 0, 0, 2);
 }
 
+const KitRules kBaccRules = {
+    .melee2First = 27,
+    .mainSound = 1,
+    .subSetsFiring = true,
+    .windUps = {{1, 1}, {0, 0}, {1, 1}},  // the left fist, the right, the left
+    .airWindUp = {0, 1},
+    .secondEntries = {23, 25, 29},
+    .airLastSphere = 2,
+    .second = {StartSecondStrike, EndSecondStrike, 31},
+};
+
 void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
-    case 5:
-        KitEndMainRaise(r, f, c, g_MainWeaponSounds[r.slot][1]);
-        break;
-    case 6:
-        KitEndMainRecover(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
-        break;
-    case 8:
-        KitEndSubRaise(r, c);
-        break;
-    case 9:
-        KitEndSubHold(r, f, c, true);
-        break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
-        break;
-    case 11:
-    case 15:
-        KitEndWindUp(r, c, motion + 1, 1, 1);  // the left fist
-        break;
-    case 13:
-        KitEndWindUp(r, c, 14, 0, 0);  // the right fist
-        break;
-    case 12:
-        KitEndStrike(r, f, c, motion, 23, 2);
-        break;
-    case 14:
-        KitEndStrike(r, f, c, motion, 25, 2);
-        break;
-    case 16:
-        KitEndStrike(r, f, c, motion, 29, 2);
-        break;
-    case 21:
-        KitEndWindUp(r, c, 22, 0, 1);
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, 2);
-        break;
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-    case 31:
-        StartSecondStrike(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-        EndSecondStrike(r, f, c, motion);
-        break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
-        break;
     case 40:
         KitSpheres(r, 1, 3, 3);
         KitNewMeleeShotId(r);
@@ -275,29 +184,30 @@ void BaccMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitStart(r, c, 0);
         break;
     default:
-        break;  // 17-20 and 32-34: bacc never starts them
+        KitEndStandard(r, f, c, motion, kBaccRules);  // 17-20 and 32-34: bacc never starts them
+        break;
     }
 }
 
+const KitMeleeOnly kBaccMeleeOnly = {false, -1, 0, 0};
+
 }  // namespace
 
-void Robot::SetupBacc() {
-    const KitPartTable& t = kBaccParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kBaccEffects);
-    KitApplyMeleeOnly(*this, {false, -1, 0, 0});
-}
+extern const KitKind kBaccKit = {
+    .parts = &kBaccParts,
+    .motions = {.poseGroups = kBaccPoseGroups, .poseRows = BaccPoseRows, .durations = kBaccDurations,
+                .sharedDurations = true, .rootPositions = kBaccRootPositions},
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kBaccTuning,
+    .effects = &kBaccEffects,
+    .meleeOnly = &kBaccMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
 
 void Robot::UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
-    static const KitRules kRules = {27, true};
-    KitRunChannels(*this, actions, f, kRules, BaccMotionEnd);
+    KitRunChannels(*this, actions, f, kBaccRules, BaccMotionEnd);
     // The side camera may follow the first chain, not the second.
     short m = channelMotion[MOTION_CHANNEL_TORSO];
     if (channelFrame[MOTION_CHANNEL_TORSO] == 0 && m == 11) sideCameraFlag = 1;

@@ -4,31 +4,18 @@
 // tail lifts (positive X) and sways (Y). Motion 0 keeps the stand values the design gives.
 #include "kits/bacc_tables.h"
 
+#include "kits/kit_pose.h"
 #include "kits/kit_setup.h"
 
 namespace {
 
 enum BaccPart { LUMBAR, TAIL1, TAIL2, TAIL3, BODY, HEAD, ARM_R, HAND_R, ARM_L, HAND_L, LEG_R, BOOT_R, LEG_L, BOOT_L };
 
-struct Euler {
-    float x, y, z;  // degrees
-};
-
-struct PoseRule {
-    Euler parts[14];
-};
-
-KitQuat FromEuler(Euler e) { return KitRotationDegrees(e.x, e.y, e.z); }
+using PoseRule = KitPoseRule<14>;
 
 // The stand's arms as the design gives them.
 const KitQuat kStandArmR = {-0.3592f, 0.0415f, 0.107f, 0.9262f};
 const KitQuat kStandArmL = {-0.3385f, -0.0546f, -0.1497f, 0.9274f};
-
-// A leg swung by a with its boot turned back so the sole stays level.
-void Leg(PoseRule& p, int leg, float a, float bootExtra = 0) {
-    p.parts[leg] = {a, 0, 0};
-    p.parts[leg + 1] = {-a + bootExtra, 0, 0};
-}
 
 // The rule for each motion bacc poses.
 PoseRule MotionRule(int motion) {
@@ -47,8 +34,8 @@ PoseRule MotionRule(int motion) {
     case 2:  // 2 walk, left leg forward
     {
         float s = motion == 1 ? 1.0f : -1.0f;
-        Leg(p, LEG_R, -28 * s);
-        Leg(p, LEG_L, 28 * s);
+        KitLeg(p, LEG_R, -28 * s);
+        KitLeg(p, LEG_L, 28 * s);
         p.parts[ARM_R].x = -42 + 18 * s;
         p.parts[ARM_L].x = -40 - 18 * s;
         p.parts[TAIL1].y = 10 * s;
@@ -57,8 +44,8 @@ PoseRule MotionRule(int motion) {
         break;
     }
     case 3:  // 3 airborne: knees drawn up, arms open, tail lifted
-        Leg(p, LEG_R, -35, 20);
-        Leg(p, LEG_L, -10, 10);
+        KitLeg(p, LEG_R, -35, 20);
+        KitLeg(p, LEG_L, -10, 10);
         p.parts[ARM_R] = {-55, 0, 35};
         p.parts[ARM_L] = {-55, 0, -35};
         p.parts[TAIL1] = {12, 0, 0};
@@ -71,8 +58,8 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_L] = {-80, 0, 30};
         p.parts[HAND_R] = {-30, 0, 0};
         p.parts[HAND_L] = {-30, 0, 0};
-        Leg(p, LEG_R, -12);
-        Leg(p, LEG_L, 12);
+        KitLeg(p, LEG_R, -12);
+        KitLeg(p, LEG_L, 12);
         break;
     case 5:  // 5 main raise: both hands forward at the target
         p.parts[ARM_R] = {-88, 0, -6};
@@ -85,8 +72,8 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_L] = {-60, 0, -10};
         break;
     case 7:  // 7 landing crouch
-        Leg(p, LEG_R, -35, 10);
-        Leg(p, LEG_L, -35, 10);
+        KitLeg(p, LEG_R, -35, 10);
+        KitLeg(p, LEG_L, -35, 10);
         p.parts[BODY] = {18, 0, 0};
         p.parts[ARM_R] = {-30, 0, 25};
         p.parts[ARM_L] = {-30, 0, -25};
@@ -108,34 +95,34 @@ PoseRule MotionRule(int motion) {
         p.parts[BODY] = {0, 25, 0};
         p.parts[ARM_L] = {35, 0, -20};
         p.parts[ARM_R] = {-60, 0, 10};
-        Leg(p, LEG_L, -15);
+        KitLeg(p, LEG_L, -15);
         break;
     case 12:  // 12 left blow
         p.parts[BODY] = {10, -25, 0};
         p.parts[ARM_L] = {-100, 0, 10};
         p.parts[HAND_L] = {0, 0, 0};
-        Leg(p, LEG_L, -25);
-        Leg(p, LEG_R, 15);
+        KitLeg(p, LEG_L, -25);
+        KitLeg(p, LEG_R, 15);
         break;
     case 13:  // 13 wind-up of the right blow
         p.parts[BODY] = {0, -25, 0};
         p.parts[ARM_R] = {35, 0, 20};
         p.parts[ARM_L] = {-60, 0, -10};
-        Leg(p, LEG_R, -15);
+        KitLeg(p, LEG_R, -15);
         break;
     case 14:  // 14 right blow
         p.parts[BODY] = {10, 25, 0};
         p.parts[ARM_R] = {-100, 0, -10};
         p.parts[HAND_R] = {0, 0, 0};
-        Leg(p, LEG_R, -25);
-        Leg(p, LEG_L, 15);
+        KitLeg(p, LEG_R, -25);
+        KitLeg(p, LEG_L, 15);
         break;
     case 21:  // 21 air attack wind-up: both arms overhead
         p.parts[ARM_R] = {-165, 0, 15};
         p.parts[ARM_L] = {-165, 0, -15};
         p.parts[BODY] = {-15, 0, 0};
-        Leg(p, LEG_R, -30, 15);
-        Leg(p, LEG_L, -10);
+        KitLeg(p, LEG_R, -30, 15);
+        KitLeg(p, LEG_L, -10);
         break;
     case 22:  // 22 air attack: both fists brought down
         p.parts[ARM_R] = {-55, 0, -5};
@@ -153,8 +140,8 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_L] = {-95, 0, 8};
         p.parts[HAND_R] = p.parts[HAND_L] = {0, 0, 0};
         p.parts[BODY] = {15, 0, 0};
-        Leg(p, LEG_R, -25);
-        Leg(p, LEG_L, 20);
+        KitLeg(p, LEG_R, -25);
+        KitLeg(p, LEG_L, 20);
         break;
     case 25:  // 25 wind-up of the tail sweep
         p.parts[BODY] = {0, 50, 0};
@@ -176,8 +163,8 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_R] = {-45, 0, -5};
         p.parts[HAND_R] = {-15, 0, 0};
         p.parts[BODY] = {30, 10, 0};
-        Leg(p, LEG_R, -30, 10);
-        Leg(p, LEG_L, 20);
+        KitLeg(p, LEG_R, -30, 10);
+        KitLeg(p, LEG_L, 20);
         break;
     case 29:  // 29 tail lash, wind-up
         p.parts[BODY] = {0, 35, 0};
@@ -202,21 +189,21 @@ PoseRule MotionRule(int motion) {
         break;
     case 37:  // 37 knocked down
         p.parts[LUMBAR] = {-55, 0, 0};
-        Leg(p, LEG_R, -50);
-        Leg(p, LEG_L, -40);
+        KitLeg(p, LEG_R, -50);
+        KitLeg(p, LEG_L, -40);
         p.parts[ARM_R] = {-10, 0, 50};
         p.parts[ARM_L] = {-10, 0, -50};
         break;
     case 38:  // 38 lying
         p.parts[LUMBAR] = {-75, 0, 0};
-        Leg(p, LEG_R, -70);
-        Leg(p, LEG_L, -65);
+        KitLeg(p, LEG_R, -70);
+        KitLeg(p, LEG_L, -65);
         p.parts[ARM_R] = {0, 0, 60};
         p.parts[ARM_L] = {0, 0, -60};
         break;
     case 39:  // 39 getting up: a crouch
-        Leg(p, LEG_R, -40, 10);
-        Leg(p, LEG_L, -40, 10);
+        KitLeg(p, LEG_R, -40, 10);
+        KitLeg(p, LEG_L, -40, 10);
         p.parts[BODY] = {25, 0, 0};
         break;
     case 40:  // 40 special: the body thrown forward into the blow
@@ -224,13 +211,24 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_R] = {-70, 0, 65};
         p.parts[ARM_L] = {-70, 0, -65};
         p.parts[TAIL1] = {20, 0, 0};
-        Leg(p, LEG_R, -25);
-        Leg(p, LEG_L, 25);
+        KitLeg(p, LEG_R, -25);
+        KitLeg(p, LEG_L, 25);
         break;
     default:
         break;
     }
     return p;
+}
+
+void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
+    KitRowFromRule(row, MotionRule(motion));
+    if (motion == 0) {
+        row[TAIL1] = {0.01f, 0, 0, 0.99995f};
+        row[TAIL2] = {0.05f, 0, 0, 0.99875f};
+        row[TAIL3] = {0.01f, 0, 0, 0.99995f};
+        row[ARM_R] = kStandArmR;
+        row[ARM_L] = kStandArmL;
+    }
 }
 
 }  // namespace
@@ -243,28 +241,8 @@ const KitPoseGroup kBaccPoseGroups[BACC_POSE_GROUPS] = {
 };
 
 const KitQuat (*BaccPoseRows())[KIT_MAX_PARTS] {
-    static KitQuat rows[BACC_POSE_ROWS][KIT_MAX_PARTS];
-    static bool built = false;
-    if (!built) {
-        int r = 0;
-        for (const KitPoseGroup& g : kBaccPoseGroups) {
-            for (int k = 0; k < g.count; ++k, ++r) {
-                int motion = g.first + k;
-                PoseRule p = MotionRule(motion);
-                for (int i = 0; i < KIT_MAX_PARTS; ++i) rows[r][i] = {0, 0, 0, 1};
-                for (int i = 0; i < 14; ++i) rows[r][i] = FromEuler(p.parts[i]);
-                if (motion == 0) {
-                    rows[r][TAIL1] = {0.01f, 0, 0, 0.99995f};
-                    rows[r][TAIL2] = {0.05f, 0, 0, 0.99875f};
-                    rows[r][TAIL3] = {0.01f, 0, 0, 0.99995f};
-                    rows[r][ARM_R] = kStandArmR;
-                    rows[r][ARM_L] = kStandArmL;
-                }
-            }
-        }
-        built = true;
-    }
-    return rows;
+    static const KitPoseRows<BACC_POSE_ROWS> rows(kBaccPoseGroups, FillRow);
+    return rows.rows;
 }
 
 const short kBaccDurations[50] = {

@@ -8,7 +8,9 @@
 #include "game/sound_effects.h"
 #include "kits/cerbe_parts.h"
 #include "kits/cerbe_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "robot/net_interp.h"
 #include "robot/net_seam.h"
@@ -16,123 +18,100 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 2100;
-    r.maxBoost = 600;
-    r.maxShield = 240;
-    r.shieldBubbleSize = 0;
-    r.damageTakenFactor = 0.93f;
-    r.walkSpeed = 0.15f;
-    r.airSpeed = 0.17f;
-    r.underwaterSpeedFactor = 0.8f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 0;
-    r.maxRiseSpeed = 0.185f;
-    r.riseAcceleration = 0.011f;
-    r.gravity = 0.013f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.062f;
-    r.dashDuration = 20;
+const KitTuning kCerbeTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 2100,
+    .maxBoost = 600,
+    .maxShield = 240,
+    .damageTakenFactor = 0.93f,
+    .walkSpeed = 0.15f,
+    .airSpeed = 0.17f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 16,
+    .subStockMax = 8,
+    .optionStockMax = 4,
+    .maxRiseSpeed = 0.185f,
+    .riseAcceleration = 0.011f,
+    .gravity = 0.013f,
+    .dashSpeedStep = 0.062f,
+    .dashDuration = 20,
+    .mainShotKind = SHOT_KIND_CERBE_FIREBALL,
+    .subShotKind = SHOT_KIND_CERBE_WALL,
+    .optionShotKind = SHOT_KIND_CHAINED_OPTION,
+    .subRadius = 0.3f,
+    .mainSpeed = 0.95f,
+    .mainRange = 60,
+    .mainTurnRate = 1.1f,
+    .subSpeed = 1.05f,
+    .subRange = 60,
+    .subTurnRate = 4.0f,
+    .optionSpeed = 0.2f,
+    .optionRange = 70,
+    .subAttackFrames = 40,
+    .subAimMode = 2,
+    .leftHandedMain = 1,
+    .mainStun = 5,
+    .mainDamage = 70,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 140,
+    .subReaction = 2,
+    .subSparkClass = 3,
+    .optionDamage = 30,
+    .optionReaction = 1,
+    .subSegmentFrames = 20,
+    .subSegmentSpawnFrame = 6,
+    .subSegmentLimit = 12,
+    .subSegmentHeight = 0.5f,
+    .optionLiveCap = 4,
+    .optionShotsHit = 1,
+    .explosions = {{0, 0.4f, 0.14f, 15}},
+    .meleeSubContinues = 1,
+    .meleeDamage = {120, 120, 120, 0, 0, -1, 100, 150, 160, 0, 200, 40, -1},
+    .meleeReaction = {1, 2, 4, 0, 1, 1, -1},
+    .hasThrownBlades = 1,
+    .bladeSpeed = 0.35f,
+    .bladeRange = 20,
+    .bladeTurnRate = 0.6f,
+    .bladeDamage = 160,
+    .knockdownFrames = 16,
+    .hardKnockdownFrames = 16,
+};
 
-    r.mainShotKind = SHOT_KIND_CERBE_FIREBALL;
+// The fireball's and the options' shapes from their meshes at their node scales.
+void WriteMeshSizes(Robot& r) {
     float fireball = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x;
     r.mainRadius = fireball;
     r.mainLength = fireball;
-    r.mainSpeed = 0.95f;
-    r.mainRange = 60;
-    r.mainTurnRate = 1.1f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.mainStun = 5;
-    r.mainDamage = 70;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.leftHandedMain = 1;
-    r.mainStockMax = 16;
-
-    r.subShotKind = SHOT_KIND_CERBE_WALL;
-    r.subRadius = 0.3f;
-    r.subLength = 0;
-    r.subSpeed = 1.05f;
-    r.subRange = 60;
-    r.subTurnRate = 4.0f;
-    r.subAttackFrames = 40;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 140;
-    r.subReaction = 2;
-    r.subSparkClass = 3;
-    r.subStockMax = 8;
-    r.subSegmentFrames = 20;
-    r.subSegmentSpawnFrame = 6;
-    r.subSegmentLimit = 12;
-    r.subSegmentHeight = 0.5f;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_CHAINED_OPTION;
-    r.optionStockMax = 4;
     float option = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.z * 3.0f;
     r.optionRadius = option;
     r.optionLength = option;
-    r.optionSpeed = 0.2f;
-    r.optionRange = 70;
-    r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 30;
-    r.optionReaction = 1;
-    r.optionSparkClass = 0;
-    r.optionLiveCap = 4;
-    r.optionShotsHit = 1;
-
-    r.explosionScale[0] = 0.4f;
-    r.explosionGrowth[0] = 0.14f;
-    r.explosionDuration[0] = 15;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
-    static const short kDamage[13] = {120, 120, 120, 0, 0, -1, 100, 150, 160, 0, 200, 40, -1};
-    static const short kReaction[7] = {1, 2, 4, 0, 1, 1, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.hasThrownBlades = 1;
-    r.bladeSpeed = 0.35f;
-    r.bladeRange = 20;
-    r.bladeTurnRate = 0.6f;
-    r.bladeDamage = 160;
-    r.knockdownFrames = 16;
-    r.hardKnockdownFrames = 16;
 }
 
 const KitEffectColours kCerbeEffects = {
     .mainMuzzle = {240, 255, 0, 128, 0, 128},
-    .hasSubMuzzle = true,
-    .subMuzzle = {240, 255, 0, 128, 0, 128},
+    .subMuzzle = KitColourRange{240, 255, 0, 128, 0, 128},
     .mainFlash = {255, 128, 128},
     .subFlash = {255, 255, 255},
     .burst = {240, 255, 0, 128, 0, 128},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
-void CopyMotions(Robot& r) {
-    KitClearRotations(r);
-    KitCopyPoseGroups(r, kCerbePoseGroups, CERBE_POSE_GROUPS, CerbePoseRows());
-    KitCopyDurations(r, kCerbeDurations);
-    KitSharedDurations(r);
-    KitCopyOffsets(r, kCerbeParts);
-    r.motionPositions[7][0] = D3DXVECTOR3(0, 1.07f, 0);
-    r.motionPositions[9][0] = D3DXVECTOR3(0, 0.86f, 0);
-    r.motionPositions[38][0] = D3DXVECTOR3(0, 0.25f, 0);
-    r.motionPositions[39][0] = D3DXVECTOR3(0, 0.67f, 0);
+const KitRootPosition kCerbeRootPositions[] = {
+    {7, {0, 1.07f, 0}},
+    {9, {0, 0.86f, 0}},
+    {38, {0, 0.25f, 0}},
+    {39, {0, 0.67f, 0}},
+};
+
+// The launchers stand out of the shoulders in the option attack.
+void MoreMotions(Robot& r) {
     r.motionPositions[41][CERBE_LAUNCH_R] = D3DXVECTOR3(0.1465f, 0.0096f, 0);
     r.motionPositions[41][CERBE_LAUNCH_L] = D3DXVECTOR3(-0.1465f, 0.0096f, 0);
 }
 
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.0f);
+void WeaponSpheres(Robot& r) {
     // Four spheres along the naginata, the middle two half as large again.
     float l = r.partMeshes[CERBE_NAGINATA].boxMax.z * 1.3f;
     D3DXVECTOR3 end;
@@ -175,7 +154,7 @@ void FireWallRing(Robot& r, const KitFrame& f) {
 }
 
 // 23, 25, 27, 29: the second chain's wind-ups lead to their strikes.
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     r.specialCounter = 0;
     KitStart(r, c, motion + 1);
     switch (motion) {
@@ -261,21 +240,20 @@ void FireballHold(Robot& r, KitFrame& f, short c) {
     if (c == MOTION_CHANNEL_RIGHT_ARM && f.drives) SendWeaponState(r.slot, ATTACK_SLOT_MAIN, 0);
 }
 
+const KitRules kCerbeRules = {
+    .melee2First = 29,
+    .guardHeld = false,
+    .modeChannel = MOTION_CHANNEL_LEFT_ARM,
+    .windUps = {{0, 3}, {0, 3}, {0, 3}},
+    .airWindUp = {0, 3},
+    .airLastSphere = 3,
+    .second = {StartSecondStrike, EndSecondStrike, 30},
+};
+
 void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2: KitEndWalk(r, c, motion); break;
     case 4: SpinGuard(r, c); break;
     case 5: FireballHold(r, f, c); break;
-    case 6: KitEndMainRecover(r, f, c); break;
-    case 7: KitEndLanding(r, f, c); break;
-    case 8: KitEndSubRaise(r, c); break;
-    case 9: KitEndSubHold(r, f, c, false); break;
-    case 10: KitEndModeChange(r, c, MOTION_CHANNEL_LEFT_ARM); break;
-    case 11:
-    case 13:
-    case 15:
-    case 21: KitEndWindUp(r, c, motion + 1, 0, 3); break;
     case 12:
     case 14:
     case 16: {
@@ -285,20 +263,6 @@ void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
             r.effectBursts[3].Start(g_GameState.sparkCount * 3, &r.burstParams[1], 1);
         break;
     }
-    case 22: KitEndAirStrike(r, f, c, 3); break;
-    case 23:
-    case 25:
-    case 27:
-    case 29: StartSecondStrike(r, c, motion); break;
-    case 24:
-    case 26:
-    case 28:
-    case 30: EndSecondStrike(r, f, c, motion); break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39: KitEndReaction(r, f, c, motion); break;
     case 40:
         KitStart(r, c, 41);
         if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter = 0;
@@ -307,7 +271,7 @@ void CerbeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         // The options go out on the first end, then the pose holds ten frames.
         KitEndOptionRelease(r, f, c, g_SubWeaponSounds[r.slot], true);
         break;
-    default: break;  // 17-20 and 31-34: cerbe never starts them
+    default: KitEndStandard(r, f, c, motion, kCerbeRules); break;  // 17-20 and 31-34: cerbe never starts them
     }
 }
 
@@ -360,19 +324,22 @@ void PoseLaunchers(Robot& r, bool out, short channel, short shoulder, short laun
     if (m >= 0 && m < MOTIONS_PER_ROBOT) r.motionPositions[m][launcher] = position;
 }
 
+const KitMeleeOnly kCerbeMeleeOnly = {true, 12, 0, 0};
+
 }  // namespace
 
-void Robot::SetupCerbe() {
-    const KitPartTable& t = kCerbeParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kCerbeEffects);
-    KitApplyMeleeOnly(*this, {true, 12, 0, 0});
-}
+extern const KitKind kCerbeKit = {
+    .parts = &kCerbeParts,
+    .motions = {.clearsRotations = true, .poseGroups = kCerbePoseGroups, .poseRows = CerbePoseRows,
+                .durations = kCerbeDurations, .sharedDurations = true, .rootPositions = kCerbeRootPositions},
+    .moreMotions = MoreMotions,
+    .bodySphereFactor = 1.0f,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kCerbeTuning,
+    .effects = &kCerbeEffects,
+    .meleeOnly = &kCerbeMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
 
 void Robot::UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
@@ -384,8 +351,7 @@ void Robot::UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, u
     }
     bool starts[MOTION_CHANNEL_COUNT];
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) starts[c] = actions[c] != channelAction[c];
-    static const KitRules kRules = {29, false};
-    KitRunChannels(*this, actions, f, kRules, CerbeMotionEnd);
+    KitRunChannels(*this, actions, f, kCerbeRules, CerbeMotionEnd);
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
         if (starts[c]) StartExtras(*this, c, actions[c]);
 

@@ -6,7 +6,7 @@
 // swings it sideways. Motion 0 keeps the stand values the design gives.
 #include "kits/cerbe_tables.h"
 
-#include "platform/render/d3dx_math.h"
+#include "kits/kit_pose.h"
 
 namespace {
 
@@ -15,30 +15,11 @@ enum CerbePart {
     ARM_L, HAND_L, SHOULDER_L, LAUNCH_L, LEG_R, BOOT_R, LEG_L, BOOT_L, PART_COUNT
 };
 
-struct Euler {
-    float x, y, z;  // degrees
-};
-
-struct PoseRule {
-    Euler parts[PART_COUNT];
-};
-
-KitQuat FromEuler(Euler e) {
-    const float k = 0.017453293f;
-    D3DXQUATERNION q;
-    D3DXQuaternionRotationYawPitchRoll(&q, e.y * k, e.x * k, e.z * k);
-    return {q.x, q.y, q.z, q.w};
-}
+using PoseRule = KitPoseRule<PART_COUNT>;
 
 // The stand's lumbar and head as the design gives them.
 const KitQuat kStandLumbar = {0.0496f, 0.1443f, -0.0057f, 0.9883f};
 const KitQuat kStandHead = {-0.0094f, -0.3335f, -0.0033f, 0.9427f};
-
-// A leg swung by a with its boot turned back so the sole stays level.
-void Leg(PoseRule& p, int leg, float a, float bootExtra = 0) {
-    p.parts[leg] = {a, 0, 0};
-    p.parts[leg + 1] = {-a + bootExtra, 0, 0};
-}
 
 // The skirts follow the legs a little so the hips do not cut through them.
 void Skirts(PoseRule& p) {
@@ -64,16 +45,16 @@ PoseRule MotionRule(int motion) {
     case 2:  // 2 walk, left leg forward
     {
         float s = motion == 1 ? 1.0f : -1.0f;
-        Leg(p, LEG_R, -26 * s);
-        Leg(p, LEG_L, 26 * s);
+        KitLeg(p, LEG_R, -26 * s);
+        KitLeg(p, LEG_L, 26 * s);
         p.parts[ARM_L].x = -8 + 22 * s;
         p.parts[ARM_R].x = -18 - 8 * s;
         p.parts[BODY] = {4, -6 * s, 0};
         break;
     }
     case 3:  // 3 airborne: knees drawn up, the naginata held level
-        Leg(p, LEG_R, -40, 25);
-        Leg(p, LEG_L, -12, 12);
+        KitLeg(p, LEG_R, -40, 25);
+        KitLeg(p, LEG_L, -12, 12);
         p.parts[ARM_R] = {-40, 0, 20};
         p.parts[HAND_R] = {-20, 0, 0};
         p.parts[ARM_L] = {-30, 0, -35};
@@ -83,20 +64,20 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_R] = {-80, 0, -18};
         p.parts[HAND_R] = {0, 0, 0};
         p.parts[ARM_L] = {-35, 0, -25};
-        Leg(p, LEG_R, -14);
-        Leg(p, LEG_L, 14);
+        KitLeg(p, LEG_R, -14);
+        KitLeg(p, LEG_L, 14);
         break;
     case 5:  // 5 fireball: the left hand thrust at the target
         p.parts[BODY] = {0, -20, 0};
         p.parts[ARM_L] = {-88, 0, 4};
         p.parts[HAND_L] = {0, 0, 0};
         p.parts[ARM_R] = {-10, 0, 15};
-        Leg(p, LEG_L, -14);
-        Leg(p, LEG_R, 10);
+        KitLeg(p, LEG_L, -14);
+        KitLeg(p, LEG_R, 10);
         break;
     case 7:  // 7 landing crouch: thighs nearly level, shins upright, for the lowered lumbar
-        Leg(p, LEG_R, -67);
-        Leg(p, LEG_L, -67);
+        KitLeg(p, LEG_R, -67);
+        KitLeg(p, LEG_L, -67);
         p.parts[BODY] = {18, 0, 0};
         p.parts[ARM_R] = {-30, 0, 25};
         p.parts[ARM_L] = {-30, 0, -25};
@@ -112,8 +93,8 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_R] = {-70, 0, -5};
         p.parts[HAND_R] = {-85, 0, 0};
         p.parts[ARM_L] = {-55, 0, 15};
-        Leg(p, LEG_R, -86);
-        Leg(p, LEG_L, -86);
+        KitLeg(p, LEG_R, -86);
+        KitLeg(p, LEG_L, -86);
         break;
     case 10:  // 10 mode change: the naginata brought across the body
         p.parts[ARM_R] = {-45, 0, -25};
@@ -124,50 +105,50 @@ PoseRule MotionRule(int motion) {
         p.parts[BODY] = {-6, 20, 0};
         p.parts[ARM_R] = {-150, 0, 15};
         p.parts[HAND_R] = {20, 0, 0};
-        Leg(p, LEG_R, -12);
+        KitLeg(p, LEG_R, -12);
         break;
     case 12:  // 12 downward cut: the forearm swung down, the blade brought down before the feet
         p.parts[BODY] = {16, -10, 0};
         p.parts[ARM_R] = {-10, 0, -10};
         p.parts[HAND_R] = {25, 0, 0};
-        Leg(p, LEG_R, -28);
-        Leg(p, LEG_L, 16);
+        KitLeg(p, LEG_R, -28);
+        KitLeg(p, LEG_L, 16);
         break;
     case 13:  // 13 wind-up of the sweep: the blade held level, out to the right
         p.parts[BODY] = {0, 45, 0};
         p.parts[ARM_R] = {-15, 0, 30};
         p.parts[HAND_R] = {0, 85, 0};
-        Leg(p, LEG_L, -14);
+        KitLeg(p, LEG_L, -14);
         break;
     case 14:  // 14 sweep across to the left
         p.parts[BODY] = {6, -50, 0};
         p.parts[ARM_R] = {-35, 0, -25};
         p.parts[HAND_R] = {20, -80, 0};
-        Leg(p, LEG_L, -24);
-        Leg(p, LEG_R, 14);
+        KitLeg(p, LEG_L, -24);
+        KitLeg(p, LEG_R, 14);
         break;
     case 15:  // 15 wind-up of the thrust: the shaft level at the hip, drawn back
         p.parts[BODY] = {0, 25, 0};
         p.parts[ARM_R] = {25, 0, 15};
         p.parts[HAND_R] = {-25, 0, 0};
         p.parts[ARM_L] = {-60, 0, 10};
-        Leg(p, LEG_R, 12);
+        KitLeg(p, LEG_R, 12);
         break;
     case 16:  // 16 thrust: the arm driven forward, the blade level at the target
         p.parts[BODY] = {12, -15, 0};
         p.parts[ARM_R] = {-55, 0, -5};
         p.parts[HAND_R] = {45, 0, 0};
         p.parts[ARM_L] = {-30, 0, -20};
-        Leg(p, LEG_R, -32);
-        Leg(p, LEG_L, 20);
+        KitLeg(p, LEG_R, -32);
+        KitLeg(p, LEG_L, 20);
         break;
     case 21:  // 21 air attack: the naginata overhead
         p.parts[BODY] = {-15, 0, 0};
         p.parts[ARM_R] = {-170, 0, 10};
         p.parts[HAND_R] = {10, 0, 0};
         p.parts[ARM_L] = {-150, 0, -15};
-        Leg(p, LEG_R, -35, 15);
-        Leg(p, LEG_L, -10);
+        KitLeg(p, LEG_R, -35, 15);
+        KitLeg(p, LEG_L, -10);
         break;
     case 22:  // 22 air attack: brought down
         p.parts[BODY] = {28, 0, 0};
@@ -179,15 +160,15 @@ PoseRule MotionRule(int motion) {
         p.parts[BODY] = {-5, 60, 0};
         p.parts[ARM_R] = {-10, 0, 40};
         p.parts[HAND_R] = {0, 110, 0};
-        Leg(p, LEG_L, -20);
-        Leg(p, LEG_R, 12);
+        KitLeg(p, LEG_L, -20);
+        KitLeg(p, LEG_R, 12);
         break;
     case 24:  // 24 dashing cut, swept through to the left
         p.parts[BODY] = {14, -60, 0};
         p.parts[ARM_R] = {-30, 0, -30};
         p.parts[HAND_R] = {10, -90, 0};
-        Leg(p, LEG_R, -35, 8);
-        Leg(p, LEG_L, 28);
+        KitLeg(p, LEG_R, -35, 8);
+        KitLeg(p, LEG_L, 28);
         break;
     case 25:  // 25 wind-up of the spin
         p.parts[BODY] = {0, 70, 0};
@@ -212,8 +193,8 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_R] = {-20, 0, -5};
         p.parts[HAND_R] = {40, 0, 0};
         p.parts[ARM_L] = {-55, 0, 5};
-        Leg(p, LEG_R, -30, 10);
-        Leg(p, LEG_L, 20);
+        KitLeg(p, LEG_R, -30, 10);
+        KitLeg(p, LEG_L, 20);
         break;
     case 29:  // 29 wind-up of the throw: the left hand drawn back
         p.parts[BODY] = {-5, 35, 0};
@@ -224,8 +205,8 @@ PoseRule MotionRule(int motion) {
         p.parts[BODY] = {10, -30, 0};
         p.parts[ARM_L] = {-95, 0, 15};
         p.parts[HAND_L] = {0, 0, 0};
-        Leg(p, LEG_L, -22);
-        Leg(p, LEG_R, 12);
+        KitLeg(p, LEG_L, -22);
+        KitLeg(p, LEG_R, 12);
         break;
     case 35:  // 35 knock-back: thrown back
     case 36:  // 36 holding the knock-back
@@ -237,22 +218,22 @@ PoseRule MotionRule(int motion) {
         break;
     case 37:  // 37 knocked down
         p.parts[LUMBAR] = {-55, 0, 0};
-        Leg(p, LEG_R, -50);
-        Leg(p, LEG_L, -40);
+        KitLeg(p, LEG_R, -50);
+        KitLeg(p, LEG_L, -40);
         p.parts[ARM_R] = {-10, 0, 50};
         p.parts[ARM_L] = {-10, 0, -50};
         break;
     case 38:  // 38 lying
         p.parts[LUMBAR] = {-80, 0, 0};
-        Leg(p, LEG_R, -75);
-        Leg(p, LEG_L, -70);
+        KitLeg(p, LEG_R, -75);
+        KitLeg(p, LEG_L, -70);
         p.parts[ARM_R] = {0, 0, 60};
         p.parts[HAND_R] = {0, 0, 0};
         p.parts[ARM_L] = {0, 0, -60};
         break;
     case 39:  // 39 getting up: a deep squat, the naginata held out level
-        Leg(p, LEG_R, -105);
-        Leg(p, LEG_L, -105);
+        KitLeg(p, LEG_R, -105);
+        KitLeg(p, LEG_L, -105);
         p.parts[ARM_R] = {-60, 0, 20};
         p.parts[HAND_R] = {-10, 0, 0};
         p.parts[BODY] = {25, 0, 0};
@@ -263,8 +244,8 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_L] = {-30, 0, -45};
         p.parts[SHOULDER_R] = {15, 0, 10};
         p.parts[SHOULDER_L] = {15, 0, -10};
-        Leg(p, LEG_R, -10);
-        Leg(p, LEG_L, 10);
+        KitLeg(p, LEG_R, -10);
+        KitLeg(p, LEG_L, 10);
         break;
     case 41:  // 41 special: the launchers thrown forward, sending out the options
         p.parts[BODY] = {10, 0, 0};
@@ -274,8 +255,8 @@ PoseRule MotionRule(int motion) {
         p.parts[LAUNCH_R] = {-25, 0, 0};
         p.parts[SHOULDER_L] = {-20, 0, -25};
         p.parts[LAUNCH_L] = {-25, 0, 0};
-        Leg(p, LEG_R, -18);
-        Leg(p, LEG_L, 14);
+        KitLeg(p, LEG_R, -18);
+        KitLeg(p, LEG_L, 14);
         break;
     default:
         break;
@@ -285,8 +266,7 @@ PoseRule MotionRule(int motion) {
 }
 
 void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
-    PoseRule p = MotionRule(motion);
-    for (int i = 0; i < PART_COUNT; ++i) row[i] = FromEuler(p.parts[i]);
+    KitRowFromRule(row, MotionRule(motion));
     if (motion == 0) {
         row[LUMBAR] = kStandLumbar;
         row[HEAD] = kStandHead;
@@ -303,13 +283,8 @@ const KitPoseGroup kCerbePoseGroups[CERBE_POSE_GROUPS] = {
 };
 
 const KitQuat (*CerbePoseRows())[KIT_MAX_PARTS] {
-    static KitQuat rows[CERBE_POSE_ROWS][KIT_MAX_PARTS];
-    static bool built = false;
-    if (!built) {
-        KitFillPoseRows(kCerbePoseGroups, CERBE_POSE_GROUPS, rows, FillRow);
-        built = true;
-    }
-    return rows;
+    static const KitPoseRows<CERBE_POSE_ROWS> rows(kCerbePoseGroups, FillRow);
+    return rows.rows;
 }
 
 const KitQuat* CerbePoseOf(short motion) {

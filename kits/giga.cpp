@@ -8,7 +8,9 @@
 #include "game/sound_effects.h"
 #include "kits/giga_parts.h"
 #include "kits/giga_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "robot/net_interp.h"
 #include "robot/net_seam.h"
@@ -20,125 +22,90 @@ namespace {
 
 const float kDegree = 0.017453293f;
 
-void WriteTuning(Robot& r) {
-    r.height = 2.4f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 2600;
-    r.maxBoost = 700;
-    r.maxShield = 2500;
-    r.shieldBubbleSize = 0;
-    r.damageTakenFactor = 0.85f;
-    r.walkSpeed = 0.11f;
-    r.airSpeed = 0.13f;
-    r.underwaterSpeedFactor = 0.8f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 1;
-    r.maxRiseSpeed = 0.11f;
-    r.riseAcceleration = 0.01f;
-    r.gravity = 0.015f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.03f;
-    r.dashDuration = 24;
+const KitTuning kGigaTuning = {
+    .height = 2.4f,
+    .weightClass = 2,
+    .maxArmour = 2600,
+    .maxBoost = 700,
+    .maxShield = 2500,
+    .damageTakenFactor = 0.85f,
+    .walkSpeed = 0.11f,
+    .airSpeed = 0.13f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 10,
+    .subStockMax = 8,
+    .optionStockMax = 8,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.11f,
+    .riseAcceleration = 0.01f,
+    .gravity = 0.015f,
+    .dashSpeedStep = 0.03f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_GIGA_BAZOOKA,
+    .subShotKind = SHOT_KIND_GROWING_BEAM,
+    .optionShotKind = SHOT_KIND_GIGA_SAW,
+    .subRadius = 0.8f,
+    .subLength = 100,
+    .mainSpeed = 0.9f,
+    .mainRange = 70,
+    .mainTurnRate = 1.5f,
+    .subSpeed = 1.4f,
+    .subRange = 200,
+    .optionSpeed = 0.2f,
+    .optionRange = 80,
+    .optionTurnRate = 2.5f,
+    .subAttackFrames = 75,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 160,
+    .mainReaction = 1,
+    .mainSparkClass = 1,
+    .subDamage = 340,
+    .subReaction = 3,
+    .subSparkClass = 3,
+    .optionStun = 5,
+    .optionDamage = 60,
+    .optionReaction = 1,
+    .optionSparkClass = 10,
+    .optionLiveCap = 4,
+    .optionShotsHit = 1,
+    // The bazooka's, the saws' and the slam's blasts.
+    .explosions = {{0, 0.5f, 0.4f, 30}, {2, 0.5f, 0.3f, 30}, {6, 0.5f, 0.4f, 60}},
+    .meleeSubContinues = 1,
+    .meleeDamage = {120, 150, 150, 0, 0, -1, 130, 160, 170, 50, 800, 0, -1},
+    .meleeReaction = {1, 4, 2, 0, 5, 0, -1},
+    .knockdownFrames = 10,
+    .hardKnockdownFrames = 10,
+};
 
-    r.mainShotKind = SHOT_KIND_GIGA_BAZOOKA;
+// The bazooka shell's and the saws' shapes from their meshes at their node scales.
+void WriteMeshSizes(Robot& r) {
     r.mainRadius = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x + 0.1f;
     r.mainLength = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.z;
-    r.mainSpeed = 0.9f;
-    r.mainRange = 70;
-    r.mainTurnRate = 1.5f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.mainStun = 5;
-    r.mainDamage = 160;
-    r.mainReaction = 1;
-    r.mainSparkClass = 1;
-    r.mainStockMax = 10;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_GROWING_BEAM;
-    r.subRadius = 0.8f;
-    r.subLength = 100;
-    r.subSpeed = 1.4f;
-    r.subRange = 200;
-    r.subTurnRate = 0;
-    r.subAttackFrames = 75;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 340;
-    r.subReaction = 3;
-    r.subSparkClass = 3;
-    r.subStockMax = 8;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_GIGA_SAW;
-    r.optionStockMax = 8;
     const float saw = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.z;
     r.optionRadius = saw;
     r.optionLength = saw;
-    r.optionSpeed = 0.2f;
-    r.optionRange = 80;
-    r.optionTurnRate = 2.5f;
-    r.optionStun = 5;
-    r.optionDamage = 60;
-    r.optionReaction = 1;
-    r.optionSparkClass = 10;
-    r.optionLiveCap = 4;
-    r.optionShotsHit = 1;
-
-    r.explosionScale[0] = 0.5f;  // the bazooka's blast
-    r.explosionGrowth[0] = 0.4f;
-    r.explosionDuration[0] = 30;
-    r.explosionScale[2] = 0.5f;  // the saws'
-    r.explosionGrowth[2] = 0.3f;
-    r.explosionDuration[2] = 30;
-    r.explosionScale[6] = 0.5f;  // the slam's
-    r.explosionGrowth[6] = 0.4f;
-    r.explosionDuration[6] = 60;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
-    static const short kDamage[13] = {120, 150, 150, 0, 0, -1, 130, 160, 170, 50, 800, 0, -1};
-    static const short kReaction[7] = {1, 4, 2, 0, 5, 0, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 10;
-    r.hardKnockdownFrames = 10;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
 }
 
 const KitEffectColours kGigaEffects = {
     .mainMuzzle = {192, 128, 192, 64, 192, 255},
-    .hasSubMuzzle = true,
-    .subMuzzle = {64, 255, 0, 255, 240, 255},
+    .subMuzzle = KitColourRange{64, 255, 0, 255, 240, 255},
     .mainFlash = {255, 255, 255},
     .subFlash = {0, 255, 255},
     .burst = {64, 128, 0, 64, 240, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.1f,
-    .secondSizeMax = 0.5f,
+    .secondBurst = KitSecondBurst{0.1f, 0.5f},
 };
 
-void CopyMotions(Robot& r) {
-    KitClearRotations(r);
-    KitCopyPoseGroups(r, kGigaPoseGroups, GIGA_POSE_GROUPS, GigaPoseRows());
-    KitCopyDurations(r, kGigaDurations);
-    KitSharedDurations(r);
-    r.motionDurations[10] = 4;
-    KitCopyOffsets(r, kGigaParts);
-    // The sub weapon's motions raise the rack out of the back and lower the hips.
+// The sub weapon's motions raise the rack out of the back and lower the hips.
+void MoreMotions(Robot& r) {
     for (short m : {8, 9}) {
         r.motionPositions[m][GIGA_LUMBAR] = D3DXVECTOR3(kGigaRackRoot.x, kGigaRackRoot.y, kGigaRackRoot.z);
         r.motionPositions[m][GIGA_BACK_BASE] =
             D3DXVECTOR3(kGigaRackBackBase.x, kGigaRackBackBase.y, kGigaRackBackBase.z);
     }
-    KitSetRootPositions(r, kGigaRootPositions, GIGA_ROOT_POSITIONS);
 }
 
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     // Two along the axe covering 1.3 times its length, and one far out that the update never
     // switches on.
     const float step = r.partMeshes[GIGA_AXE].boxMax.z * 1.3f / 4;
@@ -216,7 +183,7 @@ void BeamHold(Robot& r, KitFrame& f, short c) {
 }
 
 // 23, 25, 27: the second combo's wind-ups lead to their strikes (the slam's spheres stay off).
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     if (motion != 27) AxeSpheres(r, 1);
     if (motion == 23) r.specialCounter = 12;
@@ -245,10 +212,8 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
         return;
     }
     const short limit = motion == 28 ? 35 : 16;
-    if (counter < limit) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+    if (!KitWaitCounter(r, c, limit)) {
         AxeSpheres(r, 0);
-        KitHold(r, c);
         return;
     }
     r.meleeActive = 0;
@@ -306,31 +271,25 @@ void SawThrow(Robot& r, KitFrame& f, short c) {
         }
     }
     if (c == MOTION_CHANNEL_TORSO) counter += 1;
-    if (counter < 10) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, counter, 10);
 }
+
+const KitRules kGigaRules = {
+    .melee2First = 29,
+    .mainSound = 1,
+    .windUps = {{0, 1}, {0, 1}, {0, 1}},
+    .airWindUp = {0, 1},
+    .airLastSphere = 1,
+    .second = {StartSecondStrike, EndSecondStrike, 30},
+};
 
 void GigaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2: KitEndWalk(r, c, motion); break;
-    case 5: KitEndMainRaise(r, f, c, g_MainWeaponSounds[r.slot][1]); break;
-    case 6: KitEndMainRecover(r, f, c); break;
-    case 7: KitEndLanding(r, f, c); break;
     case 8:
         KitEndSubRaise(r, c);
         if (c == MOTION_CHANNEL_TORSO) AimLaunchers(r);
         break;
     case 9: BeamHold(r, f, c); break;
-    case 10: KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM); break;
-    case 11:
-    case 13:
-    case 15:
-    case 21: KitEndWindUp(r, c, motion + 1, 0, 1); break;
     case 12:
     case 14:
     case 16: {
@@ -340,22 +299,9 @@ void GigaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
             r.effectBursts[3].Start(g_GameState.sparkCount * 3, &r.burstParams[1], 1);
         break;
     }
-    case 22: KitEndAirStrike(r, f, c, 1); break;
-    case 23:
-    case 25:
-    case 27: StartSecondStrike(r, c, motion); break;
     case 29: ChargeOrRelease(r, f, c); break;
-    case 24:
-    case 26:
-    case 28:
-    case 30: EndSecondStrike(r, f, c, motion); break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39: KitEndReaction(r, f, c, motion); break;
     case 40: SawThrow(r, f, c); break;
-    default: break;  // 17-20, 31-34 and 41-49: giga never starts them
+    default: KitEndStandard(r, f, c, motion, kGigaRules); break;  // 17-20, 31-34 and 41-49: giga never starts them
     }
 }
 
@@ -374,19 +320,22 @@ void GigaActionStart(Robot& r, KitFrame&, short c, short action) {
     }
 }
 
+const KitMeleeOnly kGigaMeleeOnly = {false, -1, 2, 30};
+
 }  // namespace
 
-void Robot::SetupGiga() {
-    const KitPartTable& t = kGigaParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kGigaEffects, false);  // giga leaves the fourth burst's spread
-    KitApplyMeleeOnly(*this, {false, -1, 2, 30});
-}
+extern const KitKind kGigaKit = {
+    .parts = &kGigaParts,
+    .motions = {.clearsRotations = true, .poseGroups = kGigaPoseGroups, .poseRows = GigaPoseRows,
+                .durations = kGigaDurations, .sharedDurations = true, .rootPositions = kGigaRootPositions},
+    .moreMotions = MoreMotions,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kGigaTuning,
+    .effects = &kGigaEffects,
+    .writesSpread = false,  // giga leaves the fourth burst's spread
+    .meleeOnly = &kGigaMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
 
 void Robot::UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
@@ -398,6 +347,5 @@ void Robot::UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, ui
         for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) actions[c] = ROBOT_ACTION_IDLE;
         ClearActionFlags(true);
     }
-    static const KitRules kRules = {29, true};
-    KitRunChannels(*this, actions, f, kRules, GigaMotionEnd, GigaActionStart);
+    KitRunChannels(*this, actions, f, kGigaRules, GigaMotionEnd, GigaActionStart);
 }

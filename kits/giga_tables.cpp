@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "kits/giga_parts.h"
+#include "kits/kit_pose.h"
 #include "platform/render/d3dx_math.h"
 
 namespace {
@@ -19,35 +20,13 @@ enum GigaPart {
     ARM_L, HAND_L, SHIELD, LEG_R, BOOT_R, STOP_R, LEG_L, BOOT_L, STOP_L, PART_COUNT
 };
 
-struct Euler {
-    float x, y, z;  // degrees
-};
-
-struct PoseRule {
-    Euler parts[PART_COUNT];
-};
+using PoseRule = KitPoseRule<PART_COUNT>;
 
 const float kStandRootY = 1.3896f;
 
-// The thigh's forward swing that lowers the hip to rootY with the shin upright.
-float KneeFor(float rootY) {
-    const float thigh = -kGigaParts.partOffsets[GIGA_BOOT_R].y;
-    float c = 1.0f - (kStandRootY - rootY) / thigh;
-    if (c < -1) c = -1;
-    if (c > 1) c = 1;
-    return std::acos(c) * 57.29578f;
-}
-
-// A leg swung by a with its boot turned back so the sole stays level; bootExtra points the toe.
-void Leg(PoseRule& p, int leg, float a, float bootExtra = 0) {
-    p.parts[leg] = {a, 0, 0};
-    p.parts[leg + 1] = {-a + bootExtra, 0, 0};
-}
-
+// Both legs bent so that the hip comes down to rootY with the shins upright.
 void Crouch(PoseRule& p, float rootY) {
-    float a = KneeFor(rootY);
-    Leg(p, LEG_R, -a);
-    Leg(p, LEG_L, -a);
+    KitCrouch(p, LEG_R, LEG_L, KitKneeFor(-kGigaParts.partOffsets[GIGA_BOOT_R].y, kStandRootY, rootY));
 }
 
 // The hip plates follow their legs part of the way.
@@ -79,16 +58,16 @@ PoseRule MotionRule(int motion) {
     case 2:  // 2 walk, left leg forward
     {
         float s = motion == 1 ? 1.0f : -1.0f;
-        Leg(p, LEG_R, -22 * s);
-        Leg(p, LEG_L, 22 * s);
+        KitLeg(p, LEG_R, -22 * s);
+        KitLeg(p, LEG_L, 22 * s);
         p.parts[ARM_L].x = -10 + 18 * s;
         p.parts[ARM_R].x = -8 - 12 * s;
         p.parts[BODY] = {3, -5 * s, 0};
         break;
     }
     case 3:  // 3 airborne: knees drawn up, the arms out for balance
-        Leg(p, LEG_R, -38, 22);
-        Leg(p, LEG_L, -14, 10);
+        KitLeg(p, LEG_R, -38, 22);
+        KitLeg(p, LEG_L, -14, 10);
         p.parts[ARM_R] = {-30, 0, 25};
         p.parts[ARM_L] = {-25, 0, -28};
         break;
@@ -98,24 +77,24 @@ PoseRule MotionRule(int motion) {
         p.parts[HAND_L] = {-35, 50, 0};
         p.parts[ARM_R] = {-20, 0, 20};
         p.parts[HAND_R] = {-70, 0, 0};
-        Leg(p, LEG_L, -14);
-        Leg(p, LEG_R, 12);
+        KitLeg(p, LEG_L, -14);
+        KitLeg(p, LEG_R, 12);
         break;
     case 5:  // 5 bazooka: the right arm levelled at the target along the forearm
         p.parts[BODY] = {0, -12, 0};
         p.parts[HEAD] = {0, 10, 0};
         p.parts[ARM_R] = {-86, 0, 4};
         p.parts[HAND_R] = {-4, 0, 0};
-        Leg(p, LEG_R, -12);
-        Leg(p, LEG_L, 10);
+        KitLeg(p, LEG_R, -12);
+        KitLeg(p, LEG_L, 10);
         break;
     case 6:  // 6 the recoil throws the arm up
         p.parts[BODY] = {-4, -12, 0};
         p.parts[HEAD] = {0, 10, 0};
         p.parts[ARM_R] = {-100, 0, 6};
         p.parts[HAND_R] = {-18, 0, 0};
-        Leg(p, LEG_R, -12);
-        Leg(p, LEG_L, 10);
+        KitLeg(p, LEG_R, -12);
+        KitLeg(p, LEG_L, 10);
         break;
     case 7:  // 7 landing crouch, for the lowered root
         Crouch(p, 1.0404f);
@@ -140,84 +119,84 @@ PoseRule MotionRule(int motion) {
         p.parts[BODY] = {-6, 15, 0};
         p.parts[ARM_R] = {-150, 0, 20};
         p.parts[HAND_R] = {-40, 0, 0};
-        Leg(p, LEG_R, -12);
+        KitLeg(p, LEG_R, -12);
         break;
     case 12:  // 12 chop: the axe brought down before the feet
         p.parts[BODY] = {15, -8, 0};
         p.parts[ARM_R] = {-50, 0, -5};
         p.parts[HAND_R] = {60, 0, 0};
-        Leg(p, LEG_R, -26);
-        Leg(p, LEG_L, 14);
+        KitLeg(p, LEG_R, -26);
+        KitLeg(p, LEG_L, 14);
         break;
     case 13:  // 13 wind-up of the sweep: out to the right
         p.parts[BODY] = {0, 45, 0};
         p.parts[ARM_R] = {-15, 0, 30};
         p.parts[HAND_R] = {-40, 85, 0};
-        Leg(p, LEG_L, -14);
+        KitLeg(p, LEG_L, -14);
         break;
     case 14:  // 14 sweep across to the left
         p.parts[BODY] = {6, -50, 0};
         p.parts[ARM_R] = {-35, 0, -25};
         p.parts[HAND_R] = {-30, -80, 0};
-        Leg(p, LEG_L, -24);
-        Leg(p, LEG_R, 14);
+        KitLeg(p, LEG_L, -24);
+        KitLeg(p, LEG_R, 14);
         break;
     case 15:  // 15 wind-up of the rising cut: the axe low behind
         p.parts[BODY] = {10, 20, 0};
         p.parts[ARM_R] = {30, 0, 15};
         p.parts[HAND_R] = {-30, 0, 0};
-        Leg(p, LEG_R, 12);
-        Leg(p, LEG_L, -12);
+        KitLeg(p, LEG_R, 12);
+        KitLeg(p, LEG_L, -12);
         break;
     case 16:  // 16 rising cut: the axe swung up high
         p.parts[BODY] = {-10, -10, 0};
         p.parts[ARM_R] = {-160, 0, 10};
         p.parts[HAND_R] = {-20, 0, 0};
-        Leg(p, LEG_R, -28);
-        Leg(p, LEG_L, 18);
+        KitLeg(p, LEG_R, -28);
+        KitLeg(p, LEG_L, 18);
         break;
     case 21:  // 21 air attack: the axe overhead
         p.parts[BODY] = {-15, 0, 0};
         p.parts[ARM_R] = {-170, 0, 10};
         p.parts[HAND_R] = {-30, 0, 0};
         p.parts[ARM_L] = {-60, 0, -20};
-        Leg(p, LEG_R, -35, 15);
-        Leg(p, LEG_L, -10);
+        KitLeg(p, LEG_R, -35, 15);
+        KitLeg(p, LEG_L, -10);
         break;
     case 22:  // 22 air attack: brought down
         p.parts[BODY] = {25, 0, 0};
         p.parts[ARM_R] = {-40, 0, -5};
         p.parts[HAND_R] = {40, 0, 0};
         p.parts[ARM_L] = {-40, 0, 10};
-        Leg(p, LEG_R, -20);
+        KitLeg(p, LEG_R, -20);
         break;
     case 23:  // 23 second combo: the axe drawn far back to the right
         p.parts[BODY] = {-5, 50, 0};
         p.parts[ARM_R] = {-20, 0, 45};
         p.parts[HAND_R] = {-30, 100, 0};
-        Leg(p, LEG_L, -20);
-        Leg(p, LEG_R, 12);
+        KitLeg(p, LEG_L, -20);
+        KitLeg(p, LEG_R, 12);
         break;
     case 24:  // 24 cut swept through to the left
         p.parts[BODY] = {10, -50, 0};
         p.parts[ARM_R] = {-40, 0, -30};
         p.parts[HAND_R] = {-20, -90, 0};
-        Leg(p, LEG_R, -30, 8);
-        Leg(p, LEG_L, 24);
+        KitLeg(p, LEG_R, -30, 8);
+        KitLeg(p, LEG_L, 24);
         break;
     case 25:  // 25 wind-up of the leaping cut: low, the axe behind
         p.parts[BODY] = {14, 10, 0};
         p.parts[ARM_R] = {25, 0, 20};
         p.parts[HAND_R] = {-40, 0, 0};
-        Leg(p, LEG_R, -16);
-        Leg(p, LEG_L, 10);
+        KitLeg(p, LEG_R, -16);
+        KitLeg(p, LEG_L, 10);
         break;
     case 26:  // 26 leaping cut upward
         p.parts[BODY] = {-15, 0, 0};
         p.parts[ARM_R] = {-165, 0, 10};
         p.parts[HAND_R] = {-10, 0, 0};
-        Leg(p, LEG_R, -30, 12);
-        Leg(p, LEG_L, 15);
+        KitLeg(p, LEG_R, -30, 12);
+        KitLeg(p, LEG_L, 15);
         break;
     case 27:  // 27 the axe raised in both hands for the slam
         p.parts[BODY] = {-12, 0, 0};
@@ -259,15 +238,15 @@ PoseRule MotionRule(int motion) {
         break;
     case 37:  // 37 knocked down: falling back
         p.parts[LUMBAR] = {-45, 0, 0};
-        Leg(p, LEG_R, -40);
-        Leg(p, LEG_L, -30);
+        KitLeg(p, LEG_R, -40);
+        KitLeg(p, LEG_L, -30);
         p.parts[ARM_R] = {-10, 0, 50};
         p.parts[ARM_L] = {-10, 0, -50};
         break;
     case 38:  // 38 lying on the back
         p.parts[LUMBAR] = {-80, 0, 0};
-        Leg(p, LEG_R, 5);
-        Leg(p, LEG_L, 10);
+        KitLeg(p, LEG_R, 5);
+        KitLeg(p, LEG_L, 10);
         p.parts[BODY] = {15, 0, 0};
         p.parts[ARM_R] = {0, 0, 60};
         p.parts[HAND_R] = {0, 0, 0};
@@ -300,8 +279,7 @@ PoseRule MotionRule(int motion) {
 }
 
 void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
-    PoseRule p = MotionRule(motion);
-    for (int i = 0; i < PART_COUNT; ++i) row[i] = KitRotationDegrees(p.parts[i].x, p.parts[i].y, p.parts[i].z);
+    KitRowFromRule(row, MotionRule(motion));
 }
 
 }  // namespace
@@ -317,13 +295,8 @@ const KitPoseGroup kGigaPoseGroups[GIGA_POSE_GROUPS] = {
 };
 
 const KitQuat (*GigaPoseRows())[KIT_MAX_PARTS] {
-    static KitQuat rows[GIGA_POSE_ROWS][KIT_MAX_PARTS];
-    static bool built = false;
-    if (!built) {
-        KitFillPoseRows(kGigaPoseGroups, GIGA_POSE_GROUPS, rows, FillRow);
-        built = true;
-    }
-    return rows;
+    static const KitPoseRows<GIGA_POSE_ROWS> rows(kGigaPoseGroups, FillRow);
+    return rows.rows;
 }
 
 const short kGigaDurations[50] = {

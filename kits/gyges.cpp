@@ -7,7 +7,9 @@
 #include "game/sound_effects.h"
 #include "kits/gyges_parts.h"
 #include "kits/gyges_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "robot/net_interp.h"
 #include "robot/net_seam.h"
@@ -19,115 +21,82 @@ namespace {
 
 const float kDegree = 0.017453293f;
 
-void WriteTuning(Robot& r) {
-    r.height = 2.4f;
-    r.weightClass = 2;
-    r.maxArmour = 2600;
-    r.maxBoost = 600;
-    r.maxShield = 1600;
-    r.shieldBubbleSize = 0;  // guarded hits come off the shield gauge
-    r.damageTakenFactor = 0.88f;
-    r.walkSpeed = 0.1f;
-    r.airSpeed = 0.12f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.maxRiseSpeed = 0.1f;
-    r.riseAcceleration = 0.01f;
-    r.gravity = 0.015f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.025f;
-    r.dashDuration = 34;
-    r.canFly = 0;
-    r.emblemOnShield = 1;
-    KitWriteDisplayName(r);
+const KitTuning kGygesTuning = {
+    .height = 2.4f,
+    .weightClass = 2,
+    .maxArmour = 2600,
+    .maxBoost = 600,
+    .maxShield = 1600,
+    .shieldBubbleSize = 0,  // guarded hits come off the shield gauge
+    .damageTakenFactor = 0.88f,
+    .walkSpeed = 0.1f,
+    .airSpeed = 0.12f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 12,
+    .subStockMax = 30,
+    .optionStockMax = 4,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.1f,
+    .riseAcceleration = 0.01f,
+    .gravity = 0.015f,
+    .dashSpeedStep = 0.025f,
+    .dashDuration = 34,
+    .mainShotKind = SHOT_KIND_GYGES_HAMMER,
+    .subShotKind = SHOT_KIND_GYGES_WALL,
+    .optionShotKind = SHOT_KIND_GYGES_WAVE,
+    .subRadius = 0.45f,
+    .optionRadius = 1,
+    .optionLength = 1,
+    .mainSpeed = 0.7f,
+    .mainRange = 45,
+    .mainTurnRate = 1.2f,
+    .subSpeed = 0.5f,
+    .subRange = 50,
+    .mainAttackFrames = 8,
+    .subAttackFrames = 20,
+    .mainAimMode = 2,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 230,
+    .mainReaction = 3,
+    .mainSparkClass = 2,
+    .subDamage = 100,
+    .subReaction = 2,
+    .subSparkClass = 3,
+    .optionStun = 5,
+    .optionDamage = 10,
+    .optionReaction = 3,
+    .optionSparkClass = 10,
+    .subSegmentFrames = 40,  // a wall stands 40 frames
+    .subSegmentHeight = 2.5f,
+    .optionShotsHit = 1,
+    // The wave's and the pounding's hammer blasts.
+    .explosions = {{2, 3, 0.05f, 120}, {6, 0.5f, 0.4f, 40}},
+    .meleeSubContinues = 1,
+    // 8 is also each pounding blast's; -1: the strikes gyges never makes keep what they held.
+    .meleeDamage = {180, 180, -1, -1, -1, -1, 160, 250, 70, 180, -1, -1, -1},
+    .meleeReaction = {1, 4, 1, 3, -1, -1, -1},
+    .knockdownFrames = 10,
+    .hardKnockdownFrames = 10,
+};
 
-    r.mainShotKind = SHOT_KIND_GYGES_HAMMER;
+// The hammer's shot shape from its mesh at its node scale.
+void WriteMeshSizes(Robot& r) {
     const float hammer = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x;
     r.mainRadius = hammer;
     r.mainLength = hammer;
-    r.mainSpeed = 0.7f;
-    r.mainRange = 45;
-    r.mainTurnRate = 1.2f;
-    r.mainAttackFrames = 8;
-    r.mainAimMode = 2;
-    r.mainStun = 5;
-    r.mainDamage = 230;
-    r.mainReaction = 3;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 12;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_GYGES_WALL;
-    r.subRadius = 0.45f;
-    r.subLength = 0;
-    r.subSpeed = 0.5f;
-    r.subRange = 50;
-    r.subTurnRate = 0;
-    r.subAttackFrames = 20;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 100;
-    r.subReaction = 2;
-    r.subSparkClass = 3;
-    r.subStockMax = 30;
-    r.subSegmentFrames = 40;  // a wall stands 40 frames
-    r.subSegmentHeight = 2.5f;
-    r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_GYGES_WAVE;
-    r.optionStockMax = 4;
-    r.optionRadius = 1;
-    r.optionLength = 1;
-    r.optionSpeed = 0;
-    r.optionRange = 0;
-    r.optionTurnRate = 0;
-    r.optionStun = 5;
-    r.optionDamage = 10;
-    r.optionReaction = 3;
-    r.optionSparkClass = 10;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 1;
-
-    r.explosionScale[2] = 3;  // the wave
-    r.explosionGrowth[2] = 0.05f;
-    r.explosionDuration[2] = 120;
-    r.explosionScale[6] = 0.5f;  // the pounding's hammer blasts
-    r.explosionGrowth[6] = 0.4f;
-    r.explosionDuration[6] = 40;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
-    r.meleeDamage[0] = 180;
-    r.meleeDamage[1] = 180;
-    static const short kDamage[4] = {160, 250, 70, 180};  // 6-9; 8 is also each pounding blast's
-    for (int i = 0; i < 4; ++i) r.meleeDamage[6 + i] = kDamage[i];
-    static const short kReaction[4] = {1, 4, 1, 3};
-    for (int i = 0; i < 4; ++i) r.meleeReaction[i] = kReaction[i];
-    r.knockdownFrames = 10;
-    r.hardKnockdownFrames = 10;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
 }
 
 const KitEffectColours kGygesEffects = {
     .mainMuzzle = {128, 255, 128, 255, 128, 255},
-    .hasSubMuzzle = true,
-    .subMuzzle = {64, 255, 128, 255, 128, 255},
+    .subMuzzle = KitColourRange{64, 255, 128, 255, 128, 255},
     .mainFlash = {255, 255, 255},
     .subFlash = {128, 128, 255},
     .burst = {64, 128, 64, 255, 128, 255},
-    .hasSecondBurst = false,
-    .secondSizeMin = 0,
-    .secondSizeMax = 0,
 };
 
-void CopyMotions(Robot& r) {
-    KitClearRotations(r);
-    KitCopyPoseGroups(r, kGygesPoseGroups, GYGES_POSE_GROUPS, GygesPoseRows());
-    KitCopyDurations(r, kGygesDurations);
-    r.motionDurations[10] = 4;
-    KitCopyOffsets(r, kGygesParts);
-    KitSetRootPositions(r, kGygesRootPositions, GYGES_ROOT_POSITIONS);
+// Both hammers swung out on their chains in the spin.
+void MoreMotions(Robot& r) {
     const KitVec3& h = kGygesSpinHammer;
     for (short part : {r.partRole[PART_ROLE_BLADE], r.partRole[PART_ROLE_BLADE_2]})
         r.motionPositions[28][part] = D3DXVECTOR3(h.x, h.y, h.z);
@@ -144,8 +113,7 @@ void ShareEmblemMesh(Robot& r) {
 }
 
 // Per hand one sphere on the hand and one on its hammer; the right pair 0-1, the left pair 2-3.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.4f);
+void WeaponSpheres(Robot& r) {
     const short handR = r.partRole[PART_ROLE_RIGHT_HAND], handL = r.partRole[PART_ROLE_LEFT_HAND];
     const float s = -0.6f * r.partMeshes[handR].boxMin.y;
     D3DXVECTOR3 end;
@@ -250,12 +218,7 @@ void Throw(Robot& r, KitFrame& f, short c) {
         KitPlaySound(r, g_MainWeaponSounds[r.slot][0]);
     }
     if (c == MOTION_CHANNEL_TORSO) r.mainAttackCounter += 1;
-    if (r.mainAttackCounter < r.mainAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.mainAttackCounter, r.mainAttackFrames);
 }
 
 // The eight values that scatter a wall volley: read back from a replay that plays, else drawn and
@@ -306,7 +269,7 @@ void HammerBlast(Robot& r, short role) {
 }
 
 // 23, 25, 27: the second chain's strikes.
-void SecondStrike(Robot& r, short c, short motion) {
+void SecondStrike(Robot& r, KitFrame&, short c, short motion) {
     r.SnapshotChannelPose(c);
     if (motion == 23) {
         KitStart(r, c, 24);
@@ -360,10 +323,8 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
         return;
     }
     const short limit = motion == 26 ? 32 : 16;
-    if (counter < limit) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
+    if (!KitWaitCounter(r, c, limit)) {
         KitSpheres(r, 0, 0, 3);
-        KitHold(r, c);
         return;
     }
     KitSpheres(r, 0, 0, 3);
@@ -373,38 +334,25 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitBackToStanding(r, f, c);
 }
 
+const KitRules kGygesRules = {
+    .melee2First = 27,
+    .windUps = {{0, 1}, {2, 3}, {-1, -1}},
+    .airWindUp = {0, 3},
+    .airLastSphere = 3,
+    .first = {nullptr, EndFirstStrike, 14},
+    .second = {SecondStrike, EndSecondStrike, 28},
+};
+
 void GygesMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2: KitEndWalk(r, c, motion); break;
     case 5: Throw(r, f, c); break;
-    case 7: KitEndLanding(r, f, c); break;
-    case 8: KitEndSubRaise(r, c); break;
     case 9: WallVolley(r, f, c); break;
-    case 10: KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM); break;
-    case 11: KitEndWindUp(r, c, 12, 0, 1); break;
-    case 13: KitEndWindUp(r, c, 14, 2, 3); break;
-    case 12:
-    case 14: EndFirstStrike(r, f, c, motion); break;
-    case 21: KitEndWindUp(r, c, 22, 0, 3); break;
-    case 22: KitEndAirStrike(r, f, c, 3); break;
-    case 23:
-    case 25:
-    case 27: SecondStrike(r, c, motion); break;
-    case 24:
-    case 26:
-    case 28: EndSecondStrike(r, f, c, motion); break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39: KitEndReaction(r, f, c, motion); break;
     case 40: KitStart(r, c, 41); break;
     case 41:
         // The wave leaves once; a remote robot waits for its peer whatever the count.
         KitEndOptionRelease(r, f, c, g_SubWeaponSounds[r.slot], true);
         break;
-    default: break;  // 6, 15-20, 29-34 and 42-49: gyges never starts them
+    default: KitEndStandard(r, f, c, motion, kGygesRules); break;  // 6, 15-20, 29-34 and 42-49: gyges never starts them
     }
 }
 
@@ -438,20 +386,24 @@ void AirPoseOnLeavingGround(Robot& r, short actions[4]) {
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) actions[c] = ROBOT_ACTION_IDLE;
 }
 
+const KitMeleeOnly kGygesMeleeOnly = {false, -1, 0, 0};  // melee and the wave stay
+
 }  // namespace
 
-void Robot::SetupGyges() {
-    const KitPartTable& t = kGygesParts;
-    KitLoadModel(*this, t);
-    ShareEmblemMesh(*this);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kGygesEffects, false);  // the burst's spread stays
-    KitApplyMeleeOnly(*this, {false, -1, 0, 0});           // melee and the wave stay
-}
+extern const KitKind kGygesKit = {
+    .parts = &kGygesParts,
+    .loadExtras = ShareEmblemMesh,
+    .motions = {.clearsRotations = true, .poseGroups = kGygesPoseGroups, .poseRows = GygesPoseRows,
+                .durations = kGygesDurations, .rootPositions = kGygesRootPositions},
+    .moreMotions = MoreMotions,
+    .bodySphereFactor = 1.4f,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kGygesTuning,
+    .effects = &kGygesEffects,
+    .writesSpread = false,  // the burst's spread stays
+    .meleeOnly = &kGygesMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
 
 void Robot::UpdateGyges(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
@@ -466,7 +418,6 @@ void Robot::UpdateGyges(short actions[4], uint8_t* mainFire, uint8_t* subFire, u
     }
     // The hammers the throw takes stay as the torso chose them when the arm starts the throw.
     const short volley = mainVolleyCount;
-    static const KitRules kRules = {27, true};
-    KitRunChannels(*this, actions, f, kRules, GygesMotionEnd, GygesActionStart);
+    KitRunChannels(*this, actions, f, kGygesRules, GygesMotionEnd, GygesActionStart);
     mainVolleyCount = volley;
 }

@@ -66,15 +66,9 @@ inline constexpr KitPartTable kGygesParts = {
     0,
     GYGES_BODY,
     // One above the other on the centre line of the back.
-    {{0, -0.14f, -0.39f}, {0, -0.49f, -0.13f}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+    {{0, -0.14f, -0.39f}, {0, -0.49f, -0.13f}},
     {{0.1296f, 0, 0, 0.9916f},
-     {-0.2426f, 0, 0, 0.9701f},
-     {0, 0, 0, 0},
-     {0, 0, 0, 0},
-     {0, 0, 0, 0},
-     {0, 0, 0, 0},
-     {0, 0, 0, 0},
-     {0, 0, 0, 0}},
+     {-0.2426f, 0, 0, 0.9701f}},
     -1,
     2,
     // One plate file for both shields; the kit loads it once.

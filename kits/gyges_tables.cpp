@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "kits/gyges_parts.h"
+#include "kits/kit_pose.h"
 
 namespace {
 
@@ -21,39 +22,17 @@ enum GygesPart {
 const short kAirCode = 103;
 const short kHammerOutCode = 105;
 
-struct Euler {
-    float x, y, z;  // degrees
-};
-
-struct PoseRule {
-    Euler parts[PART_COUNT];
-};
+using PoseRule = KitPoseRule<PART_COUNT>;
 
 const float kStandRootY = 1.3f;
 
-// The thigh's forward swing that lowers the hip to rootY with the shin upright.
-float KneeFor(float rootY) {
-    const float thigh = -kGygesParts.partOffsets[GYGES_BOOT_R].y;
-    float c = 1.0f - (kStandRootY - rootY) / thigh;
-    if (c < -1) c = -1;
-    if (c > 1) c = 1;
-    return std::acos(c) * 57.29578f;
-}
-
-// A leg swung by a with its boot turned back so the sole stays level; bootExtra points the toe.
-void Leg(PoseRule& p, int leg, float a, float bootExtra = 0) {
-    p.parts[leg] = {a, 0, 0};
-    p.parts[leg + 1] = {-a + bootExtra, 0, 0};
-}
-
+// Both legs bent so that the hip comes down to rootY with the shins upright.
 void Crouch(PoseRule& p, float rootY) {
-    float a = KneeFor(rootY);
-    Leg(p, LEG_R, -a);
-    Leg(p, LEG_L, -a);
+    KitCrouch(p, LEG_R, LEG_L, KitKneeFor(-kGygesParts.partOffsets[GYGES_BOOT_R].y, kStandRootY, rootY));
 }
 
 // Both arms alike, the left one mirrored.
-void Arms(PoseRule& p, Euler arm, Euler hand) {
+void Arms(PoseRule& p, KitEuler arm, KitEuler hand) {
     p.parts[ARM_R] = arm;
     p.parts[HAND_R] = hand;
     p.parts[ARM_L] = {arm.x, -arm.y, -arm.z};
@@ -74,8 +53,8 @@ PoseRule MotionRule(int motion) {
     case 2:  // walk, left leg forward
     {
         float s = motion == 1 ? 1.0f : -1.0f;
-        Leg(p, LEG_R, -24 * s);
-        Leg(p, LEG_L, 24 * s);
+        KitLeg(p, LEG_R, -24 * s);
+        KitLeg(p, LEG_L, 24 * s);
         p.parts[ARM_R].x = 12 * s;
         p.parts[ARM_L].x = -12 * s;
         p.parts[HAND_R].x = p.parts[HAND_L].x = -92;
@@ -91,8 +70,8 @@ PoseRule MotionRule(int motion) {
         break;
     case kAirCode:  // in the air: leaning back, knees drawn up, the arms out for balance
         p.parts[LUMBAR] = {-6, 0, 0};
-        Leg(p, LEG_R, -45, 25);
-        Leg(p, LEG_L, -20, 10);
+        KitLeg(p, LEG_R, -45, 25);
+        KitLeg(p, LEG_L, -20, 10);
         Arms(p, {-20, 0, 50}, {-50, 0, 0});
         break;
     case 4:  // guard: the left shield raised before the body, the right hammer drawn back
@@ -101,20 +80,20 @@ PoseRule MotionRule(int motion) {
         p.parts[HAND_L] = {-30, -60, 0};
         p.parts[ARM_R] = {10, 0, 28};
         p.parts[HAND_R] = {-95, 0, 0};
-        Leg(p, LEG_L, -14);
-        Leg(p, LEG_R, 12);
+        KitLeg(p, LEG_L, -14);
+        KitLeg(p, LEG_R, 12);
         break;
     case 5:  // the throw: both arms flung forward
         p.parts[BODY] = {10, 0, 0};
         Arms(p, {-95, 0, 12}, {-10, 0, 0});
-        Leg(p, LEG_R, -16);
-        Leg(p, LEG_L, 12);
+        KitLeg(p, LEG_R, -16);
+        KitLeg(p, LEG_L, 12);
         break;
     case kHammerOutCode:  // the arms haul at chains whose hammers are out
         p.parts[BODY] = {-4, 0, 0};
         Arms(p, {-35, 0, 28}, {-95, 0, 0});
-        Leg(p, LEG_R, -16);
-        Leg(p, LEG_L, 12);
+        KitLeg(p, LEG_R, -16);
+        KitLeg(p, LEG_L, 12);
         break;
     case 7:  // landing crouch, for the lowered root
         Crouch(p, 1.11f);
@@ -129,8 +108,8 @@ PoseRule MotionRule(int motion) {
         p.parts[BODY] = {20, 0, 0};
         p.parts[HEAD] = {-15, 0, 0};
         Arms(p, {-55, 0, 10}, {-45, 0, 0});
-        Leg(p, LEG_R, -20);
-        Leg(p, LEG_L, 10);
+        KitLeg(p, LEG_R, -20);
+        KitLeg(p, LEG_L, 10);
         break;
     case 10:  // mode change: the hammers crossed before the chest
         Arms(p, {-60, 0, -15}, {-70, 30, 0});
@@ -140,38 +119,38 @@ PoseRule MotionRule(int motion) {
         p.parts[BODY] = {-4, 25, 0};
         p.parts[ARM_R] = {-150, 0, 25};
         p.parts[HAND_R] = {-30, 0, 0};
-        Leg(p, LEG_L, -12);
+        KitLeg(p, LEG_L, -12);
         break;
     case 12:  // right strike: brought down before the body
         p.parts[BODY] = {14, -20, 0};
         p.parts[ARM_R] = {-50, 0, -5};
         p.parts[HAND_R] = {-40, 0, 0};
-        Leg(p, LEG_R, -24);
-        Leg(p, LEG_L, 14);
+        KitLeg(p, LEG_R, -24);
+        KitLeg(p, LEG_L, 14);
         break;
     case 13:  // left wind-up
         p.parts[BODY] = {-4, -25, 0};
         p.parts[ARM_L] = {-150, 0, -25};
         p.parts[HAND_L] = {-30, 0, 0};
-        Leg(p, LEG_R, -12);
+        KitLeg(p, LEG_R, -12);
         break;
     case 14:  // left strike
         p.parts[BODY] = {14, 20, 0};
         p.parts[ARM_L] = {-50, 0, 5};
         p.parts[HAND_L] = {-40, 0, 0};
-        Leg(p, LEG_L, -24);
-        Leg(p, LEG_R, 14);
+        KitLeg(p, LEG_L, -24);
+        KitLeg(p, LEG_R, 14);
         break;
     case 21:  // air attack: both hammers overhead
         p.parts[BODY] = {-15, 0, 0};
         Arms(p, {-170, 0, 15}, {-20, 0, 0});
-        Leg(p, LEG_R, -35, 15);
-        Leg(p, LEG_L, -10);
+        KitLeg(p, LEG_R, -35, 15);
+        KitLeg(p, LEG_L, -10);
         break;
     case 22:  // air attack: brought down
         p.parts[BODY] = {20, 0, 0};
         Arms(p, {-45, 0, 8}, {-50, 0, 0});
-        Leg(p, LEG_R, -20);
+        KitLeg(p, LEG_R, -20);
         break;
     case 23:  // single blow: both hammers raised behind the head
         p.parts[BODY] = {-12, 0, 0};
@@ -180,8 +159,8 @@ PoseRule MotionRule(int motion) {
     case 24:  // brought down together
         p.parts[BODY] = {22, 0, 0};
         Arms(p, {-50, 0, 6}, {-50, 0, 0});
-        Leg(p, LEG_R, -24);
-        Leg(p, LEG_L, 12);
+        KitLeg(p, LEG_R, -24);
+        KitLeg(p, LEG_L, 12);
         break;
     case 25:  // pounding: the left hammer down, the right raised
         p.parts[BODY] = {18, -12, 0};
@@ -204,8 +183,8 @@ PoseRule MotionRule(int motion) {
     case 28:  // the spin: the arms straight out, the hammers swung wide
         p.parts[BODY] = {0, -30, 0};
         Arms(p, {0, 0, 92}, {-88, 0, 0});
-        Leg(p, LEG_R, -10);
-        Leg(p, LEG_L, 10);
+        KitLeg(p, LEG_R, -10);
+        KitLeg(p, LEG_L, 10);
         break;
     case 35:  // knock-back: thrown back
     case 36:  // holding the knock-back
@@ -216,14 +195,14 @@ PoseRule MotionRule(int motion) {
         break;
     case 37:  // knocked down: falling back
         p.parts[LUMBAR] = {-45, 0, 0};
-        Leg(p, LEG_R, -40);
-        Leg(p, LEG_L, -30);
+        KitLeg(p, LEG_R, -40);
+        KitLeg(p, LEG_L, -30);
         Arms(p, {-10, 0, 60}, {-30, 0, 0});
         break;
     case 38:  // lying on the back
         p.parts[LUMBAR] = {-82, 0, 0};
-        Leg(p, LEG_R, 5);
-        Leg(p, LEG_L, 10);
+        KitLeg(p, LEG_R, 5);
+        KitLeg(p, LEG_L, 10);
         p.parts[BODY] = {12, 0, 0};
         Arms(p, {0, 0, 70}, {0, 0, 0});
         break;
@@ -239,8 +218,8 @@ PoseRule MotionRule(int motion) {
     case 41:  // and driven into the ground
         p.parts[BODY] = {22, 0, 0};
         Arms(p, {-40, 0, 12}, {-55, 0, 0});
-        Leg(p, LEG_R, -26);
-        Leg(p, LEG_L, 14);
+        KitLeg(p, LEG_R, -26);
+        KitLeg(p, LEG_L, 14);
         break;
     default:
         break;
@@ -249,8 +228,7 @@ PoseRule MotionRule(int motion) {
 }
 
 void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
-    PoseRule p = MotionRule(motion);
-    for (int i = 0; i < PART_COUNT; ++i) row[i] = KitRotationDegrees(p.parts[i].x, p.parts[i].y, p.parts[i].z);
+    KitRowFromRule(row, MotionRule(motion));
 }
 
 // The same turn seen in a mirror across the body's centre plane.
@@ -266,13 +244,8 @@ const KitPoseGroup kGygesPoseGroups[GYGES_POSE_GROUPS] = {
 };
 
 const KitQuat (*GygesPoseRows())[KIT_MAX_PARTS] {
-    static KitQuat rows[GYGES_POSE_ROWS][KIT_MAX_PARTS];
-    static bool built = false;
-    if (!built) {
-        KitFillPoseRows(kGygesPoseGroups, GYGES_POSE_GROUPS, rows, FillRow);
-        built = true;
-    }
-    return rows;
+    static const KitPoseRows<GYGES_POSE_ROWS> rows(kGygesPoseGroups, FillRow);
+    return rows.rows;
 }
 
 namespace {

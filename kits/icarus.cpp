@@ -6,7 +6,9 @@
 #include "game/sound_effects.h"
 #include "kits/icarus_parts.h"
 #include "kits/icarus_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "platform/os/clock.h"
 #include "robot/net_interp.h"
@@ -15,108 +17,78 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 1800;
-    r.maxBoost = 510;
-    r.maxShield = 800;
-    r.shieldBubbleSize = 0;  // the shield is taken on the shield arm
-    r.damageTakenFactor = 1.08f;
-    r.walkSpeed = 0.18f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.airSpeed = 0.21f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 1;
-    r.maxRiseSpeed = 0.22f;
-    r.riseAcceleration = 0.015f;
-    r.gravity = 0.01f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.065f;
-    r.dashDuration = 24;
-
-    r.mainShotKind = SHOT_KIND_ICARUS_BULLET;
-    r.mainRadius = 0.5f;
-    r.mainLength = 2.0f;
-    r.mainSpeed = 1.0f;
-    r.mainRange = 45;
-    r.mainTurnRate = 0.3f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;  // the right arm turns toward the target while it fires
-    r.mainStun = 5;
-    r.mainDamage = 65;
-    r.mainReaction = 1;
-    r.mainSparkClass = 1;
-    r.mainStockMax = 30;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_ICARUS_LASER;
-    r.subRadius = 0.25f;
-    r.subLength = 1.0f;
-    r.subSpeed = 0.85f;
-    r.subRange = 50;
-    r.subTurnRate = 1.3f;
-    r.subAttackFrames = 30;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 120;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 25;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
+const KitTuning kIcarusTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 1800,
+    .maxBoost = 510,
+    .maxShield = 800,
+    .shieldBubbleSize = 0,  // the shield is taken on the shield arm
+    .damageTakenFactor = 1.08f,
+    .walkSpeed = 0.18f,
+    .airSpeed = 0.21f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 30,
+    .subStockMax = 25,
+    .optionStockMax = 100,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.22f,
+    .riseAcceleration = 0.015f,
+    .gravity = 0.01f,
+    .dashSpeedStep = 0.065f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_ICARUS_BULLET,
+    .subShotKind = SHOT_KIND_ICARUS_LASER,
     // No option weapon: its stock is the special mode's gauge.
-    r.optionShotKind = SHOT_KIND_NONE;
-    r.optionStockMax = 100;
-    r.optionRadius = r.optionLength = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 0;
-    r.optionReaction = 0;
-    r.optionSparkClass = 0;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 0;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
+    .optionShotKind = SHOT_KIND_NONE,
+    .mainRadius = 0.5f,
+    .mainLength = 2.0f,
+    .subRadius = 0.25f,
+    .subLength = 1.0f,
+    .mainSpeed = 1.0f,
+    .mainRange = 45,
+    .mainTurnRate = 0.3f,
+    .subSpeed = 0.85f,
+    .subRange = 50,
+    .subTurnRate = 1.3f,
+    .subAttackFrames = 30,
+    .mainAimMode = 0,  // the right arm turns toward the target while it fires
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 65,
+    .mainReaction = 1,
+    .mainSparkClass = 1,
+    .subDamage = 120,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    .meleeSubContinues = 1,
     // Entries 5 and 12 and reaction 6 stay as they were: icarus never strikes with them.
-    static const short kDamage[13] = {90, 100, 110, 120, 0, -1, 90, 100, 120, 150, 120, 120, -1};
-    static const short kReaction[7] = {1, 0, 2, 4, 2, 3, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 20;
-    r.hardKnockdownFrames = 20;
-    r.hasThrownBlades = 1;
-    r.bladeSpeed = 0.35f;
-    r.bladeRange = 15;
-    r.bladeTurnRate = 0;
-    r.bladeDamage = 160;
-}
+    .meleeDamage = {90, 100, 110, 120, 0, -1, 90, 100, 120, 150, 120, 120, -1},
+    .meleeReaction = {1, 0, 2, 4, 2, 3, -1},
+    .hasThrownBlades = 1,
+    .bladeSpeed = 0.35f,
+    .bladeRange = 15,
+    .bladeDamage = 160,
+    .knockdownFrames = 20,
+    .hardKnockdownFrames = 20,
+};
 
 const KitEffectColours kIcarusEffects = {
     .mainMuzzle = {128, 255, 64, 255, 64, 192},
-    .hasSubMuzzle = true,
-    .subMuzzle = {0, 128, 240, 255, 128, 255},
+    .subMuzzle = KitColourRange{0, 128, 240, 255, 128, 255},
     .mainFlash = {255, 255, 192},
     .subFlash = {64, 255, 255},
     .burst = {0, 128, 240, 255, 128, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
-void CopyMotions(Robot& r) {
-    KitCopyPoseGroups(r, kIcarusPoseGroups, ICARUS_POSE_GROUPS, IcarusPoseRows());
-    KitCopyDurations(r, kIcarusDurations);
-    r.motionDurations[10] = 4;
-    KitSharedDurations(r);
-    KitCopyOffsets(r, kIcarusParts);
-    KitSetRootPositions(r, kIcarusRootOverrides, ICARUS_ROOT_OVERRIDES);
+// The special glow at the sword's tip, and the sub shots' ribbons (the trail drawing binds them).
+void LoadExtras(Robot& r) {
+    r.specialNode.Attach(&r.specialMesh, 0, 0, r.partMeshes[ICARUS_SWORD_PART].boxMax.z, 2.0f);
+    r.effectTextures[2].Load(KitFilePath(kIcarusParts.folder, ICARUS_RIBBON_TEXTURE).c_str(), 0, 1);
 }
 
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     Object3D* sword = &r.partNodes[r.partRole[PART_ROLE_BLADE]];
     float blade = r.partMeshes[r.partRole[PART_ROLE_BLADE]].boxMax.z * 1.3f * 0.25f;
@@ -144,14 +116,18 @@ void EndSubHold(Robot& r, KitFrame& f, short c) {
     KitEndSubHold(r, f, c, false);
 }
 
-void EndWindUp(Robot& r, short c, short next) {
-    KitEndWindUp(r, c, next, 0, 1);
+void EndWindUp(Robot& r, KitFrame&, short c, short motion) {
+    const short next = motion + 1;
+    if (next == 22)
+        KitEndAirWindUp(r, c, 0, 1);
+    else
+        KitEndWindUp(r, c, next, 0, 1);
     if (r.specialState) KitSpheres(r, 1, 2, 3);
 }
 
 // Ends of the four strikes of the first chain: the next strike with the same button (not after the
 // fourth), the second chain's branch for this strike with the other, or the wait and the end.
-void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndFirstStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
     if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
     if (r.specialCounter == 0) KitFootstepOnGround(r, c);
@@ -176,7 +152,7 @@ void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
 }
 
 // The second chain's strikes, after their wind-ups 23, 25, 27, 29 and 31.
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     r.SnapshotChannelPose(c);
     bool torso = c == MOTION_CHANNEL_TORSO;
     switch (motion) {
@@ -228,7 +204,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
 }
 
 // The waits after the second chain's strikes 24, 26, 28, 30 and 32.
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     KitQuickBoostOut(r, c, 26);
     if (counter == 0 && motion != 28) KitFootstepOnGround(r, c);
@@ -238,14 +214,8 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
         KitStart(r, c, 29);  // the dash strike again
         return;
     }
-    if (motion == 32 && counter < 16) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
-        KitHold(r, c);
-        return;
-    }
-    if (counter < 16 && motion != 26) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
-        KitHold(r, c);
+    if (motion == 32 && !KitWaitCounter(r, c, 16)) return;
+    if (motion != 26 && !KitWaitCounter(r, c, 16)) {
         KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
         return;
     }
@@ -253,73 +223,28 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
 }
 
+const KitRules kIcarusRules = {
+    .melee2First = 31,
+    .airLastSphere = WEAPON_SPHERE_COUNT - 1,
+    .first = {EndWindUp, EndFirstStrike, 18},
+    .second = {StartSecondStrike, EndSecondStrike, 32},
+};
+
 void IcarusMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
     case 5:
         EndBurstFrame(r, f, c);
         break;
-    case 6:
-        KitEndMainRecover(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
-        break;
-    case 8:
-        KitEndSubRaise(r, c);
-        break;
     case 9:
         EndSubHold(r, f, c);
-        break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
-        break;
-    case 11:
-    case 13:
-    case 15:
-    case 17:
-    case 21:
-        EndWindUp(r, c, motion + 1);
-        break;
-    case 12:
-    case 14:
-    case 16:
-    case 18:
-        EndFirstStrike(r, f, c, motion);
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, WEAPON_SPHERE_COUNT - 1);
-        break;
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-    case 31:
-        StartSecondStrike(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-    case 32:
-        EndSecondStrike(r, f, c, motion);
-        break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
         break;
     case 40:
         KitBackToStanding(r, f, c);
         r.ClearActionFlags(true);
         break;
     default:
-        break;  // 19, 20, 33, 34, 41: icarus never starts them
+        KitEndStandard(r, f, c, motion, kIcarusRules);  // 19, 20, 33, 34, 41: icarus never starts them
+        break;
     }
 }
 
@@ -343,32 +268,28 @@ void NewActionExtras(Robot& r, short c, short action) {
     }
 }
 
+const KitMeleeOnly kIcarusMeleeOnly = {false, 12, 0, 0};
+
 }  // namespace
+
+extern const KitKind kIcarusKit = {
+    .parts = &kIcarusParts,
+    .loadExtras = LoadExtras,
+    .motions = {.poseGroups = kIcarusPoseGroups, .poseRows = IcarusPoseRows, .durations = kIcarusDurations,
+                .sharedDurations = true, .rootPositions = kIcarusRootOverrides},
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kIcarusTuning,
+    .effects = &kIcarusEffects,
+    .meleeOnly = &kIcarusMeleeOnly,
+};
 
 void Robot::UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
     bool fresh[MOTION_CHANNEL_COUNT];
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) fresh[c] = actions[c] != channelAction[c];
-    static const KitRules kRules = {31, true};
-    KitRunChannels(*this, actions, f, kRules, IcarusMotionEnd);
+    KitRunChannels(*this, actions, f, kIcarusRules, IcarusMotionEnd);
     // After the shared start, which counts bacc's first volley shot on the right arm.
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
         if (fresh[c]) NewActionExtras(*this, c, actions[c]);
-}
-
-void Robot::SetupIcarus() {
-    const KitPartTable& t = kIcarusParts;
-    KitLoadModel(*this, t);
-    // The special glow sits at the sword's tip.
-    specialNode.Attach(&specialMesh, 0, 0, partMeshes[ICARUS_SWORD_PART].boxMax.z, 2.0f);
-    // The sub shots' ribbons; the trail drawing binds it.
-    effectTextures[2].Load(KitFilePath(t.folder, ICARUS_RIBBON_TEXTURE).c_str(), 0, 1);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kIcarusEffects);
-    KitApplyMeleeOnly(*this, {false, 12, 0, 0});
 }

@@ -6,6 +6,7 @@
 // stand, the airborne and the special pose are the design's own.
 #include "kits/icarus_tables.h"
 
+#include "kits/kit_pose.h"
 #include "platform/render/d3dx_math.h"
 
 namespace {
@@ -15,21 +16,9 @@ enum IcarusPart {
     SWORD_2, ARM_L, HAND_L, SHIELD, LEG_R, BOOT_R, LEG_L, BOOT_L, PART_COUNT
 };
 
-struct Euler {
-    float x, y, z;  // degrees
-};
-
-struct PoseRule {
-    Euler parts[PART_COUNT];
+struct PoseRule : KitPoseRule<PART_COUNT> {
     short wings;  // 0 folded, 1 half open, 2 spread wide
 };
-
-KitQuat FromEuler(Euler e) {
-    const float k = 0.017453293f;
-    D3DXQUATERNION q;
-    D3DXQuaternionRotationYawPitchRoll(&q, e.y * k, e.x * k, e.z * k);
-    return {q.x, q.y, q.z, q.w};
-}
 
 const KitQuat kFolded[6] = {{0, 0, 0.0799f, 0.9968f}, {0, 0, 0.055f, 0.9985f}, {0, 0, 0, 1},
                             {0, 0, -0.065f, 0.9979f}, {0, 0, -0.05f, 0.9987f}, {0, 0, 0, 1}};
@@ -38,16 +27,9 @@ const KitQuat kSpread[6] = {{0, 0, 0.9227f, 0.3855f},  {0, 0, 0.6594f, 0.7518f},
 const KitQuat kGun = {0.7068f, 0, 0, 0.7074f};
 const KitQuat kSecondBlade = {1, 0, 0, 0};
 
-// A leg swung by a; the shin then stands at shin degrees in the world (0: upright).
-void Leg(PoseRule& p, int leg, float a, float shin = 0) {
-    p.parts[leg] = {a, 0, 0};
-    p.parts[leg + 1] = {-a + shin, 0, 0};
-}
-
 // The sword arm raised: arm angle a forward, elbow bend, the blade's angle on the fist.
 void SwordArm(PoseRule& p, float a, float open, float bend, float blade) {
-    p.parts[ARM_R] = {a, 0, open};
-    p.parts[HAND_R] = {bend, 0, 0};
+    KitArm(p, ARM_R, HAND_R, a, open, bend);
     p.parts[SWORD] = {blade, 0, 0};
 }
 
@@ -66,16 +48,16 @@ PoseRule MotionRule(int motion) {
     case 2:  // walk, left leg forward
     {
         float s = motion == 1 ? 1.0f : -1.0f;
-        Leg(p, LEG_R, -26 * s);
-        Leg(p, LEG_L, 26 * s);
+        KitLeg(p, LEG_R, -26 * s);
+        KitLeg(p, LEG_L, 26 * s);
         p.parts[ARM_R].x = -18 + 16 * s;
         p.parts[ARM_L].x = -15 - 16 * s;
         p.parts[BODY] = {5, -5 * s, 0};
         break;
     }
     case 3:  // airborne: wings spread, legs trailing
-        Leg(p, LEG_R, -20, 25);
-        Leg(p, LEG_L, 10, 15);
+        KitLeg(p, LEG_R, -20, 25);
+        KitLeg(p, LEG_L, 10, 15);
         p.parts[BODY] = {10, 0, 0};
         p.parts[ARM_R] = {-30, 0, 30};
         p.parts[ARM_L] = {-30, 0, -30};
@@ -86,8 +68,8 @@ PoseRule MotionRule(int motion) {
         p.parts[HAND_L] = {-60, 0, 0};
         SwordArm(p, -30, 20, -30, 30);
         p.parts[BODY] = {8, -15, 0};
-        Leg(p, LEG_R, 10);
-        Leg(p, LEG_L, -15);
+        KitLeg(p, LEG_R, 10);
+        KitLeg(p, LEG_L, -15);
         break;
     case 5:  // main weapon: the gun arm straight at the target
     case 6:
@@ -96,8 +78,8 @@ PoseRule MotionRule(int motion) {
         p.parts[HEAD] = {0, 10, 0};
         break;
     case 7:  // landing crouch, down to the root the design gives
-        Leg(p, LEG_R, -60, 52);
-        Leg(p, LEG_L, -60, 52);
+        KitLeg(p, LEG_R, -60, 52);
+        KitLeg(p, LEG_L, -60, 52);
         p.parts[BODY] = {20, 0, 0};
         p.parts[ARM_R] = {-25, 0, 30};
         p.parts[ARM_L] = {-25, 0, -30};
@@ -118,63 +100,63 @@ PoseRule MotionRule(int motion) {
     case 11:  // first chain, wind-up: blade over the right shoulder
         SwordArm(p, -150, 40, -30, -30);
         p.parts[BODY] = {-5, 35, 0};
-        Leg(p, LEG_R, 10);
-        Leg(p, LEG_L, -20);
+        KitLeg(p, LEG_R, 10);
+        KitLeg(p, LEG_L, -20);
         break;
     case 12:  // downward cut, in a deep lunge
         SwordArm(p, -55, -25, 0, 20);
         p.parts[BODY] = {18, -25, 0};
-        Leg(p, LEG_R, -75, 11);
-        Leg(p, LEG_L, 50, 52);
+        KitLeg(p, LEG_R, -75, 11);
+        KitLeg(p, LEG_L, 50, 52);
         break;
     case 13:  // wind-up for the backhand
         SwordArm(p, -80, -60, -40, 0);
         p.parts[BODY] = {0, -40, 0};
-        Leg(p, LEG_L, -20);
+        KitLeg(p, LEG_L, -20);
         break;
     case 14:  // backhand sweep
         SwordArm(p, -85, 70, 0, 0);
         p.parts[BODY] = {8, 40, 0};
-        Leg(p, LEG_L, -30);
-        Leg(p, LEG_R, 20);
+        KitLeg(p, LEG_L, -30);
+        KitLeg(p, LEG_R, 20);
         break;
     case 15:  // wind-up for the rising cut
         SwordArm(p, 10, 20, -10, 60);
         p.parts[BODY] = {15, 20, 0};
-        Leg(p, LEG_R, -25, 10);
-        Leg(p, LEG_L, -10, 5);
+        KitLeg(p, LEG_R, -25, 10);
+        KitLeg(p, LEG_L, -10, 5);
         break;
     case 16:  // rising cut
         SwordArm(p, -165, 10, 0, -20);
         p.parts[BODY] = {-15, -10, 0};
-        Leg(p, LEG_R, 15);
-        Leg(p, LEG_L, -20);
+        KitLeg(p, LEG_R, 15);
+        KitLeg(p, LEG_L, -20);
         p.wings = 1;
         break;
     case 17:  // wind-up for the thrust
         SwordArm(p, -40, 15, -90, 90);
         p.parts[BODY] = {0, 30, 0};
-        Leg(p, LEG_R, 20);
-        Leg(p, LEG_L, -20);
+        KitLeg(p, LEG_R, 20);
+        KitLeg(p, LEG_L, -20);
         break;
     case 18:  // thrust
         SwordArm(p, -90, 0, 0, 90);
         p.parts[BODY] = {15, -20, 0};
-        Leg(p, LEG_R, -40, 5);
-        Leg(p, LEG_L, 30);
+        KitLeg(p, LEG_R, -40, 5);
+        KitLeg(p, LEG_L, 30);
         break;
     case 21:  // air attack, wind-up: blade high, wings open
         SwordArm(p, -170, 10, -20, -20);
         p.parts[BODY] = {-10, 0, 0};
-        Leg(p, LEG_R, -30, 20);
-        Leg(p, LEG_L, -5, 10);
+        KitLeg(p, LEG_R, -30, 20);
+        KitLeg(p, LEG_L, -5, 10);
         p.wings = 2;
         break;
     case 22:  // air attack: the cut down through the target
         SwordArm(p, -40, 0, 0, 30);
         p.parts[BODY] = {25, 0, 0};
-        Leg(p, LEG_R, -15, 10);
-        Leg(p, LEG_L, 10, 10);
+        KitLeg(p, LEG_R, -15, 10);
+        KitLeg(p, LEG_L, 10, 10);
         p.wings = 1;
         break;
     case 23:  // second chain: the sword swung back to throw
@@ -187,54 +169,54 @@ PoseRule MotionRule(int motion) {
         p.wings = 1;
         break;
     case 25:  // kick, wind-up: knee drawn up
-        Leg(p, LEG_R, -70, 60);
+        KitLeg(p, LEG_R, -70, 60);
         p.parts[BODY] = {-10, 0, 0};
         p.parts[ARM_L] = {-30, 0, -40};
         break;
     case 26:  // front kick
-        Leg(p, LEG_R, -95, 85);
+        KitLeg(p, LEG_R, -95, 85);
         p.parts[BODY] = {-20, 0, 0};
         p.parts[ARM_R] = {-10, 0, 40};
         p.parts[ARM_L] = {-10, 0, -40};
         break;
     case 27:  // jumping kick, rising: both knees up, wings open
-        Leg(p, LEG_R, -80, 70);
-        Leg(p, LEG_L, -40, 40);
+        KitLeg(p, LEG_R, -80, 70);
+        KitLeg(p, LEG_L, -40, 40);
         p.parts[BODY] = {-15, 0, 0};
         p.wings = 2;
         break;
     case 28:  // jumping kick, the foot driven out
-        Leg(p, LEG_R, -110, 100);
-        Leg(p, LEG_L, -20, 20);
+        KitLeg(p, LEG_R, -110, 100);
+        KitLeg(p, LEG_L, -20, 20);
         p.parts[BODY] = {-30, 0, 0};
         p.wings = 1;
         break;
     case 29:  // dash strike, drawn back
         SwordArm(p, 10, 40, -40, 80);
         p.parts[BODY] = {20, 25, 0};
-        Leg(p, LEG_R, -35, 10);
-        Leg(p, LEG_L, 25);
+        KitLeg(p, LEG_R, -35, 10);
+        KitLeg(p, LEG_L, 25);
         p.wings = 1;
         break;
     case 30:  // dash strike, the sweep through
         SwordArm(p, -90, -60, 0, 0);
         p.parts[BODY] = {20, -35, 0};
-        Leg(p, LEG_R, -40, 10);
-        Leg(p, LEG_L, 30);
+        KitLeg(p, LEG_R, -40, 10);
+        KitLeg(p, LEG_L, 30);
         p.wings = 1;
         break;
     case 31:  // lunge, gathered
         SwordArm(p, -30, 15, -100, 90);
         p.parts[BODY] = {15, 30, 0};
-        Leg(p, LEG_R, -40, 10);
-        Leg(p, LEG_L, 20);
+        KitLeg(p, LEG_R, -40, 10);
+        KitLeg(p, LEG_L, 20);
         p.wings = 2;
         break;
     case 32:  // lunge, the arm and sword in one line
         SwordArm(p, -90, 0, 0, 90);
         p.parts[BODY] = {25, -15, 0};
-        Leg(p, LEG_R, -50, 10);
-        Leg(p, LEG_L, 40);
+        KitLeg(p, LEG_R, -50, 10);
+        KitLeg(p, LEG_L, 40);
         p.wings = 2;
         break;
     case 35:  // knock-back
@@ -248,21 +230,21 @@ PoseRule MotionRule(int motion) {
         break;
     case 37:  // knocked down
         p.parts[LUMBAR] = {-55, 0, 0};
-        Leg(p, LEG_R, -50);
-        Leg(p, LEG_L, -40);
+        KitLeg(p, LEG_R, -50);
+        KitLeg(p, LEG_L, -40);
         p.parts[ARM_R] = {-10, 0, 50};
         p.parts[ARM_L] = {-10, 0, -50};
         break;
     case 38:  // lying on the back
         p.parts[LUMBAR] = {-80, 0, 0};
-        Leg(p, LEG_R, -15);
-        Leg(p, LEG_L, -5);
+        KitLeg(p, LEG_R, -15);
+        KitLeg(p, LEG_L, -5);
         p.parts[ARM_R] = {0, 0, 60};
         p.parts[ARM_L] = {0, 0, -60};
         break;
     case 39:  // getting up: a crouch
-        Leg(p, LEG_R, -58, 50);
-        Leg(p, LEG_L, -58, 50);
+        KitLeg(p, LEG_R, -58, 50);
+        KitLeg(p, LEG_L, -58, 50);
         p.parts[BODY] = {25, 0, 0};
         break;
     case 40:  // special: the sword held high, wings spread wide
@@ -278,6 +260,24 @@ PoseRule MotionRule(int motion) {
     return p;
 }
 
+void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
+    const PoseRule p = MotionRule(motion);
+    KitRowFromRule(row, p);
+    for (int w = 0; w < 6; ++w) {
+        const KitQuat& f = kFolded[w];
+        const KitQuat& s = kSpread[w];
+        KitQuat q = p.wings == 2 ? s : f;
+        if (p.wings == 1) {
+            D3DXQUATERNION a(f.x, f.y, f.z, f.w), b(s.x, s.y, s.z, s.w), m;
+            D3DXQuaternionSlerp(&m, &a, &b, 0.45f);
+            q = {m.x, m.y, m.z, m.w};
+        }
+        row[WING_HR + w] = q;
+    }
+    row[GUN] = kGun;
+    row[SWORD_2] = kSecondBlade;
+}
+
 }  // namespace
 
 // Groups in the order they are copied: 0; 1-2; 3; 4; 5 (into 5 and 6); 7; 8-9; 10; 11-18; 21-22;
@@ -288,33 +288,8 @@ const KitPoseGroup kIcarusPoseGroups[ICARUS_POSE_GROUPS] = {
 };
 
 const KitQuat (*IcarusPoseRows())[KIT_MAX_PARTS] {
-    static KitQuat rows[ICARUS_POSE_ROWS][KIT_MAX_PARTS];
-    static bool built = false;
-    if (!built) {
-        int r = 0;
-        for (const KitPoseGroup& g : kIcarusPoseGroups) {
-            for (int k = 0; k < g.count; ++k, ++r) {
-                PoseRule p = MotionRule(g.first + k);
-                for (int i = 0; i < KIT_MAX_PARTS; ++i) rows[r][i] = {0, 0, 0, 1};
-                for (int i = 0; i < PART_COUNT; ++i) rows[r][i] = FromEuler(p.parts[i]);
-                for (int w = 0; w < 6; ++w) {
-                    const KitQuat& f = kFolded[w];
-                    const KitQuat& s = kSpread[w];
-                    KitQuat q = p.wings == 2 ? s : f;
-                    if (p.wings == 1) {
-                        D3DXQUATERNION a(f.x, f.y, f.z, f.w), b(s.x, s.y, s.z, s.w), m;
-                        D3DXQuaternionSlerp(&m, &a, &b, 0.45f);
-                        q = {m.x, m.y, m.z, m.w};
-                    }
-                    rows[r][WING_HR + w] = q;
-                }
-                rows[r][GUN] = kGun;
-                rows[r][SWORD_2] = kSecondBlade;
-            }
-        }
-        built = true;
-    }
-    return rows;
+    static const KitPoseRows<ICARUS_POSE_ROWS> rows(kIcarusPoseGroups, FillRow);
+    return rows.rows;
 }
 
 const short kIcarusDurations[50] = {

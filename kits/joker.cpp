@@ -7,7 +7,9 @@
 #include "game/sound_effects.h"
 #include "kits/joker_parts.h"
 #include "kits/joker_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "platform/os/game_rand.h"
 #include "robot/net_interp.h"
@@ -18,119 +20,93 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 6.0f;
-    r.weightClass = 4;
-    r.canFly = 0;
-    r.maxArmour = 4500;
-    r.maxBoost = 510;
-    r.maxShield = 500;
-    r.shieldBubbleSize = 5.0f;
-    r.damageTakenFactor = 0.97f;
-    r.walkSpeed = 0.2f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.airSpeed = 0.23f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 0;
-    r.maxRiseSpeed = 0.23f;
-    r.riseAcceleration = 0.016f;
-    r.gravity = 0.012f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.065f;
-    r.dashDuration = 24;
+const KitTuning kJokerTuning = {
+    .height = 6.0f,
+    .weightClass = 4,
+    .maxArmour = 4500,
+    .maxBoost = 510,
+    .maxShield = 500,
+    .shieldBubbleSize = 5.0f,
+    .damageTakenFactor = 0.97f,
+    .walkSpeed = 0.2f,
+    .airSpeed = 0.23f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 56,
+    .subStockMax = 25,
+    .optionStockMax = 4,
+    .maxRiseSpeed = 0.23f,
+    .riseAcceleration = 0.016f,
+    .gravity = 0.012f,
+    .dashSpeedStep = 0.065f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_LASER,
+    .subShotKind = SHOT_KIND_JOKER_DAGGER,
+    .optionShotKind = SHOT_KIND_JOKER_SWORD,
+    .mainRadius = 0.25f,
+    .mainLength = 16,
+    .mainSpeed = 1.1f,
+    .mainRange = 60,
+    .mainTurnRate = 0.4f,
+    .subSpeed = 0.7f,
+    .subRange = 50,
+    .subTurnRate = 20,
+    .optionSpeed = 0.6f,
+    .optionRange = 35,
+    .optionTurnRate = 0.5f,
+    .mainAttackFrames = 25,
+    .subAttackFrames = 60,
+    .mainAimMode = 2,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 180,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 210,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    .optionStun = 5,
+    .optionDamage = 180,  // also the special strike's
+    .optionReaction = 3,
+    .optionSparkClass = 10,
+    .subLiveCap = 5,  // a new volley of five first removes the older daggers
+    .meleeSubContinues = 1,
+    // -1: entries joker never uses keep what they held.
+    .meleeDamage = {180, 190, 200, 0, 0, -1, 170, 250, 250, 250, 0, 0, -1},
+    .meleeReaction = {3, 4, 3, 2, 0, 0, -1},
+    .knockdownFrames = 12,
+    .hardKnockdownFrames = 12,
+};
 
-    r.mainShotKind = SHOT_KIND_LASER;
-    r.mainRadius = 0.25f;
-    r.mainLength = 16;
-    r.mainSpeed = 1.1f;
-    r.mainRange = 60;
-    r.mainTurnRate = 0.4f;
-    r.mainAttackFrames = 25;
-    r.mainAimMode = 2;
-    r.mainStun = 5;
-    r.mainDamage = 180;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 56;
-    r.leftHandedMain = 0;
-
-    // The dagger's size from its mesh at the thrown dagger's node scale.
-    r.subShotKind = SHOT_KIND_JOKER_DAGGER;
+// The dagger's size from its mesh at the thrown dagger's node scale.
+void WriteMeshSizes(Robot& r) {
     r.subRadius = r.subNodes[0].scale * r.subMeshes[0].boxMax.y;
     r.subLength = r.subNodes[0].scale * r.subMeshes[0].boxMax.z * 0.7f;
-    r.subSpeed = 0.7f;
-    r.subRange = 50;
-    r.subTurnRate = 20;
-    r.subAttackFrames = 60;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 210;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 25;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 5;  // a new volley of five first removes the older daggers
-
-    r.optionShotKind = SHOT_KIND_JOKER_SWORD;
-    r.optionStockMax = 4;
-    r.optionRadius = 0;
-    r.optionLength = 0;
-    r.optionSpeed = 0.6f;
-    r.optionRange = 35;
-    r.optionTurnRate = 0.5f;
-    r.optionStun = 5;
-    r.optionDamage = 180;  // also the special strike's
-    r.optionReaction = 3;
-    r.optionSparkClass = 10;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 0;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
-    // -1: entries joker never uses keep what they held.
-    static const short kDamage[13] = {180, 190, 200, 0, 0, -1, 170, 250, 250, 250, 0, 0, -1};
-    static const short kReaction[7] = {3, 4, 3, 2, 0, 0, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 12;
-    r.hardKnockdownFrames = 12;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
 }
 
 const KitEffectColours kJokerEffects = {
     .mainMuzzle = {240, 255, 0, 128, 0, 128},
-    .hasSubMuzzle = true,
-    .subMuzzle = {192, 255, 192, 255, 192, 255},
+    .subMuzzle = KitColourRange{192, 255, 192, 255, 192, 255},
     .mainFlash = {255, 0, 0},
     .subFlash = {255, 255, 255},  // the ring of the sword throw
     .burst = {240, 255, 0, 64, 0, 64},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
-void CopyMotions(Robot& r) {
-    KitClearRotations(r);
-    KitCopyPoseGroups(r, kJokerPoseGroups, JOKER_POSE_GROUPS, JokerPoseRows());
-    KitCopyDurations(r, kJokerDurations);
-    KitCopyOffsets(r, kJokerParts);
+// The dagger volleys (motions 8 and 29) have part positions of their own.
+void MoreMotions(Robot& r) {
     const KitVec3* volley = JokerVolleyPositions();
     for (short m : {8, 29})
         for (int i = 0; i < KIT_MAX_PARTS; ++i) r.motionPositions[m][i] = D3DXVECTOR3(volley[i].x, volley[i].y, volley[i].z);
-    KitSetRootPositions(r, kJokerRootPositions, JOKER_ROOT_OVERRIDES);
 }
 
 // Two spheres along the sword's blade; the strikes switch on only these.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(0.9f);
+void WeaponSpheres(Robot& r) {
     float l = r.partMeshes[JOKER_SWORD].boxMax.z * 1.4f * 0.25f;
     Object3D* sword = &r.partNodes[r.partRole[PART_ROLE_BLADE]];
     D3DXVECTOR3 end;
     r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, l, 1, sword);
     r.BuildWeaponSpheres(&end, 1, end.x, end.y, end.z - 30.0f, 0, 0, 1, l, 1, sword);
 }
-
 
 // The eight tilts of the lasers, 5-25 degrees: drawn from the game's sequence and recorded, or read
 // back from the replay. A remote human's came with its peer's weapon state.
@@ -162,12 +138,7 @@ void EndLaserHold(Robot& r, KitFrame& f, short c) {
     }
     if (r.mainAttackCounter == 0) FireLasers(r, f, c);
     if (c == MOTION_CHANNEL_TORSO) r.mainAttackCounter += 1;
-    if (r.mainAttackCounter < r.mainAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.mainAttackCounter, r.mainAttackFrames);
 }
 
 // 8 and 29: the daggers fly; the melee-mode throw only while the sub stock lasts.
@@ -186,12 +157,7 @@ void EndDaggerRaise(Robot& r, KitFrame& f, short c, bool paidFromStock) {
 
 void EndDaggerHold(Robot& r, const KitFrame& f, short c) {
     if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;
-    if (r.subAttackCounter < r.subAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.subAttackCounter, r.subAttackFrames);
 }
 
 // 21: the air attack strikes; the combo button stays as it was, since nothing chains from it.
@@ -211,7 +177,7 @@ void EndAirStrike(Robot& r, const KitFrame& f, short c) {
 }
 
 // 23, 25, 27: the second chain's single strikes.
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     KitSpheres(r, 1, 0, 1);
     r.specialCounter = 0;
@@ -222,7 +188,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
 const short SPIN_TURNS = 50, SPIN_END = 60, STRIKE_END = 16;
 const float EIGHTH_TURN = 0.7853982f;
 
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     if (counter == 0 && r.channelMotion[MOTION_CHANNEL_TORSO] != 28) KitFootstepOnGround(r, c);
     if (motion == 28 && counter < SPIN_TURNS) {
@@ -231,10 +197,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
         if (c == MOTION_CHANNEL_TORSO) r.bodyNode.RotateY(EIGHTH_TURN);
         return;  // the frame runs on, so the end comes again next frame
     }
-    const short end = motion == 28 ? SPIN_END : STRIKE_END;
-    if (counter < end) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
-        KitHold(r, c);
+    if (!KitWaitCounter(r, c, motion == 28 ? SPIN_END : STRIKE_END)) {
         KitSpheres(r, 0, 0, WEAPON_SPHERE_COUNT - 1);
         return;
     }
@@ -257,21 +220,22 @@ void EndSwordThrow(Robot& r, KitFrame& f, short c) {
     KitHold(r, c);
 }
 
+const KitRules kJokerRules = {
+    .melee2First = 29,
+    .windUps = {{0, 1}, {0, 1}, {0, 1}},
+    .secondEntries = {23, 25, 27},
+    .strikeLastSphere = 1,
+    .second = {StartSecondStrike, EndSecondStrike, 28},
+};
+
 void JokerMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
     case 5:
         KitStart(r, c, 6);
         if (c == MOTION_CHANNEL_TORSO) r.mainAttackCounter = 0;
         break;
     case 6:
         EndLaserHold(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
         break;
     case 8:
         EndDaggerRaise(r, f, c, false);
@@ -282,45 +246,11 @@ void JokerMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 9:
         EndDaggerHold(r, f, c);
         break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
-        break;
-    case 11:
-    case 13:
-    case 15:
-        KitEndWindUp(r, c, motion + 1, 0, 1);
-        break;
-    case 12:
-        KitEndStrike(r, f, c, motion, 23, 1);
-        break;
-    case 14:
-        KitEndStrike(r, f, c, motion, 25, 1);
-        break;
-    case 16:
-        KitEndStrike(r, f, c, motion, 27, 1);
-        break;
     case 21:
         EndAirWindUp(r, c);
         break;
     case 22:
         EndAirStrike(r, f, c);
-        break;
-    case 23:
-    case 25:
-    case 27:
-        StartSecondStrike(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-        EndSecondStrike(r, f, c, motion);
-        break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
         break;
     case 40:
         KitSpheres(r, 1, 0, 1);
@@ -331,7 +261,8 @@ void JokerMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         EndSwordThrow(r, f, c);
         break;
     default:
-        break;  // 17-20 and 30-34: joker never starts them
+        KitEndStandard(r, f, c, motion, kJokerRules);  // 17-20 and 30-34: joker never starts them
+        break;
     }
 }
 
@@ -359,25 +290,27 @@ void StartExtras(Robot& r, KitFrame&, short c, short action) {
     }
 }
 
+const KitMeleeOnly kJokerMeleeOnly = {true, -1, 0, 0};
+
 }  // namespace
 
-void Robot::SetupJoker() {
-    const KitPartTable& t = kJokerParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kJokerEffects);
-    KitApplyMeleeOnly(*this, {true, -1, 0, 0});
-}
+extern const KitKind kJokerKit = {
+    .parts = &kJokerParts,
+    .motions = {.clearsRotations = true, .poseGroups = kJokerPoseGroups, .poseRows = JokerPoseRows,
+                .durations = kJokerDurations, .rootPositions = kJokerRootPositions},
+    .moreMotions = MoreMotions,
+    .bodySphereFactor = 0.9f,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kJokerTuning,
+    .effects = &kJokerEffects,
+    .meleeOnly = &kJokerMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
 
 void Robot::UpdateJoker(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
-    static const KitRules kRules = {29, true};
-    KitRunChannels(*this, actions, f, kRules, JokerMotionEnd, StartExtras);
+    KitRunChannels(*this, actions, f, kJokerRules, JokerMotionEnd, StartExtras);
 }
 
 namespace {

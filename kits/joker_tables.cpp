@@ -8,7 +8,7 @@
 #include "kits/joker_tables.h"
 
 #include "kits/joker_parts.h"
-#include "platform/render/d3dx_math.h"
+#include "kits/kit_pose.h"
 
 namespace {
 
@@ -17,29 +17,11 @@ enum JokerPart {
     PART_COUNT
 };
 
-struct Euler {
-    float x, y, z;  // degrees
-};
-
-struct PoseRule {
-    Euler parts[PART_COUNT];
-};
-
-KitQuat FromEuler(Euler e) {
-    const float k = 0.017453293f;
-    D3DXQUATERNION q;
-    D3DXQuaternionRotationYawPitchRoll(&q, e.y * k, e.x * k, e.z * k);
-    return {q.x, q.y, q.z, q.w};
-}
+using PoseRule = KitPoseRule<PART_COUNT>;
 
 const KitQuat kStandDagger0 = {0.558f, -0.236f, 0.434f, 0.667f};
 const KitQuat kVolleyDagger0 = {0, 0.125f, 0, 0.992f};
 const KitQuat kThrowSword = {0.565f, 0, 0, 0.825f};
-
-void Leg(PoseRule& p, int leg, float a, float bootExtra = 0) {
-    p.parts[leg] = {a, 0, 0};
-    p.parts[leg + 1] = {-a + bootExtra, 0, 0};
-}
 
 // The daggers of the stand: each tipped up and out from where it floats.
 void FloatingDaggers(PoseRule& p) {
@@ -77,15 +59,15 @@ PoseRule MotionRule(int motion) {
     case 2:  // walk, left leg forward
     {
         float s = motion == 1 ? 1.0f : -1.0f;
-        Leg(p, LEG_R, -22 * s);
-        Leg(p, LEG_L, 22 * s);
+        KitLeg(p, LEG_R, -22 * s);
+        KitLeg(p, LEG_L, 22 * s);
         p.parts[ARM_R].x = -6 + 18 * s;
         p.parts[BODY] = {3, -5 * s, 0};
         break;
     }
     case 3:  // airborne: knees drawn up, the sword held out level
-        Leg(p, LEG_R, -38, 25);
-        Leg(p, LEG_L, -12, 12);
+        KitLeg(p, LEG_R, -38, 25);
+        KitLeg(p, LEG_L, -12, 12);
         p.parts[ARM_L] = {-40, 0, -20};
         p.parts[HAND_L] = {-10, 0, 0};
         p.parts[ARM_R] = {-30, 0, 30};
@@ -95,8 +77,8 @@ PoseRule MotionRule(int motion) {
         p.parts[HAND_L] = {-30, 75, 0};
         p.parts[ARM_R] = {-65, 0, -20};
         p.parts[HAND_R] = {-40, 0, 0};
-        Leg(p, LEG_R, -12);
-        Leg(p, LEG_L, 12);
+        KitLeg(p, LEG_R, -12);
+        KitLeg(p, LEG_L, 12);
         break;
     case 5:  // the lasers' charge: the right hand drawn back, the body turned
         p.parts[BODY] = {-8, 20, 0};
@@ -109,12 +91,12 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_R] = {-70, 0, 25};
         p.parts[HAND_R] = {-10, 0, 0};
         p.parts[HEAD] = {-6, 0, 0};
-        Leg(p, LEG_R, -10);
-        Leg(p, LEG_L, 10);
+        KitLeg(p, LEG_R, -10);
+        KitLeg(p, LEG_L, 10);
         break;
     case 7:  // landing crouch for the lowered lumbar
-        Leg(p, LEG_R, -85);
-        Leg(p, LEG_L, -85);
+        KitLeg(p, LEG_R, -85);
+        KitLeg(p, LEG_L, -85);
         p.parts[BODY] = {16, 0, 0};
         p.parts[ARM_R] = {-25, 0, 25};
         break;
@@ -140,27 +122,27 @@ PoseRule MotionRule(int motion) {
         p.parts[BODY] = {-8, -15, 0};
         p.parts[ARM_L] = {-160, 0, -10};
         p.parts[HAND_L] = {30, 0, 0};
-        Leg(p, LEG_L, -12);
+        KitLeg(p, LEG_L, -12);
         break;
     case 12:  // downward cut
         p.parts[BODY] = {16, 10, 0};
         p.parts[ARM_L] = {-30, 0, 10};
         p.parts[HAND_L] = {-10, 0, 0};
-        Leg(p, LEG_L, -26);
-        Leg(p, LEG_R, 14);
+        KitLeg(p, LEG_L, -26);
+        KitLeg(p, LEG_R, 14);
         break;
     case 13:  // wind-up of the sweep: the sword level out to the left
         p.parts[BODY] = {0, -45, 0};
         p.parts[ARM_L] = {-20, 0, -35};
         p.parts[HAND_L] = {0, -85, 0};
-        Leg(p, LEG_R, -12);
+        KitLeg(p, LEG_R, -12);
         break;
     case 14:  // sweep across to the right
         p.parts[BODY] = {6, 50, 0};
         p.parts[ARM_L] = {-50, 0, 25};
         p.parts[HAND_L] = {0, 80, 0};
-        Leg(p, LEG_R, -22);
-        Leg(p, LEG_L, 12);
+        KitLeg(p, LEG_R, -22);
+        KitLeg(p, LEG_L, 12);
         break;
     case 15:  // wind-up of the thrust: the sword drawn back at the hip
         p.parts[BODY] = {0, -25, 0};
@@ -171,15 +153,15 @@ PoseRule MotionRule(int motion) {
         p.parts[BODY] = {10, 15, 0};
         p.parts[ARM_L] = {-70, 0, 5};
         p.parts[HAND_L] = {0, 0, 0};
-        Leg(p, LEG_L, -30);
-        Leg(p, LEG_R, 18);
+        KitLeg(p, LEG_L, -30);
+        KitLeg(p, LEG_R, 18);
         break;
     case 21:  // air attack: the sword overhead
         p.parts[BODY] = {-15, 0, 0};
         p.parts[ARM_L] = {-170, 0, -10};
         p.parts[HAND_L] = {20, 0, 0};
-        Leg(p, LEG_R, -35, 15);
-        Leg(p, LEG_L, -10);
+        KitLeg(p, LEG_R, -35, 15);
+        KitLeg(p, LEG_L, -10);
         break;
     case 22:  // air attack: brought down
         p.parts[BODY] = {25, 0, 0};
@@ -190,15 +172,15 @@ PoseRule MotionRule(int motion) {
         p.parts[BODY] = {-5, -60, 0};
         p.parts[ARM_L] = {-15, 0, -40};
         p.parts[HAND_L] = {0, -100, 0};
-        Leg(p, LEG_R, -18);
-        Leg(p, LEG_L, 10);
+        KitLeg(p, LEG_R, -18);
+        KitLeg(p, LEG_L, 10);
         break;
     case 24:  // the rushing cut, swept through to the right
         p.parts[BODY] = {12, 60, 0};
         p.parts[ARM_L] = {-45, 0, 30};
         p.parts[HAND_L] = {0, 90, 0};
-        Leg(p, LEG_L, -32, 8);
-        Leg(p, LEG_R, 24);
+        KitLeg(p, LEG_L, -32, 8);
+        KitLeg(p, LEG_R, 24);
         break;
     case 25:  // the sword raised in both hands
         p.parts[BODY] = {-12, 0, 0};
@@ -211,8 +193,8 @@ PoseRule MotionRule(int motion) {
         p.parts[ARM_L] = {-35, 0, 5};
         p.parts[HAND_L] = {20, 0, 0};
         p.parts[ARM_R] = {-45, 0, -5};
-        Leg(p, LEG_L, -28, 8);
-        Leg(p, LEG_R, 18);
+        KitLeg(p, LEG_L, -28, 8);
+        KitLeg(p, LEG_R, 18);
         break;
     case 27:  // wind-up of the spin: arm and sword held out level to the side
         p.parts[ARM_L] = {-10, 0, -85};
@@ -235,22 +217,22 @@ PoseRule MotionRule(int motion) {
         break;
     case 37:  // knocked down
         p.parts[LUMBAR] = {-55, 0, 0};
-        Leg(p, LEG_R, -50);
-        Leg(p, LEG_L, -40);
+        KitLeg(p, LEG_R, -50);
+        KitLeg(p, LEG_L, -40);
         p.parts[ARM_R] = {-10, 0, 50};
         p.parts[ARM_L] = {-10, 0, -50};
         break;
     case 38:  // lying on its back, the legs stretched out along the ground
         p.parts[LUMBAR] = {-85, 0, 0};
-        Leg(p, LEG_R, -4);
-        Leg(p, LEG_L, 4);
+        KitLeg(p, LEG_R, -4);
+        KitLeg(p, LEG_L, 4);
         p.parts[ARM_R] = {0, 0, 60};
         p.parts[ARM_L] = {0, 0, -60};
         p.parts[HAND_L] = {0, 0, 0};
         break;
     case 39:  // getting up: a deep squat
-        Leg(p, LEG_R, -88);
-        Leg(p, LEG_L, -88);
+        KitLeg(p, LEG_R, -88);
+        KitLeg(p, LEG_L, -88);
         p.parts[BODY] = {22, 0, 0};
         p.parts[ARM_L] = {-50, 0, -15};
         p.parts[HAND_L] = {-20, 0, 0};
@@ -259,14 +241,14 @@ PoseRule MotionRule(int motion) {
         p.parts[BODY] = {-10, -30, 0};
         p.parts[ARM_L] = {-150, 0, -25};
         p.parts[HAND_L] = {45, 0, 0};
-        Leg(p, LEG_L, -15);
-        Leg(p, LEG_R, 12);
+        KitLeg(p, LEG_L, -15);
+        KitLeg(p, LEG_R, 12);
         break;
     case 41:  // special: the throwing strike, arm flung forward
         p.parts[BODY] = {14, 20, 0};
         p.parts[ARM_L] = {-100, 0, 0};
-        Leg(p, LEG_L, -25);
-        Leg(p, LEG_R, 18);
+        KitLeg(p, LEG_L, -25);
+        KitLeg(p, LEG_R, 18);
         break;
     default:
         break;
@@ -275,8 +257,7 @@ PoseRule MotionRule(int motion) {
 }
 
 void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
-    PoseRule p = MotionRule(motion);
-    for (int i = 0; i < PART_COUNT; ++i) row[i] = FromEuler(p.parts[i]);
+    KitRowFromRule(row, MotionRule(motion));
     if (motion == 0) row[D0] = kStandDagger0;
     if (motion == 8) row[D0] = kVolleyDagger0;
     if (motion == 41) row[SWORD] = kThrowSword;
@@ -290,13 +271,8 @@ const KitPoseGroup kJokerPoseGroups[JOKER_POSE_GROUPS] = {
 };
 
 const KitQuat (*JokerPoseRows())[KIT_MAX_PARTS] {
-    static KitQuat rows[JOKER_POSE_ROWS][KIT_MAX_PARTS];
-    static bool built = false;
-    if (!built) {
-        KitFillPoseRows(kJokerPoseGroups, JOKER_POSE_GROUPS, rows, FillRow);
-        built = true;
-    }
-    return rows;
+    static const KitPoseRows<JOKER_POSE_ROWS> rows(kJokerPoseGroups, FillRow);
+    return rows.rows;
 }
 
 const KitQuat* JokerPoseOf(short motion) {

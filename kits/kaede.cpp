@@ -7,7 +7,9 @@
 #include "game/sound_effects.h"
 #include "kits/kaede_parts.h"
 #include "kits/kaede_tables.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "platform/os/clock.h"
 #include "robot/net_interp.h"
@@ -16,105 +18,77 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 1600;
-    r.maxBoost = 400;
-    r.maxShield = 400;
-    r.shieldBubbleSize = 2.2f;
-    r.damageTakenFactor = 1.02f;
-    r.walkSpeed = 0.19f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.airSpeed = 0.21f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 0;
-    r.maxRiseSpeed = 0.22f;
-    r.riseAcceleration = 0.015f;
-    r.gravity = 0.012f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.06f;
-    r.dashDuration = 22;
-
-    r.mainShotKind = SHOT_KIND_KAEDE_FIRE;
-    // The shot's size is the fire mesh's as it is drawn.
-    r.mainRadius = r.mainLength = 0.2f * r.mainMeshes[0].boxMax.x;
-    r.mainSpeed = 0.9f;
-    r.mainRange = 60;
-    r.mainTurnRate = 0.5f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;  // the right arm turns toward the target while it fires
-    r.mainStun = 5;
-    r.mainDamage = 75;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 30;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_KAEDE_SUB;
-    r.subRadius = 0.25f;
-    r.subLength = 1.0f;
-    r.subSpeed = 0.6f;
-    r.subRange = 100;
-    r.subTurnRate = 2.2f;
-    r.subAttackFrames = 10;  // the hold after the throw
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 280;
-    r.subReaction = 2;
-    r.subSparkClass = 3;
-    r.subStockMax = 6;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
+const KitTuning kKaedeTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 1600,
+    .maxBoost = 400,
+    .maxShield = 400,
+    .shieldBubbleSize = 2.2f,
+    .damageTakenFactor = 1.02f,
+    .walkSpeed = 0.19f,
+    .airSpeed = 0.21f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 30,
+    .subStockMax = 6,
+    .optionStockMax = 4,
+    .maxRiseSpeed = 0.22f,
+    .riseAcceleration = 0.015f,
+    .gravity = 0.012f,
+    .dashSpeedStep = 0.06f,
+    .dashDuration = 22,
+    .mainShotKind = SHOT_KIND_KAEDE_FIRE,
+    .subShotKind = SHOT_KIND_KAEDE_SUB,
     // No option weapon: its stock counts the vanishes.
-    r.optionShotKind = SHOT_KIND_NONE;
-    r.optionStockMax = 4;
-    r.optionRadius = r.optionLength = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 0;
-    r.optionReaction = 0;
-    r.optionSparkClass = 0;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 0;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
+    .optionShotKind = SHOT_KIND_NONE,
+    .subRadius = 0.25f,
+    .subLength = 1.0f,
+    .mainSpeed = 0.9f,
+    .mainRange = 60,
+    .mainTurnRate = 0.5f,
+    .subSpeed = 0.6f,
+    .subRange = 100,
+    .subTurnRate = 2.2f,
+    .subAttackFrames = 10,  // the hold after the throw
+    .mainAimMode = 0,  // the right arm turns toward the target while it fires
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 75,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 280,
+    .subReaction = 2,
+    .subSparkClass = 3,
+    .meleeSubContinues = 1,
     // Entries 5, 11 and 12 and reactions 5 and 6 stay as they were: kaede never strikes with them.
-    static const short kDamage[13] = {90, 100, 110, 0, 0, -1, 90, 160, 150, 60, 170, -1, -1};
-    static const short kReaction[7] = {1, 4, 3, 1, 3, -1, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 20;
-    r.hardKnockdownFrames = 20;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
+    .meleeDamage = {90, 100, 110, 0, 0, -1, 90, 160, 150, 60, 170, -1, -1},
+    .meleeReaction = {1, 4, 3, 1, 3, -1, -1},
+    .knockdownFrames = 20,
+    .hardKnockdownFrames = 20,
+};
+
+// The fire shot's size is its mesh's as it is drawn.
+void WriteMeshSizes(Robot& r) {
+    r.mainRadius = r.mainLength = 0.2f * r.mainMeshes[0].boxMax.x;
 }
 
 const KitEffectColours kKaedeEffects = {
     .mainMuzzle = {0, 128, 240, 255, 128, 255},  // also the vanish's puff and the throw's
-    .hasSubMuzzle = true,
-    .subMuzzle = {240, 255, 0, 128, 128, 255},
+    .subMuzzle = KitColourRange{240, 255, 0, 128, 128, 255},
     .mainFlash = {128, 255, 255},
     .subFlash = {128, 255, 255},
     .burst = {0, 128, 240, 255, 128, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
-void CopyMotions(Robot& r) {
-    KitCopyPoseGroups(r, kKaedePoseGroups, KAEDE_POSE_GROUPS, KaedePoseRows());
-    KitCopyDurations(r, kKaedeDurations);
-    KitSharedDurations(r);
-    KitCopyOffsets(r, kKaedeParts);
-    KitSetRootPositions(r, kKaedeRootOverrides, KAEDE_ROOT_OVERRIDES);
+// Two jets hang on the body and one behind each calf; the calf jets burn at half size.
+void MoveJets(Robot& r) {
+    KitMoveJetsToParts(r, kKaedeJetParts, 4);
+    r.fullSizeJets = 2;
 }
 
 // Two spheres along each sword from its grip, one down the right calf for the kicks.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     float s = 1.5f * r.partMeshes[KAEDE_RIGHT_SWORD_PART].boxMax.z;
     r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, 0.5f * s, 2, &r.partNodes[KAEDE_RIGHT_SWORD_PART]);
@@ -140,15 +114,10 @@ void EndThrowRaise(Robot& r, KitFrame& f, short c) {
 
 void EndThrowHold(Robot& r, const KitFrame& f, short c) {
     if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;
-    if (r.subAttackCounter < r.subAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.subAttackCounter, r.subAttackFrames);
 }
 
-void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndFirstStrike(Robot& r, KitFrame& f, short c, short motion) {
     static const short kSecondEntry[3] = {23, 25, 27};  // after 12, 14, 16
     // The repeated kick starts as a flinch; its last repetition knocks down hard.
     if (motion == 16 && r.meleeComboButton == 2) r.meleeReaction[3] = HIT_REACTION_FLINCH;
@@ -183,7 +152,7 @@ void AimRisingSlash(Robot& r) {
 }
 
 // The second chain's strikes after their wind-ups 23, 25, 27 and 29.
-void StartSecondStrike(Robot& r, short c, short motion) {
+void StartSecondStrike(Robot& r, KitFrame&, short c, short motion) {
     r.SnapshotChannelPose(c);
     r.StartChannelMotion(c, (short)(motion + 1), 0);
     if (motion != 29) KitSpheres(r, 1, 4, 4);  // the kicks
@@ -203,7 +172,7 @@ void StartSecondStrike(Robot& r, short c, short motion) {
 
 // The ends of the second chain's strikes 24, 26, 28 and 30: the kick of 27-28 again, the slash of
 // 30 turned over again, or the wait and the end.
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     if (counter == 0 && r.channelMotion[MOTION_CHANNEL_TORSO] != 28) KitFootstepOnGround(r, c);
     if (motion == 28 && counter < 4) {
@@ -229,9 +198,7 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
         r.SnapshotChannelPose(c);
         return;
     }
-    if (motion != 26 && counter < 16) {
-        if (c == MOTION_CHANNEL_LEGS) counter += 1;
-        KitHold(r, c);
+    if (motion != 26 && !KitWaitCounter(r, c, 16)) {
         KitSpheres(r, 0, 0, 4);
         return;
     }
@@ -298,28 +265,22 @@ void EndVanish(Robot& r, KitFrame& f, short c) {
         r.optionAttackCounter += 1;
     }
     short m = r.channelMotion[c];
-    if (r.optionAttackCounter < r.motionDurations[m]) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.optionAttackCounter, r.motionDurations[m]);
 }
+
+const KitRules kKaedeRules = {
+    .melee2First = 29,
+    .windUps = {{0, 1}, {2, 3}, {0, 1}},  // the right sword, the left, the right
+    .airWindUp = {0, 3},                  // both swords
+    .airLastSphere = 4,
+    .first = {nullptr, EndFirstStrike, 16},
+    .second = {StartSecondStrike, EndSecondStrike, 30},
+};
 
 void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
     case 5:
         KitEndBurstFrame(r, f, c, 6, 3, g_MainWeaponSounds[r.slot][1]);  // a fire shot every sixth frame
-        break;
-    case 6:
-        KitEndMainRecover(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
         break;
     case 8:
         EndThrowRaise(r, f, c);
@@ -327,51 +288,12 @@ void KaedeMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 9:
         EndThrowHold(r, f, c);
         break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
-        break;
-    case 11:
-    case 15:
-        KitEndWindUp(r, c, (short)(motion + 1), 0, 1);  // the right sword
-        break;
-    case 13:
-        KitEndWindUp(r, c, 14, 2, 3);  // the left sword
-        break;
-    case 12:
-    case 14:
-    case 16:
-        EndFirstStrike(r, f, c, motion);
-        break;
-    case 21:
-        KitEndWindUp(r, c, 22, 0, 3);  // both swords
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, 4);
-        break;
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-        StartSecondStrike(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-        EndSecondStrike(r, f, c, motion);
-        break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
-        break;
     case 40:
         EndVanish(r, f, c);
         break;
     default:
-        break;  // 17-20, 31-34, 41: kaede never starts them
+        KitEndStandard(r, f, c, motion, kKaedeRules);  // 17-20, 31-34, 41: kaede never starts them
+        break;
     }
 }
 
@@ -404,15 +326,32 @@ void NewActionExtras(Robot& r, KitFrame&, short c, short action) {
     }
 }
 
+const KitMeleeOnly kKaedeMeleeOnly = {false, -1, 0, 0};
+
+// The swords in the grip of the mode the robot is in.
+void Finish(Robot& r) { r.SetKaedeGripPose(r.rangedMode != 0); }
+
 }  // namespace
+
+extern const KitKind kKaedeKit = {
+    .parts = &kKaedeParts,
+    .afterPartTree = MoveJets,
+    .motions = {.poseGroups = kKaedePoseGroups, .poseRows = KaedePoseRows, .durations = kKaedeDurations,
+                .sharedDurations = true, .rootPositions = kKaedeRootOverrides},
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kKaedeTuning,
+    .effects = &kKaedeEffects,
+    .meleeOnly = &kKaedeMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+    .finish = Finish,
+};
 
 void Robot::UpdateKaede(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
                         D3DXVECTOR3 move) {
     (void)move;  // kaede's machine does not need this frame's movement
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
-    static const KitRules kRules = {29, true};
-    KitRunChannels(*this, actions, f, kRules, KaedeMotionEnd, NewActionExtras);
+    KitRunChannels(*this, actions, f, kKaedeRules, KaedeMotionEnd, NewActionExtras);
 }
 
 void Robot::SetKaedeGripPose(bool ranged) {
@@ -422,20 +361,4 @@ void Robot::SetKaedeGripPose(bool ranged) {
         motionRotations[m][KAEDE_RIGHT_SWORD_PART] = D3DXQUATERNION(grip[0].x, grip[0].y, grip[0].z, grip[0].w);
         motionRotations[m][KAEDE_LEFT_SWORD_PART] = D3DXQUATERNION(grip[1].x, grip[1].y, grip[1].z, grip[1].w);
     }
-}
-
-void Robot::SetupKaede() {
-    const KitPartTable& t = kKaedeParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    KitMoveJetsToParts(*this, kKaedeJetParts, 4);
-    fullSizeJets = 2;  // the calf jets burn at half size
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kKaedeEffects);
-    KitApplyMeleeOnly(*this, {false, -1, 0, 0});
-    // The swords in the grip of the mode the robot is in.
-    SetKaedeGripPose(rangedMode != 0);
 }

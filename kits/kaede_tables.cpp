@@ -6,6 +6,8 @@
 // an extension of the forearm in strikes; the two grips are the design's own rows.
 #include "kits/kaede_tables.h"
 
+#include "kits/kit_pose.h"
+
 namespace {
 
 enum KaedePart {
@@ -13,18 +15,11 @@ enum KaedePart {
     THIGH_L, CALF_L, BOOT_L, PART_COUNT
 };
 
-struct Euler {
-    float x, y, z;  // degrees
-};
-
-struct Pose {
-    Euler parts[PART_COUNT];
+struct Pose : KitPoseRule<PART_COUNT> {
     short grip;  // 0 strike rows of its own, 1 the melee grip, 2 the ranged grip
 };
 
-KitQuat FromEuler(Euler e) { return KitRotationDegrees(e.x, e.y, e.z); }
-
-Euler Mirror(Euler e) { return {e.x, -e.y, -e.z}; }
+KitEuler Mirror(KitEuler e) { return {e.x, -e.y, -e.z}; }
 
 // A leg swung by a at the hip, its calf then standing at shin degrees in the world (0 upright,
 // positive the foot behind the knee), the boot flat.
@@ -36,14 +31,14 @@ void Leg(Pose& p, int thigh, float a, float shin = 0) {
 
 // An arm: the shoulder's swing, its opening to the side and twist, the elbow and the sword on the
 // fist. The left arm takes the mirrored angles.
-void Arm(Pose& p, bool right, Euler shoulder, float elbow, Euler sword = {90, 0, 0}) {
+void Arm(Pose& p, bool right, KitEuler shoulder, float elbow, KitEuler sword = {90, 0, 0}) {
     int arm = right ? ARM_R : ARM_L;
     p.parts[arm] = right ? shoulder : Mirror(shoulder);
     p.parts[arm + 1] = {elbow, 0, 0};
     p.parts[arm + 2] = right ? sword : Mirror(sword);
 }
 
-void Arms(Pose& p, Euler shoulder, float elbow, Euler sword = {90, 0, 0}) {
+void Arms(Pose& p, KitEuler shoulder, float elbow, KitEuler sword = {90, 0, 0}) {
     Arm(p, true, shoulder, elbow, sword);
     Arm(p, false, shoulder, elbow, sword);
 }
@@ -273,7 +268,7 @@ void WriteRow(KitQuat row[KIT_MAX_PARTS], const Pose& p, bool zeroTail) {
     for (int i = 0; i < KIT_MAX_PARTS; ++i) row[i] = {0, 0, 0, 1};
     if (zeroTail)
         for (int i = 20; i < KIT_MAX_PARTS; ++i) row[i] = {0, 0, 0, 0};  // as the design has them; never read
-    for (int i = 0; i < PART_COUNT; ++i) row[i] = FromEuler(p.parts[i]);
+    KitRowFromRule(row, p);
     if (p.grip == 1) row[SWORD_R] = kKaedeMeleeGrip[0], row[SWORD_L] = kKaedeMeleeGrip[1];
     if (p.grip == 2) row[SWORD_R] = kKaedeRangedGrip[0], row[SWORD_L] = kKaedeRangedGrip[1];
 }
@@ -290,25 +285,23 @@ const KitPoseGroup kKaedePoseGroups[KAEDE_POSE_GROUPS] = {
     {11, 6, -1}, {21, 2, -1}, {23, 8, -1}, {35, 2, -1}, {37, 2, -1}, {39, 1, -1}, {40, 1, -1},
 };
 
-const KitQuat (*KaedePoseRows())[KIT_MAX_PARTS] {
-    static KitQuat rows[KAEDE_POSE_ROWS][KIT_MAX_PARTS];
-    static bool built = false;
-    if (!built) {
-        int r = 0;
-        for (const KitPoseGroup& g : kKaedePoseGroups) {
-            for (int k = 0; k < g.count; ++k, ++r) {
-                short m = (short)(g.first + k);
-                if (m == 8 || m == 9) {
-                    const KitQuat(*both)[KIT_MAX_PARTS] = KaedeThrowRows(KAEDE_THROW_BOTH);
-                    for (int i = 0; i < KIT_MAX_PARTS; ++i) rows[r][i] = both[m - 8][i];
-                    continue;
-                }
-                WriteRow(rows[r], MotionRule(m), m == 4 || m == 7);
-            }
-        }
-        built = true;
+namespace {
+
+// The throws' rows are those of the way of throwing with both swords.
+void FillRow(short m, KitQuat row[KIT_MAX_PARTS]) {
+    if (m == 8 || m == 9) {
+        const KitQuat(*both)[KIT_MAX_PARTS] = KaedeThrowRows(KAEDE_THROW_BOTH);
+        for (int i = 0; i < KIT_MAX_PARTS; ++i) row[i] = both[m - 8][i];
+        return;
     }
-    return rows;
+    WriteRow(row, MotionRule(m), m == 4 || m == 7);
+}
+
+}  // namespace
+
+const KitQuat (*KaedePoseRows())[KIT_MAX_PARTS] {
+    static const KitPoseRows<KAEDE_POSE_ROWS> rows(kKaedePoseGroups, FillRow);
+    return rows.rows;
 }
 
 const KitQuat (*KaedeThrowRows(short kind))[KIT_MAX_PARTS] {

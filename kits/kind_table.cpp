@@ -1,13 +1,15 @@
 #include "kits/kind_table.h"
 
+#include "kits/kit_setup.h"
 #include "robot/robot.h"
 
 namespace {
 
-// An entry that is the kind's own setup, or its own four-argument update, as it stands.
-template <void (Robot::*Setup)()>
+// An entry that is the kind's setup from its description, or its own four-argument update, as it
+// stands.
+template <const KitKind& Kind>
 void SetupOf(Robot& r) {
-    (r.*Setup)();
+    KitSetup(r, Kind);
 }
 
 template <void (Robot::*Update)(short*, uint8_t*, uint8_t*, uint8_t*)>
@@ -16,26 +18,18 @@ void UpdateOf(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, u
     (r.*Update)(actions, mainFire, subFire, optionFire);
 }
 
-// tarta is built in its first mode.
-void SetupTartaEntry(Robot& r) {
-    r.SetupTarta();
-    r.SetTartaMode(1);
+// A kind built in its first mode (tarta, masa).
+template <const KitKind& Kind, void (Robot::*SetMode)(short)>
+void SetupInFirstModeOf(Robot& r) {
+    KitSetup(r, Kind);
+    (r.*SetMode)(1);
 }
 
-void UpdateGigaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                     const KitUpdateExtra& extra) {
-    r.UpdateGiga(actions, mainFire, subFire, optionFire, extra.buttonHeld != 0);
-}
-
-// masa's setup is followed by its first mode, as every build of it is.
-void SetupMasaEntry(Robot& r) {
-    r.SetupMasa();
-    r.SetMasaMode(1);
-}
-
-void UpdateMasaEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
-                     const KitUpdateExtra& extra) {
-    r.UpdateMasa(actions, mainFire, subFire, optionFire, extra.buttonHeld != 0);
+// An update whose fifth argument is a held button.
+template <void (Robot::*Update)(short*, uint8_t*, uint8_t*, uint8_t*, bool)>
+void UpdateHeldOf(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
+                  const KitUpdateExtra& extra) {
+    (r.*Update)(actions, mainFire, subFire, optionFire, extra.buttonHeld != 0);
 }
 
 void UpdateKaedeEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire,
@@ -45,19 +39,21 @@ void UpdateKaedeEntry(Robot& r, short actions[4], uint8_t* mainFire, uint8_t* su
 
 // RobotKind order. The fifth-argument rule is the kind's own even before its kit arrives.
 const KindEntry kKinds[ROBOT_KIND_COUNT] = {
-    {SetupOf<&Robot::SetupPhilo>, UpdateOf<&Robot::UpdatePhilo>, KIT_FIFTH_NONE},  // philo
-    {SetupTartaEntry, UpdateOf<&Robot::UpdateTarta>, KIT_FIFTH_NONE},  // tarta
-    {SetupOf<&Robot::SetupCerbe>, UpdateOf<&Robot::UpdateCerbe>, KIT_FIFTH_NONE},  // cerbe
-    {SetupOf<&Robot::SetupIcarus>, UpdateOf<&Robot::UpdateIcarus>, KIT_FIFTH_NONE},  // icarus
-    {SetupOf<&Robot::SetupGiga>, UpdateGigaEntry, KIT_FIFTH_SUB_HELD},  // giga
-    {SetupOf<&Robot::SetupZeph>, UpdateOf<&Robot::UpdateZeph>, KIT_FIFTH_ALWAYS_ZERO},  // zeph: passed false, reads none
-    {SetupOf<&Robot::SetupBacc>, UpdateOf<&Robot::UpdateBacc>, KIT_FIFTH_NONE},    // bacc
-    {SetupMasaEntry, UpdateMasaEntry, KIT_FIFTH_MAIN_HELD},  // masa
-    {SetupOf<&Robot::SetupKaede>, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT},  // kaede
-    {SetupOf<&Robot::SetupGyges>, UpdateOf<&Robot::UpdateGyges>, KIT_FIFTH_NONE},  // gyges
-    {SetupOf<&Robot::SetupMaika>, UpdateOf<&Robot::UpdateMaika>, KIT_FIFTH_NONE},  // maika
-    {SetupOf<&Robot::SetupShira>, UpdateOf<&Robot::UpdateShira>, KIT_FIFTH_NONE},  // shira
-    {SetupOf<&Robot::SetupJoker>, UpdateOf<&Robot::UpdateJoker>, KIT_FIFTH_NONE},  // joker
+    {SetupOf<kPhiloKit>, UpdateOf<&Robot::UpdatePhilo>, KIT_FIFTH_NONE, &kPhiloKit},  // philo
+    {SetupInFirstModeOf<kTartaKit, &Robot::SetTartaMode>, UpdateOf<&Robot::UpdateTarta>, KIT_FIFTH_NONE,
+     &kTartaKit},  // tarta
+    {SetupOf<kCerbeKit>, UpdateOf<&Robot::UpdateCerbe>, KIT_FIFTH_NONE, &kCerbeKit},  // cerbe
+    {SetupOf<kIcarusKit>, UpdateOf<&Robot::UpdateIcarus>, KIT_FIFTH_NONE, &kIcarusKit},  // icarus
+    {SetupOf<kGigaKit>, UpdateHeldOf<&Robot::UpdateGiga>, KIT_FIFTH_SUB_HELD, &kGigaKit},  // giga
+    {SetupOf<kZephKit>, UpdateOf<&Robot::UpdateZeph>, KIT_FIFTH_ALWAYS_ZERO, &kZephKit},  // zeph: passed false, reads none
+    {SetupOf<kBaccKit>, UpdateOf<&Robot::UpdateBacc>, KIT_FIFTH_NONE, &kBaccKit},    // bacc
+    {SetupInFirstModeOf<kMasaKit, &Robot::SetMasaMode>, UpdateHeldOf<&Robot::UpdateMasa>, KIT_FIFTH_MAIN_HELD,
+     &kMasaKit},  // masa
+    {SetupOf<kKaedeKit>, UpdateKaedeEntry, KIT_FIFTH_MOVEMENT, &kKaedeKit},  // kaede
+    {SetupOf<kGygesKit>, UpdateOf<&Robot::UpdateGyges>, KIT_FIFTH_NONE, &kGygesKit},  // gyges
+    {SetupOf<kMaikaKit>, UpdateOf<&Robot::UpdateMaika>, KIT_FIFTH_NONE, &kMaikaKit},  // maika
+    {SetupOf<kShiraKit>, UpdateOf<&Robot::UpdateShira>, KIT_FIFTH_NONE, &kShiraKit},  // shira
+    {SetupOf<kJokerKit>, UpdateOf<&Robot::UpdateJoker>, KIT_FIFTH_NONE, &kJokerKit},  // joker
 };
 
 }  // namespace

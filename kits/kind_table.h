@@ -28,11 +28,18 @@ typedef void (*KitSetupFn)(Robot& robot);
 typedef void (*KitUpdateFn)(Robot& robot, short actions[4], uint8_t* mainFire, uint8_t* subFire,
                             uint8_t* optionFire, const KitUpdateExtra& extra);
 
+struct KitKind;
+
 struct KindEntry {
     KitSetupFn setup;    // null: the kind cannot be set up yet
     KitUpdateFn update;
     KitFifthArgument fifth;
+    const KitKind* kit;  // the kind's description, as its setup builds it
 };
+
+// The kinds' descriptions (kits/<kind>.cpp).
+extern const KitKind kPhiloKit, kTartaKit, kCerbeKit, kIcarusKit, kGigaKit, kZephKit, kBaccKit, kMasaKit, kKaedeKit,
+    kGygesKit, kMaikaKit, kShiraKit, kJokerKit;
 
 // Entry of a RobotKind; null for a value outside 0-12.
 const KindEntry* FindKind(short kind);

@@ -1,13 +1,12 @@
 #include "kits/kit_setup.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "engine/asset_folder.h"
 #include "engine/debug_log.h"
 #include "game/game_state.h"
 #include "game/globals.h"
-#include "game/language.h"
+#include "kits/kit_tuning.h"
 #include "robot/robot.h"
 
 namespace {
@@ -159,11 +158,6 @@ void KitSharedDurations(Robot& r) {
     r.motionDurations[39] = 15;
 }
 
-void KitWriteDisplayName(Robot& r) {
-    memset(r.displayName, 0, sizeof r.displayName);
-    if (r.kind >= 0 && r.kind < ROBOT_KIND_COUNT) strncpy(r.displayName, g_KindNames[r.kind], sizeof r.displayName - 1);
-}
-
 KitQuat KitRotationDegrees(float x, float y, float z) {
     const float k = 0.017453293f;
     D3DXQUATERNION q;
@@ -221,30 +215,27 @@ void KitSetColourRange(ParticleParams& p, const KitColourRange& c) {
 
 void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSpread) {
     KitSetColourRange(r.mainMuzzleParams, e.mainMuzzle);
-    if (e.hasSubMuzzle) KitSetColourRange(r.subMuzzleParams, e.subMuzzle);
+    if (e.subMuzzle) KitSetColourRange(r.subMuzzleParams, *e.subMuzzle);
     r.mainFlashColour = e.mainFlash;
     r.subFlashColour = e.subFlash;
     KitSetColourRange(r.burstParams[0], e.burst);
-    if (!e.hasSecondBurst) return;
+    if (!e.secondBurst) return;
+    const KitSecondBurst& b = *e.secondBurst;
     ParticleParams& c2 = r.burstParams[1];
     c2 = r.burstParams[0];
-    c2.lifeMin = e.secondLifeMin, c2.lifeMax = e.secondLifeMax;
-    c2.sizeMin = e.secondSizeMin, c2.sizeMax = e.secondSizeMax;
+    c2.lifeMin = b.lifeMin, c2.lifeMax = b.lifeMax;
+    c2.sizeMin = b.sizeMin, c2.sizeMax = b.sizeMax;
     c2.sizeRateMin = 0.4f, c2.sizeRateMax = 0.6f;
     c2.speedMin = 50, c2.speedMax = 60;
     if (writesSpread) r.effectBursts[3].velocityBox = {-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f};
 }
 
-void KitWriteMeleeTables(Robot& r, const short damage[13], const short reaction[7]) {
-    for (int i = 0; i < 13; ++i)
-        if (damage[i] >= 0) r.meleeDamage[i] = damage[i];
-    for (int i = 0; i < 7; ++i)
-        if (reaction[i] >= 0) r.meleeReaction[i] = reaction[i];
-}
-
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m) {
     if (g_GameState.battleRule != 2) return;
-    r.mainStockMax = 0;
+    if (m.mainRange >= 0)
+        r.mainRange = m.mainRange;
+    else
+        r.mainStockMax = 0;
     if (m.subRange >= 0)
         r.subRange = m.subRange;
     else
@@ -263,4 +254,39 @@ void KitSetRootPositions(Robot& r, const KitRootPosition* positions, int count) 
         const KitRootPosition& o = positions[i];
         r.motionPositions[o.motion][0] = D3DXVECTOR3(o.root.x, o.root.y, o.root.z);
     }
+}
+
+namespace {
+
+void CopyMotionTables(Robot& r, const KitPartTable& parts, const KitMotionTables& m) {
+    if (m.clearsRotations) KitClearRotations(r);
+    if (m.standPose) {
+        const KitQuat* stand = m.standPose();
+        for (short motion = 0; motion < MOTIONS_PER_ROBOT; ++motion) KitCopyPose(r, motion, stand);
+    }
+    if (!m.poseGroups.empty()) KitCopyPoseGroups(r, m.poseGroups.data(), (int)m.poseGroups.size(), m.poseRows());
+    if (m.durations) KitCopyDurations(r, m.durations);
+    if (m.sharedDurations) KitSharedDurations(r);
+    KitCopyOffsets(r, parts);
+    if (!m.rootPositions.empty()) KitSetRootPositions(r, m.rootPositions.data(), (int)m.rootPositions.size());
+}
+
+}  // namespace
+
+void KitSetup(Robot& r, const KitKind& k) {
+    const KitPartTable& parts = r.team == 1 && k.blueParts ? *k.blueParts : *k.parts;
+    KitLoadModel(r, parts);
+    if (k.loadExtras) k.loadExtras(r);
+    KitBuildPartTree(r, parts);
+    if (k.afterPartTree) k.afterPartTree(r);
+    CopyMotionTables(r, parts, k.motions);
+    if (k.moreMotions) k.moreMotions(r);
+    if (k.scalesMotions) r.ScaleMotions(parts.partScale);
+    r.BuildBodySpheres(k.bodySphereFactor);
+    if (k.weaponSpheres) k.weaponSpheres(r);
+    if (k.tuning) KitWriteTuning(r, *k.tuning);
+    if (k.effects) KitWriteEffectColours(r, *k.effects, k.writesSpread);
+    if (k.meleeOnly) KitApplyMeleeOnly(r, *k.meleeOnly);
+    if (k.meshSizes) k.meshSizes(r);
+    if (k.finish) k.finish(r);
 }

@@ -4,6 +4,8 @@
 // into the motions.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 
 #include "engine/billboard.h"
@@ -42,8 +44,6 @@ void KitCopyOffsets(Robot& r, const KitPartTable& t);
 void KitCopyPose(Robot& r, short motion, const KitQuat rows[KIT_MAX_PARTS]);
 // The knock-back, knock-down and get-up durations most kinds share.
 void KitSharedDurations(Robot& r);
-// The kind's name from the language file.
-void KitWriteDisplayName(Robot& r);
 // A pose row's rotation from turns about X, Y and Z in degrees, as the kinds author their poses.
 KitQuat KitRotationDegrees(float x, float y, float z);
 
@@ -74,24 +74,22 @@ struct KitColourRange {
 };
 void KitSetColourRange(ParticleParams& p, const KitColourRange& c);
 
+// The second burst: the first's colours with its own sizes and lives.
+struct KitSecondBurst {
+    float sizeMin, sizeMax;
+    float lifeMin = 0.5f, lifeMax = 0.7f;
+};
 // A kind's effect colours: the muzzle sprays, the launch flashes, the first burst and, where the
-// kind has one, the second burst (the first's colours with its own sizes) with the fourth burst's
-// spread.
+// kind has one, the second burst with the fourth burst's spread.
 struct KitEffectColours {
     KitColourRange mainMuzzle;
-    bool hasSubMuzzle;  // without one the sub spray keeps the colours it has
-    KitColourRange subMuzzle;
+    std::optional<KitColourRange> subMuzzle = {};  // without one the sub spray keeps the colours it has
     ColorRGB mainFlash, subFlash;
     KitColourRange burst;
-    bool hasSecondBurst;
-    float secondSizeMin, secondSizeMax;
-    float secondLifeMin = 0.5f, secondLifeMax = 0.7f;
+    std::optional<KitSecondBurst> secondBurst = {};
 };
 // writesSpread false leaves the fourth burst's spread as it is.
 void KitWriteEffectColours(Robot& r, const KitEffectColours& e, bool writesSpread = true);
-
-// The strikes' damage and hit reactions; an entry of -1 keeps what the robot held.
-void KitWriteMeleeTables(Robot& r, const short damage[13], const short reaction[7]);
 
 // What the melee-only battle rule takes from a kind: always the main stock, the sub stock unless
 // the kind keeps its sub weapon at a short range, the option stock and live cap where the kind has
@@ -99,10 +97,11 @@ void KitWriteMeleeTables(Robot& r, const short damage[13], const short reaction[
 // have them capped and shortened.
 struct KitMeleeOnly {
     bool clearsOptions;
-    short bladeRange;     // -1 keeps the kind's own
-    short optionCap;      // above 0: the option shots allowed live at once
-    float optionRange;    // above 0: how far the option shots fly
-    short subRange = -1;  // -1 takes the sub stock; else the sub weapon stays and reaches this far
+    short bladeRange;      // -1 keeps the kind's own
+    short optionCap;       // above 0: the option shots allowed live at once
+    float optionRange;     // above 0: how far the option shots fly
+    short subRange = -1;   // -1 takes the sub stock; else the sub weapon stays and reaches this far
+    short mainRange = -1;  // -1 takes the main stock; else the main weapon stays and reaches this far
 };
 void KitApplyMeleeOnly(Robot& r, const KitMeleeOnly& m);
 
@@ -112,3 +111,44 @@ struct KitRootPosition {
     KitVec3 root;
 };
 void KitSetRootPositions(Robot& r, const KitRootPosition* positions, int count);
+
+// The motion tables a kind copies, in this order after its poses start as the identity (or as its
+// stand pose): the pose groups, the durations (-1 leaves a motion's), the durations most kinds
+// share, the part offsets into every motion, and the root-position overrides.
+struct KitMotionTables {
+    bool clearsRotations = false;  // every pose the identity first
+    const KitQuat* (*standPose)() = nullptr;  // every pose this one first
+    std::span<const KitPoseGroup> poseGroups = {};
+    const KitQuat (*(*poseRows)())[KIT_MAX_PARTS] = nullptr;
+    const short* durations = nullptr;  // one a motion, 50
+    bool sharedDurations = false;
+    std::span<const KitRootPosition> rootPositions = {};
+};
+
+struct KitTuning;
+struct KitEffectColours;
+
+// What makes a kind, for the setup every kind runs (KitSetup). The hooks are the kind's own steps,
+// null where it has none.
+struct KitKind {
+    const KitPartTable* parts;
+    const KitPartTable* blueParts = nullptr;  // the blue team's table, where it differs
+    void (*loadExtras)(Robot&) = nullptr;     // after the model is loaded, before the part tree
+    void (*afterPartTree)(Robot&) = nullptr;
+    KitMotionTables motions;
+    void (*moreMotions)(Robot&) = nullptr;    // after the motion tables
+    bool scalesMotions = true;                // false: the parts never move from their offsets
+    float bodySphereFactor = 1.2f;
+    void (*weaponSpheres)(Robot&) = nullptr;  // the melee hit spheres
+    const KitTuning* tuning = nullptr;
+    const KitEffectColours* effects = nullptr;
+    bool writesSpread = true;                 // the fourth burst's spread, for a second burst
+    const KitMeleeOnly* meleeOnly = nullptr;  // null: the melee-only rule takes nothing
+    void (*meshSizes)(Robot&) = nullptr;      // tuning values that come from a mesh's size
+    void (*finish)(Robot&) = nullptr;         // last
+};
+
+// The setup of a kind in the order every kind takes: the model and the kind's extras, the part
+// tree, the motions (scaled by the part scale), the body and melee spheres, the tuning table,
+// the effect colours, what the melee-only rule takes, the mesh-derived tuning, the kind's finish.
+void KitSetup(Robot& r, const KitKind& kind);

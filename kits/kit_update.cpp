@@ -85,6 +85,15 @@ void KitBackToStanding(Robot& r, const KitFrame& f, short c) {
     KitStart(r, c, 0);
 }
 
+void KitStandAfter(Robot& r, const KitFrame& f, short c, short count, short frames) {
+    if (count < frames) {
+        KitHold(r, c);
+        return;
+    }
+    KitBackToStanding(r, f, c);
+    r.ClearActionFlags(true);
+}
+
 void KitEndMelee(Robot& r, const KitFrame& f, short c) {
     r.meleeActive = 0;
     r.attackLock = 0;
@@ -203,12 +212,7 @@ void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring, short lim
         KitPlaySound(r, g_SubWeaponSounds[r.slot]);
     }
     if (c == MOTION_CHANNEL_TORSO) r.subAttackCounter += 1;
-    if (r.subAttackCounter < (limit >= 0 ? limit : r.subAttackFrames)) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.subAttackCounter, limit >= 0 ? limit : r.subAttackFrames);
 }
 
 void KitEndModeChange(Robot& r, short c, short modeChannel) {
@@ -223,15 +227,27 @@ void KitEndModeChange(Robot& r, short c, short modeChannel) {
     }
 }
 
-void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSphere) {
+namespace {
+
+void StartStrike(Robot& r, short c, short next, short firstSphere, short lastSphere, bool clearsCounter) {
     r.StartChannelMotion(c, next, 0);
     KitSpheres(r, 1, firstSphere, lastSphere);
     r.SnapshotChannelPose(c);
     if (c == MOTION_CHANNEL_TORSO) {
         r.meleeComboButton = -1;
-        r.specialCounter = 0;
+        if (clearsCounter) r.specialCounter = 0;
     }
     KitSwordSwing(r, c, 0);
+}
+
+}  // namespace
+
+void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSphere) {
+    StartStrike(r, c, next, firstSphere, lastSphere, true);
+}
+
+void KitEndAirWindUp(Robot& r, short c, short firstSphere, short lastSphere) {
+    StartStrike(r, c, 22, firstSphere, lastSphere, false);
 }
 
 bool KitWaitCounter(Robot& r, short c, short limit) {
@@ -316,6 +332,70 @@ void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion) {
     }
 }
 
+void KitEndStandard(Robot& r, KitFrame& f, short c, short motion, const KitRules& k) {
+    const KitChain* chain = motion >= 23 && motion <= k.second.last                  ? &k.second
+                            : (motion >= 11 && motion <= k.first.last) || motion == 21 ? &k.first
+                                                                                       : nullptr;
+    const KitMotionEndFn own = !chain ? nullptr : motion % 2 ? chain->windUp : chain->strike;
+    if (own) {
+        own(r, f, c, motion);
+        return;
+    }
+    switch (motion) {
+    case 1:
+    case 2:
+        KitEndWalk(r, c, motion);
+        break;
+    case 5:
+        if (k.mainSound >= 0) KitEndMainRaise(r, f, c, g_MainWeaponSounds[r.slot][k.mainSound]);
+        break;
+    case 6:
+        KitEndMainRecover(r, f, c);
+        break;
+    case 7:
+        KitEndLanding(r, f, c);
+        break;
+    case 8:
+        KitEndSubRaise(r, c);
+        break;
+    case 9:
+        KitEndSubHold(r, f, c, k.subSetsFiring);
+        break;
+    case 10:
+        KitEndModeChange(r, c, k.modeChannel);
+        break;
+    case 11:
+    case 13:
+    case 15: {
+        const short* spheres = k.windUps[(motion - 11) / 2];
+        if (spheres[0] >= 0) KitEndWindUp(r, c, motion + 1, spheres[0], spheres[1]);
+        break;
+    }
+    case 12:
+    case 14:
+    case 16: {
+        const short entry = k.secondEntries[(motion - 12) / 2];
+        if (entry >= 0) KitEndStrike(r, f, c, motion, entry, k.strikeLastSphere);
+        break;
+    }
+    case 21:
+        if (k.airWindUp[0] >= 0) KitEndAirWindUp(r, c, k.airWindUp[0], k.airWindUp[1]);
+        break;
+    case 22:
+        if (k.airLastSphere >= 0) KitEndAirStrike(r, f, c, k.airLastSphere);
+        break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+        KitEndReaction(r, f, c, motion);
+        break;
+    default:
+        break;
+    }
+}
+
 void KitEndBurstFrame(Robot& r, KitFrame& f, short c, short period, short limit, Sound* sound) {
     KitHold(r, c);
     if (f.remote) {
@@ -348,12 +428,7 @@ void KitEndOptionRelease(Robot& r, KitFrame& f, short c, Sound* sound, bool peer
         if (f.drives) SendWeaponState(r.slot, ATTACK_SLOT_OPTION, 0);
     }
     if (c == MOTION_CHANNEL_TORSO) r.optionAttackCounter += 1;
-    if (r.optionAttackCounter < 10) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.optionAttackCounter, 10);
 }
 
 void KitTipBlast(Robot& r, const D3DXVECTOR3& tip, short damage, short flakesPerSpark) {

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "platform/render/d3dx_math.h"
+#include "robot/robot.h"
 
-class Robot;
 class Sound;
 
 // What one update frame knows besides the record.
@@ -33,13 +33,35 @@ KitFrame KitBeginFrame(const Robot& r, uint8_t* mainFire, uint8_t* subFire, uint
 // code outside the actions.
 short KitFirstMotion(short action, short melee2First);
 
-struct KitRules {
-    short melee2First;  // first motion of ROBOT_ACTION_MELEE_2
-    bool guardHeld;     // motion 4 is a held pose (all kinds but cerbe and shira)
-};
-
 // The kind's handling of a motion that passed its duration on channel c.
 typedef void (*KitMotionEndFn)(Robot& r, KitFrame& f, short c, short motion);
+
+// A melee chain a kind ends its own way: the wind-ups (odd motions) and the strikes (even) from its
+// first motion to last; a null step keeps the standard end.
+struct KitChain {
+    KitMotionEndFn windUp = nullptr;
+    KitMotionEndFn strike = nullptr;
+    short last = -1;
+};
+
+// What a kind's update takes from the kit pattern: the start of its second chain, whether its guard
+// holds, and the values of the standard motion ends it uses (KitEndStandard); -1 where the kind
+// has no standard end for the motion (its own, or one it never starts).
+struct KitRules {
+    short melee2First;       // first motion of ROBOT_ACTION_MELEE_2
+    bool guardHeld = true;   // motion 4 is a held pose (all kinds but cerbe and shira)
+    short mainSound = -1;    // 5: the slot's main weapon sound of this number as the shot leaves
+    bool subSetsFiring = false;                    // 9: the firing hold marks Robot::subFiring
+    short modeChannel = MOTION_CHANNEL_RIGHT_ARM;  // 10: the channel that turns the mode over
+    short windUps[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};  // 11, 13, 15: the spheres switched on
+    short airWindUp[2] = {-1, -1};                          // 21
+    short secondEntries[3] = {-1, -1, -1};  // 12, 14, 16: where button 2 enters the second chain
+    short strikeLastSphere = 2;             // 12, 14, 16: spheres 0 to this go off
+    short airLastSphere = -1;               // 22
+    KitChain first = {};   // 11 to first.last; its wind-up also ends the air attack's 21
+    KitChain second = {};  // 23 to second.last
+};
+
 // What a kind does on channel c when a new action starts there, after its first motion started.
 typedef void (*KitActionStartFn)(Robot& r, KitFrame& f, short c, short action);
 
@@ -53,6 +75,9 @@ void KitRunChannels(Robot& r, const short actions[4], KitFrame& f, const KitRule
 void KitStart(Robot& r, short c, short motion);  // start the motion at frame 0 and snapshot
 void KitHold(Robot& r, short c);                   // the same end is handled again next frame
 void KitBackToStanding(Robot& r, const KitFrame& f, short c);
+// The end of a held pose: while count is below frames the channel holds; then the robot stands
+// again with its action flags cleared.
+void KitStandAfter(Robot& r, const KitFrame& f, short c, short count, short frames);
 // The strikes are over: melee and the attack lock off, and the robot stands again.
 void KitEndMelee(Robot& r, const KitFrame& f, short c);
 void KitPlaySound(Robot& r, Sound* sound);  // at the root part, no loop
@@ -79,8 +104,11 @@ void KitEndSubRaise(Robot& r, short c);                                     // 8
 // 9: limit is the frames the hold lasts, -1 the kind's subAttackFrames.
 void KitEndSubHold(Robot& r, KitFrame& f, short c, bool setsSubFiring, short limit = -1);
 void KitEndModeChange(Robot& r, short c, short modeChannel);                // 10
-// 11, 13, 15 and 21: the strike after the wind-up, with spheres first..last switched on.
+// 11, 13, 15: the strike after the wind-up, with spheres first..last switched on; the wait
+// counter starts again.
 void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSphere);
+// 21: the air strike 22 the same way, but the wait counter is left as it stands.
+void KitEndAirWindUp(Robot& r, short c, short firstSphere, short lastSphere);
 // 12, 14, 16: the chain goes on (button 1), branches into the second chain at secondEntry
 // (button 2) or waits 10 frames and ends. lastSphere: the strike spheres 0..lastSphere go off;
 // button 1 on lastStrike, the chain's last, lets it run out.
@@ -88,6 +116,11 @@ void KitEndStrike(Robot& r, const KitFrame& f, short c, short motion, short seco
                   short lastStrike = 16);
 void KitEndAirStrike(Robot& r, const KitFrame& f, short c, short lastSphere);  // 22
 void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion);       // 35-39
+// The standard end of the motion with the kind's values: walk, main fire and recovery, landing,
+// sub fire, mode change, the first chain's wind-ups and strikes, the air attack, the chains'
+// steps the kind ends its own way and the hit reactions. Nothing for a motion the rules give no value
+// for, nor for the kinds' own motions.
+void KitEndStandard(Robot& r, KitFrame& f, short c, short motion, const KitRules& rules);
 // 5 held while a burst runs: one shot on each frame whose counter is a multiple of period, until
 // limit shots, the next main slot still in flight or an empty stock end it with motion 6; a remote
 // human fires when its peer's weapon state came. A null sound fires silently.

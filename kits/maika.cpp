@@ -5,7 +5,9 @@
 
 #include "game/game_state.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "kits/maika_parts.h"
 #include "kits/maika_tables.h"
@@ -20,115 +22,91 @@ const short ARM = MOTION_CHANNEL_RIGHT_ARM;
 // The options swing 25 degrees to their side of the line to the target.
 const float OPTION_SWING = 0.43633232f;
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 1;
-    r.canFly = 1;
-    r.maxArmour = 550;
-    r.maxBoost = 180;
-    r.maxShield = 0;
-    r.shieldBubbleSize = 0;
-    r.damageTakenFactor = 0.98f;
-    r.walkSpeed = 0.17f;
-    r.airSpeed = 0.19f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.maxRiseSpeed = 0.18f;
-    r.riseAcceleration = 0.011f;
-    r.gravity = 0.011f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.055f;
-    r.dashDuration = 24;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 1;
+const KitTuning kMaikaTuning = {
+    .height = 2.2f,
+    .weightClass = 1,
+    .canFly = 1,
+    .maxArmour = 550,
+    .maxBoost = 180,
+    .damageTakenFactor = 0.98f,
+    .walkSpeed = 0.17f,
+    .airSpeed = 0.19f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 30,
+    .subStockMax = 12,
+    .optionStockMax = 4,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.18f,
+    .riseAcceleration = 0.011f,
+    .gravity = 0.011f,
+    .dashSpeedStep = 0.055f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_VULCAN,
+    .subShotKind = SHOT_KIND_MISSILE,
+    .optionShotKind = SHOT_KIND_CHAINED_OPTION,
+    .mainSpeed = 1.0f,
+    .mainRange = 40,
+    .mainTurnRate = 0.3f,
+    .subSpeed = 0.65f,
+    .subRange = 40,
+    .subTurnRate = 1.25f,
+    .optionSpeed = 0.35f,
+    .optionRange = 30,
+    .subAttackFrames = 30,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 45,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 45,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    .optionDamage = 30,
+    .optionReaction = 1,
+    .optionSparkClass = 3,
+    .optionLiveCap = 2,
+    .optionShotsHit = 1,
+    // Only the missiles' blasts are maika's own.
+    .explosions = {{1, 0.3f, 0.3f, 30}},
+    .knockdownFrames = 20,
+    .hardKnockdownFrames = 20,
+    .maxFlightSpeed = 0.3f,
+    .flightCruiseSpeed = 0.205f,
+    .flightAcceleration = 0.015f,
+    .flightYawAcceleration = 0.00525f,
+    .maxFlightYawRate = 0.042f,
+    .flightPitchAcceleration = 0.00525f,
+    .maxFlightPitchRate = 0.042f,
+    .flightCameraHeight = 0.5f,
+};
 
-    r.maxFlightSpeed = 0.3f;
-    r.flightCruiseSpeed = 0.205f;
-    r.flightAcceleration = 0.015f;
-    r.flightYawAcceleration = 0.00525f;
-    r.maxFlightYawRate = 0.042f;
-    r.flightPitchAcceleration = 0.00525f;
-    r.maxFlightPitchRate = 0.042f;
-    r.flightCameraHeight = 0.5f;
-
-    // The shot shapes come from the weapon meshes at their node scales.
-    r.mainShotKind = SHOT_KIND_VULCAN;
+// The shot shapes from the weapon meshes at their node scales.
+void WriteMeshSizes(Robot& r) {
     r.mainRadius = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x;
     r.mainLength = 2.0f * r.mainNodes[0].scale * r.mainMeshes[0].boxMax.z;
-    r.mainSpeed = 1.0f;
-    r.mainRange = 40;
-    r.mainTurnRate = 0.3f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.mainStun = 5;
-    r.mainDamage = 45;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 30;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_MISSILE;
     r.subRadius = r.subNodes[0].scale * r.subMeshes[0].boxMax.x;
     r.subLength = r.subNodes[0].scale * r.subMeshes[0].boxMax.z;  // not doubled
-    r.subSpeed = 0.65f;
-    r.subAttackFrames = 30;
-    r.subRange = 40;
-    r.subTurnRate = 1.25f;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 45;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 12;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_CHAINED_OPTION;
     r.optionRadius = r.optionLength = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.x;
-    r.optionSpeed = 0.35f;
-    r.optionRange = 30;
-    r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 30;
-    r.optionReaction = 1;
-    r.optionSparkClass = 3;
-    r.optionStockMax = 4;
-    r.optionLiveCap = 2;
-    r.optionShotsHit = 1;
-
-    // Only the missiles' blasts are maika's own.
-    r.explosionScale[ATTACK_SLOT_SUB] = 0.3f;
-    r.explosionGrowth[ATTACK_SLOT_SUB] = 0.3f;
-    r.explosionDuration[ATTACK_SLOT_SUB] = 30;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 0;
-    for (short& d : r.meleeDamage) d = 0;
-    for (short& k : r.meleeReaction) k = 0;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
-    r.knockdownFrames = 20;
-    r.hardKnockdownFrames = 20;
 }
 
 const KitEffectColours kMaikaEffects = {
     .mainMuzzle = {128, 255, 128, 255, 128, 255},
-    .hasSubMuzzle = false,
-    .subMuzzle = {0, 0, 0, 0, 0, 0},
     .mainFlash = {0, 255, 255},
     .subFlash = {255, 255, 255},
     .burst = {128, 255, 128, 255, 128, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
-void CopyMotions(Robot& r) {
+// The one part's pose in all fifty motions.
+void TurnRootPart(Robot& r) {
     const KitQuat& q = kMaikaRootPose;
     for (auto& motion : r.motionRotations) motion[0] = D3DXQUATERNION(q.x, q.y, q.z, q.w);
-    KitCopyOffsets(r, kMaikaParts);  // all at the origin
-    KitCopyDurations(r, kMaikaDurations);
 }
+
+const KitMeleeOnly kMaikaMeleeOnly = {true, -1, 0, 0};
+
+// The one part stays at the origin (no bubble); it never moves, so the motions are not scaled, and
+// without melee there are no weapon spheres.
 
 // maika's rest on a channel: the flight pose's action with its one-frame motion.
 void Rest(Robot& r, short c) {
@@ -219,17 +197,16 @@ void MaikaMotionEnd(Robot& r, KitFrame& f, short motion) {
 
 }  // namespace
 
-void Robot::SetupMaika() {
-    const KitPartTable& t = kMaikaParts;
-    KitLoadModel(*this, t);  // the one part stays at the origin; no bubble
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    // The part never moves, so the motions are not scaled; no weapon spheres without melee.
-    BuildBodySpheres(1.2f);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kMaikaEffects);
-    KitApplyMeleeOnly(*this, {true, -1, 0, 0});
-}
+extern const KitKind kMaikaKit = {
+    .parts = &kMaikaParts,
+    .motions = {.durations = kMaikaDurations},
+    .moreMotions = TurnRootPart,
+    .scalesMotions = false,
+    .tuning = &kMaikaTuning,
+    .effects = &kMaikaEffects,
+    .meleeOnly = &kMaikaMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
 
 void Robot::UpdateMaika(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -6,7 +6,9 @@
 
 #include "game/game_state.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "kits/masa_parts.h"
 #include "kits/masa_tables.h"
@@ -18,109 +20,92 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 2200;
-    r.maxBoost = 450;
-    r.maxShield = 1800;
-    r.shieldBubbleSize = 0;  // the blows are taken on the arm plates
-    r.damageTakenFactor = 0.92f;
-    r.underwaterSpeedFactor = 0.8f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 1;
-    r.maxRiseSpeed = 0.22f;
-    r.riseAcceleration = 0.014f;
-    r.gravity = 0.0125f;
-    r.dashSpeed = 0;
-    r.dashDuration = 24;
-
-    r.mainShotKind = SHOT_KIND_MASA_ARROW;
-    r.mainRadius = 1.0f;
-    r.mainLength = 0.02f * r.mainMeshes[0].boxMax.z;
-    r.mainSpeed = 0.9f;
-    r.mainRange = 70;
-    r.mainTurnRate = 0.8f;
-    r.mainAttackFrames = 8;  // the bow stays drawn after the shot
-    r.mainAimMode = 2;
-    r.mainStun = 5;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 8;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_MASA_TORNADO;
-    r.subRadius = 1.0f;
-    r.subLength = 0;
-    r.subSpeed = 0.6f;
-    r.subRange = 55;
-    r.subTurnRate = 0.6f;
-    r.subAttackFrames = 20;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 120;
-    r.subReaction = 2;
-    r.subSparkClass = 3;
-    r.subStockMax = 6;
-    r.subSegmentFrames = 20;
-    r.subSegmentSpawnFrame = 7;
-    r.subSegmentLimit = 12;
-    r.subSegmentHeight = 0.5f;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_MASA_GRENADE;
-    r.optionStockMax = 6;
-    r.optionRadius = r.optionLength = 0.01f * r.optionMeshes[0].boxMax.y;
-    r.optionSpeed = 0.7f;
-    r.optionRange = 30;
-    r.optionTurnRate = 0;
-    r.optionStun = 5;
-    r.optionDamage = 90;
-    r.optionReaction = 1;
-    r.optionSparkClass = 10;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 1;
-    r.explosionScale[2] = 0.3f;
-    r.explosionGrowth[2] = 0.4f;
-    r.explosionDuration[2] = 60;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 1;
+// The values that change with the mode are SetMasaMode's.
+const KitTuning kMasaTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 2200,
+    .maxBoost = 450,
+    .maxShield = 1800,
+    .shieldBubbleSize = 0,  // the blows are taken on the arm plates
+    .damageTakenFactor = 0.92f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 8,
+    .subStockMax = 6,
+    .optionStockMax = 6,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.22f,
+    .riseAcceleration = 0.014f,
+    .gravity = 0.0125f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_MASA_ARROW,
+    .subShotKind = SHOT_KIND_MASA_TORNADO,
+    .optionShotKind = SHOT_KIND_MASA_GRENADE,
+    .mainRadius = 1.0f,
+    .subRadius = 1.0f,
+    .mainSpeed = 0.9f,
+    .mainRange = 70,
+    .mainTurnRate = 0.8f,
+    .subSpeed = 0.6f,
+    .subRange = 55,
+    .subTurnRate = 0.6f,
+    .optionSpeed = 0.7f,
+    .optionRange = 30,
+    .mainAttackFrames = 8,  // the bow stays drawn after the shot
+    .subAttackFrames = 20,
+    .mainAimMode = 2,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 120,
+    .subReaction = 2,
+    .subSparkClass = 3,
+    .optionStun = 5,
+    .optionDamage = 90,
+    .optionReaction = 1,
+    .optionSparkClass = 10,
+    .subSegmentFrames = 20,
+    .subSegmentSpawnFrame = 7,
+    .subSegmentLimit = 12,
+    .subSegmentHeight = 0.5f,
+    .optionShotsHit = 1,
+    .explosions = {{2, 0.3f, 0.4f, 60}},
+    .meleeSubContinues = 1,
     // Entries 4 and 5 stay as they were: masa never strikes with 19/20.
-    static const short kDamage[13] = {130, 140, 150, 160, -1, -1, 120, 0, 180, 170, 100, 100, 150};
-    static const short kReaction[7] = {1, 0, 4, 2, 1, 1, 3};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 15;
-    r.hardKnockdownFrames = 15;
-    r.hasThrownBlades = 1;
-    r.bladeSpeed = 0.9f;
-    r.bladeTurnRate = 0.4f;
+    .meleeDamage = {130, 140, 150, 160, -1, -1, 120, 0, 180, 170, 100, 100, 150},
+    .meleeReaction = {1, 0, 4, 2, 1, 1, 3},
+    .hasThrownBlades = 1,
+    .bladeSpeed = 0.9f,
+    .bladeTurnRate = 0.4f,
+    .knockdownFrames = 15,
+    .hardKnockdownFrames = 15,
+};
+
+// The arrow's and the grenade's shapes from their meshes.
+void WriteMeshSizes(Robot& r) {
+    r.mainLength = 0.02f * r.mainMeshes[0].boxMax.z;
+    r.optionRadius = r.optionLength = 0.01f * r.optionMeshes[0].boxMax.y;
 }
 
 const KitEffectColours kMasaEffects = {
     .mainMuzzle = {64, 128, 128, 255, 128, 255},
-    .hasSubMuzzle = true,
-    .subMuzzle = {128, 255, 128, 255, 128, 255},
+    .subMuzzle = KitColourRange{128, 255, 128, 255, 128, 255},
     .mainFlash = {255, 255, 255},
     .subFlash = {128, 255, 255},
     .burst = {64, 128, 128, 255, 128, 255},  // the mode writes its own at once
-    .hasSecondBurst = false,
-    .secondSizeMin = 0,
-    .secondSizeMax = 0,
 };
 
-void CopyMotions(Robot& r) {
-    KitCopyPoseGroups(r, kMasaPoseGroups, MASA_POSE_GROUPS, MasaPoseRows());
-    KitCopyDurations(r, kMasaDurations);
-    KitSharedDurations(r);
-    KitCopyOffsets(r, kMasaParts);
-    KitSetRootPositions(r, kMasaRootOverrides, MASA_ROOT_OVERRIDES);
+// The arrow's fire and the second mode's tornado are drawn with pictures of their own.
+void LoadExtras(Robot& r) {
+    r.effectTextures[0].Load(KitFilePath(kMasaParts.folder, MASA_FIRE_TEXTURE).c_str(), 0, 1);
+    r.mainNodes[1].overrideTexture = &r.effectTextures[0];
+    r.effectTextures[1].Load(KitFilePath(kMasaParts.folder, MASA_TORNADO_TEXTURE).c_str(), 0, 1);
+    r.subNodes[0].overrideTexture = &r.effectTextures[1];
 }
 
 // Two spheres along each sword from its grip.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     float spacing = 0.3f * r.partMeshes[MASA_SWORD_R].boxMax.z;
     r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, spacing, 2, &r.partNodes[MASA_SWORD_R]);
@@ -221,12 +206,7 @@ void EndBowDrawn(Robot& r, KitFrame& f, short c) {
             r.mainAttackCounter += 1;
         }
     }
-    if (r.mainAttackCounter < r.mainAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.mainAttackCounter, r.mainAttackFrames);
 }
 
 // The end of motion 9: the tornado leaves once per attack, from the torso channel, and the pose
@@ -244,12 +224,7 @@ void EndTornado(Robot& r, KitFrame& f, short c) {
         if (Torso(c)) *f.subFire = 1;
     }
     if (Torso(c)) r.subAttackCounter += 1;
-    if (r.subAttackCounter < r.subAttackFrames) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.subAttackCounter, r.subAttackFrames);
 }
 
 // The end of motion 41: the grenade leaves from the torso channel, and the throw holds 10 frames.
@@ -266,17 +241,12 @@ void EndGrenade(Robot& r, KitFrame& f, short c) {
         }
         r.optionAttackCounter += 1;
     }
-    if (r.optionAttackCounter < 10) {
-        KitHold(r, c);
-        return;
-    }
-    KitBackToStanding(r, f, c);
-    r.ClearActionFlags(true);
+    KitStandAfter(r, f, c, r.optionAttackCounter, 10);
 }
 
 // The first chain's wind-ups 11, 13, 15, 17 and the air attack's 21: the strike with both
 // swords' spheres, and in the second mode thrown blades.
-void EndWindUp(Robot& r, short c, short motion) {
+void EndWindUp(Robot& r, KitFrame&, short c, short motion) {
     if (motion == 21) {
         r.StartChannelMotion(c, 22, 0);
         r.SnapshotChannelPose(c);
@@ -295,7 +265,7 @@ void EndWindUp(Robot& r, short c, short motion) {
 // The ends of the first chain's strikes 12, 14, 16 and 18: the next strike with the same button
 // (none after 18), the second chain's branch for this strike with the other in melee mode, or the
 // wait and the end.
-void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndFirstStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, 3);
     if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
     if (r.specialCounter == 0) KitFootstepOnGround(r, c);
@@ -329,7 +299,7 @@ void EndDashCrouch(Robot& r, short c) {
 }
 
 // The second chain's wind-ups 23, 25, 27, 29, 31.
-void EndSecondWindUp(Robot& r, short c, short motion) {
+void EndSecondWindUp(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, (short)(motion + 1));
     switch (motion) {
     case 23:
@@ -365,7 +335,7 @@ void CountSecondWait(Robot& r, short c, short motion) {
 }
 
 // The ends of the second chain's strikes 24, 26, 28, 30, 32, 34.
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     if (motion == 24 || motion == 26 || motion == 28) KitSpheres(r, 0, 0, 3);
     if (r.specialCounter == 0) KitFootstepOnGround(r, c);
     if (motion == 30) {
@@ -406,6 +376,13 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
     KitBackToStanding(r, f, c);
 }
 
+const KitRules kMasaRules = {
+    .melee2First = 33,
+    .airLastSphere = 3,
+    .first = {EndWindUp, EndFirstStrike, 18},
+    .second = {EndSecondWindUp, EndSecondStrike, 34},
+};
+
 void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
     case 1:
@@ -422,9 +399,6 @@ void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 6:
         EndBowDrawn(r, f, c);
         break;
-    case 7:
-        KitEndLanding(r, f, c);
-        break;
     case 8:
         KitStart(r, c, 9);
         if (Torso(c)) {
@@ -435,49 +409,8 @@ void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 9:
         EndTornado(r, f, c);
         break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
-        break;
-    case 11:
-    case 13:
-    case 15:
-    case 17:
-    case 21:
-        EndWindUp(r, c, motion);
-        break;
-    case 12:
-    case 14:
-    case 16:
-    case 18:
-        EndFirstStrike(r, f, c, motion);
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, 3);
-        break;
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-    case 31:
-        EndSecondWindUp(r, c, motion);
-        break;
     case 33:
         EndDashCrouch(r, c);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-    case 32:
-    case 34:
-        EndSecondStrike(r, f, c, motion);
-        break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
         break;
     case 40:
         KitStart(r, c, 41);
@@ -490,7 +423,8 @@ void MasaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         EndGrenade(r, f, c);
         break;
     default:
-        break;  // 19 and 20: masa never starts them
+        KitEndStandard(r, f, c, motion, kMasaRules);  // 19 and 20: masa never starts them
+        break;
     }
 }
 
@@ -526,7 +460,28 @@ void NewActionExtras(Robot& r, short c, short action) {
 
 bool SameQuat(const D3DXQUATERNION& a, const KitQuat& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 
+const KitMeleeOnly kMasaMeleeOnly = {true, -1, 0, 0};
+
+// The muzzle sprays are half transparent.
+void Finish(Robot& r) {
+    r.mainMuzzleParams.alphaMin = r.subMuzzleParams.alphaMin = 64;
+    r.mainMuzzleParams.alphaMax = r.subMuzzleParams.alphaMax = 128;
+}
+
 }  // namespace
+
+extern const KitKind kMasaKit = {
+    .parts = &kMasaParts,
+    .loadExtras = LoadExtras,
+    .motions = {.poseGroups = kMasaPoseGroups, .poseRows = MasaPoseRows, .durations = kMasaDurations,
+                .sharedDurations = true, .rootPositions = kMasaRootOverrides},
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kMasaTuning,
+    .effects = &kMasaEffects,
+    .meleeOnly = &kMasaMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+    .finish = Finish,
+};
 
 void Robot::UpdateMasa(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool mainHeld) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
@@ -545,8 +500,7 @@ void Robot::UpdateMasa(short actions[4], uint8_t* mainFire, uint8_t* subFire, ui
     }
     bool fresh[MOTION_CHANNEL_COUNT];
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c) fresh[c] = actions[c] != channelAction[c];
-    static const KitRules kRules = {33, true};
-    KitRunChannels(*this, actions, f, kRules, MasaMotionEnd);
+    KitRunChannels(*this, actions, f, kMasaRules, MasaMotionEnd);
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
         if (fresh[c]) NewActionExtras(*this, c, actions[c]);
 }
@@ -589,23 +543,4 @@ void Robot::GetMasaTornadoRings(short subShot, D3DXVECTOR3 points[TORNADO_RINGS]
     D3DXVECTOR3 span = points[TORNADO_RINGS - 1] - points[0];
     D3DXVECTOR3 back = up * (D3DXVec3Length(&span) * 0.5f);
     for (int i = 0; i < TORNADO_RINGS; ++i) points[i] -= back;
-}
-
-void Robot::SetupMasa() {
-    const KitPartTable& t = kMasaParts;
-    KitLoadModel(*this, t);
-    // The arrow's fire and the second mode's tornado are drawn with pictures of their own.
-    effectTextures[0].Load(KitFilePath(t.folder, MASA_FIRE_TEXTURE).c_str(), 0, 1);
-    mainNodes[1].overrideTexture = &effectTextures[0];
-    effectTextures[1].Load(KitFilePath(t.folder, MASA_TORNADO_TEXTURE).c_str(), 0, 1);
-    subNodes[0].overrideTexture = &effectTextures[1];
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kMasaEffects);
-    mainMuzzleParams.alphaMin = subMuzzleParams.alphaMin = 64;
-    mainMuzzleParams.alphaMax = subMuzzleParams.alphaMax = 128;
-    KitApplyMeleeOnly(*this, {true, -1, 0, 0});
 }

@@ -6,32 +6,21 @@
 // sword and bow rows are the design's own.
 #include "kits/masa_tables.h"
 
+#include "kits/kit_pose.h"
 #include "kits/masa_parts.h"
 
 namespace {
 
-struct Euler {
-    float x, y, z;  // degrees
-};
-
-struct PoseRule {
-    Euler parts[MASA_PART_COUNT];
-};
+using PoseRule = KitPoseRule<MASA_PART_COUNT>;
 
 // The stand's rows as designed.
 const KitQuat kStandBow = {-0.6997f, 0, 0, 0.7144f};
 const KitQuat kStandSwordR = {0.5184f, 0, 0, 0.8551f};
 const KitQuat kStandSwordL = {0.5227f, 0, 0, 0.8525f};
 
-// A leg swung by a; the shin then stands at shin degrees in the world (0: upright).
-void Leg(PoseRule& p, int leg, float a, float shin = 0) {
-    p.parts[leg] = {a, 0, 0};
-    p.parts[leg + 1] = {-a + shin, 0, 0};
-}
-
 // An arm: its swing forward, its turn across the body, its opening; the elbow's bend and the
 // blade's angle on the fist.
-void Arm(PoseRule& p, bool right, Euler arm, float bend, float blade) {
+void Arm(PoseRule& p, bool right, KitEuler arm, float bend, float blade) {
     int a = right ? MASA_ARM_R : MASA_ARM_L;
     p.parts[a] = arm;
     p.parts[a + 1] = {bend, 0, 0};
@@ -53,8 +42,8 @@ void Archer(PoseRule& p, bool drawn) {
         p.parts[MASA_ARM_R] = {-80, -80, 0};
         p.parts[MASA_HAND_R] = {-50, 0, 0};
     }
-    Leg(p, MASA_LEG_R, 12);
-    Leg(p, MASA_LEG_L, -16);
+    KitLeg(p, MASA_LEG_R, 12);
+    KitLeg(p, MASA_LEG_L, -16);
 }
 
 PoseRule MotionRule(int motion) {
@@ -71,8 +60,8 @@ PoseRule MotionRule(int motion) {
         float s = motion == 1 ? 1.0f : -1.0f;
         int front = motion == 1 ? MASA_LEG_R : MASA_LEG_L;
         int back = motion == 1 ? MASA_LEG_L : MASA_LEG_R;
-        Leg(p, front, -56, 8);
-        Leg(p, back, 34, 75);
+        KitLeg(p, front, -56, 8);
+        KitLeg(p, back, 34, 75);
         p.parts[MASA_ARM_R].x = -8 - 30 * s;
         p.parts[MASA_ARM_L].x = -8 + 30 * s;
         p.parts[MASA_BODY] = {18, -6 * s, 0};
@@ -80,8 +69,8 @@ PoseRule MotionRule(int motion) {
         break;
     }
     case 3:  // airborne: legs trailing, swords out
-        Leg(p, MASA_LEG_R, -25, 30);
-        Leg(p, MASA_LEG_L, 10, 20);
+        KitLeg(p, MASA_LEG_R, -25, 30);
+        KitLeg(p, MASA_LEG_L, 10, 20);
         Arm(p, true, {-30, 0, 35}, -20, 40);
         Arm(p, false, {-30, 0, -35}, -20, 40);
         p.parts[MASA_BODY] = {10, 0, 0};
@@ -91,8 +80,8 @@ PoseRule MotionRule(int motion) {
         Arm(p, false, {-95, 30, 0}, -55, 25);
         p.parts[MASA_SWORD_R] = {25, 0, -35};
         p.parts[MASA_SWORD_L] = {25, 0, 35};
-        Leg(p, MASA_LEG_R, 12);
-        Leg(p, MASA_LEG_L, -14);
+        KitLeg(p, MASA_LEG_R, 12);
+        KitLeg(p, MASA_LEG_L, -14);
         break;
     case 44:  // guard B (never a motion of its own): bent over, the swords crossed low before the body
         Arm(p, true, {-55, -35, 10}, -70, 10);
@@ -102,8 +91,8 @@ PoseRule MotionRule(int motion) {
         p.parts[MASA_LUMBAR] = {0, -12, 0};  // also what tells it from guard A
         p.parts[MASA_BODY] = {22, 0, 0};
         p.parts[MASA_HEAD] = {-18, 0, 0};
-        Leg(p, MASA_LEG_R, 18);
-        Leg(p, MASA_LEG_L, -20);
+        KitLeg(p, MASA_LEG_R, 18);
+        KitLeg(p, MASA_LEG_L, -20);
         break;
     case 5:  // the bow raised
         Archer(p, false);
@@ -112,8 +101,8 @@ PoseRule MotionRule(int motion) {
         Archer(p, true);
         break;
     case 7:  // landing crouch on the balls of the feet, down to the design's root
-        Leg(p, MASA_LEG_R, -66, 71);
-        Leg(p, MASA_LEG_L, -66, 71);
+        KitLeg(p, MASA_LEG_R, -66, 71);
+        KitLeg(p, MASA_LEG_L, -66, 71);
         p.parts[MASA_BODY] = {25, 0, 0};
         Arm(p, true, {-30, 0, 30}, -20, 40);
         Arm(p, false, {-30, 0, -30}, -20, 40);
@@ -123,15 +112,15 @@ PoseRule MotionRule(int motion) {
         Arm(p, false, {-165, 10, -10}, -20, 70);
         p.parts[MASA_BODY] = {-10, 0, 0};
         p.parts[MASA_HEAD] = {-10, 0, 0};
-        Leg(p, MASA_LEG_R, 10);
-        Leg(p, MASA_LEG_L, -12);
+        KitLeg(p, MASA_LEG_R, 10);
+        KitLeg(p, MASA_LEG_L, -12);
         break;
     case 9:  // tornado, released: the swords swept out to both sides
         Arm(p, true, {-40, 0, 75}, 0, 90);
         Arm(p, false, {-40, 0, -75}, 0, 90);
         p.parts[MASA_BODY] = {12, 0, 0};
-        Leg(p, MASA_LEG_R, -25, 5);
-        Leg(p, MASA_LEG_L, 20);
+        KitLeg(p, MASA_LEG_R, -25, 5);
+        KitLeg(p, MASA_LEG_L, 20);
         break;
     case 10:  // weapon change: the swords drawn across the chest
         Arm(p, true, {-50, -50, 0}, -60, 30);
@@ -142,136 +131,136 @@ PoseRule MotionRule(int motion) {
         Arm(p, true, {-160, 10, 35}, -40, 20);
         Arm(p, false, {-40, 30, -20}, -40, 40);
         p.parts[MASA_BODY] = {-5, 35, 0};
-        Leg(p, MASA_LEG_R, 10);
-        Leg(p, MASA_LEG_L, -25);
+        KitLeg(p, MASA_LEG_R, 10);
+        KitLeg(p, MASA_LEG_L, -25);
         break;
     case 12:  // the diagonal cut down to the left
         Arm(p, true, {-50, -40, -10}, -5, 80);
         Arm(p, false, {-20, 0, -40}, -30, 50);
         p.parts[MASA_BODY] = {20, -30, 0};
-        Leg(p, MASA_LEG_R, -60, 10);
-        Leg(p, MASA_LEG_L, 35, 40);
+        KitLeg(p, MASA_LEG_R, -60, 10);
+        KitLeg(p, MASA_LEG_L, 35, 40);
         break;
     case 13:  // wind-up: the left sword over the left shoulder
         Arm(p, false, {-160, -10, -35}, -40, 20);
         Arm(p, true, {-40, -30, 20}, -40, 40);
         p.parts[MASA_BODY] = {-5, -35, 0};
-        Leg(p, MASA_LEG_L, 10);
-        Leg(p, MASA_LEG_R, -25);
+        KitLeg(p, MASA_LEG_L, 10);
+        KitLeg(p, MASA_LEG_R, -25);
         break;
     case 14:  // the left sword's cut down to the right
         Arm(p, false, {-50, 40, 10}, -5, 80);
         Arm(p, true, {-20, 0, 40}, -30, 50);
         p.parts[MASA_BODY] = {20, 30, 0};
-        Leg(p, MASA_LEG_L, -60, 10);
-        Leg(p, MASA_LEG_R, 35, 40);
+        KitLeg(p, MASA_LEG_L, -60, 10);
+        KitLeg(p, MASA_LEG_R, 35, 40);
         break;
     case 15:  // wind-up: both swords drawn back low
         Arm(p, true, {30, 0, 25}, -30, 60);
         Arm(p, false, {30, 0, -25}, -30, 60);
         p.parts[MASA_BODY] = {15, 0, 0};
-        Leg(p, MASA_LEG_R, -30, 10);
-        Leg(p, MASA_LEG_L, 15);
+        KitLeg(p, MASA_LEG_R, -30, 10);
+        KitLeg(p, MASA_LEG_L, 15);
         break;
     case 16:  // both swords swept up and forward together
         Arm(p, true, {-130, -20, 10}, 0, 90);
         Arm(p, false, {-130, 20, -10}, 0, 90);
         p.parts[MASA_BODY] = {-12, 0, 0};
-        Leg(p, MASA_LEG_R, -40, 5);
-        Leg(p, MASA_LEG_L, 30, 20);
+        KitLeg(p, MASA_LEG_R, -40, 5);
+        KitLeg(p, MASA_LEG_L, 30, 20);
         break;
     case 21:  // air attack, wind-up: both swords high
         Arm(p, true, {-170, 0, 15}, -30, 40);
         Arm(p, false, {-170, 0, -15}, -30, 40);
         p.parts[MASA_BODY] = {-15, 0, 0};
-        Leg(p, MASA_LEG_R, -40, 30);
-        Leg(p, MASA_LEG_L, -10, 20);
+        KitLeg(p, MASA_LEG_R, -40, 30);
+        KitLeg(p, MASA_LEG_L, -10, 20);
         break;
     case 22:  // air attack: the cut down through the target
         Arm(p, true, {-45, -10, 10}, 0, 85);
         Arm(p, false, {-45, 10, -10}, 0, 85);
         p.parts[MASA_BODY] = {30, 0, 0};
-        Leg(p, MASA_LEG_R, -20, 15);
-        Leg(p, MASA_LEG_L, 15, 15);
+        KitLeg(p, MASA_LEG_R, -20, 15);
+        KitLeg(p, MASA_LEG_L, 15, 15);
         break;
     case 23:  // second chain: swords flung wide to throw the ring
         Arm(p, true, {-20, 0, 80}, -10, 60);
         Arm(p, false, {-20, 0, -80}, -10, 60);
         p.parts[MASA_BODY] = {0, 50, 0};
-        Leg(p, MASA_LEG_R, -15);
-        Leg(p, MASA_LEG_L, 15);
+        KitLeg(p, MASA_LEG_R, -15);
+        KitLeg(p, MASA_LEG_L, 15);
         break;
     case 24:  // the spin that lets the ring go
         Arm(p, true, {-90, 0, 85}, 0, 90);
         Arm(p, false, {-90, 0, -85}, 0, 90);
         p.parts[MASA_BODY] = {0, -60, 0};
-        Leg(p, MASA_LEG_R, 15);
-        Leg(p, MASA_LEG_L, -15);
+        KitLeg(p, MASA_LEG_R, 15);
+        KitLeg(p, MASA_LEG_L, -15);
         break;
     case 25:  // the heavy blow gathered: both swords back over the head
         Arm(p, true, {-175, 0, 10}, -60, 30);
         Arm(p, false, {-175, 0, -10}, -60, 30);
         p.parts[MASA_BODY] = {-20, 0, 0};
         p.parts[MASA_HEAD] = {-10, 0, 0};
-        Leg(p, MASA_LEG_R, -20, 5);
-        Leg(p, MASA_LEG_L, 20);
+        KitLeg(p, MASA_LEG_R, -20, 5);
+        KitLeg(p, MASA_LEG_L, 20);
         break;
     case 26:  // both swords brought straight down
         Arm(p, true, {-70, -10, 5}, 0, 90);
         Arm(p, false, {-70, 10, -5}, 0, 90);
         p.parts[MASA_BODY] = {35, 0, 0};
-        Leg(p, MASA_LEG_R, -65, 10);
-        Leg(p, MASA_LEG_L, 40, 45);
+        KitLeg(p, MASA_LEG_R, -65, 10);
+        KitLeg(p, MASA_LEG_L, 40, 45);
         break;
     case 27:  // a low stance, swords trailing behind
         Arm(p, true, {35, 0, 30}, -10, 70);
         Arm(p, false, {35, 0, -30}, -10, 70);
         p.parts[MASA_BODY] = {25, 20, 0};
-        Leg(p, MASA_LEG_R, -35, 10);
-        Leg(p, MASA_LEG_L, 20, 10);
+        KitLeg(p, MASA_LEG_R, -35, 10);
+        KitLeg(p, MASA_LEG_L, 20, 10);
         break;
     case 28:  // the rising cut out of a crouch
         Arm(p, true, {-150, -15, 20}, 0, 80);
         Arm(p, false, {-60, 20, -40}, -20, 60);
         p.parts[MASA_BODY] = {20, -20, 0};
-        Leg(p, MASA_LEG_R, -70, 70);
-        Leg(p, MASA_LEG_L, -45, 92);
+        KitLeg(p, MASA_LEG_R, -70, 70);
+        KitLeg(p, MASA_LEG_L, -45, 92);
         break;
     case 29:  // slash sequence: the right sword across from the right
         Arm(p, true, {-85, -60, 0}, -5, 85);
         Arm(p, false, {-30, 0, -50}, -30, 50);
         p.parts[MASA_BODY] = {10, -35, 0};
-        Leg(p, MASA_LEG_R, -35, 5);
-        Leg(p, MASA_LEG_L, 20);
+        KitLeg(p, MASA_LEG_R, -35, 5);
+        KitLeg(p, MASA_LEG_L, 20);
         break;
     case 30:  // the left sword across from the left
         Arm(p, false, {-85, 60, 0}, -5, 85);
         Arm(p, true, {-30, 0, 50}, -30, 50);
         p.parts[MASA_BODY] = {10, 35, 0};
-        Leg(p, MASA_LEG_L, -35, 5);
-        Leg(p, MASA_LEG_R, 20);
+        KitLeg(p, MASA_LEG_L, -35, 5);
+        KitLeg(p, MASA_LEG_R, 20);
         break;
     case 31:  // the right sword high and down
         Arm(p, true, {-140, -40, 0}, -10, 75);
         Arm(p, false, {-40, 10, -40}, -30, 50);
         p.parts[MASA_BODY] = {0, -25, 0};
-        Leg(p, MASA_LEG_R, -30, 5);
-        Leg(p, MASA_LEG_L, 20);
+        KitLeg(p, MASA_LEG_R, -30, 5);
+        KitLeg(p, MASA_LEG_L, 20);
         break;
     case 32:  // the left sword high and down
         Arm(p, false, {-140, 40, 0}, -10, 75);
         Arm(p, true, {-40, -10, 40}, -30, 50);
         p.parts[MASA_BODY] = {0, 25, 0};
-        Leg(p, MASA_LEG_L, -30, 5);
-        Leg(p, MASA_LEG_R, 20);
+        KitLeg(p, MASA_LEG_L, -30, 5);
+        KitLeg(p, MASA_LEG_R, 20);
         break;
     case 33:  // crouched deep to spring, swords held back
         Arm(p, true, {40, 0, 20}, -20, 80);
         Arm(p, false, {40, 0, -20}, -20, 80);
         p.parts[MASA_BODY] = {40, 0, 0};
         p.parts[MASA_HEAD] = {-30, 0, 0};
-        Leg(p, MASA_LEG_R, -88, 79);
-        Leg(p, MASA_LEG_L, -76, 91);
+        KitLeg(p, MASA_LEG_R, -88, 79);
+        KitLeg(p, MASA_LEG_L, -76, 91);
         break;
     case 34:  // the spinning dash, sliding seated with the legs out and both swords straight out
         Arm(p, true, {-90, 0, 80}, 0, 90);
@@ -290,36 +279,36 @@ PoseRule MotionRule(int motion) {
         break;
     case 37:  // knocked down
         p.parts[MASA_LUMBAR] = {-55, 0, 0};
-        Leg(p, MASA_LEG_R, -50);
-        Leg(p, MASA_LEG_L, -40);
+        KitLeg(p, MASA_LEG_R, -50);
+        KitLeg(p, MASA_LEG_L, -40);
         Arm(p, true, {-10, 0, 50}, -10, 60);
         Arm(p, false, {-10, 0, -50}, -10, 60);
         break;
     case 38:  // lying on the back
         p.parts[MASA_LUMBAR] = {-80, 0, 0};
-        Leg(p, MASA_LEG_R, -15);
-        Leg(p, MASA_LEG_L, -5);
+        KitLeg(p, MASA_LEG_R, -15);
+        KitLeg(p, MASA_LEG_L, -5);
         Arm(p, true, {0, 0, 60}, 0, 60);
         Arm(p, false, {0, 0, -60}, 0, 60);
         break;
     case 39:  // getting up: a crouch
-        Leg(p, MASA_LEG_R, -67, 79);
-        Leg(p, MASA_LEG_L, -67, 79);
+        KitLeg(p, MASA_LEG_R, -67, 79);
+        KitLeg(p, MASA_LEG_L, -67, 79);
         p.parts[MASA_BODY] = {25, 0, 0};
         break;
     case 40:  // the grenade drawn back, turned side-on
         Arm(p, true, {40, 0, 50}, -70, 62);
         Arm(p, false, {-70, 20, -20}, -10, 62);
         p.parts[MASA_BODY] = {-8, 40, 0};
-        Leg(p, MASA_LEG_R, 15);
-        Leg(p, MASA_LEG_L, -20);
+        KitLeg(p, MASA_LEG_R, 15);
+        KitLeg(p, MASA_LEG_L, -20);
         break;
     case 41:  // the throw
         Arm(p, true, {-120, -20, 10}, -5, 62);
         Arm(p, false, {-10, 0, -30}, -20, 62);
         p.parts[MASA_BODY] = {20, -30, 0};
-        Leg(p, MASA_LEG_R, -30, 5);
-        Leg(p, MASA_LEG_L, 25);
+        KitLeg(p, MASA_LEG_R, -30, 5);
+        KitLeg(p, MASA_LEG_L, 25);
         break;
     default:
         break;
@@ -327,10 +316,9 @@ PoseRule MotionRule(int motion) {
     return p;
 }
 
-void BuildRow(KitQuat row[KIT_MAX_PARTS], int motion) {
-    PoseRule p = MotionRule(motion);
+void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
     for (int i = 0; i < KIT_MAX_PARTS; ++i) row[i] = {0, 0, 0, 1};
-    for (int i = 0; i < MASA_PART_COUNT; ++i) row[i] = KitRotationDegrees(p.parts[i].x, p.parts[i].y, p.parts[i].z);
+    KitRowFromRule(row, MotionRule(motion));
     if (motion == 0) {
         row[MASA_HEAD] = row[MASA_HAND_R] = row[MASA_HAND_L] = {0, 0, 0, 1};
         row[MASA_BOW] = kStandBow;
@@ -350,15 +338,8 @@ const KitPoseGroup kMasaPoseGroups[MASA_POSE_GROUPS] = {
 };
 
 const KitQuat (*MasaPoseRows())[KIT_MAX_PARTS] {
-    static KitQuat rows[MASA_POSE_ROWS][KIT_MAX_PARTS];
-    static bool built = false;
-    if (!built) {
-        int r = 0;
-        for (const KitPoseGroup& g : kMasaPoseGroups)
-            for (int k = 0; k < g.count; ++k, ++r) BuildRow(rows[r], g.first + k);
-        built = true;
-    }
-    return rows;
+    static const KitPoseRows<MASA_POSE_ROWS> rows(kMasaPoseGroups, FillRow);
+    return rows.rows;
 }
 
 const KitQuat* MasaGuardPoseA() { return MasaPoseRows()[2]; }
@@ -367,7 +348,7 @@ const KitQuat* MasaGuardPoseB() {
     static KitQuat row[KIT_MAX_PARTS];
     static bool built = false;
     if (!built) {
-        BuildRow(row, kGuardBRule);
+        FillRow(kGuardBRule, row);
         built = true;
     }
     return row;

@@ -9,7 +9,9 @@
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "kits/philo_parts.h"
 #include "kits/philo_tables.h"
@@ -29,21 +31,17 @@ void AttachSharedWeaponNodes(Robot& r) {
     r.specialNode.Attach(&r.specialMesh, 0, 0, r.partMeshes[PHILO_SWORD].boxMax.z, 2.0f);
 }
 
-void CopyMotions(Robot& r) {
+// The posed motions' rows, and the strikes that reuse rows of the first chain.
+void CopyPoses(Robot& r) {
     const KitQuat (*rows)[KIT_MAX_PARTS] = PhiloPoseRows();
     for (int i = 0; i < PHILO_POSED_MOTIONS; ++i) KitCopyPose(r, kPhiloPosedMotions[i], rows[i]);
     for (const PhiloPoseCopy& c : kPhiloPoseCopies)
         for (int k = 0; k < c.count; ++k)
             for (int i = 0; i < PHILO_POSED_MOTIONS; ++i)
                 if (kPhiloPosedMotions[i] == c.from + k) KitCopyPose(r, c.to + k, rows[i]);
-    for (int m = 0; m < MOTIONS_PER_ROBOT; ++m)
-        if (kPhiloDurations[m] >= 0) r.motionDurations[m] = kPhiloDurations[m];
-    KitCopyOffsets(r, kPhiloParts);
-    KitSetRootPositions(r, kPhiloRootOverrides, PHILO_ROOT_OVERRIDES);
 }
 
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     Object3D* sword = &r.partNodes[PHILO_SWORD];
     float length = r.partMeshes[PHILO_SWORD].boxMax.z;
@@ -51,100 +49,78 @@ void BuildSpheres(Robot& r) {
     r.BuildWeaponSpheres(&end, 2, 0, 0, 0, 0, 0, 1, 40, 1, sword);
 }
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.maxArmour = 2000;
-    r.maxBoost = 600;
-    r.maxShield = 1400;
-    r.shieldBubbleSize = 0;
-    r.damageTakenFactor = 0.95f;
-    r.walkSpeed = 0.16f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.airSpeed = 0.18f;
-    r.maxRiseSpeed = 0.2f;
-    r.riseAcceleration = 0.012f;
-    r.gravity = 0.012f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.06f;
-    r.dashDuration = 24;
-    r.canFly = 0;
-    r.emblemOnShield = 1;
-    KitWriteDisplayName(r);
+const KitTuning kPhiloTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 2000,
+    .maxBoost = 600,
+    .maxShield = 1400,
+    .damageTakenFactor = 0.95f,
+    .walkSpeed = 0.16f,
+    .airSpeed = 0.18f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 10,
+    .subStockMax = 4,
+    .optionStockMax = 4,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.2f,
+    .riseAcceleration = 0.012f,
+    .gravity = 0.012f,
+    .dashSpeedStep = 0.06f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_LASER,
+    .subShotKind = SHOT_KIND_GROWING_BEAM,
+    .optionShotKind = SHOT_KIND_PHILO_OPTION,
+    .mainRadius = 0.2f,
+    .mainLength = 17,
+    .subRadius = 0.7f,
+    .subLength = 60,
+    .mainSpeed = 1.2f,
+    .mainRange = 70,
+    .mainTurnRate = 0.8f,
+    .subSpeed = 1.4f,
+    .subRange = 150,
+    .optionRange = 100,
+    .optionTurnRate = 0.15f,
+    .subAttackFrames = 65,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 140,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 60,
+    .subReaction = 3,
+    .subSparkClass = 3,
+    .optionDamage = 30,
+    .optionReaction = 1,
+    .optionSparkClass = 3,
+    .optionLiveCap = 2,
+    .optionShotsHit = 1,
+    // Entry 5 is left alone; the blade-throwing strikes 30-34 do no melee damage.
+    .meleeDamage = {110, 120, 140, 160, 0, -1, 100, 120, 150, 140, 0, 0, 0},
+    .meleeReaction = {1, 3, 2, 4, 0, 0, 0},
+    .hasThrownBlades = 1,
+    .bladeSpeed = 0.45f,
+    .bladeRange = 20,
+    .bladeTurnRate = 0.6f,
+    .bladeDamage = 180,
+    .knockdownFrames = 18,
+    .hardKnockdownFrames = 18,
+};
 
-    r.mainShotKind = SHOT_KIND_LASER;
-    r.mainRadius = 0.2f;
-    r.mainLength = 17;
-    r.mainSpeed = 1.2f;
-    r.mainRange = 70;
-    r.mainTurnRate = 0.8f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.mainStun = 5;
-    r.mainDamage = 140;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 10;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_GROWING_BEAM;
-    r.subRadius = 0.7f;
-    r.subLength = 60;
-    r.subSpeed = 1.4f;
-    r.subRange = 150;
-    r.subTurnRate = 0;
-    r.subAttackFrames = 65;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 60;
-    r.subReaction = 3;
-    r.subSparkClass = 3;
-    r.subStockMax = 4;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_PHILO_OPTION;
-    r.optionStockMax = 4;
+// The pods' shape from their mesh at its node scale.
+void WriteMeshSizes(Robot& r) {
     float pod = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.z;
     r.optionRadius = pod;
     r.optionLength = pod;
-    r.optionSpeed = 0;
-    r.optionRange = 100;
-    r.optionTurnRate = 0.15f;
-    r.optionStun = 0;
-    r.optionDamage = 30;
-    r.optionReaction = 1;
-    r.optionSparkClass = 3;
-    r.optionLiveCap = 2;
-    r.optionShotsHit = 1;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 0;
-    // Entry 5 is left alone; the blade-throwing strikes 30-34 do no melee damage.
-    static const short kDamage[13] = {110, 120, 140, 160, 0, -1, 100, 120, 150, 140, 0, 0, 0};
-    static const short kReaction[7] = {1, 3, 2, 4, 0, 0, 0};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 18;
-    r.hardKnockdownFrames = 18;
-    r.hasThrownBlades = 1;
-    r.bladeSpeed = 0.45f;
-    r.bladeRange = 20;
-    r.bladeTurnRate = 0.6f;
-    r.bladeDamage = 180;
 }
 
 // philo has no sub spray nor second burst; both flashes take the main colour.
 const KitEffectColours kPhiloEffects = {
     .mainMuzzle = {0, 128, 128, 255, 240, 255},
-    .hasSubMuzzle = false,
-    .subMuzzle = {},
     .mainFlash = {0, 255, 255},
     .subFlash = {0, 255, 255},
     .burst = {0, 128, 128, 255, 250, 255},
-    .hasSecondBurst = false,
-    .secondSizeMin = 0,
-    .secondSizeMax = 0,
 };
 
 // --- The update ---
@@ -211,7 +187,7 @@ void SwordSound(Robot& r, short c, int which) {
 }
 
 // The wind-ups of the first combo (11, 13, 15, 17) and of the air attack (21).
-void EndWindUp(Robot& r, short c, short motion) {
+void EndWindUp(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     KitSpheres(r, 1, 0, 1);
     if (motion != 21) r.specialCounter = 0;
@@ -225,7 +201,7 @@ void EndWindUp(Robot& r, short c, short motion) {
 
 // The first combo's strikes 12-18 and the air attack's 22: go on, branch into the second combo,
 // or wait ten frames and end.
-void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndFirstStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, 2);
     if (f.remote && r.meleeComboButton == -1) return;  // the peer's combo button decides
     const bool air = motion == 22;
@@ -243,11 +219,7 @@ void EndFirstStrike(Robot& r, const KitFrame& f, short c, short motion) {
         g_NetInterp[r.slot].pendingAction[c] = ROBOT_ACTION_MELEE_2;
         return;
     }
-    if (r.specialCounter < 10) {
-        if (c == MOTION_CHANNEL_LEGS) r.specialCounter += 1;
-        KitHold(r, c);
-        return;
-    }
+    if (!KitWaitTen(r, c)) return;
     r.meleeActive = 0;
     if (!air) r.attackLock = 0;
     KitBackToStanding(r, f, c);
@@ -264,7 +236,7 @@ void StartDashStrike(Robot& r) {
 }
 
 // Wind-ups of the second combo: 23, 25, 27 strike, 29, 31 and 33 throw a blade.
-void EndSecondWindUp(Robot& r, short c, short motion) {
+void EndSecondWindUp(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     const bool torso = c == MOTION_CHANNEL_TORSO;
     switch (motion) {
@@ -302,7 +274,7 @@ void EndSecondWindUp(Robot& r, short c, short motion) {
 
 // Ends of the second combo's strikes 24, 26, 28, 30, 32 and 34. The jump strike's landing (28)
 // raises no dust and no touch sound: the wind-up's counter of 14 lets it end two frames on.
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     const short torsoMotion = r.channelMotion[MOTION_CHANNEL_TORSO];
     if (c == MOTION_CHANNEL_TORSO && torsoMotion != 24) KitSpheres(r, 0, 0, 2);
@@ -340,69 +312,28 @@ void EndMainRecover(Robot& r, const KitFrame& f, short c) {
     r.armTwist = 0;
 }
 
+const KitRules kPhiloRules = {
+    .melee2First = 29,
+    .mainSound = 0,
+    .subSetsFiring = true,
+    .first = {EndWindUp, EndFirstStrike, 18},
+    .second = {EndSecondWindUp, EndSecondStrike, 34},
+};
+
 void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
-    case 5:
-        KitEndMainRaise(r, f, c, g_MainWeaponSounds[r.slot][0]);
-        break;
     case 6:
         EndMainRecover(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
         break;
     case 8:
         KitEndSubRaise(r, c);
         if (c == MOTION_CHANNEL_RIGHT_ARM) AimSubArm(r);
         break;
-    case 9:
-        KitEndSubHold(r, f, c, true);
-        break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
-        break;
-    case 11:
-    case 13:
-    case 15:
-    case 17:
-    case 21:
-        EndWindUp(r, c, motion);
-        break;
-    case 12:
-    case 14:
-    case 16:
-    case 18:
     case 22:
         EndFirstStrike(r, f, c, motion);
         break;
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-    case 31:
-    case 33:
-        EndSecondWindUp(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-    case 32:
-    case 34:
-        EndSecondStrike(r, f, c, motion);
-        break;
     case 37:
         if (c == MOTION_CHANNEL_TORSO && r.slot >= 0 && r.slot < ROBOT_COUNT) g_NetInterp[r.slot].remoteFlag = 1;
-        KitEndReaction(r, f, c, motion);
-        break;
-    case 35:
-    case 36:
-    case 38:
-    case 39:
         KitEndReaction(r, f, c, motion);
         break;
     case 40:
@@ -410,31 +341,32 @@ void PhiloMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitEndOptionRelease(r, f, c, g_MainWeaponSounds[r.slot][1]);
         break;
     default:
-        break;  // 19, 20 and 41-49: philo never starts them
+        KitEndStandard(r, f, c, motion, kPhiloRules);  // 19, 20 and 41-49: philo never starts them
+        break;
     }
 }
 
+const KitMeleeOnly kPhiloMeleeOnly = {true, 12, 0, 0};
+
 }  // namespace
 
-void Robot::SetupPhilo() {
-    const KitPartTable& t = kPhiloParts;
-    KitLoadModel(*this, t);
-    AttachSharedWeaponNodes(*this);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kPhiloEffects);
-    KitApplyMeleeOnly(*this, {true, 12, 0, 0});
-}
+extern const KitKind kPhiloKit = {
+    .parts = &kPhiloParts,
+    .loadExtras = AttachSharedWeaponNodes,
+    .motions = {.durations = kPhiloDurations, .rootPositions = kPhiloRootOverrides},
+    .moreMotions = CopyPoses,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kPhiloTuning,
+    .effects = &kPhiloEffects,
+    .meleeOnly = &kPhiloMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
 
 void Robot::UpdatePhilo(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);
     SyncWalkChannels();
     const bool charge = actions[MOTION_CHANNEL_TORSO] != channelAction[MOTION_CHANNEL_TORSO] &&
                         actions[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_SUB_WEAPON;
-    static const KitRules kRules = {29, true};
-    KitRunChannels(*this, actions, f, kRules, PhiloMotionEnd);
+    KitRunChannels(*this, actions, f, kPhiloRules, PhiloMotionEnd);
     if (charge) StartCharge(*this);
 }

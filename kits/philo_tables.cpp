@@ -5,35 +5,19 @@
 // hand's +Z, so they point ahead when the arm's and the hand's swings add up to 0, up at -90.
 #include "kits/philo_tables.h"
 
+#include "kits/kit_pose.h"
 #include "kits/kit_setup.h"
 #include "kits/philo_parts.h"
 
 namespace {
 
-struct Euler {
-    float x, y, z;  // degrees
-};
-
-struct PoseRule {
-    Euler parts[14];
-};
-
-KitQuat FromEuler(Euler e) { return KitRotationDegrees(e.x, e.y, e.z); }
-
-void Leg(PoseRule& p, int leg, float a, float bootExtra = 0) {
-    p.parts[leg] = {a, 0, 0};
-    p.parts[leg + 1] = {-a + bootExtra, 0, 0};
-}
+using PoseRule = KitPoseRule<14>;
 
 // The sword arm: the arm's swing, its opening and the hand's bend.
-void SwordArm(PoseRule& p, float arm, float open, float hand) {
-    p.parts[PHILO_ARM_R] = {arm, 0, open};
-    p.parts[PHILO_HAND_R] = {hand, 0, 0};
-}
+void SwordArm(PoseRule& p, float arm, float open, float hand) { KitArm(p, PHILO_ARM_R, PHILO_HAND_R, arm, open, hand); }
 
 void ShieldArm(PoseRule& p, float arm, float open, float hand) {
-    p.parts[PHILO_ARM_L] = {arm, 0, open};
-    p.parts[PHILO_HAND_L] = {hand, 0, 0};
+    KitArm(p, PHILO_ARM_L, PHILO_HAND_L, arm, open, hand);
 }
 
 PoseRule MotionRule(int motion) {
@@ -48,16 +32,16 @@ PoseRule MotionRule(int motion) {
     case 2:  // walk, left leg forward
     {
         float s = motion == 1 ? 1.0f : -1.0f;
-        Leg(p, PHILO_LEG_R, -26 * s);
-        Leg(p, PHILO_LEG_L, 26 * s);
+        KitLeg(p, PHILO_LEG_R, -26 * s);
+        KitLeg(p, PHILO_LEG_L, 26 * s);
         SwordArm(p, -20 + 14 * s, 10, 55);
         ShieldArm(p, -15 - 14 * s, -10, -10);
         p.parts[PHILO_BODY] = {3, -5 * s, 0};
         break;
     }
     case 3:  // airborne: knees up, arms open
-        Leg(p, PHILO_LEG_R, -40, 25);
-        Leg(p, PHILO_LEG_L, -12, 12);
+        KitLeg(p, PHILO_LEG_R, -40, 25);
+        KitLeg(p, PHILO_LEG_L, -12, 12);
         SwordArm(p, -35, 30, 60);
         ShieldArm(p, -30, -30, -10);
         break;
@@ -65,8 +49,8 @@ PoseRule MotionRule(int motion) {
         p.parts[PHILO_BODY] = {8, -15, 0};
         ShieldArm(p, -75, 40, -40);
         SwordArm(p, -10, 20, 70);
-        Leg(p, PHILO_LEG_R, 12);
-        Leg(p, PHILO_LEG_L, -14);
+        KitLeg(p, PHILO_LEG_R, 12);
+        KitLeg(p, PHILO_LEG_L, -14);
         break;
     case 5:  // main raise: the gun levelled at the target
         SwordArm(p, -88, -4, 88);
@@ -77,8 +61,8 @@ PoseRule MotionRule(int motion) {
         SwordArm(p, -60, 4, 65);
         break;
     case 7:  // landing crouch
-        Leg(p, PHILO_LEG_R, -40, 12);
-        Leg(p, PHILO_LEG_L, -40, 12);
+        KitLeg(p, PHILO_LEG_R, -40, 12);
+        KitLeg(p, PHILO_LEG_L, -40, 12);
         p.parts[PHILO_BODY] = {20, 0, 0};
         SwordArm(p, -30, 30, 50);
         ShieldArm(p, -30, -30, -10);
@@ -88,8 +72,8 @@ PoseRule MotionRule(int motion) {
         SwordArm(p, motion == 8 ? -70.0f : -90.0f, -6, 90);
         ShieldArm(p, -60, 20, -30);
         p.parts[PHILO_BODY] = {-4, 12, 0};
-        Leg(p, PHILO_LEG_R, 15);
-        Leg(p, PHILO_LEG_L, -15);
+        KitLeg(p, PHILO_LEG_R, 15);
+        KitLeg(p, PHILO_LEG_L, -15);
         break;
     case 10:  // mode change: the sword turned up before the face
         SwordArm(p, -45, -25, -20);
@@ -98,25 +82,25 @@ PoseRule MotionRule(int motion) {
     case 11:  // first combo: sword drawn back over the right shoulder
         p.parts[PHILO_BODY] = {0, 30, 0};
         SwordArm(p, -150, 25, -25);
-        Leg(p, PHILO_LEG_R, 10);
-        Leg(p, PHILO_LEG_L, -15);
+        KitLeg(p, PHILO_LEG_R, 10);
+        KitLeg(p, PHILO_LEG_L, -15);
         break;
     case 12:  // the cut down and across
         p.parts[PHILO_BODY] = {12, -30, 0};
         SwordArm(p, -55, -20, 60);
-        Leg(p, PHILO_LEG_R, -25);
-        Leg(p, PHILO_LEG_L, 15);
+        KitLeg(p, PHILO_LEG_R, -25);
+        KitLeg(p, PHILO_LEG_L, 15);
         break;
     case 13:  // the sword swung out to the right for the back cut
         p.parts[PHILO_BODY] = {0, -35, 0};
         SwordArm(p, -80, 70, 60);
-        Leg(p, PHILO_LEG_L, -20);
+        KitLeg(p, PHILO_LEG_L, -20);
         break;
     case 14:  // the back cut across the front
         p.parts[PHILO_BODY] = {8, 35, 0};
         SwordArm(p, -85, -35, 80);
-        Leg(p, PHILO_LEG_L, -25);
-        Leg(p, PHILO_LEG_R, 15);
+        KitLeg(p, PHILO_LEG_L, -25);
+        KitLeg(p, PHILO_LEG_R, 15);
         break;
     case 15:  // high wind-up
         p.parts[PHILO_BODY] = {-10, 10, 0};
@@ -127,38 +111,38 @@ PoseRule MotionRule(int motion) {
         p.parts[PHILO_BODY] = {25, 0, 0};
         p.parts[PHILO_HEAD] = {-15, 0, 0};
         SwordArm(p, -70, 0, 80);
-        Leg(p, PHILO_LEG_R, -30, 8);
-        Leg(p, PHILO_LEG_L, 20);
+        KitLeg(p, PHILO_LEG_R, -30, 8);
+        KitLeg(p, PHILO_LEG_L, 20);
         break;
     case 21:  // air attack wind-up
         SwordArm(p, -165, 15, 0);
         p.parts[PHILO_BODY] = {-15, 0, 0};
-        Leg(p, PHILO_LEG_R, -35, 15);
-        Leg(p, PHILO_LEG_L, -10);
+        KitLeg(p, PHILO_LEG_R, -35, 15);
+        KitLeg(p, PHILO_LEG_L, -10);
         break;
     case 22:  // air attack: the sword brought down
         SwordArm(p, -40, -5, 90);
         p.parts[PHILO_BODY] = {30, 0, 0};
-        Leg(p, PHILO_LEG_R, -30, 10);
+        KitLeg(p, PHILO_LEG_R, -30, 10);
         break;
     case 23:  // dash strike: the point drawn back for the thrust
         SwordArm(p, 10, 25, -10);
         p.parts[PHILO_BODY] = {5, 25, 0};
-        Leg(p, PHILO_LEG_R, 15);
-        Leg(p, PHILO_LEG_L, -25);
+        KitLeg(p, PHILO_LEG_R, 15);
+        KitLeg(p, PHILO_LEG_L, -25);
         break;
     case 24:  // the thrust
         SwordArm(p, -90, -5, 90);
         p.parts[PHILO_BODY] = {18, -10, 0};
         ShieldArm(p, 20, -20, -10);
-        Leg(p, PHILO_LEG_R, -35, 10);
-        Leg(p, PHILO_LEG_L, 30);
+        KitLeg(p, PHILO_LEG_R, -35, 10);
+        KitLeg(p, PHILO_LEG_L, 30);
         break;
     case 25:  // quick-boost strike: low and turned
         p.parts[PHILO_BODY] = {15, 45, 0};
         SwordArm(p, -30, 60, 40);
-        Leg(p, PHILO_LEG_R, -30, 10);
-        Leg(p, PHILO_LEG_L, 20);
+        KitLeg(p, PHILO_LEG_R, -30, 10);
+        KitLeg(p, PHILO_LEG_L, 20);
         break;
     case 26:  // the rising sweep
         p.parts[PHILO_BODY] = {-10, -50, 0};
@@ -168,14 +152,14 @@ PoseRule MotionRule(int motion) {
         SwordArm(p, -175, 10, 0);
         ShieldArm(p, -40, -30, -10);
         p.parts[PHILO_BODY] = {-12, 0, 0};
-        Leg(p, PHILO_LEG_R, -50, 30);
-        Leg(p, PHILO_LEG_L, -20, 15);
+        KitLeg(p, PHILO_LEG_R, -50, 30);
+        KitLeg(p, PHILO_LEG_L, -20, 15);
         break;
     case 28:  // landing on the blow
         SwordArm(p, -50, 0, 100);
         p.parts[PHILO_BODY] = {35, 0, 0};
-        Leg(p, PHILO_LEG_R, -55, 20);
-        Leg(p, PHILO_LEG_L, -30, 15);
+        KitLeg(p, PHILO_LEG_R, -55, 20);
+        KitLeg(p, PHILO_LEG_L, -30, 15);
         break;
     case 29:  // the blade throw's wind-up
         SwordArm(p, -150, 40, -20);
@@ -184,8 +168,8 @@ PoseRule MotionRule(int motion) {
     case 30:  // the throw
         SwordArm(p, -80, -20, 70);
         p.parts[PHILO_BODY] = {15, -20, 0};
-        Leg(p, PHILO_LEG_R, -25);
-        Leg(p, PHILO_LEG_L, 15);
+        KitLeg(p, PHILO_LEG_R, -25);
+        KitLeg(p, PHILO_LEG_L, 15);
         break;
     case 35:  // knock-back
     case 36:
@@ -197,21 +181,21 @@ PoseRule MotionRule(int motion) {
         break;
     case 37:  // knocked down
         p.parts[PHILO_LUMBAR] = {-55, 0, 0};
-        Leg(p, PHILO_LEG_R, -50);
-        Leg(p, PHILO_LEG_L, -40);
+        KitLeg(p, PHILO_LEG_R, -50);
+        KitLeg(p, PHILO_LEG_L, -40);
         SwordArm(p, -10, 50, 30);
         ShieldArm(p, -10, -50, 0);
         break;
     case 38:  // lying
         p.parts[PHILO_LUMBAR] = {-80, 0, 0};
-        Leg(p, PHILO_LEG_R, -75);
-        Leg(p, PHILO_LEG_L, -70);
+        KitLeg(p, PHILO_LEG_R, -75);
+        KitLeg(p, PHILO_LEG_L, -70);
         SwordArm(p, 0, 60, 20);
         ShieldArm(p, 0, -60, 0);
         break;
     case 39:  // getting up: a crouch
-        Leg(p, PHILO_LEG_R, -45, 12);
-        Leg(p, PHILO_LEG_L, -45, 12);
+        KitLeg(p, PHILO_LEG_R, -45, 12);
+        KitLeg(p, PHILO_LEG_L, -45, 12);
         p.parts[PHILO_BODY] = {25, 0, 0};
         break;
     case 40:  // special: the gun raised to send the pods
@@ -240,9 +224,8 @@ const KitQuat (*PhiloPoseRows())[KIT_MAX_PARTS] {
     static bool built = false;
     if (!built) {
         for (int r = 0; r < PHILO_POSED_MOTIONS; ++r) {
-            PoseRule p = MotionRule(kPhiloPosedMotions[r]);
             for (int i = 0; i < KIT_MAX_PARTS; ++i) rows[r][i] = {0, 0, 0, 1};
-            for (int i = 0; i < 14; ++i) rows[r][i] = FromEuler(p.parts[i]);
+            KitRowFromRule(rows[r], MotionRule(kPhiloPosedMotions[r]));
         }
         built = true;
     }

@@ -4,7 +4,9 @@
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "kits/shira_parts.h"
 #include "kits/shira_tables.h"
@@ -14,89 +16,60 @@
 
 namespace {
 
-void WriteTuning(Robot& r) {
-    r.height = 1.2f;
-    r.weightClass = 1;
-    r.canFly = 0;
-    r.maxArmour = 800;
-    r.maxBoost = 400;
-    r.maxShield = 0;
-    r.shieldBubbleSize = 0;
-    r.damageTakenFactor = 0.9f;
-    r.walkSpeed = 0.225f;
-    r.airSpeed = r.walkSpeed;
-    r.underwaterSpeedFactor = 0.8f;
-    r.maxRiseSpeed = 0.1f;
-    r.riseAcceleration = 0.008f;
-    r.gravity = 0.006f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.03f;
-    r.dashDuration = 24;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 0;
+const KitTuning kShiraTuning = {
+    .height = 1.2f,
+    .weightClass = 1,
+    .maxArmour = 800,
+    .maxBoost = 400,
+    .damageTakenFactor = 0.9f,
+    .walkSpeed = 0.225f,
+    .airSpeed = 0.225f,  // as on the ground
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 32,
+    .subStockMax = 12,
+    .optionStockMax = 8,
+    .maxRiseSpeed = 0.1f,
+    .riseAcceleration = 0.008f,
+    .gravity = 0.006f,
+    .dashSpeedStep = 0.03f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_VULCAN,
+    .subShotKind = SHOT_KIND_MISSILE,
+    .optionShotKind = SHOT_KIND_SHIRA_MINE,
+    .mainSpeed = 1.0f,
+    .mainRange = 40,
+    .mainTurnRate = 0.1f,
+    .subSpeed = 0.65f,
+    .subRange = 45,
+    .subTurnRate = 1.25f,
+    .optionRange = 1.0f,
+    .subAttackFrames = 10,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 45,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 45,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    .optionDamage = 100,
+    .optionReaction = 1,
+    .optionSparkClass = 3,
+    .optionLiveCap = 8,
+    .optionShotsHit = 1,
+    // The missiles' and the mines' blasts; the other sources are not shira's.
+    .explosions = {{1, 0.3f, 0.3f, 30}, {2, 0.3f, 0.3f, 70}},
+    .knockdownFrames = 20,
+    .hardKnockdownFrames = 20,
+};
 
-    // The shot shapes come from the weapon meshes at their node scales.
-    r.mainShotKind = SHOT_KIND_VULCAN;
+// The shot shapes from the weapon meshes at their node scales.
+void WriteMeshSizes(Robot& r) {
     r.mainRadius = r.mainNodes[0].scale * r.mainMeshes[0].boxMax.x;
     r.mainLength = 2.0f * r.mainNodes[0].scale * r.mainMeshes[0].boxMax.z;
-    r.mainSpeed = 1.0f;
-    r.mainRange = 40;
-    r.mainTurnRate = 0.1f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.leftHandedMain = 0;
-    r.mainStun = 5;
-    r.mainDamage = 45;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 32;
-
-    r.subShotKind = SHOT_KIND_MISSILE;
     r.subRadius = r.subNodes[0].scale * r.subMeshes[0].boxMax.x;
     r.subLength = r.subNodes[0].scale * r.subMeshes[0].boxMax.z;
-    r.subSpeed = 0.65f;
-    r.subRange = 45;
-    r.subTurnRate = 1.25f;
-    r.subAttackFrames = 10;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 45;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 12;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
-    r.optionShotKind = SHOT_KIND_SHIRA_MINE;
     r.optionRadius = r.optionLength = 2.0f * r.optionNodes[0].scale * r.optionMeshes[0].boxMax.x;
-    r.optionSpeed = 0;
-    r.optionRange = 1.0f;
-    r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 100;
-    r.optionReaction = 1;
-    r.optionSparkClass = 3;
-    r.optionStockMax = 8;
-    r.optionLiveCap = 8;
-    r.optionShotsHit = 1;
-
-    // The missiles' and the mines' blasts; the other sources are not shira's.
-    r.explosionScale[ATTACK_SLOT_SUB] = 0.3f;
-    r.explosionGrowth[ATTACK_SLOT_SUB] = 0.3f;
-    r.explosionDuration[ATTACK_SLOT_SUB] = 30;
-    r.explosionScale[ATTACK_SLOT_OPTION] = 0.3f;
-    r.explosionGrowth[ATTACK_SLOT_OPTION] = 0.3f;
-    r.explosionDuration[ATTACK_SLOT_OPTION] = 70;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 0;
-    for (short& d : r.meleeDamage) d = 0;
-    for (short& k : r.meleeReaction) k = 0;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
-    r.knockdownFrames = 20;
-    r.hardKnockdownFrames = 20;
 }
 
 // The rule where every robot is a shira: slower, bigger shots, longer stocks and no mines.
@@ -117,23 +90,39 @@ void WriteRule3Tuning(Robot& r) {
     for (const ShiraDuration& d : kShiraRule3Durations) r.motionDurations[d.motion] = d.frames;
 }
 
+// The all-shira rule's values follow the mesh-derived shot shapes they double.
+void Finish(Robot& r) {
+    if (g_GameState.battleRule == 3) WriteRule3Tuning(r);
+}
+
 const KitEffectColours kShiraEffects = {
     .mainMuzzle = {128, 255, 128, 255, 128, 255},
-    .hasSubMuzzle = false,
-    .subMuzzle = {0, 0, 0, 0, 0, 0},
     .mainFlash = {255, 255, 255},
     .subFlash = {255, 255, 255},
     .burst = {128, 255, 128, 255, 128, 255},
-    .hasSecondBurst = false,
-    .secondSizeMin = 0,
-    .secondSizeMax = 0,
 };
 
-void CopyMotions(Robot& r) {
-    KitClearRotations(r);  // every pose the identity
-    KitCopyDurations(r, kShiraDurations);
-    KitCopyOffsets(r, kShiraParts);
-    KitSetRootPositions(r, kShiraRootPositions, SHIRA_ROOT_POSITIONS);
+// Each team lays mines of its own colour.
+constexpr KitPartTable kShiraBlueParts = [] {
+    KitPartTable t = kShiraParts;
+    t.weaponMeshes[SHIRA_OPTION_MINE_ROW].file = SHIRA_BLUE_MINE;
+    return t;
+}();
+
+// The mine's lamp glows on the shared flame; the second emblem node has no mesh but carries the
+// picture too.
+void LoadExtras(Robot& r) {
+    r.optionNodes[1].Attach(&g_JetMeshes[0], 0, 0, 0, 0.01f);
+    r.emblemNodes[1].overrideTexture = r.emblemNodes[0].overrideTexture;
+}
+
+// The thrusters blow straight down the hull, whatever the hull's turn.
+void TurnJets(Robot& r) {
+    r.fullSizeJets = 0;
+    for (int j = 0; j < r.jetCount && j < ROBOT_MAX_JETS; ++j) {
+        r.jetNodes[j].SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
+        r.jetNodes[j].GetQuaternion(&r.jetRotations[j]);
+    }
 }
 
 const short TORSO = MOTION_CHANNEL_TORSO;
@@ -238,31 +227,24 @@ void ShiraMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     }
 }
 
+// Every pose is the identity; no melee, so no weapon spheres, and the melee-only rule takes
+// nothing.
+
 }  // namespace
 
-void Robot::SetupShira() {
-    // Each team lays mines of its own colour.
-    KitPartTable t = kShiraParts;
-    if (team == 1) t.weaponMeshes[SHIRA_OPTION_MINE_ROW].file = SHIRA_BLUE_MINE;
-    KitLoadModel(*this, t);
-    // The mine's lamp glows on the shared flame.
-    optionNodes[1].Attach(&g_JetMeshes[0], 0, 0, 0, 0.01f);
-    // The second emblem node has no mesh but carries the picture too.
-    emblemNodes[1].overrideTexture = emblemNodes[0].overrideTexture;
-    KitBuildPartTree(*this, t);
-    // The thrusters blow straight down the hull, whatever the hull's turn.
-    fullSizeJets = 0;
-    for (int j = 0; j < jetCount && j < ROBOT_MAX_JETS; ++j) {
-        jetNodes[j].SetOrientation(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0));
-        jetNodes[j].GetQuaternion(&jetRotations[j]);
-    }
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildBodySpheres(1.0f);  // no melee, so no weapon spheres
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kShiraEffects, false);
-    if (g_GameState.battleRule == 3) WriteRule3Tuning(*this);
-}
+extern const KitKind kShiraKit = {
+    .parts = &kShiraParts,
+    .blueParts = &kShiraBlueParts,
+    .loadExtras = LoadExtras,
+    .afterPartTree = TurnJets,
+    .motions = {.clearsRotations = true, .durations = kShiraDurations, .rootPositions = kShiraRootPositions},
+    .bodySphereFactor = 1.0f,
+    .tuning = &kShiraTuning,
+    .effects = &kShiraEffects,
+    .writesSpread = false,
+    .meshSizes = WriteMeshSizes,
+    .finish = Finish,
+};
 
 void Robot::UpdateShira(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     KitFrame f = KitBeginFrame(*this, mainFire, subFire, optionFire);

@@ -7,7 +7,9 @@
 
 #include "game/game_state.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "kits/tarta_parts.h"
 #include "kits/tarta_tables.h"
@@ -20,28 +22,14 @@ namespace {
 
 const short kModeMeshSlot = TARTA_PART_COUNT;  // slots 16-22 hold the second mode's meshes
 
-// The part meshes with their nodes, then the second mode's meshes, which get no node.
-void LoadMeshes(Robot& r) {
-    const KitPartTable& t = kTartaParts;
-    KitWriteLayout(r, t);
-    KitLoadParts(r, t);
+// The second mode's meshes into the part mesh slots after the parts; they get no node.
+void LoadModeMeshes(Robot& r) {
     for (int k = 0; k < TARTA_MODE_MESHES; ++k)
-        r.partMeshes[kModeMeshSlot + k].Load(KitFilePath(t.folder, kTartaModeFiles[k]).c_str(), KIT_BLACK_KEY, 1);
-    KitLoadJets(r, t);
-    KitLoadEmblems(r, t);
-    KitLoadWeaponMeshes(r, t);
-}
-
-void CopyMotions(Robot& r) {
-    KitCopyPoseGroups(r, kTartaPoseGroups, TARTA_POSE_GROUPS, TartaPoseRows());
-    KitCopyDurations(r, kTartaDurations);
-    KitCopyOffsets(r, kTartaParts);
-    KitSetRootPositions(r, kTartaRootOverrides, TARTA_ROOT_OVERRIDES);
+        r.partMeshes[kModeMeshSlot + k].Load(KitFilePath(kTartaParts.folder, kTartaModeFiles[k]).c_str(), KIT_BLACK_KEY, 1);
 }
 
 // Three spheres along the sword from the grip; one on the braid's weighted end.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     const float sword = r.partMeshes[TARTA_SWORD].boxMax.z * 1.3f / 6;
     r.BuildWeaponSpheres(&end, 0, 0, 0, 0, 0, 0, 1, sword, 3, &r.partNodes[TARTA_SWORD]);
@@ -50,96 +38,73 @@ void BuildSpheres(Robot& r) {
 }
 
 // The movement values come with the mode (SetTartaMode).
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.canFly = 0;
-    r.maxArmour = 2400;
-    r.maxBoost = 600;
-    r.maxShield = 1200;
-    r.shieldBubbleSize = 0;
-    r.underwaterSpeedFactor = 0.8f;
-    KitWriteDisplayName(r);
-    r.emblemOnShield = 1;
+const KitTuning kTartaTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .maxArmour = 2400,
+    .maxBoost = 600,
+    .maxShield = 1200,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 16,
+    .subStockMax = 10,
+    .optionStockMax = 16,
+    .emblemOnShield = 1,
+    .mainShotKind = SHOT_KIND_TARTA_LASER,
+    .subShotKind = SHOT_KIND_TARTA_HORN,
+    .optionShotKind = SHOT_KIND_TARTA_ROCKET,
+    .mainRadius = 0.25f,
+    .mainLength = 7,
+    .mainSpeed = 1.0f,
+    .mainRange = 70,
+    .mainTurnRate = 0.75f,
+    .subSpeed = 0.45f,
+    .subRange = 45,
+    .subTurnRate = 1.6f,
+    .optionSpeed = 1.1f,
+    .optionRange = 60,
+    .optionTurnRate = 0.6f,
+    .subAttackFrames = 10,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 160,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 150,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    .optionStun = 5,
+    .optionDamage = 70,
+    .optionReaction = 1,
+    .optionSparkClass = 3,
+    .subLiveCap = 4,
+    .optionShotsHit = 1,
+    // The rocket blasts and the blast at the sword's point.
+    .explosions = {{2, 0.3f, 0.35f, 30}, {6, 0.3f, 0.35f, 30}},
+    .meleeSubButton = 1,
+    .meleeSubContinues = 1,
+    // Entries 5 and 12 are left alone: no motion of tarta uses them.
+    .meleeDamage = {110, 120, 130, 0, 0, -1, 110, 90, 140, 290, 0, 0, -1},
+    .meleeReaction = {3, 0, 2, 5, 0, 0, -1},
+    .knockdownFrames = 15,
+    .hardKnockdownFrames = 15,
+};
 
-    r.mainShotKind = SHOT_KIND_TARTA_LASER;
-    r.mainRadius = 0.25f;
-    r.mainLength = 7;
-    r.mainSpeed = 1.0f;
-    r.mainRange = 70;
-    r.mainTurnRate = 0.75f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.mainStun = 5;
-    r.mainDamage = 160;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 16;
-    r.leftHandedMain = 0;
-
-    r.subShotKind = SHOT_KIND_TARTA_HORN;
+// The horns' and the rockets' shapes from their meshes at their node scales.
+void WriteMeshSizes(Robot& r) {
     const float horn = r.subNodes[0].scale * r.subMeshes[0].boxMax.x;
     r.subRadius = horn;
     r.subLength = horn;
-    r.subSpeed = 0.45f;
-    r.subRange = 45;
-    r.subTurnRate = 1.6f;
-    r.subAttackFrames = 10;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 150;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 10;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 4;
-
-    r.optionShotKind = SHOT_KIND_TARTA_ROCKET;
-    r.optionStockMax = 16;
     r.optionRadius = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.x;
     r.optionLength = r.optionNodes[0].scale * r.optionMeshes[0].boxMax.z;
-    r.optionSpeed = 1.1f;
-    r.optionRange = 60;
-    r.optionTurnRate = 0.6f;
-    r.optionStun = 5;
-    r.optionDamage = 70;
-    r.optionReaction = 1;
-    r.optionSparkClass = 3;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 1;
-
-    // The rocket blasts and the blast at the sword's point.
-    for (int source : {2, 6}) {
-        r.explosionScale[source] = 0.3f;
-        r.explosionGrowth[source] = 0.35f;
-        r.explosionDuration[source] = 30;
-    }
-
-    r.meleeSubButton = 1;
-    r.meleeSubContinues = 1;
-    // Entries 5 and 12 are left alone: no motion of tarta uses them.
-    static const short kDamage[13] = {110, 120, 130, 0, 0, -1, 110, 90, 140, 290, 0, 0, -1};
-    static const short kReaction[7] = {3, 0, 2, 5, 0, 0, -1};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 15;
-    r.hardKnockdownFrames = 15;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
 }
 
 const KitEffectColours kTartaEffects = {
     .mainMuzzle = {64, 128, 64, 128, 240, 255},
-    .hasSubMuzzle = true,
-    .subMuzzle = {128, 255, 128, 255, 128, 255},
+    .subMuzzle = KitColourRange{128, 255, 128, 255, 128, 255},
     .mainFlash = {0, 255, 255},
     .subFlash = {0, 255, 255},
     .burst = {200, 255, 200, 255, 200, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.1f,
-    .secondSizeMax = 0.5f,
-    .secondLifeMin = 0.8f,
-    .secondLifeMax = 1.0f,
+    .secondBurst = KitSecondBurst{0.1f, 0.5f, 0.8f, 1.0f},
 };
 
 // The movement of each mode: the second is faster and takes more damage.
@@ -194,7 +159,7 @@ void RocketVolley(Robot& r, KitFrame& f, short c) {
 }
 
 // 23, 25, 27: the second chain's wind-ups. The last dashes in with the braid striking.
-void EndSecondWindUp(Robot& r, short c, short motion) {
+void EndSecondWindUp(Robot& r, KitFrame&, short c, short motion) {
     r.specialCounter = 0;
     KitStart(r, c, motion + 1);
     if (motion == 25) KitSpheres(r, 1, 0, 2);
@@ -221,7 +186,7 @@ D3DXVECTOR3 SwordTip(Robot& r) {
 
 // 24, 26, 28: the thrust bursts at the point once, the sweep may flow into a horn throw, and each
 // then waits out the chain's counter.
-void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
+void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     short& counter = r.specialCounter;
     KitSpheres(r, 0, 0, 3);
     if (counter == 0) KitFootstepOnGround(r, c);
@@ -243,62 +208,24 @@ void EndSecondStrike(Robot& r, const KitFrame& f, short c, short motion) {
     KitEndMelee(r, f, c);
 }
 
+const KitRules kTartaRules = {
+    .melee2First = 27,
+    .windUps = {{0, 2}, {0, 2}, {0, 2}},
+    .airWindUp = {0, 2},
+    .secondEntries = {23, 25, 27},
+    .strikeLastSphere = 3,
+    .airLastSphere = 3,
+    .second = {EndSecondWindUp, EndSecondStrike, 28},
+};
+
 void TartaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
     case 5:
         KitEndBurstFrame(r, f, c, 10, 2, g_MainWeaponSounds[r.slot][1]);  // two lasers at most, ten frames apart
-        break;
-    case 6:
-        KitEndMainRecover(r, f, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
         break;
     case 8:
     case 9:
         HornRelease(r, f, c);
-        break;
-    case 10:
-        KitEndModeChange(r, c, MOTION_CHANNEL_RIGHT_ARM);
-        break;
-    case 11:
-    case 13:
-    case 15:
-    case 21:
-        KitEndWindUp(r, c, motion + 1, 0, 2);
-        break;
-    case 12:
-        KitEndStrike(r, f, c, motion, 23, 3);
-        break;
-    case 14:
-        KitEndStrike(r, f, c, motion, 25, 3);
-        break;
-    case 16:
-        KitEndStrike(r, f, c, motion, 27, 3);
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, 3);
-        break;
-    case 23:
-    case 25:
-    case 27:
-        EndSecondWindUp(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-        EndSecondStrike(r, f, c, motion);
-        break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
         break;
     case 40:
         RocketVolley(r, f, c);
@@ -308,7 +235,8 @@ void TartaMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
         KitEndOptionRelease(r, f, c, g_MainWeaponSounds[r.slot][1]);
         break;
     default:
-        break;  // 17-20 and 29-34: tarta never starts them
+        KitEndStandard(r, f, c, motion, kTartaRules);  // 17-20 and 29-34: tarta never starts them
+        break;
     }
 }
 
@@ -338,19 +266,21 @@ void StartExtras(Robot& r, short c, short action) {
     }
 }
 
+const KitMeleeOnly kTartaMeleeOnly = {true, -1, 0, 0, 12};
+
 }  // namespace
 
-void Robot::SetupTarta() {
-    const KitPartTable& t = kTartaParts;
-    LoadMeshes(*this);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kTartaEffects);
-    KitApplyMeleeOnly(*this, {true, -1, 0, 0, 12});
-}
+extern const KitKind kTartaKit = {
+    .parts = &kTartaParts,
+    .loadExtras = LoadModeMeshes,
+    .motions = {.poseGroups = kTartaPoseGroups, .poseRows = TartaPoseRows, .durations = kTartaDurations,
+                .rootPositions = kTartaRootOverrides},
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kTartaTuning,
+    .effects = &kTartaEffects,
+    .meleeOnly = &kTartaMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
 
 void Robot::SetTartaMode(short mode) {
     const bool first = mode == 1;
@@ -389,8 +319,7 @@ void Robot::UpdateTarta(short actions[4], uint8_t* mainFire, uint8_t* subFire, u
     }
     bool starts[MOTION_CHANNEL_COUNT];
     for (int c = 0; c < MOTION_CHANNEL_COUNT; ++c) starts[c] = actions[c] != channelAction[c];
-    static const KitRules kRules = {27, true};
-    KitRunChannels(*this, actions, f, kRules, TartaMotionEnd);
+    KitRunChannels(*this, actions, f, kTartaRules, TartaMotionEnd);
     for (short c = 0; c < MOTION_CHANNEL_COUNT; ++c)
         if (starts[c]) StartExtras(*this, c, actions[c]);
 }

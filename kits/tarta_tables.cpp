@@ -8,36 +8,22 @@
 // the rows the design gives.
 #include "kits/tarta_tables.h"
 
+#include "kits/kit_pose.h"
 #include "kits/kit_setup.h"
 #include "kits/tarta_parts.h"
 
 namespace {
 
-struct Euler {
-    float x, y, z;  // degrees
-};
-
-struct PoseRule {
-    Euler parts[TARTA_PART_COUNT];
-};
+using PoseRule = KitPoseRule<TARTA_PART_COUNT>;
 
 const KitQuat kIdentity = {0, 0, 0, 1};
 const KitQuat kStandShield = {0.5646f, 0, 0, 0.8253f};
 const KitQuat kHoldShield = {0.7291f, -0.0937f, -0.6563f, 0.1702f};
 
-void Leg(PoseRule& p, int leg, float a, float bootExtra = 0) {
-    p.parts[leg] = {a, 0, 0};
-    p.parts[leg + 1] = {-a + bootExtra, 0, 0};
-}
-
-void SwordArm(PoseRule& p, float arm, float open, float hand) {
-    p.parts[TARTA_ARM_R] = {arm, 0, open};
-    p.parts[TARTA_HAND_R] = {hand, 0, 0};
-}
+void SwordArm(PoseRule& p, float arm, float open, float hand) { KitArm(p, TARTA_ARM_R, TARTA_HAND_R, arm, open, hand); }
 
 void ShieldArm(PoseRule& p, float arm, float open, float hand) {
-    p.parts[TARTA_ARM_L] = {arm, 0, open};
-    p.parts[TARTA_HAND_L] = {hand, 0, 0};
+    KitArm(p, TARTA_ARM_L, TARTA_HAND_L, arm, open, hand);
 }
 
 void Braid(PoseRule& p, float a, float b, float c) {
@@ -59,8 +45,8 @@ PoseRule MotionRule(int motion) {
     case 2:  // walk, left leg forward
     {
         float s = motion == 1 ? 1.0f : -1.0f;
-        Leg(p, TARTA_LEG_R, -28 * s);
-        Leg(p, TARTA_LEG_L, 28 * s);
+        KitLeg(p, TARTA_LEG_R, -28 * s);
+        KitLeg(p, TARTA_LEG_L, 28 * s);
         SwordArm(p, -15 + 12 * s, 8, -30);
         ShieldArm(p, -25 - 8 * s, -8, -44);
         p.parts[TARTA_BODY] = {4, -6 * s, 0};
@@ -68,8 +54,8 @@ PoseRule MotionRule(int motion) {
         break;
     }
     case 3:  // airborne: knees drawn up, arms open, the braid lifted behind
-        Leg(p, TARTA_LEG_R, -45, 30);
-        Leg(p, TARTA_LEG_L, -15, 15);
+        KitLeg(p, TARTA_LEG_R, -45, 30);
+        KitLeg(p, TARTA_LEG_L, -15, 15);
         SwordArm(p, -30, 30, -20);
         ShieldArm(p, -30, -30, -39);
         Braid(p, 30, 10, 10);
@@ -79,8 +65,8 @@ PoseRule MotionRule(int motion) {
         ShieldArm(p, -60, 20, -20);
         p.parts[TARTA_SHIELD] = {80, 20, 0};
         SwordArm(p, 10, 25, -60);
-        Leg(p, TARTA_LEG_R, 15);
-        Leg(p, TARTA_LEG_L, -25, 10);
+        KitLeg(p, TARTA_LEG_R, 15);
+        KitLeg(p, TARTA_LEG_L, -25, 10);
         break;
     case 5:  // main raise: the laser forearm levelled at the target
         SwordArm(p, -85, -5, -5);
@@ -92,8 +78,8 @@ PoseRule MotionRule(int motion) {
         SwordArm(p, -55, 0, -15);
         break;
     case 7:  // landing crouch
-        Leg(p, TARTA_LEG_R, -70, 12);
-        Leg(p, TARTA_LEG_L, -70, 12);
+        KitLeg(p, TARTA_LEG_R, -70, 12);
+        KitLeg(p, TARTA_LEG_L, -70, 12);
         p.parts[TARTA_BODY] = {25, 0, 0};
         SwordArm(p, -30, 35, -20);
         ShieldArm(p, -30, -35, -39);
@@ -103,14 +89,14 @@ PoseRule MotionRule(int motion) {
         SwordArm(p, 20, 30, -70);
         ShieldArm(p, -40, -20, -29);
         p.parts[TARTA_BODY] = {0, 25, 0};
-        Leg(p, TARTA_LEG_R, 15);
-        Leg(p, TARTA_LEG_L, -20);
+        KitLeg(p, TARTA_LEG_R, 15);
+        KitLeg(p, TARTA_LEG_L, -20);
         break;
     case 9:  // sub hold: both fists thrown out after the horns, the torso upright
         SwordArm(p, -90, 10, 0);
         ShieldArm(p, -80, -25, 0);
-        Leg(p, TARTA_LEG_R, -20);
-        Leg(p, TARTA_LEG_L, 15);
+        KitLeg(p, TARTA_LEG_R, -20);
+        KitLeg(p, TARTA_LEG_L, 15);
         break;
     case 10:  // mode change: the sword brought up before the face
         SwordArm(p, -60, -30, -60);
@@ -119,27 +105,27 @@ PoseRule MotionRule(int motion) {
     case 11:  // first combo: the sword drawn back over the right shoulder
         p.parts[TARTA_BODY] = {0, 30, 0};
         SwordArm(p, -150, 25, -20);
-        Leg(p, TARTA_LEG_R, 10);
-        Leg(p, TARTA_LEG_L, -15);
+        KitLeg(p, TARTA_LEG_R, 10);
+        KitLeg(p, TARTA_LEG_L, -15);
         Braid(p, 10, 5, 5);
         break;
     case 12:  // the cut down and across
         p.parts[TARTA_BODY] = {12, -30, 0};
         SwordArm(p, -60, -20, 50);
-        Leg(p, TARTA_LEG_R, -25);
-        Leg(p, TARTA_LEG_L, 15);
+        KitLeg(p, TARTA_LEG_R, -25);
+        KitLeg(p, TARTA_LEG_L, 15);
         Braid(p, 20, 10, 10);
         break;
     case 13:  // swung out to the right for the back cut
         p.parts[TARTA_BODY] = {0, -35, 0};
         SwordArm(p, -80, 70, 40);
-        Leg(p, TARTA_LEG_L, -20);
+        KitLeg(p, TARTA_LEG_L, -20);
         break;
     case 14:  // the back cut across the front
         p.parts[TARTA_BODY] = {8, 35, 0};
         SwordArm(p, -85, -35, 70);
-        Leg(p, TARTA_LEG_L, -25);
-        Leg(p, TARTA_LEG_R, 15);
+        KitLeg(p, TARTA_LEG_L, -25);
+        KitLeg(p, TARTA_LEG_R, 15);
         Braid(p, 15, -10, 0);
         break;
     case 15:  // high wind-up
@@ -151,48 +137,48 @@ PoseRule MotionRule(int motion) {
         p.parts[TARTA_BODY] = {25, 0, 0};
         p.parts[TARTA_HEAD] = {-15, 0, 0};
         SwordArm(p, -70, 0, 75);
-        Leg(p, TARTA_LEG_R, -35, 10);
-        Leg(p, TARTA_LEG_L, 20);
+        KitLeg(p, TARTA_LEG_R, -35, 10);
+        KitLeg(p, TARTA_LEG_L, 20);
         Braid(p, -30, 10, 10);
         break;
     case 21:  // air attack wind-up
         SwordArm(p, -165, 15, 0);
         p.parts[TARTA_BODY] = {-15, 0, 0};
-        Leg(p, TARTA_LEG_R, -40, 20);
-        Leg(p, TARTA_LEG_L, -10);
+        KitLeg(p, TARTA_LEG_R, -40, 20);
+        KitLeg(p, TARTA_LEG_L, -10);
         Braid(p, 35, 10, 10);
         break;
     case 22:  // air attack: the sword brought down
         SwordArm(p, -45, -5, 85);
         p.parts[TARTA_BODY] = {30, 0, 0};
-        Leg(p, TARTA_LEG_R, -35, 12);
+        KitLeg(p, TARTA_LEG_R, -35, 12);
         Braid(p, -25, 10, 10);
         break;
     case 23:  // second combo: the point drawn back for the thrust
         SwordArm(p, 15, 25, -60);
         p.parts[TARTA_BODY] = {5, 30, 0};
-        Leg(p, TARTA_LEG_R, 15);
-        Leg(p, TARTA_LEG_L, -30);
+        KitLeg(p, TARTA_LEG_R, 15);
+        KitLeg(p, TARTA_LEG_L, -30);
         break;
     case 24:  // the thrust, whose point bursts
         SwordArm(p, -90, -5, 90);
         p.parts[TARTA_BODY] = {15, -10, 0};
         ShieldArm(p, 10, -20, -49);
-        Leg(p, TARTA_LEG_R, -40, 10);
-        Leg(p, TARTA_LEG_L, 30);
+        KitLeg(p, TARTA_LEG_R, -40, 10);
+        KitLeg(p, TARTA_LEG_L, 30);
         Braid(p, 30, 10, 10);
         break;
     case 25:  // a low sweep wound up to the left
         p.parts[TARTA_BODY] = {15, 50, 0};
         SwordArm(p, -40, -40, 30);
-        Leg(p, TARTA_LEG_R, -30, 10);
-        Leg(p, TARTA_LEG_L, 20);
+        KitLeg(p, TARTA_LEG_R, -30, 10);
+        KitLeg(p, TARTA_LEG_L, 20);
         break;
     case 26:  // the sweep out to the right
         p.parts[TARTA_BODY] = {10, -50, 0};
         SwordArm(p, -80, 75, 50);
-        Leg(p, TARTA_LEG_R, 20);
-        Leg(p, TARTA_LEG_L, -30, 10);
+        KitLeg(p, TARTA_LEG_R, 20);
+        KitLeg(p, TARTA_LEG_L, -30, 10);
         Braid(p, 20, 20, 10);
         break;
     case 27:  // the head drawn back, the braid gathered behind
@@ -201,8 +187,8 @@ PoseRule MotionRule(int motion) {
         Braid(p, 60, 20, 20);
         SwordArm(p, 10, 35, -40);
         ShieldArm(p, 10, -35, -59);
-        Leg(p, TARTA_LEG_R, -20, 10);
-        Leg(p, TARTA_LEG_L, 20);
+        KitLeg(p, TARTA_LEG_R, -20, 10);
+        KitLeg(p, TARTA_LEG_L, 20);
         break;
     case 28:  // the dash: bent low, the braid lashing over the head at the target
         p.parts[TARTA_BODY] = {40, 0, 0};
@@ -210,8 +196,8 @@ PoseRule MotionRule(int motion) {
         Braid(p, -160, -20, -10);
         SwordArm(p, 30, 30, -40);
         ShieldArm(p, 30, -30, -69);
-        Leg(p, TARTA_LEG_R, -75, 30);
-        Leg(p, TARTA_LEG_L, 5, 25);
+        KitLeg(p, TARTA_LEG_R, -75, 30);
+        KitLeg(p, TARTA_LEG_L, 5, 25);
         break;
     case 35:  // knock-back
     case 36:
@@ -224,23 +210,23 @@ PoseRule MotionRule(int motion) {
         break;
     case 37:  // knocked down
         p.parts[TARTA_LUMBAR] = {-55, 0, 0};
-        Leg(p, TARTA_LEG_R, -50);
-        Leg(p, TARTA_LEG_L, -40);
+        KitLeg(p, TARTA_LEG_R, -50);
+        KitLeg(p, TARTA_LEG_L, -40);
         SwordArm(p, -10, 50, 10);
         ShieldArm(p, -10, -50, -10);
         Braid(p, 30, 10, 10);
         break;
     case 38:  // lying on its back
         p.parts[TARTA_LUMBAR] = {-85, 0, 0};
-        Leg(p, TARTA_LEG_R, -75);
-        Leg(p, TARTA_LEG_L, -65);
+        KitLeg(p, TARTA_LEG_R, -75);
+        KitLeg(p, TARTA_LEG_L, -65);
         SwordArm(p, 0, 60, 20);
         ShieldArm(p, 0, -60, 0);
         Braid(p, 80, 10, 0);
         break;
     case 39:  // getting up: a deep crouch
-        Leg(p, TARTA_LEG_R, -85, 37);
-        Leg(p, TARTA_LEG_L, -85, 37);
+        KitLeg(p, TARTA_LEG_R, -85, 37);
+        KitLeg(p, TARTA_LEG_L, -85, 37);
         p.parts[TARTA_BODY] = {35, 0, 0};
         SwordArm(p, -40, 30, -10);
         break;
@@ -249,8 +235,8 @@ PoseRule MotionRule(int motion) {
         ShieldArm(p, -30, -60, -39);
         p.parts[TARTA_BODY] = {-10, 0, 0};
         p.parts[TARTA_HEAD] = {-10, 0, 0};
-        Leg(p, TARTA_LEG_R, -30, 10);
-        Leg(p, TARTA_LEG_L, -30, 10);
+        KitLeg(p, TARTA_LEG_R, -30, 10);
+        KitLeg(p, TARTA_LEG_L, -30, 10);
         Braid(p, 20, 10, 5);
         break;
     case 41:  // horn lasers: both fists raised to the horns overhead
@@ -265,6 +251,18 @@ PoseRule MotionRule(int motion) {
     return p;
 }
 
+void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
+    KitRowFromRule(row, MotionRule(motion));
+    if (motion == 0) {
+        for (int i : {TARTA_HEAR_1, TARTA_HEAR_2, TARTA_HEAR_3, TARTA_SWORD, TARTA_BOOT_R}) row[i] = kIdentity;
+        row[TARTA_SHIELD] = kStandShield;
+    }
+    if (motion == 9) {
+        for (int i = TARTA_LUMBAR; i <= TARTA_HEAR_3; ++i) row[i] = kIdentity;
+        row[TARTA_SHIELD] = kHoldShield;
+    }
+}
+
 }  // namespace
 
 const KitPoseGroup kTartaPoseGroups[TARTA_POSE_GROUPS] = {
@@ -273,29 +271,8 @@ const KitPoseGroup kTartaPoseGroups[TARTA_POSE_GROUPS] = {
 };
 
 const KitQuat (*TartaPoseRows())[KIT_MAX_PARTS] {
-    static KitQuat rows[TARTA_POSE_ROWS][KIT_MAX_PARTS];
-    static bool built = false;
-    if (!built) {
-        int r = 0;
-        for (const KitPoseGroup& g : kTartaPoseGroups) {
-            for (int k = 0; k < g.count; ++k, ++r) {
-                const int motion = g.first + k;
-                PoseRule p = MotionRule(motion);
-                for (int i = 0; i < KIT_MAX_PARTS; ++i) rows[r][i] = kIdentity;
-                for (int i = 0; i < TARTA_PART_COUNT; ++i) rows[r][i] = KitRotationDegrees(p.parts[i].x, p.parts[i].y, p.parts[i].z);
-                if (motion == 0) {
-                    for (int i : {TARTA_HEAR_1, TARTA_HEAR_2, TARTA_HEAR_3, TARTA_SWORD, TARTA_BOOT_R}) rows[r][i] = kIdentity;
-                    rows[r][TARTA_SHIELD] = kStandShield;
-                }
-                if (motion == 9) {
-                    for (int i = TARTA_LUMBAR; i <= TARTA_HEAR_3; ++i) rows[r][i] = kIdentity;
-                    rows[r][TARTA_SHIELD] = kHoldShield;
-                }
-            }
-        }
-        built = true;
-    }
-    return rows;
+    static const KitPoseRows<TARTA_POSE_ROWS> rows(kTartaPoseGroups, FillRow);
+    return rows.rows;
 }
 
 const KitQuat* TartaPose(short motion) {

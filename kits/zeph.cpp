@@ -8,7 +8,9 @@
 #include "game/game_state.h"
 #include "game/input_bits.h"
 #include "game/sound_effects.h"
+#include "kits/kind_table.h"
 #include "kits/kit_setup.h"
+#include "kits/kit_tuning.h"
 #include "kits/kit_update.h"
 #include "kits/zeph_parts.h"
 #include "kits/zeph_tables.h"
@@ -25,118 +27,84 @@ const short LEGS = MOTION_CHANNEL_LEGS;
 const short FLIGHT_MOTION = 40;
 const float DEGREES = 0.017453293f;
 
-void WriteTuning(Robot& r) {
-    r.height = 2.2f;
-    r.weightClass = 2;
-    r.maxArmour = 1900;
-    r.maxBoost = 700;
-    r.maxShield = 800;
-    r.shieldBubbleSize = 0;  // the shield is taken on the shield arm
-    r.damageTakenFactor = 1.05f;
-    r.walkSpeed = 0.17f;
-    r.underwaterSpeedFactor = 0.8f;
-    r.airSpeed = 0.19f;
-    r.maxRiseSpeed = 0.195f;
-    r.riseAcceleration = 0.012f;
-    r.gravity = 0.011f;
-    r.dashSpeed = 0;
-    r.dashSpeedStep = 0.055f;
-    r.dashDuration = 24;
+const KitTuning kZephTuning = {
+    .height = 2.2f,
+    .weightClass = 2,
+    .canFly = 1,
+    .maxArmour = 1900,
+    .maxBoost = 700,
+    .maxShield = 800,
+    .shieldBubbleSize = 0,  // the shield is taken on the shield arm
+    .damageTakenFactor = 1.05f,
+    .walkSpeed = 0.17f,
+    .airSpeed = 0.19f,
+    .underwaterSpeedFactor = 0.8f,
+    .mainStockMax = 12,
+    .subStockMax = 16,
+    .emblemOnShield = 1,
+    .maxRiseSpeed = 0.195f,
+    .riseAcceleration = 0.012f,
+    .gravity = 0.011f,
+    .dashSpeedStep = 0.055f,
+    .dashDuration = 24,
+    .mainShotKind = SHOT_KIND_LASER,
+    .subShotKind = SHOT_KIND_MISSILE,
+    // No option weapon.
+    .optionShotKind = SHOT_KIND_NONE,
+    .mainRadius = 0.2f,
+    .mainLength = 17,
+    .mainSpeed = 1.2f,
+    .mainRange = 55,
+    .mainTurnRate = 0.8f,
+    .subSpeed = 0.65f,
+    .subRange = 55,
+    .subTurnRate = 1.75f,
+    .subAttackFrames = 30,
+    .subAimMode = 2,
+    .mainStun = 5,
+    .mainDamage = 130,
+    .mainReaction = 1,
+    .mainSparkClass = 2,
+    .subDamage = 55,
+    .subReaction = 1,
+    .subSparkClass = 3,
+    // Only the missiles' blasts are zeph's own.
+    .explosions = {{1, 0.5f, 0.35f, 30}},
+    // Entry 5 stays as it was: zeph never strikes with it.
+    .meleeDamage = {70, 80, 90, 100, 0, -1, 80, 110, 100, 110, 120, 110, 160},
+    .meleeReaction = {1, 4, 2, 3, 3, 2, 2},
+    .knockdownFrames = 20,
+    .hardKnockdownFrames = 20,
+    .maxFlightSpeed = 0.5f,
+    .flightCruiseSpeed = 0.25f,
+    .flightAcceleration = 0.025f,
+    .flightYawAcceleration = 0.057f / 8,
+    .maxFlightYawRate = 0.057f,
+    .flightPitchAcceleration = 0.047f / 8,
+    .maxFlightPitchRate = 0.047f,
+    .flightCameraHeight = 1.7f,
+};
 
-    r.canFly = 1;
-    r.maxFlightSpeed = 0.5f;
-    r.flightCruiseSpeed = 0.25f;
-    r.flightAcceleration = 0.025f;
-    r.maxFlightYawRate = 0.057f;
-    r.flightYawAcceleration = 0.057f / 8;
-    r.maxFlightPitchRate = 0.047f;
-    r.flightPitchAcceleration = 0.047f / 8;
-    r.flightCameraHeight = 1.7f;
-    r.emblemOnShield = 1;
-    KitWriteDisplayName(r);
-
-    r.mainShotKind = SHOT_KIND_LASER;
-    r.mainRadius = 0.2f;
-    r.mainLength = 17;
-    r.mainSpeed = 1.2f;
-    r.mainRange = 55;
-    r.mainTurnRate = 0.8f;
-    r.mainAttackFrames = 0;
-    r.mainAimMode = 0;
-    r.mainStun = 5;
-    r.mainDamage = 130;
-    r.mainReaction = 1;
-    r.mainSparkClass = 2;
-    r.mainStockMax = 12;
-    r.leftHandedMain = 0;
-
-    // The missile's shape comes from its mesh at its node scale.
-    r.subShotKind = SHOT_KIND_MISSILE;
+// The missile's shape from its mesh at its node scale.
+void WriteMeshSizes(Robot& r) {
     r.subRadius = r.subNodes[0].scale * r.subMeshes[0].boxMax.x;
     r.subLength = r.subNodes[0].scale * r.subMeshes[0].boxMax.z;
-    r.subSpeed = 0.65f;
-    r.subRange = 55;
-    r.subTurnRate = 1.75f;
-    r.subAttackFrames = 30;
-    r.subAimMode = 2;
-    r.subStun = 0;
-    r.subDamage = 55;
-    r.subReaction = 1;
-    r.subSparkClass = 3;
-    r.subStockMax = 16;
-    r.subSegmentFrames = r.subSegmentSpawnFrame = r.subSegmentLimit = 0;
-    r.subSegmentHeight = 0;
-    r.subLiveCap = 0;
-
-    // No option weapon; its length stays as it was.
-    r.optionShotKind = SHOT_KIND_NONE;
-    r.optionStockMax = 0;
-    r.optionRadius = r.optionSpeed = r.optionRange = r.optionTurnRate = 0;
-    r.optionStun = 0;
-    r.optionDamage = 0;
-    r.optionReaction = 0;
-    r.optionSparkClass = 0;
-    r.optionLiveCap = 0;
-    r.optionShotsHit = 0;
-
-    // Only the missiles' blasts are zeph's own.
-    r.explosionScale[ATTACK_SLOT_SUB] = 0.5f;
-    r.explosionGrowth[ATTACK_SLOT_SUB] = 0.35f;
-    r.explosionDuration[ATTACK_SLOT_SUB] = 30;
-
-    r.meleeSubButton = 0;
-    r.meleeSubContinues = 0;
-    // Entry 5 stays as it was: zeph never strikes with it.
-    static const short kDamage[13] = {70, 80, 90, 100, 0, -1, 80, 110, 100, 110, 120, 110, 160};
-    static const short kReaction[7] = {1, 4, 2, 3, 3, 2, 2};
-    KitWriteMeleeTables(r, kDamage, kReaction);
-    r.knockdownFrames = 20;
-    r.hardKnockdownFrames = 20;
-    r.hasThrownBlades = 0;
-    r.bladeSpeed = r.bladeRange = r.bladeTurnRate = r.bladeDamage = 0;
 }
 
 const KitEffectColours kZephEffects = {
     .mainMuzzle = {64, 192, 240, 255, 64, 192},
-    .hasSubMuzzle = true,
-    .subMuzzle = {128, 255, 128, 255, 128, 255},
+    .subMuzzle = KitColourRange{128, 255, 128, 255, 128, 255},
     .mainFlash = {0, 255, 128},
     .subFlash = {255, 255, 255},
     .burst = {128, 255, 128, 255, 128, 255},
-    .hasSecondBurst = true,
-    .secondSizeMin = 0.05f,
-    .secondSizeMax = 0.25f,
+    .secondBurst = KitSecondBurst{0.05f, 0.25f},
 };
 
-void CopyMotions(Robot& r) {
-    const KitQuat* stand = ZephStandPose();
-    for (short m = 0; m < MOTIONS_PER_ROBOT; ++m) KitCopyPose(r, m, stand);
-    KitCopyPoseGroups(r, kZephPoseGroups, ZEPH_POSE_GROUPS, ZephPoseRows());
-    KitCopyDurations(r, kZephDurations);
-    KitCopyOffsets(r, kZephParts);
+// The position overrides, and the flight form's part offsets but for the body, the gun and the
+// shield.
+void MoreMotions(Robot& r) {
     for (const ZephPartPosition& o : kZephPositionOverrides)
         r.motionPositions[o.motion][o.part] = D3DXVECTOR3(o.position.x, o.position.y, o.position.z);
-    // The flight form: the part offsets but for the body, the gun and the shield.
     D3DXVECTOR3* flight = r.motionPositions[40];
     flight[ZEPH_BODY_PART] = D3DXVECTOR3(kZephFlightBody.x, kZephFlightBody.y, kZephFlightBody.z);
     flight[ZEPH_GUN_PART] = D3DXVECTOR3(kZephFlightGun.x, kZephFlightGun.y, kZephFlightGun.z);
@@ -144,8 +112,7 @@ void CopyMotions(Robot& r) {
 }
 
 // Two spheres along the gun from its grip, covering its length; one on the wing pack.
-void BuildSpheres(Robot& r) {
-    r.BuildBodySpheres(1.2f);
+void WeaponSpheres(Robot& r) {
     D3DXVECTOR3 end;
     const short gun = r.partRole[PART_ROLE_BLADE];
     float g = r.partMeshes[gun].boxMax.z / 4;
@@ -153,6 +120,8 @@ void BuildSpheres(Robot& r) {
     float w = 0.6f * r.partMeshes[ZEPH_WING_PART].boxMax.x;
     r.BuildWeaponSpheres(&end, 2, 0, -0.5f * w - 15, -10, 0, 1, 0, w, 1, &r.partNodes[ZEPH_WING_PART]);
 }
+
+// Melee only: zeph keeps its laser at a short reach and loses its missiles.
 
 // What one update frame knows of zeph besides the shared frame.
 struct ZephFrame : KitFrame {
@@ -270,7 +239,7 @@ void EndSubHold(Robot& r, ZephFrame& z, short c) {
 }
 
 // The wind-ups of the first combo and of the air attack: the gun's spheres light for the strike.
-void EndWindUp(Robot& r, short c, short motion) {
+void EndWindUp(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     if (c == TORSO) {
         r.meleeComboButton = -1;
@@ -306,7 +275,7 @@ void LightFlame(Robot& r) {
 
 // The wind-ups of the second combo: the gun strikes 23-29 and the wing strike 33, and the wing
 // launch 31.
-void EndSecondWindUp(Robot& r, short c, short motion) {
+void EndSecondWindUp(Robot& r, KitFrame&, short c, short motion) {
     KitStart(r, c, motion + 1);
     if (motion == 31) {
         r.specialCounter = 0;
@@ -358,21 +327,26 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     KitSpheres(r, 0, 0, 2);
 }
 
+// 12, 14, 16, 18: button 2 after the strike leads into the second combo's 23, 25, 27 or 29.
+void EndFirstStrike(Robot& r, KitFrame& f, short c, short motion) {
+    KitEndStrike(r, f, c, motion, (short)(23 + (motion - 12)), 2, 18);
+}
+
+const KitRules kZephRules = {
+    .melee2First = 31,
+    .airLastSphere = 2,
+    .first = {EndWindUp, EndFirstStrike, 18},
+    .second = {EndSecondWindUp, EndSecondStrike, 34},
+};
+
 void ZephMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     ZephFrame& z = static_cast<ZephFrame&>(f);  // the update passes its own frame
     switch (motion) {
-    case 1:
-    case 2:
-        KitEndWalk(r, c, motion);
-        break;
     case 5:
         EndBurstFrame(r, z, c);
         break;
     case 6:
         EndMainRecover(r, z, c);
-        break;
-    case 7:
-        KitEndLanding(r, f, c);
         break;
     case 8:
         EndSubRaise(r, z, c);
@@ -380,54 +354,12 @@ void ZephMotionEnd(Robot& r, KitFrame& f, short c, short motion) {
     case 9:
         EndSubHold(r, z, c);
         break;
-    case 10:
-        KitEndModeChange(r, c, ARM);
-        break;
-    case 11:
-    case 13:
-    case 15:
-    case 17:
-    case 21:
-        EndWindUp(r, c, motion);
-        break;
-    case 12:
-    case 14:
-    case 16:
-    case 18:
-        // Button 2 after strike 12, 14, 16 or 18 leads into the second combo's 23, 25, 27 or 29.
-        KitEndStrike(r, f, c, motion, (short)(23 + (motion - 12)), 2, 18);
-        break;
-    case 22:
-        KitEndAirStrike(r, f, c, 2);
-        break;
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-    case 31:
-    case 33:
-        EndSecondWindUp(r, c, motion);
-        break;
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-    case 32:
-    case 34:
-        EndSecondStrike(r, f, c, motion);
-        break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        KitEndReaction(r, f, c, motion);
-        break;
     case FLIGHT_MOTION:
         KitHold(r, c);  // the flight form holds its pose
         break;
     default:
-        break;  // 19, 20 and 41-49: zeph never starts them
+        KitEndStandard(r, f, c, motion, kZephRules);  // 19, 20 and 41-49: zeph never starts them
+        break;
     }
 }
 
@@ -473,7 +405,21 @@ void LeaveFlight(Robot& r) {
     r.bodyNode.SetOrientation(forward, D3DXVECTOR3(0, 1, 0));
 }
 
+const KitMeleeOnly kZephMeleeOnly = {false, -1, 0, 0, -1, 12};
+
 }  // namespace
+
+extern const KitKind kZephKit = {
+    .parts = &kZephParts,
+    .motions = {.standPose = ZephStandPose, .poseGroups = kZephPoseGroups, .poseRows = ZephPoseRows,
+                .durations = kZephDurations},
+    .moreMotions = MoreMotions,
+    .weaponSpheres = WeaponSpheres,
+    .tuning = &kZephTuning,
+    .effects = &kZephEffects,
+    .meleeOnly = &kZephMeleeOnly,
+    .meshSizes = WriteMeshSizes,
+};
 
 void Robot::UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire) {
     ZephFrame z;
@@ -482,22 +428,5 @@ void Robot::UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, ui
     z.inFlight = InFlight(*this);
     BlendBodyToHeading(*this);
     if (channelAction[TORSO] == ROBOT_ACTION_SPECIAL && actions[TORSO] != ROBOT_ACTION_SPECIAL) LeaveFlight(*this);
-    static const KitRules kRules = {31, true};
-    KitRunChannels(*this, actions, z, kRules, ZephMotionEnd, ZephActionStart);
-}
-
-void Robot::SetupZeph() {
-    const KitPartTable& t = kZephParts;
-    KitLoadModel(*this, t);
-    KitBuildPartTree(*this, t);
-    CopyMotions(*this);
-    ScaleMotions(t.partScale);
-    BuildSpheres(*this);
-    WriteTuning(*this);
-    KitWriteEffectColours(*this, kZephEffects);
-    // Melee only: zeph keeps its laser at a short reach and loses its missiles.
-    if (g_GameState.battleRule == 2) {
-        subStockMax = 0;
-        mainRange = 12;
-    }
+    KitRunChannels(*this, actions, z, kZephRules, ZephMotionEnd, ZephActionStart);
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "kits/kit_pose.h"
 #include "kits/zeph_parts.h"
 
 namespace {
@@ -16,12 +17,7 @@ enum ZephPart {
     LEG_L, BOOT_L, PART_COUNT
 };
 
-struct Euler {
-    float x, y, z;  // degrees
-};
-
-struct Pose {
-    Euler parts[PART_COUNT];
+struct Pose : KitPoseRule<PART_COUNT> {
     bool gunFree = false;  // the pose sets the gun's own angle
 };
 
@@ -31,12 +27,6 @@ const float kThigh = 0.70f;
 const float kShin = 1.5442f - 0.07f - 0.70f;
 const float kHipDrop = 0.07f;
 
-// A leg swung by a; the shin then stands at shin degrees in the world (0: upright).
-void Leg(Pose& p, int leg, float a, float shin = 0) {
-    p.parts[leg] = {a, 0, 0};
-    p.parts[leg + 1] = {-a + shin, 0, 0};
-}
-
 // Both legs bent so that the hips come down to root height root with the feet under them.
 void Crouch(Pose& p, float root, float spread = 0) {
     float h = root - kHipDrop;
@@ -45,19 +35,13 @@ void Crouch(Pose& p, float root, float spread = 0) {
     float a = std::acos(c);
     float b = std::asin(std::fmin(1.0f, kThigh * std::sin(a) / kShin));
     float ad = a * 180 / kPi, bd = b * 180 / kPi;
-    Leg(p, LEG_R, -ad + spread, bd + spread);
-    Leg(p, LEG_L, -ad - spread, bd - spread);
+    KitLeg(p, LEG_R, -ad + spread, bd + spread);
+    KitLeg(p, LEG_L, -ad - spread, bd - spread);
 }
 
-void GunArm(Pose& p, float a, float open, float bend) {
-    p.parts[ARM_R] = {a, 0, open};
-    p.parts[HAND_R] = {bend, 0, 0};
-}
+void GunArm(Pose& p, float a, float open, float bend) { KitArm(p, ARM_R, HAND_R, a, open, bend); }
 
-void ShieldArm(Pose& p, float a, float open, float bend) {
-    p.parts[ARM_L] = {a, 0, open};
-    p.parts[HAND_L] = {bend, 0, 0};
-}
+void ShieldArm(Pose& p, float a, float open, float bend) { KitArm(p, ARM_L, HAND_L, a, open, bend); }
 
 Pose MotionPose(int motion) {
     Pose p = {};
@@ -72,16 +56,16 @@ Pose MotionPose(int motion) {
     case 2:  // walk, left leg forward
     {
         float s = motion == 1 ? 1.0f : -1.0f;
-        Leg(p, LEG_R, -24 * s, s < 0 ? 12 : 0);
-        Leg(p, LEG_L, 24 * s, s > 0 ? 12 : 0);
+        KitLeg(p, LEG_R, -24 * s, s < 0 ? 12 : 0);
+        KitLeg(p, LEG_L, 24 * s, s > 0 ? 12 : 0);
         p.parts[ARM_R].x = -12 + 14 * s;
         p.parts[ARM_L].x = -10 - 14 * s;
         p.parts[BODY] = {5, -6 * s, 0};
         break;
     }
     case 3:  // airborne: knees drawn up, wing pack opened
-        Leg(p, LEG_R, -35, 20);
-        Leg(p, LEG_L, -10, 25);
+        KitLeg(p, LEG_R, -35, 20);
+        KitLeg(p, LEG_L, -10, 25);
         p.parts[BODY] = {8, 0, 0};
         p.parts[WING] = {-20, 0, 0};
         GunArm(p, -25, 25, -30);
@@ -91,8 +75,8 @@ Pose MotionPose(int motion) {
         ShieldArm(p, -80, 30, -70);
         GunArm(p, -20, 15, -40);
         p.parts[BODY] = {8, -20, 0};
-        Leg(p, LEG_R, 12);
-        Leg(p, LEG_L, -15);
+        KitLeg(p, LEG_R, 12);
+        KitLeg(p, LEG_L, -15);
         break;
     case 5:  // main weapon: the gun arm straight at the target
     case 6:
@@ -122,25 +106,25 @@ Pose MotionPose(int motion) {
     case 11:  // first chain, wind-up: gun drawn back over the right shoulder
         GunArm(p, -140, 35, -40);
         p.parts[BODY] = {-5, 30, 0};
-        Leg(p, LEG_R, 10);
-        Leg(p, LEG_L, -20);
+        KitLeg(p, LEG_R, 10);
+        KitLeg(p, LEG_L, -20);
         break;
     case 12:  // the butt of the gun brought down, in a lunge
         GunArm(p, -60, -20, -10);
         p.parts[BODY] = {18, -25, 0};
-        Leg(p, LEG_R, -55, 10);
-        Leg(p, LEG_L, 35, 35);
+        KitLeg(p, LEG_R, -55, 10);
+        KitLeg(p, LEG_L, 35, 35);
         break;
     case 13:  // wind-up for the backhand
         GunArm(p, -80, -60, -50);
         p.parts[BODY] = {0, -40, 0};
-        Leg(p, LEG_L, -20);
+        KitLeg(p, LEG_L, -20);
         break;
     case 14:  // backhand sweep
         GunArm(p, -85, 70, -5);
         p.parts[BODY] = {8, 40, 0};
-        Leg(p, LEG_L, -30);
-        Leg(p, LEG_R, 20);
+        KitLeg(p, LEG_L, -30);
+        KitLeg(p, LEG_R, 20);
         break;
     case 15:  // wind-up for the shield bash
         ShieldArm(p, -30, -40, -90);
@@ -151,56 +135,56 @@ Pose MotionPose(int motion) {
         ShieldArm(p, -85, 10, -10);
         GunArm(p, -10, 30, -40);
         p.parts[BODY] = {15, -30, 0};
-        Leg(p, LEG_R, 20);
-        Leg(p, LEG_L, -40, 5);
+        KitLeg(p, LEG_R, 20);
+        KitLeg(p, LEG_L, -40, 5);
         break;
     case 17:  // wind-up for the rising blow
         GunArm(p, 15, 20, -20);
         p.parts[BODY] = {15, 20, 0};
-        Leg(p, LEG_R, -25, 10);
-        Leg(p, LEG_L, -10, 5);
+        KitLeg(p, LEG_R, -25, 10);
+        KitLeg(p, LEG_L, -10, 5);
         break;
     case 18:  // rising blow
         GunArm(p, -165, 10, -5);
         p.parts[BODY] = {-15, -10, 0};
-        Leg(p, LEG_R, 15);
-        Leg(p, LEG_L, -20);
+        KitLeg(p, LEG_R, 15);
+        KitLeg(p, LEG_L, -20);
         break;
     case 21:  // air attack, wind-up: gun high, wing pack open
         GunArm(p, -170, 10, -20);
         p.parts[BODY] = {-10, 0, 0};
         p.parts[WING] = {-20, 0, 0};
-        Leg(p, LEG_R, -30, 20);
-        Leg(p, LEG_L, -5, 10);
+        KitLeg(p, LEG_R, -30, 20);
+        KitLeg(p, LEG_L, -5, 10);
         break;
     case 22:  // air attack: the blow down through the target
         GunArm(p, -40, 0, -10);
         p.parts[BODY] = {25, 0, 0};
-        Leg(p, LEG_R, -15, 10);
-        Leg(p, LEG_L, 10, 10);
+        KitLeg(p, LEG_R, -15, 10);
+        KitLeg(p, LEG_L, 10, 10);
         break;
     case 23:  // second chain: the gun swung back low
         GunArm(p, 35, 45, -20);
         p.parts[BODY] = {0, 40, 0};
-        Leg(p, LEG_L, -20);
+        KitLeg(p, LEG_L, -20);
         break;
     case 24:  // a wide swing across
         GunArm(p, -90, -50, -5);
         p.parts[BODY] = {10, -45, 0};
-        Leg(p, LEG_R, -30, 5);
-        Leg(p, LEG_L, 25);
+        KitLeg(p, LEG_R, -30, 5);
+        KitLeg(p, LEG_L, 25);
         break;
     case 25:  // dash blow, gathered
         GunArm(p, -20, 40, -100);
         p.parts[BODY] = {20, 25, 0};
-        Leg(p, LEG_R, -35, 10);
-        Leg(p, LEG_L, 25);
+        KitLeg(p, LEG_R, -35, 10);
+        KitLeg(p, LEG_L, 25);
         break;
     case 26:  // dash blow, the gun driven out ahead
         GunArm(p, -90, 0, 0);
         p.parts[BODY] = {25, -15, 0};
-        Leg(p, LEG_R, -50, 10);
-        Leg(p, LEG_L, 40);
+        KitLeg(p, LEG_R, -50, 10);
+        KitLeg(p, LEG_L, 40);
         break;
     case 27:  // overhead, raised
         GunArm(p, -175, 5, -30);
@@ -210,24 +194,24 @@ Pose MotionPose(int motion) {
     case 28:  // overhead, brought down
         GunArm(p, -70, 0, -10);
         p.parts[BODY] = {30, 0, 0};
-        Leg(p, LEG_R, -45, 5);
-        Leg(p, LEG_L, 30);
+        KitLeg(p, LEG_R, -45, 5);
+        KitLeg(p, LEG_L, 30);
         break;
     case 29:  // gun strike: the muzzle swung round at the target
         GunArm(p, -60, 30, -30);
         p.parts[BODY] = {5, 30, 0};
-        Leg(p, LEG_R, -20, 5);
+        KitLeg(p, LEG_R, -20, 5);
         break;
     case 30:  // gun strike: firing point blank
         GunArm(p, -90, -5, 0);
         p.parts[BODY] = {10, -15, 0};
         p.parts[HEAD] = {0, 10, 0};
-        Leg(p, LEG_R, -30, 5);
-        Leg(p, LEG_L, 20);
+        KitLeg(p, LEG_R, -30, 5);
+        KitLeg(p, LEG_L, 20);
         break;
     case 31:  // wing strike, gathered: leaning into a wide stance, wing pack drawn back
-        Leg(p, LEG_R, -30, 10);
-        Leg(p, LEG_L, 20);
+        KitLeg(p, LEG_R, -30, 10);
+        KitLeg(p, LEG_L, 20);
         p.parts[BODY] = {30, 0, 0};
         p.parts[WING] = {35, 0, 0};
         GunArm(p, 20, 30, -20);
@@ -257,15 +241,15 @@ Pose MotionPose(int motion) {
         break;
     case 37:  // knocked down, falling back
         p.parts[LUMBAR] = {-45, 0, 0};
-        Leg(p, LEG_R, -40, 10);
-        Leg(p, LEG_L, -30, 10);
+        KitLeg(p, LEG_R, -40, 10);
+        KitLeg(p, LEG_L, -30, 10);
         GunArm(p, -10, 50, -10);
         ShieldArm(p, -10, -50, -10);
         break;
     case 38:  // down on the back, propped up, legs along the ground
         p.parts[LUMBAR] = {-65, 0, 0};
-        Leg(p, LEG_R, 10, -80);
-        Leg(p, LEG_L, 5, -85);
+        KitLeg(p, LEG_R, 10, -80);
+        KitLeg(p, LEG_L, 5, -85);
         p.parts[HEAD] = {30, 0, 0};
         GunArm(p, 40, 20, -10);
         ShieldArm(p, 40, -20, -10);
@@ -285,8 +269,8 @@ Pose MotionPose(int motion) {
         ShieldArm(p, 0, -10, 0);
         p.parts[GUN] = {-90, 0, 0};
         p.gunFree = true;
-        Leg(p, LEG_R, 5, 0);
-        Leg(p, LEG_L, 5, 0);
+        KitLeg(p, LEG_R, 5, 0);
+        KitLeg(p, LEG_L, 5, 0);
         p.parts[SKIRT_R] = {20, 0, 10};
         p.parts[SKIRT_L] = {20, 0, -10};
         break;
@@ -299,8 +283,7 @@ Pose MotionPose(int motion) {
 
 void FillRow(int motion, KitQuat row[KIT_MAX_PARTS]) {
     for (int i = 0; i < KIT_MAX_PARTS; ++i) row[i] = {0, 0, 0, 1};
-    Pose p = MotionPose(motion);
-    for (int i = 0; i < PART_COUNT; ++i) row[i] = KitRotationDegrees(p.parts[i].x, p.parts[i].y, p.parts[i].z);
+    KitRowFromRule(row, MotionPose(motion));
 }
 
 // Index of the second-combo group and the poses of it that are strikes.

@@ -38,7 +38,7 @@ public:
     }
 
     void ResetSyncTiming(bool replayPlaying) override {
-        ResetNetSyncTiming(g_GameState.gameMode == 3 && !replayPlaying);
+        ResetNetSyncTiming(g_GameState.gameMode == GAME_MODE_NETWORK && !replayPlaying);
     }
 
     void EnterBattleIntro() override { EnterNetState(NET_STATE_BATTLE_INTRO); }

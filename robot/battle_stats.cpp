@@ -164,7 +164,7 @@ void ShowBattleStats() {
         g_Device->SetTexture(0, nullptr);
     }
 
-    const bool network = g_GameState.gameMode == 3;
+    const bool network = g_GameState.gameMode == GAME_MODE_NETWORK;
     int columns = 1, x0 = 200, x1 = 440;
     if (network) {
         columns = g_NetPlayState.playerCount < PLAYER_SLOT_COUNT ? (int)g_NetPlayState.playerCount : PLAYER_SLOT_COUNT;

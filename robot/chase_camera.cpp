@@ -17,12 +17,6 @@ const float kDistanceStep = 0.15f;
 const float kFramingPixels = 110.0f;
 const short kBattleRuleNoLock = 3;
 
-D3DXVECTOR3 Normalised(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 n;
-    D3DXVec3Normalize(&n, &v);
-    return n;
-}
-
 D3DXVECTOR3 ViewForward() { return Normalised(D3DXVECTOR3(g_ViewMatrix._13, g_ViewMatrix._23, g_ViewMatrix._33)); }
 
 // Nearest arena hit along dir within length: its distance, or -1 without one.

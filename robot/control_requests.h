@@ -14,4 +14,4 @@ inline void SetUpperRequests(short actions[4], short action) {
 }
 
 // A network battle with another machine in the session: events are sent to the peers.
-inline bool InNetworkBattle() { return g_GameState.gameMode == 3 && g_NetPlayState.playerCount > 1; }
+inline bool InNetworkBattle() { return g_GameState.gameMode == GAME_MODE_NETWORK && g_NetPlayState.playerCount > 1; }

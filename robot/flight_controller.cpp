@@ -143,7 +143,7 @@ void Robot::FindLockOnTarget() {
     }
 }
 
-void Robot::SteerFlight(uint32_t* input, D3DXVECTOR3* move) {
+void Robot::SteerFlight(InputBits* input, D3DXVECTOR3* move) {
     const uint32_t in = *input;
     const bool left = in & INPUT_LEFT, right = !left && (in & INPUT_RIGHT);
     const bool up = in & INPUT_UP, down = !up && (in & INPUT_DOWN);
@@ -204,7 +204,7 @@ void Robot::SteerFlight(uint32_t* input, D3DXVECTOR3* move) {
     else flightRoll = Decay(flightRoll, 6.0f);
 }
 
-void Robot::UpdateBoostGaugeFlight(uint32_t* input, short actions[4]) {
+void Robot::UpdateBoostGaugeFlight(InputBits* input, short actions[4]) {
     airState = 1;
     verticalSpeed = 0.0f;
     if (g_GameState.frameCounter % 2 == 0) boost = (short)(boost - 3);
@@ -222,7 +222,7 @@ void Robot::UpdateBoostGaugeFlight(uint32_t* input, short actions[4]) {
     }
 }
 
-void Robot::UpdateBoostGauge(uint32_t* input) {
+void Robot::UpdateBoostGauge(InputBits* input) {
     airState = 1;
     verticalSpeed = 0.0f;
     if (boostLockout == 0 && (*input & INPUT_BOOST) && boost > 2) {
@@ -239,7 +239,7 @@ void Robot::UpdateBoostGauge(uint32_t* input) {
     if (boostLockout > 0) --boostLockout;
 }
 
-void Robot::ControlFlightWeapons(uint32_t* input, short actions[4]) {
+void Robot::ControlFlightWeapons(InputBits* input, short actions[4]) {
     const short arm = channelAction[MOTION_CHANNEL_RIGHT_ARM];
     if (((*input & INPUT_ATTACK1) && mainStock > 0) || arm == ROBOT_ACTION_MAIN_WEAPON) {
         if (arm != ROBOT_ACTION_SUB_WEAPON) {
@@ -252,7 +252,7 @@ void Robot::ControlFlightWeapons(uint32_t* input, short actions[4]) {
     }
 }
 
-void Robot::ControlFlightSpecial(uint32_t* input, short actions[4]) {
+void Robot::ControlFlightSpecial(InputBits* input, short actions[4]) {
     const short arm = channelAction[MOTION_CHANNEL_RIGHT_ARM];
     if ((*input & INPUT_GUARD) && (*input & INPUT_SUPPORT)) {
         if (kind == ROBOT_KIND_ZEPH) SetAllActions(actions, ROBOT_ACTION_AIRBORNE);
@@ -407,7 +407,7 @@ void Robot::RefillFlightStocks() {
     RefillStocksAfter(stocks, FLIGHT_REFILL_MS);
 }
 
-void Robot::ControlFlightForm(uint32_t* input) {
+void Robot::ControlFlightForm(InputBits* input) {
     short actions[4];
     SetAllActions(actions, ROBOT_ACTION_SPECIAL);  // the flight pose
     D3DXVECTOR3 move(0, 0, 0);

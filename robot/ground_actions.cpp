@@ -37,7 +37,7 @@ D3DXVECTOR3 KeyDirection(uint32_t in, D3DXVECTOR3 none) {
 
 }  // namespace
 
-void Robot::InputDirectionCode(uint32_t input) {
+void Robot::InputDirectionCode(InputBits input) {
     const bool up = input & INPUT_UP, down = input & INPUT_DOWN, left = input & INPUT_LEFT, right = input & INPUT_RIGHT;
     if (up)
         inputDirection = left ? 8 : right ? 2 : 1;
@@ -56,7 +56,7 @@ void Robot::CapturePoseSnapshot() {
     }
 }
 
-void Robot::ControlGuard(uint32_t* input, short actions[4]) {
+void Robot::ControlGuard(InputBits* input, short actions[4]) {
     const bool guardKey = *input & INPUT_GUARD;
     const short torso = channelAction[MOTION_CHANNEL_TORSO];
     const short rightArm = channelAction[MOTION_CHANNEL_RIGHT_ARM], leftArm = channelAction[MOTION_CHANNEL_LEFT_ARM];
@@ -141,7 +141,7 @@ void Robot::AutoWeaponChange(uint32_t*, short actions[4]) {
         actions[c] = ROBOT_ACTION_WEAPON_CHANGE;
 }
 
-void Robot::ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actions[4]) {
+void Robot::ControlWeaponButtons(InputBits* input, D3DXVECTOR3* move, short actions[4]) {
     const uint32_t in = *input;
     const bool attack1 = in & INPUT_ATTACK1, attack2 = in & INPUT_ATTACK2;
     const short torso = channelAction[MOTION_CHANNEL_TORSO], motion = channelMotion[MOTION_CHANNEL_TORSO];
@@ -274,7 +274,7 @@ void Robot::ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actio
     }
 }
 
-void Robot::ControlSpecialButton(uint32_t* input, short actions[4]) {
+void Robot::ControlSpecialButton(InputBits* input, short actions[4]) {
     const uint32_t in = *input;
     const bool support = in & INPUT_SUPPORT;
     const short torso = channelAction[MOTION_CHANNEL_TORSO];

@@ -11,7 +11,7 @@
 // An emptied stock refills once more than this has passed since it ran out.
 static const DWORD STOCK_REFILL_MS = 30000;
 
-void Robot::ControlGroundForm(uint32_t* input) {
+void Robot::ControlGroundForm(InputBits* input) {
     D3DXVECTOR3 move(0, 0, 0);
     float yawRequest = 0.0f, pitchRequest = 0.0f;
     short actions[4] = {0, 0, 0, 0};

@@ -25,7 +25,7 @@ bool IsMeleeAction(short a) {
 
 }  // namespace
 
-void Robot::ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawRequest, float* pitchRequest,
+void Robot::ControlMoveAndDash(InputBits* input, D3DXVECTOR3* move, float* yawRequest, float* pitchRequest,
                                short actions[4]) {
     const uint32_t in = *input;
     const bool up = in & INPUT_UP, down = in & INPUT_DOWN, left = in & INPUT_LEFT, right = in & INPUT_RIGHT;
@@ -166,7 +166,7 @@ void Robot::ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawReq
     if (channelAction[MOTION_CHANNEL_TORSO] == ROBOT_ACTION_GET_UP) SetAllRequests(actions, ROBOT_ACTION_GET_UP);
 }
 
-void Robot::SpaceBoostDirection(uint32_t input, D3DXVECTOR3* move) {
+void Robot::SpaceBoostDirection(InputBits input, D3DXVECTOR3* move) {
     const bool up = input & INPUT_UP, down = input & INPUT_DOWN, left = input & INPUT_LEFT, right = input & INPUT_RIGHT;
     if (!(input & DIRECTION_BITS)) {
         move->z = 1.0f;
@@ -194,7 +194,7 @@ void Robot::UprightSpaceLean() {
         leanTarget = leanTarget > 90.0f && leanTarget < 270.0f ? 180.0f : 0.0f;
 }
 
-void Robot::StrafeInSpace(uint32_t input, D3DXVECTOR3* move, short actions[4]) {
+void Robot::StrafeInSpace(InputBits input, D3DXVECTOR3* move, short actions[4]) {
     UprightSpaceLean();
     if (input & INPUT_LEFT) move->x = -1.0f;
     if (input & INPUT_RIGHT) move->x = 1.0f;
@@ -212,7 +212,7 @@ void Robot::SpendStrafeBoost() {
     }
 }
 
-void Robot::ControlBoostJump(uint32_t* input, short actions[4]) {
+void Robot::ControlBoostJump(InputBits* input, short actions[4]) {
     const short torsoAction = channelAction[MOTION_CHANNEL_TORSO], torsoMotion = channelMotion[MOTION_CHANNEL_TORSO];
     if (canFly && torsoAction == ROBOT_ACTION_SPECIAL) return;
     const bool space = g_GameState.spaceArena == 1;

@@ -12,7 +12,6 @@
 #include "robot/robot.h"
 #include "robot/robot_points.h"
 #include "weapons/impact_pools.h"
-#include "weapons/shot_steps.h"
 
 namespace {
 
@@ -60,8 +59,8 @@ bool InSpecialMode(const Robot* r) { return r && r->kind == ROBOT_KIND_ICARUS &&
 // This machine may declare the robot destroyed: in single play always, in a network battle for its
 // own robot and, on the host, for the computer robots; elsewhere the owner sends the kill.
 bool DecidesDestruction(const Robot& r) {
-    if (g_GameState.gameMode == 2) return true;
-    if (g_GameState.gameMode != 3) return false;
+    if (g_GameState.gameMode == GAME_MODE_SINGLE) return true;
+    if (g_GameState.gameMode != GAME_MODE_NETWORK) return false;
     if (r.slot == g_GameState.localSlot) return true;
     return g_NetPlayState.isHost && r.slot >= 0 && r.slot < PLAYER_SLOT_COUNT &&
            g_PlayerSlots[r.slot].state == SLOT_COMPUTER;
@@ -180,7 +179,7 @@ bool Robot::ApplyHit(HitRecord hit) {
             // Also while a replay plays: what hits it later in the frame lands on a wreck, as it did when
             // the battle was recorded (the recorded destruction after the controller confirms it).
             SetDestroyed();
-            if (g_GameState.gameMode == 3 && g_NetPlayState.playerCount > 1) SendKillEvent(slot, hit.attacker);
+            if (g_GameState.gameMode == GAME_MODE_NETWORK && g_NetPlayState.playerCount > 1) SendKillEvent(slot, hit.attacker);
             CountDestruction(*this, hit.attacker);
         }
     } else {

@@ -56,7 +56,7 @@ bool InsideMargin(D3DXVECTOR3 p) {
 
 }  // namespace
 
-void Robot::UpdateLockOn(uint32_t* input, bool duringSpecial) {
+void Robot::UpdateLockOn(InputBits* input, bool duringSpecial) {
     lockChanged = 0;
     bool dropLock = false;
     const bool hasTarget = lockTarget >= 0 && lockTarget < ROBOT_COUNT;
@@ -275,7 +275,7 @@ void Robot::UpdateMultiLock() {
     }
 }
 
-void Robot::HandleMessageButtons(uint32_t* input) {
+void Robot::HandleMessageButtons(InputBits* input) {
     if (messageCooldown > 0) --messageCooldown;
     if (messageCooldown != 0 || !(*input & (INPUT_CALLSUPP | INPUT_CALLSPEAR))) return;
     messageCooldown = QUICK_MESSAGE_COOLDOWN;

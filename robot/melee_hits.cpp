@@ -9,7 +9,6 @@
 #include "robot/robot.h"
 #include "robot/robot_points.h"
 #include "weapons/impact_pools.h"
-#include "weapons/shot_steps.h"
 
 namespace {
 
@@ -144,7 +143,7 @@ void Robot::CheckMeleeHits() {
                     (attacker.kind == ROBOT_KIND_PHILO || attacker.kind == ROBOT_KIND_ICARUS) ? 4 : 8;
                 hit.guardFlag = &guardFlag;
                 const bool guarded = ApplyHit(hit);
-                if (g_GameState.gameMode == 3)
+                if (g_GameState.gameMode == GAME_MODE_NETWORK)
                     SendHitEvent(slot, 0, k, a, strike.source, strike.index, guarded, (uint8_t)guardFlag, 0);
                 CountHit(slot, a, guarded, attacker.meleeShotId);
             }

@@ -1,6 +1,6 @@
 #include "robot/net_interp.h"
 
-NetInterp g_NetInterp[6];
+NetInterp g_NetInterp[PLAYER_SLOT_COUNT];
 NetPlayState g_NetPlayState;
 
 void ClearNetInterp() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/game_state.h"
 #include "platform/render/d3dx_math.h"
 
 struct NetInterp {
@@ -17,21 +18,23 @@ struct NetInterp {
     short remoteFlag;               // a kit asks the battle to land the remote robot
 };
 
-extern NetInterp g_NetInterp[6];
+// Lifetime: battle (cleared by the battle setup, ResetBattleRecord).
+extern NetInterp g_NetInterp[PLAYER_SLOT_COUNT];
 
 // The session as the kits see it.
 struct NetPlayState {
     uint32_t playerCount;  // players in the session (0 or 1: no other machine)
     uint8_t isHost;        // this machine hosts the session (decides for the computer robots)
-    char playerNames[6][16];  // the session's player names by slot
+    char playerNames[PLAYER_SLOT_COUNT][16];  // the session's player names by slot
     // --- the rest of the session's player table, kept in replay headers ---
-    uint32_t playerIds[6];  // the session's player ids by slot
+    uint32_t playerIds[PLAYER_SLOT_COUNT];  // the session's player ids by slot
     uint32_t localId;
     short localSlot;
     uint32_t hostId;
     short hostSlot;
 };
 
+// Lifetime: session (written by network play while a session runs; kept over its battles).
 extern NetPlayState g_NetPlayState;
 
 // The record as the battle setup leaves it: nothing pending.

@@ -20,6 +20,7 @@
 #include "engine/object3d.h"
 #include "engine/particles.h"
 #include "engine/texture.h"
+#include "game/input_bits.h"
 #include "platform/os/os_types.h"
 #include "platform/render/d3dx_math.h"
 #include "robot/hit_record.h"
@@ -491,16 +492,12 @@ public:
     D3DXVECTOR3* ToLocalFrame(D3DXVECTOR3* out, float x, float y, float z);
 
     // ---- Kits (kits/) ----
-    void SetupBacc();
     void UpdateBacc(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // --- cerbe (kits/cerbe.cpp) ---
-    void SetupCerbe();
     void UpdateCerbe(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // --- philo (kits/philo.cpp) ---
-    void SetupPhilo();
     void UpdatePhilo(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // --- icarus (kits/icarus.cpp) ---
-    void SetupIcarus();
     void UpdateIcarus(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
     // --- Cameras and computer player ---
@@ -649,7 +646,7 @@ public:
     // --- Ground controller ---
     // One ground-form frame of a robot this machine runs; may change the input word (the guard
     // push-back, the vertical-key latch and the strafe boost).
-    void ControlGroundForm(uint32_t* input);
+    void ControlGroundForm(InputBits* input);
     // The unit world direction of (x, y, z) given in the heading node's frame.
     D3DXVECTOR3* WorldDirectionOfLocal(D3DXVECTOR3* out, float x, float y, float z);
     // Starts a dash in dashDirection; only exactly (0, 0, 1) is a forward dash.
@@ -660,17 +657,17 @@ public:
     // option stock (when the kind has one) after optionMs; all three controllers use it.
     void RefillStocksAfter(DWORD stockMs, DWORD optionMs);
     // Lock-on and quick messages (lock_on.cpp).
-    void UpdateLockOn(uint32_t* input, bool duringSpecial);
+    void UpdateLockOn(InputBits* input, bool duringSpecial);
     void FindLockSubTarget();
     void UpdateMultiLock();
-    void HandleMessageButtons(uint32_t* input);
+    void HandleMessageButtons(InputBits* input);
     // Walking, dashing and boosting (ground_moves.cpp).
-    void ControlMoveAndDash(uint32_t* input, D3DXVECTOR3* move, float* yawRequest, float* pitchRequest,
+    void ControlMoveAndDash(InputBits* input, D3DXVECTOR3* move, float* yawRequest, float* pitchRequest,
                             short actions[4]);
-    void ControlBoostJump(uint32_t* input, short actions[4]);
+    void ControlBoostJump(InputBits* input, short actions[4]);
     // The space boost by the direction keys held: the roll it leans into (leanTarget) and the move
     // up, down and sideways; straight ahead without a key.
-    void SpaceBoostDirection(uint32_t input, D3DXVECTOR3* move);
+    void SpaceBoostDirection(InputBits input, D3DXVECTOR3* move);
     // A frame of strafing or boosting in space costs 2 of the gauge; below 5 it empties and the
     // boost is locked out for 50 frames.
     void SpendStrafeBoost();
@@ -679,15 +676,15 @@ public:
     void UprightSpaceLean();
     // The strafe of a space arena with a target: the direction keys move the robot (DOWN over UP,
     // RIGHT over LEFT), airborne, with the boost treated as held.
-    void StrafeInSpace(uint32_t input, D3DXVECTOR3* move, short actions[4]);
+    void StrafeInSpace(InputBits input, D3DXVECTOR3* move, short actions[4]);
     void UpdateBoosterFlame();
     // Guard, weapon change, weapons and the special (ground_actions.cpp).
-    void ControlGuard(uint32_t* input, short actions[4]);
-    void AutoWeaponChange(uint32_t* input, short actions[4]);
-    void ControlWeaponButtons(uint32_t* input, D3DXVECTOR3* move, short actions[4]);
-    void ControlSpecialButton(uint32_t* input, short actions[4]);
+    void ControlGuard(InputBits* input, short actions[4]);
+    void AutoWeaponChange(InputBits* input, short actions[4]);
+    void ControlWeaponButtons(InputBits* input, D3DXVECTOR3* move, short actions[4]);
+    void ControlSpecialButton(InputBits* input, short actions[4]);
     void CapturePoseSnapshot();
-    void InputDirectionCode(uint32_t input);
+    void InputDirectionCode(InputBits input);
     // Movement physics and collision (movement.cpp). Each collision step only adds to pushVector;
     // Move applies it once.
     void PushOutOfWalls();
@@ -733,18 +730,18 @@ public:
 
     // --- Flight-form controller ---
     // One flight-form frame of maika or a transformed zeph this machine runs (flight_controller.cpp).
-    void ControlFlightForm(uint32_t* input);
+    void ControlFlightForm(InputBits* input);
     // The nearest enemy on screen within 70, else the enemy shots aimed at this robot, seen
     // through this robot's own view.
     void FindLockOnTarget();
     // Yaw, pitch, levelling, roll and the side move of the heading node by the direction keys.
-    void SteerFlight(uint32_t* input, D3DXVECTOR3* move);
+    void SteerFlight(InputBits* input, D3DXVECTOR3* move);
     // Zeph's boost gauge and forward speed (it drains in flight and never refills there).
-    void UpdateBoostGaugeFlight(uint32_t* input, short actions[4]);
+    void UpdateBoostGaugeFlight(InputBits* input, short actions[4]);
     // Maika's boost gauge and forward speed.
-    void UpdateBoostGauge(uint32_t* input);
-    void ControlFlightWeapons(uint32_t* input, short actions[4]);
-    void ControlFlightSpecial(uint32_t* input, short actions[4]);
+    void UpdateBoostGauge(InputBits* input);
+    void ControlFlightWeapons(InputBits* input, short actions[4]);
+    void ControlFlightSpecial(InputBits* input, short actions[4]);
     void UpdateFlightBoosterFlame();
     // Both only add to pushVector; MoveFlight applies it.
     void PushFlightFromWalls(short actions[4]);
@@ -760,13 +757,11 @@ public:
     void RunWeaponStep(bool mainFire, bool subFire, bool optionFire, bool inFlight);
 
     // --- tarta kit ---
-    void SetupTarta();
     void UpdateTarta(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // Mode 1, or any other value for the second mode: the seven swapped parts' meshes and the
     // movement values of the mode.
     void SetTartaMode(short mode);
     // --- masa kit ---
-    void SetupMasa();
     // mainHeld: ATTACK1 is held this frame (0 for robots run on another machine).
     void UpdateMasa(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool mainHeld);
     // 1: the first mode with guard pose A back in motion 4; any other value: the second mode.
@@ -776,32 +771,27 @@ public:
     // --- maika kit ---
     // kits/maika.cpp. maika's update takes the flight-form controller's requests: only the arm
     // channel runs the weapon actions (8 launches the options); the others rest.
-    void SetupMaika();
     void UpdateMaika(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // The point maika's option Shot shotIndex flies toward this frame: out toward a held lock-on
     // target, else beside and a little behind the robot. Uses workNode as scratch.
     D3DXVECTOR3* GetMaikaOptionTarget(D3DXVECTOR3* out, short shotIndex);
     // --- kaede kit ---
     // (kits/kaede.cpp) The sword grip of a mode written into the poses that show it.
-    void SetupKaede();
     void SetKaedeGripPose(bool ranged);
     void UpdateKaede(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, D3DXVECTOR3 move);
 
     // --- giga kit ---
-    void SetupGiga();
     // subHeld: the sub button is held, which charges the second chain's blow. A lost lock target
     // cancels the beams by overwriting actions, which the caller then animates with.
     void UpdateGiga(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire, bool subHeld);
 
     // --- zeph kit ---
     // kits/zeph.cpp. Its special action changes it into the flight form the flight controller runs.
-    void SetupZeph();
     void UpdateZeph(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
     // --- shira kit ---
     // kits/shira.cpp. shira's parts are aimed by its own controller, not keyframed: its motions time
     // the weapon actions, the landing and the reactions.
-    void SetupShira();
     void UpdateShira(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
     // --- shira controller (robot/shira_controller.cpp) ---
@@ -810,10 +800,10 @@ public:
     // leans onto the ground, the turret and the gun follow the aim. playerDriven: the player at this
     // machine drives it, so under battle rule 3 the keyboard and the mouse make its input and turn
     // its heading.
-    void ControlShira(uint32_t* input, bool playerDriven);
+    void ControlShira(InputBits* input, bool playerDriven);
     // The frame's movement request, heading turn and pitch and action requests; strafeInSpace is
     // set when a space arena's strafe moves the robot sideways.
-    void ControlShiraMovement(const uint32_t* input, D3DXVECTOR3* move, float* turn, float* pitch, short actions[4],
+    void ControlShiraMovement(const InputBits* input, D3DXVECTOR3* move, float* turn, float* pitch, short actions[4],
                               bool* strafeInSpace);
     // The hover flame (always lit on the ground, only while boosting in space) and its engine loop.
     void UpdateShiraThruster();
@@ -828,13 +818,11 @@ public:
     uint8_t mouseDriven{};
 
     // --- gyges kit ---
-    void SetupGyges();
     // Overwrites actions when it installs the air pose (all four) or the mirrored guard (the arms),
     // and the caller animates with them.
     void UpdateGyges(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
 
     // --- joker kit ---
-    void SetupJoker();
     void UpdateJoker(short actions[4], uint8_t* mainFire, uint8_t* subFire, uint8_t* optionFire);
     // One frame of the sword-throw move in place of the ground controller, while specialState is set:
     // joker rides the sword, then eases onto the first surface between it and the sword's last
@@ -842,4 +830,6 @@ public:
     void UpdateJokerWarp(bool remote);
 };
 
+// Lifetime: battle (built afresh by the battle setup, ResetBattleRecord, and released after the
+// battle).
 extern Robot g_Robots[ROBOT_COUNT];

@@ -135,7 +135,7 @@ void Robot::Setup(bool isLocal_, short slot_, short kind_, bool respawn) {
 
     if (!respawn) {
         const char* text = displayName;
-        if (g_GameState.gameMode == 3 && g_PlayerSlots[slot].state != SLOT_COMPUTER &&
+        if (g_GameState.gameMode == GAME_MODE_NETWORK && g_PlayerSlots[slot].state != SLOT_COMPUTER &&
             g_NetPlayState.playerNames[slot][0])
             text = g_NetPlayState.playerNames[slot];
         const char* face = g_GameState.fontName;

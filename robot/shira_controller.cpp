@@ -20,7 +20,7 @@
 #include "robot/control_requests.h"
 #include "robot/mouse_look.h"
 #include "robot/robot.h"
-#include "weapons/shot_steps.h"
+#include "robot/robot_points.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ uint32_t SimpleWarsClicks(ButtonState left) {
     return bits;
 }
 
-void ReadSimpleWarsInput(uint32_t* input) {
+void ReadSimpleWarsInput(InputBits* input) {
     uint32_t w = *input & ~REBUILT_BITS;
     if (ButtonDown(KeyState(DIK_W))) w |= INPUT_UP;
     if (ButtonDown(KeyState(DIK_S))) w |= INPUT_DOWN;
@@ -136,7 +136,7 @@ void ResetSimpleWarsControls() {
     g_SimpleWarsCursor = POINT{0, 0};
 }
 
-void Robot::ControlShira(uint32_t* input, bool playerDriven) {
+void Robot::ControlShira(InputBits* input, bool playerDriven) {
     D3DXVECTOR3 move(0, 0, 0);
     float turn = 0.0f, pitch = 0.0f;
     bool strafeInSpace = false;
@@ -168,8 +168,8 @@ void Robot::ControlShira(uint32_t* input, bool playerDriven) {
 
     UpdateShiraThruster();
     PushOutOfWalls();
-    // Robots keep apart as on foot: only a knock-back carries one through another.
-    if (reactionKind != 1) PushApartRobots(actions);
+    // The tank rolls through other robots; only while a hit throws it about is it pushed off them.
+    if (reactionKind != 0) PushApartRobots(actions);
     if (!space) CheckGround(actions);
     ClampToArena(actions, false);
     if (hookOwner > -1) FollowHook();
@@ -194,7 +194,7 @@ void Robot::ControlShira(uint32_t* input, bool playerDriven) {
     RefillStocksAfter(STOCK_REFILL_MS, OPTION_REFILL_MS);
 }
 
-void Robot::ControlShiraMovement(const uint32_t* input, D3DXVECTOR3* move, float* turn, float* pitch,
+void Robot::ControlShiraMovement(const InputBits* input, D3DXVECTOR3* move, float* turn, float* pitch,
                                  short actions[4], bool* strafeInSpace) {
     const uint32_t in = *input;
     const bool up = in & INPUT_UP, down = in & INPUT_DOWN, left = in & INPUT_LEFT, right = in & INPUT_RIGHT;

@@ -11,7 +11,6 @@
 #include "robot/robot_points.h"
 #include "robot/shot_hits.h"
 #include "weapons/explosions.h"
-#include "weapons/shot_steps.h"
 
 namespace {
 
@@ -117,7 +116,7 @@ void ResolveShotHit(Robot& victim, const AttackSlotInfo& info, const ShotHit& h,
             SpawnShotBlast(shooter, h.attackSlot, j, shape.samples > 1 ? shape.BlastPoint() : shape.Sample(h.sample),
                            info.damage);
     }
-    if (g_GameState.gameMode == 3)
+    if (g_GameState.gameMode == GAME_MODE_NETWORK)
         SendHitEvent(victim.slot, 0, h.sphere, h.shooter, h.attackSlot, j, guarded, mine ? 0 : (uint8_t)guardFlag, 0);
 }
 
@@ -226,7 +225,7 @@ void Robot::CheckBlastHits() {
                 hit.recoveryFrames = kBlastRecoveryFrames;
                 hit.guardFlag = &guardFlag;
                 const bool guarded = ApplyHit(hit);
-                if (g_GameState.gameMode == 3) SendHitEvent(slot, 0, k, o, 4, e, guarded, (uint8_t)guardFlag, 0);
+                if (g_GameState.gameMode == GAME_MODE_NETWORK) SendHitEvent(slot, 0, k, o, 4, e, guarded, (uint8_t)guardFlag, 0);
                 CountHit(slot, o, guarded, owner.explosionShotIds[e]);
                 if (++hits >= kBlastHitCap) return;
                 break;  // one hit per explosion

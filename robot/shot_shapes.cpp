@@ -14,7 +14,7 @@
 #include "robot/robot.h"
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
-#include "weapons/shot_steps.h"
+#include "robot/robot_points.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ float WaveRadius(const Robot& r, short shot) {
 }
 
 void ClashEvent(short self, short a1, short own, short o, short a2, short other) {
-    if (g_GameState.gameMode == 3) SendHitEvent(self, a1, own, o, a2, other, 0, 0, 1);
+    if (g_GameState.gameMode == GAME_MODE_NETWORK) SendHitEvent(self, a1, own, o, a2, other, 0, 0, 1);
 }
 
 bool AnyLive(const AttackSlotInfo& info) {
@@ -267,113 +267,134 @@ bool AnyLive(const AttackSlotInfo& info) {
 
 }  // namespace
 
+namespace {
+
+// A swept shot of this robot cuts through every vanishing shot of the other slot it touches.
+void SweptShotClashes(Robot& self, const ClashSide& own, ClashSide& other) {
+    if (!other.info.vanishOnHit) return;
+    const short slot = own.robot, a1 = own.attackSlot, o = other.robot, a2 = other.attackSlot;
+    for (short j = 0; j < SHOTS_PER_SLOT; ++j) {
+        if (!own.table->live[j] || OwnSkipsClashes(own, j)) continue;
+        for (short k = 0; k < SHOTS_PER_SLOT && own.table->live[j]; ++k) {
+            if (!other.table->live[k] || SkipsClashes(other, k)) continue;
+            ShotShape os;
+            if (!self.GetShotShape(a2, other.info.kind, o, k, &os, D3DXVECTOR3(0, 0, 0))) continue;
+            for (short s = 0; s < os.samples; ++s) {
+                const D3DXVECTOR3 q = os.Sample(s);
+                ShotShape ms;
+                if (!self.GetShotShape(a1, own.info.kind, slot, j, &ms, q)) continue;
+                if (!SphereTouchesSegment(q, ms.radius + os.radius, ms.start, ms.direction, ms.length)) continue;
+                ClashEvent(slot, a1, j, o, a2, k);
+                CountHitCapped(slot, own.info.shotIds[j]);
+                if (own.info.vanishOnHit) own.table->live[j] = 0;
+                PlayClashSound(slot, q);
+                CountHitCapped(o, other.info.shotIds[k]);
+                ClashEffects(other, k, os, q, true);
+                EndClashedShot(other, k);
+                break;
+            }
+        }
+    }
+}
+
+// Two sampled shots meet where samples of both come within their radii; one side must vanish on a
+// hit (or be a wave, which takes the size of its blast).
+void SampledShotClashes(Robot& self, const ClashSide& own, ClashSide& other) {
+    const bool ownWave = own.info.kind == SHOT_KIND_GYGES_WAVE;
+    const bool otherWave = other.info.kind == SHOT_KIND_GYGES_WAVE;
+    if (!own.info.vanishOnHit && !other.info.vanishOnHit && !ownWave && !otherWave) return;
+    const short slot = own.robot, a1 = own.attackSlot, o = other.robot, a2 = other.attackSlot;
+    Robot& ro = g_Robots[o];
+    for (short j = 0; j < SHOTS_PER_SLOT; ++j) {
+        if (!own.table->live[j] || OwnSkipsClashes(own, j)) continue;
+        ShotShape ms;
+        if (!self.GetShotShape(a1, own.info.kind, slot, j, &ms, D3DXVECTOR3(0, 0, 0))) continue;
+        if (ownWave) {
+            ms.samples = 1;
+            ms.radius = WaveRadius(self, j);
+        }
+        bool clashed = false;
+        for (short k = 0; k < SHOTS_PER_SLOT && !clashed; ++k) {
+            if (!other.table->live[k] || SkipsClashes(other, k)) continue;
+            ShotShape os;
+            if (!self.GetShotShape(a2, other.info.kind, o, k, &os, D3DXVECTOR3(0, 0, 0))) continue;
+            for (short s1 = 0; s1 < ms.samples && !clashed; ++s1) {
+                for (short s2 = 0; s2 < os.samples && !clashed; ++s2) {
+                    const D3DXVECTOR3 q1 = ms.Sample(s1), q2 = os.Sample(s2);
+                    if (!(Distance(q1, q2) < ms.radius + os.radius)) continue;
+                    clashed = true;
+                    ClashEvent(slot, a1, j, o, a2, k);
+                    CountHitCapped(slot, own.info.shotIds[j]);
+                    ClashEffects(own, j, ms, q1, true);
+                    if (own.info.vanishOnHit) EndClashedShot(own, j);
+                    CountHitCapped(o, other.info.shotIds[k]);
+                    ClashEffects(other, k, os, q2, !ownWave);
+                    const short ok = other.info.kind;
+                    if (ok == SHOT_KIND_GYGES_HAMMER)
+                        ro.mainShots.state[k] = 1;
+                    else if (ownWave || (ok != SHOT_KIND_ICARUS_LASER && ok != SHOT_KIND_GYGES_WAVE &&
+                                         ok != SHOT_KIND_ICARUS_BULLET && ok != SHOT_KIND_JOKER_SWORD))
+                        other.table->live[k] = 0;
+                }
+            }
+        }
+    }
+}
+
+// This robot's wave against the other slot's swept shots: they end where they touch its sphere,
+// and a growing beam is held at its surface.
+void WaveSweptClashes(Robot& self, const ClashSide& own, ClashSide& other) {
+    const short slot = own.robot, a1 = own.attackSlot, o = other.robot, a2 = other.attackSlot;
+    Robot& ro = g_Robots[o];
+    for (short j = 0; j < SHOTS_PER_SLOT; ++j) {
+        if (!own.table->live[j] || OwnSkipsClashes(own, j)) continue;
+        D3DXVECTOR3 centre = own.table->position[j];
+        const float rw = WaveRadius(self, j);
+        for (short k = 0; k < SHOTS_PER_SLOT; ++k) {
+            if (!other.table->live[k] || SkipsClashes(other, k)) continue;
+            ShotShape os;
+            if (!self.GetShotShape(a2, other.info.kind, o, k, &os, centre)) continue;
+            if (!SphereTouchesSegment(centre, os.radius + rw, os.start, os.direction, os.length)) continue;
+            if (other.info.kind == SHOT_KIND_GROWING_BEAM) {
+                // The beam is held at the wave's surface: this frame's growth brings its tip back there.
+                D3DXVECTOR3 entry;
+                RaySphereEntryPoint(&entry, &os.start, &os.direction, &centre, os.radius + rw);
+                other.table->position[k] = entry - other.table->direction[k] * SlotSpeed(ro, a2);
+                const short every = g_GameState.effectLevel <= 0 ? 20 : g_GameState.effectLevel == 1 ? 10 : 5;
+                if (g_GameState.frameCounter % every == 0) {
+                    g_SparkEmitter.Spawn(entry.x, entry.y, entry.z, 3);
+                    PlayClashSound(o, entry);
+                }
+                continue;
+            }
+            ClashEvent(slot, a1, j, o, a2, k);
+            CountHitCapped(slot, own.info.shotIds[j]);
+            PlayClashSound(slot, centre);
+            CountHitCapped(o, other.info.shotIds[k]);
+            g_SparkEmitter.Spawn(os.start.x, os.start.y, os.start.z, (int16_t)other.info.sparkClass);
+            PlayClashSound(o, centre);
+            other.table->live[k] = 0;
+        }
+    }
+}
+
+}  // namespace
+
 void Robot::CheckShotClashes(short a1, short a2, short filter) {
     ClashSide own{slot, a1, {}, AttackSlotTable(slot, a1)};
     if (!GetAttackSlot(slot, a1, &own.info) || !AnyLive(own.info)) return;
     ClashSide other{-1, a2, {}, nullptr};
-    const bool ownWave = own.info.kind == SHOT_KIND_GYGES_WAVE;
     for (short o = 0; o < ROBOT_COUNT; ++o) {
         if (!InPlayOther(slot, o, filter)) continue;
         other.robot = o;
         other.table = AttackSlotTable(o, a2);
         if (!GetAttackSlot(o, a2, &other.info)) return;
-        Robot& ro = g_Robots[o];
-        const bool otherWave = other.info.kind == SHOT_KIND_GYGES_WAVE;
-
-        if (own.info.sweptHitTest) {
-            // A swept shot cuts through every vanishing shot it touches.
-            if (!other.info.vanishOnHit) continue;
-            for (short j = 0; j < SHOTS_PER_SLOT; ++j) {
-                if (!own.table->live[j] || OwnSkipsClashes(own, j)) continue;
-                for (short k = 0; k < SHOTS_PER_SLOT && own.table->live[j]; ++k) {
-                    if (!other.table->live[k] || SkipsClashes(other, k)) continue;
-                    ShotShape os;
-                    if (!GetShotShape(a2, other.info.kind, o, k, &os, D3DXVECTOR3(0, 0, 0))) continue;
-                    for (short s = 0; s < os.samples; ++s) {
-                        const D3DXVECTOR3 q = os.Sample(s);
-                        ShotShape ms;
-                        if (!GetShotShape(a1, own.info.kind, slot, j, &ms, q)) continue;
-                        if (!SphereTouchesSegment(q, ms.radius + os.radius, ms.start, ms.direction, ms.length))
-                            continue;
-                        ClashEvent(slot, a1, j, o, a2, k);
-                        CountHitCapped(slot, own.info.shotIds[j]);
-                        if (own.info.vanishOnHit) own.table->live[j] = 0;
-                        PlayClashSound(slot, q);
-                        CountHitCapped(o, other.info.shotIds[k]);
-                        ClashEffects(other, k, os, q, true);
-                        EndClashedShot(other, k);
-                        break;
-                    }
-                }
-            }
-        } else if (!other.info.sweptHitTest) {
-            if (!own.info.vanishOnHit && !other.info.vanishOnHit && !ownWave && !otherWave) continue;
-            for (short j = 0; j < SHOTS_PER_SLOT; ++j) {
-                if (!own.table->live[j] || OwnSkipsClashes(own, j)) continue;
-                ShotShape ms;
-                if (!GetShotShape(a1, own.info.kind, slot, j, &ms, D3DXVECTOR3(0, 0, 0))) continue;
-                if (ownWave) {
-                    ms.samples = 1;
-                    ms.radius = WaveRadius(*this, j);
-                }
-                bool clashed = false;
-                for (short k = 0; k < SHOTS_PER_SLOT && !clashed; ++k) {
-                    if (!other.table->live[k] || SkipsClashes(other, k)) continue;
-                    ShotShape os;
-                    if (!GetShotShape(a2, other.info.kind, o, k, &os, D3DXVECTOR3(0, 0, 0))) continue;
-                    for (short s1 = 0; s1 < ms.samples && !clashed; ++s1) {
-                        for (short s2 = 0; s2 < os.samples && !clashed; ++s2) {
-                            const D3DXVECTOR3 q1 = ms.Sample(s1), q2 = os.Sample(s2);
-                            if (!(Distance(q1, q2) < ms.radius + os.radius)) continue;
-                            clashed = true;
-                            ClashEvent(slot, a1, j, o, a2, k);
-                            CountHitCapped(slot, own.info.shotIds[j]);
-                            ClashEffects(own, j, ms, q1, true);
-                            if (own.info.vanishOnHit) EndClashedShot(own, j);
-                            CountHitCapped(o, other.info.shotIds[k]);
-                            ClashEffects(other, k, os, q2, !ownWave);
-                            const short ok = other.info.kind;
-                            if (ok == SHOT_KIND_GYGES_HAMMER)
-                                ro.mainShots.state[k] = 1;
-                            else if (ownWave || (ok != SHOT_KIND_ICARUS_LASER && ok != SHOT_KIND_GYGES_WAVE &&
-                                                 ok != SHOT_KIND_ICARUS_BULLET && ok != SHOT_KIND_JOKER_SWORD))
-                                other.table->live[k] = 0;
-                        }
-                    }
-                }
-            }
-        } else if (ownWave) {
-            for (short j = 0; j < SHOTS_PER_SLOT; ++j) {
-                if (!own.table->live[j] || OwnSkipsClashes(own, j)) continue;
-                D3DXVECTOR3 centre = own.table->position[j];
-                const float rw = WaveRadius(*this, j);
-                for (short k = 0; k < SHOTS_PER_SLOT; ++k) {
-                    if (!other.table->live[k] || SkipsClashes(other, k)) continue;
-                    ShotShape os;
-                    if (!GetShotShape(a2, other.info.kind, o, k, &os, centre)) continue;
-                    if (!SphereTouchesSegment(centre, os.radius + rw, os.start, os.direction, os.length)) continue;
-                    if (other.info.kind == SHOT_KIND_GROWING_BEAM) {
-                        // The beam is held at the wave's surface: this frame's growth brings its tip back there.
-                        D3DXVECTOR3 entry;
-                        RaySphereEntryPoint(&entry, &os.start, &os.direction, &centre, os.radius + rw);
-                        other.table->position[k] = entry - other.table->direction[k] * SlotSpeed(ro, a2);
-                        const short every = g_GameState.effectLevel <= 0 ? 20 : g_GameState.effectLevel == 1 ? 10 : 5;
-                        if (g_GameState.frameCounter % every == 0) {
-                            g_SparkEmitter.Spawn(entry.x, entry.y, entry.z, 3);
-                            PlayClashSound(o, entry);
-                        }
-                        continue;
-                    }
-                    ClashEvent(slot, a1, j, o, a2, k);
-                    CountHitCapped(slot, own.info.shotIds[j]);
-                    PlayClashSound(slot, centre);
-                    CountHitCapped(o, other.info.shotIds[k]);
-                    g_SparkEmitter.Spawn(os.start.x, os.start.y, os.start.z, (int16_t)other.info.sparkClass);
-                    PlayClashSound(o, centre);
-                    other.table->live[k] = 0;
-                }
-            }
-        }
+        if (own.info.sweptHitTest)
+            SweptShotClashes(*this, own, other);
+        else if (!other.info.sweptHitTest)
+            SampledShotClashes(*this, own, other);
+        else if (own.info.kind == SHOT_KIND_GYGES_WAVE)
+            WaveSweptClashes(*this, own, other);
         // An own sampled shot against a swept one is the swept shot's owner's test.
     }
 }
@@ -399,7 +420,7 @@ void Robot::CheckBlastsVsShots(short a2) {
                 if (!GetShotShape(a2, other.info.kind, o, j, &os, x.position)) continue;
                 for (short s = 0; s < os.samples; ++s) {
                     if (!(Distance(os.Sample(s), x.position) < x.scale + os.radius)) continue;
-                    if (g_GameState.gameMode == 3) SendHitEvent(slot, 4, e, o, a2, j, 0, 0, 1);
+                    if (g_GameState.gameMode == GAME_MODE_NETWORK) SendHitEvent(slot, 4, e, o, a2, j, 0, 0, 1);
                     CountHitCapped(slot, explosionShotIds[e]);
                     CountHitCapped(o, other.info.shotIds[j]);
                     // Everything of this clash happens at the shape's start, the blast too.

@@ -7,6 +7,11 @@
 #include "platform/render/d3dx_math.h"
 
 // An attack slot's kind, flags, tuning and the live, id and armed arrays of its table.
+// Per-slot stun frames, reaction and spark class of thrown blades, which have no tuning of their own.
+#define BLADE_STUN_FRAMES 5
+#define BLADE_REACTION 3
+#define BLADE_SPARK_CLASS 3
+
 struct AttackSlotInfo {
     short kind;
     const uint8_t* live;

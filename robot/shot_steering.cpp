@@ -98,7 +98,7 @@ D3DXVECTOR3* Robot::SteerShotTowardTarget(D3DXVECTOR3* out, short* targetRobot, 
 
 bool Robot::CheckShotLaunchPath(D3DXVECTOR3 from, D3DXVECTOR3 to, D3DXVECTOR3* hitPoint, short sparkInterval) {
     // The menus show robots without an arena.
-    if (g_GameState.gameMode == 5) return true;
+    if (g_GameState.gameMode == GAME_MODE_OPTIONS) return true;
     D3DXVECTOR3 d = to - from;
     float length = D3DXVec3Length(&d);
     if (!(length > 0.0f)) return true;

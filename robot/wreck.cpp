@@ -12,7 +12,6 @@
 #include "robot/robot.h"
 #include "robot/robot_points.h"
 #include "weapons/impact_pools.h"
-#include "weapons/shot_steps.h"
 
 namespace {
 
@@ -146,7 +145,7 @@ void Robot::DrawWreck() {
     }
 }
 
-short SortRobotsByCameraDistance(short order[6]) {
+short SortRobotsByCameraDistance(short order[PLAYER_SLOT_COUNT]) {
     float distances[ROBOT_COUNT] = {};
     for (short i = 0; i < ROBOT_COUNT; ++i) order[i] = 0;
     const D3DXMATRIX& m = g_ViewMatrix;

@@ -6,6 +6,7 @@
 #define CHAIN_MATRIX_COLUMNS 51
 #define CHAIN_DRAW_SAMPLES 10
 
+// Lifetime: frame (scratch of one chain fit).
 extern float g_ChainMatrixZ[CHAIN_MATRIX_COLUMNS * CHAIN_MATRIX_ROWS];
 extern float g_ChainMatrixY[CHAIN_MATRIX_COLUMNS * CHAIN_MATRIX_ROWS];
 

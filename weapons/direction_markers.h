@@ -18,6 +18,7 @@ struct DirectionMarker {
     short framesLeft;  // 0 = off
 };
 
+// Lifetime: battle (cleared by the battle setup, ResetBattleRecord).
 extern DirectionMarker g_DirectionMarkers[DIRECTION_MARKER_COUNT];
 
 // The sector 0-7 of a heading on the screen: 0 ahead, numbered clockwise, borders at 22.5 + 45 k.

@@ -58,6 +58,8 @@ public:
     void UpdateAndDraw();
 };
 
+// Lifetime: program for the meshes and nodes (loaded by InitGame); battle for the blasts (cleared
+// by the battle setup, ResetBattleRecord).
 extern ExplosionEffects g_Explosions;
 
 // The inner ball's colour at remaining life u (1 at the spawn, 0 at the end); false when the ball

@@ -124,6 +124,8 @@ public:
     void Draw();
 };
 
+// Lifetime: program for the meshes, nodes and parameters (set by InitGame); battle for the particles
+// and records (cleared by the battle setup, ResetBattleRecord).
 extern SparkEmitter g_SparkEmitter;
 extern SmokePuffPool g_SmokePuffs;
 extern FlakeDebris g_FlakeDebris;

@@ -8,11 +8,6 @@
 #include "robot/robot.h"
 #include "robot/robot_points.h"
 
-// Per-slot stun frames, reaction and spark class of thrown blades, which have no tuning of their own.
-#define BLADE_STUN_FRAMES 5
-#define BLADE_REACTION 3
-#define BLADE_SPARK_CLASS 3
-
 // 15 wraps to 0.
 void AdvanceNextShot(ShotTable& table);
 int CountLiveShots(const ShotTable& table);
@@ -43,40 +38,8 @@ void ShotHitArenaEffects(Robot& robot, short attackSlot, short shotIndex, const 
 // The impact spark and sound alone, at the point.
 void ShotImpactEffects(const Robot& robot, const D3DXVECTOR3& point, short sparkClass);
 
-// The world position and normalised axes of a part node.
-D3DXVECTOR3 PartPosition(Robot& robot, short part);
-D3DXVECTOR3 PartAxisX(Robot& robot, short part);
-D3DXVECTOR3 PartAxisY(Robot& robot, short part);
-D3DXVECTOR3 PartAxisZ(Robot& robot, short part);
-// The part that a role names.
-inline short RolePart(const Robot& robot, short role) { return robot.partRole[role]; }
-// The root part's uniform scale.
-float RootScale(const Robot& robot);
-// The Z, Y and X rows of a node's local matrix, normalised.
-D3DXVECTOR3 NodeZ(const Object3D& node);
-D3DXVECTOR3 NodeY(const Object3D& node);
-D3DXVECTOR3 NodeX(const Object3D& node);
-D3DXVECTOR3 Normalised(D3DXVECTOR3 v);
-// Turns about a node's own axes, in degrees.
-void TurnX(Object3D& node, float degrees);
-void TurnY(Object3D& node, float degrees);
-void TurnZ(Object3D& node, float degrees);
-// A node put at a point and oriented by forward and up.
-void PlaceNode(Object3D& node, const D3DXVECTOR3& at, const D3DXVECTOR3& forward, const D3DXVECTOR3& up);
-
-// The body node's up, forward and side rows, normalised (the heading's are in robot_points.h).
-D3DXVECTOR3 BodyUp(const Robot& robot);
-D3DXVECTOR3 BodyForward(const Robot& robot);
-D3DXVECTOR3 BodySide(const Robot& robot);
-// The body's forward turned by its elevation in the heading frame, that elevation clamped to the
-// limit, built on the scratch node.
-D3DXVECTOR3 LeanForward(Robot& robot, float limitDegrees, Object3D& scratch);
-
 // The point a Shot homes on seen from its robot: the targeted Shot's position, the target robot's
 // root part, or the point ahead with no target.
 D3DXVECTOR3 ShotAimPoint(Robot& robot, short targetRobot, short targetClass, short targetShot);
 // The robot's aim point as every Shot of a volley sees it through the robot's own lists.
 D3DXVECTOR3 ShotOwnAimPoint(Robot& robot, const ShotTable& table, short n);
-
-// A robot found by slot; null outside 0-5.
-Robot* RobotInSlot(short slot);

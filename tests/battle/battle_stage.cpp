@@ -6,12 +6,14 @@
 #include "engine/app.h"
 #include "engine/device3d.h"
 #include "engine/object3d.h"
+#include "game/arena.h"
 #include "game/battle_drivers.h"
 #include "game/battle_setup.h"
 #include "game/input_bits.h"
 #include "robot/free_cameras.h"
 #include "robot/net_interp.h"
 #include "robot/robot.h"
+#include "robot/robot_points.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +62,7 @@ BattleStage::~BattleStage() {
 
 void BattleStage::Choose(short arena, short rule, const std::vector<Slot>& slots) {
     GameState& gs = g_GameState;
-    gs.gameMode = 2;
+    gs.gameMode = GAME_MODE_SINGLE;
     gs.arenaIndex = gs.arenaChoice = arena;
     gs.battleRule = rule;
     gs.watchedSlot = WATCH_OWN_ROBOT;
@@ -84,11 +86,13 @@ void BattleStage::RunSetup() {
 }
 
 void BattleStage::MakeSlotRemote(short slot) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_PlayerSlots[slot].state = SLOT_HUMAN;
     g_NetPlayState.playerCount = 2;
     AssignSlotDrivers();
 }
+
+namespace {
 
 bool FiniteNode(Object3D& node) {
     D3DXMATRIX w;
@@ -101,17 +105,24 @@ bool FiniteNode(Object3D& node) {
 
 bool FinitePoint(const D3DXVECTOR3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-int NotFinitePlaces() {
-    int notFinite = 0;
-    for (Robot& r : g_Robots) {
+}  // namespace
+
+std::string RobotsInBoundsAndFinite(int frame) {
+    for (short s = 0; s < ROBOT_COUNT; ++s) {
+        Robot& r = g_Robots[s];
         if (r.state == ROBOT_STATE_ABSENT) continue;
-        D3DXVECTOR3 p;
-        r.headingNode.GetLocalPosition(&p);
-        if (!FinitePoint(p)) ++notFinite;
-        for (int i = 0; i < r.partCount; ++i) {
-            r.partNodes[i].GetWorldPosition(&p);
-            if (!FinitePoint(p)) ++notFinite;
-        }
+        const std::string where = "robot " + std::to_string(s) + " in frame " + std::to_string(frame);
+        const D3DXVECTOR3 p = HeadingPosition(r);
+        const float limit = g_Arena.halfWidth + 5.0f;
+        if (!FinitePoint(p) || std::fabs(p.x) > limit || std::fabs(p.z) > limit || std::fabs(p.y) > 1000.0f)
+            return where + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
+                   ")";
+        bool finite = FiniteNode(r.headingNode) && FiniteNode(r.bodyNode);
+        for (int i = 0; i < r.partCount; ++i) finite &= FiniteNode(r.partNodes[i]);
+        if (!finite) return where + ": a node is not finite";
+        for (const ShotTable* t : {&r.mainShots, &r.subShots, &r.optionShots, &r.bladeShots})
+            for (int i = 0; i < SHOTS_PER_SLOT; ++i)
+                if (t->live[i] && !FinitePoint(t->position[i])) return where + ": a shot is not finite";
     }
-    return notFinite;
+    return "";
 }

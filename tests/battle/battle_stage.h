@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/game_state.h"
@@ -44,10 +45,7 @@ private:
     std::unique_ptr<Saved> saved_;
 };
 
-class Object3D;
-// Every entry of the node's world matrix is a finite number.
-bool FiniteNode(Object3D& node);
-// Every coordinate of the point is a finite number.
-bool FinitePoint(const D3DXVECTOR3& p);
-// How many of the present robots' heading places and part world places are not finite numbers.
-int NotFinitePlaces();
+// The first present robot outside the arena's bounds (with the margin a frame's push may take before
+// the clamp) or with a place, a node or a live shot that is not a finite number, and the frame;
+// empty when none.
+std::string RobotsInBoundsAndFinite(int frame);

@@ -40,7 +40,7 @@ protected:
             slots.push_back({(short)(i < players ? SLOT_HUMAN : SLOT_COMPUTER), (short)(i % 2),
                              (short)(i % 2 ? ROBOT_KIND_CERBE : ROBOT_KIND_BACC), (short)(i < 2)});
         Choose(0, 0, slots);
-        g_GameState.gameMode = 3;
+        g_GameState.gameMode = GAME_MODE_NETWORK;
         g_GameState.musicOn = 0;
         for (short& c : g_IntroReadyCount) c = 0;
         RunSetup();

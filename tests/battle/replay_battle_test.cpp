@@ -70,7 +70,7 @@ protected:
     // comparing each frame with the recording.
     Playback Play(int frameCap) {
         Playback out;
-        EXPECT_TRUE(runner->BeginPlayback(ReplayPath()));
+        EXPECT_TRUE(runner->BeginPlayback(ReplayPath(), 12345));
         while (g_App.scene == BattleScene && out.frames < frameCap) {
             RunFrame();
             const Positions now = Snapshot();
@@ -91,7 +91,7 @@ protected:
         out.backToReplayScreen = g_App.scene == ReplayScene;
         out.potential[0] = g_TeamPotential[0];
         out.potential[1] = g_TeamPotential[1];
-        runner->EndPlayback();
+        runner->EndBattle();
         return out;
     }
 
@@ -158,6 +158,29 @@ TEST_F(ReplayBattleTest, ASpectatingRecordingEndedWithEscapeEndsItsPlayback) {
     EXPECT_TRUE(p.backToReplayScreen);
     EXPECT_EQ(p.framesApart, 0) << "first at frame " << p.firstApart;
     EXPECT_EQ(Log().find(kMismatch), std::string::npos);
+}
+
+// The runner's own recording and playback: a battle stopped at the cap keeps its last frames (the
+// recorder's buffer is written out), and its playback ends in the same frame, state and hash.
+TEST_F(ReplayBattleTest, TheRunnerPlaysABattleStoppedAtTheCapBackToTheSameEnd) {
+    BattlePlan plan;
+    plan.seed = 7;
+    plan.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_GIGA};
+    plan.frameCap = 300;
+    plan.recordPath = folder.Path() + "/capped.rep";
+    const BattleOutcome o = runner->Run(plan);
+    ASSERT_EQ(o.winner, WINNER_CAPPED) << DescribeOutcome(o);
+    EXPECT_FALSE(folder.Exists("replay/zv-00.rep")) << "the numbered files are left alone";
+
+    BattleOutcome p;
+    ASSERT_TRUE(runner->Replay(plan.recordPath, 100000, &p));
+    EXPECT_EQ(DescribeOutcome(p), DescribeOutcome(o));
+    EXPECT_EQ(Log().find(kMismatch), std::string::npos);
+    // Played again from the same file, the same end.
+    BattleOutcome again;
+    ASSERT_TRUE(runner->Replay(plan.recordPath, 100000, &again));
+    EXPECT_EQ(again.hash, p.hash);
+    EXPECT_FALSE(runner->Replay(folder.Path() + "/missing.rep", 100000, &again));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ protected:
         link.figures.packetsSentGuaranteed = 3456;
         link.figures.messagesTransmittedNormalPriority = 2345;
         GameState& gs = g_GameState;
-        gs.gameMode = 3;
+        gs.gameMode = GAME_MODE_NETWORK;
         gs.arenaIndex = gs.arenaChoice = 0;
         gs.battleRule = 0;
         gs.watchedSlot = WATCH_OWN_ROBOT;

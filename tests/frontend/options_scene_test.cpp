@@ -52,7 +52,7 @@ protected:
         for (int i = 1; i < TITLE_ITEM_OPTIONS; ++i) Press(DIK_DOWN);
         Press(DIK_RETURN);
         ASSERT_EQ(g_App.scene, OptionsScene);
-        ASSERT_EQ(g_GameState.gameMode, 5);
+        ASSERT_EQ(g_GameState.gameMode, GAME_MODE_OPTIONS);
     }
     void ToRow(short row) {
         while (g_MenuRow != row) Press(DIK_DOWN);

@@ -335,9 +335,9 @@ TEST_F(ReplayTest, TextsAndNamesOfAHeaderAreTerminatedInsideTheirFields) {
 }
 
 TEST_F(ReplayTest, ANetworkRecordingIsRefusedWhileNoDispatcherCanTakeItsMessages) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     const std::string path = WriteReplay("n.rep", HeaderBytes());
-    g_GameState.gameMode = 2;
+    g_GameState.gameMode = GAME_MODE_SINGLE;
     g_GameState.arenaIndex = 8;
     EXPECT_FALSE(OpenReplayFile(path.c_str()));
     EXPECT_EQ(g_GameState.arenaIndex, 8);

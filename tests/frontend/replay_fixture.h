@@ -22,7 +22,7 @@
 // A game state the validation accepts: single play in arena 3, local slot 0.
 inline GameState SampleGameState() {
     GameState s{};
-    s.gameMode = 2;
+    s.gameMode = GAME_MODE_SINGLE;
     s.gameLevel = 2;
     s.arenaIndex = 3;
     s.arenaChoice = 3;

@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         FrontEndTest::SetUp();
         GameState& s = g_GameState;
-        s.gameMode = 2, s.gameLevel = 2, s.localSlot = 0, s.watchedSlot = WATCH_OWN_ROBOT;
+        s.gameMode = GAME_MODE_SINGLE, s.gameLevel = 2, s.localSlot = 0, s.watchedSlot = WATCH_OWN_ROBOT;
         s.arenaIndex = s.arenaChoice = 3, s.effectLevel = 1, s.sparkCount = 2;
         memset(g_PlayerSlots, 0, sizeof g_PlayerSlots);
         g_PlayerSlots[0] = {SLOT_HUMAN, 0, 6, 6, 0};

@@ -18,7 +18,7 @@ class SetupTest : public FrontEndTest {
 protected:
     // The setup entered from the title's single-play item.
     void OpenSetup() {
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         WriteDefaultSlotTable();
         g_SetupTeamCount = 2;
         g_SceneInit = 1;

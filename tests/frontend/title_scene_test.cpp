@@ -72,7 +72,7 @@ TEST_F(TitleTest, ADecideKeySkipsTheFadeWithoutChoosing) {
     app.input.keys[DIK_RETURN] = 0;
     Frame();
     Press(DIK_RETURN);
-    EXPECT_EQ(g_GameState.gameMode, 1);
+    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_ITEM_1);
 }
 
 TEST_F(TitleTest, TheGreyLevelsSwingBetweenTheirEnds) {
@@ -113,7 +113,7 @@ TEST_F(TitleTest, TheFirstItemSetsTheGameModeAndStays) {
     g_GameState.gameMode = 0;
     g_GameState.replayRecording = 1;
     Press(DIK_RETURN);
-    EXPECT_EQ(g_GameState.gameMode, 1);
+    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_ITEM_1);
     EXPECT_EQ(g_GameState.replayRecording, 0);
     EXPECT_EQ(g_App.scene, TitleScene);
     EXPECT_EQ(g_ZvSprites[0].scale.x, 1.0f);
@@ -126,7 +126,7 @@ TEST_F(TitleTest, SinglePlayWritesTheDefaultSlotsAndOpensTheSetup) {
     app.input.keys[g_GameState.keyboardKeys[5]] = 0x80;
     Frame();
     app.input.keys[g_GameState.keyboardKeys[5]] = 0;
-    EXPECT_EQ(g_GameState.gameMode, 2);
+    EXPECT_EQ(g_GameState.gameMode, GAME_MODE_SINGLE);
     EXPECT_EQ(g_SetupTeamCount, 2);
     EXPECT_EQ(g_App.scene, SingleSetupScene);
     EXPECT_EQ(g_SceneInit, 1);
@@ -154,11 +154,11 @@ TEST_F(TitleTest, ItemsWhoseScenesAreNotInTheGameLeaveTheTitle) {
         OpenTitleMenu();
         for (int i = 1; i < item; ++i) Press(DIK_DOWN);
         ASSERT_EQ(g_TitleCursor, item);
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         Press(DIK_RETURN);
         EXPECT_EQ(g_App.scene, TitleScene);
         EXPECT_EQ(g_SceneInit, 0);
-        EXPECT_EQ(g_GameState.gameMode, 2);
+        EXPECT_EQ(g_GameState.gameMode, GAME_MODE_SINGLE);
         EXPECT_EQ(g_ZvSprites[0].scale.x, 1.0f);
     }
 }

@@ -31,7 +31,7 @@ inline void CheckReplayBytes(const std::string& folder, const uint8_t* data, siz
     ReplayHeader header;
     if (ReadReplayHeader(data, size, &header)) {
         const GameState& s = header.gameState;
-        if (s.arenaIndex < 0 || s.arenaIndex >= ARENA_COUNT || (s.gameMode != 2 && s.gameMode != 3)) abort();
+        if (s.arenaIndex < 0 || s.arenaIndex >= ARENA_COUNT || (s.gameMode != GAME_MODE_SINGLE && s.gameMode != GAME_MODE_NETWORK)) abort();
         if (header.playerCount > 6 || header.localSlot > 5 || header.hostSlot > 5) abort();
         for (const PlayerSlot& p : header.slots)
             if (p.state != SLOT_EMPTY && (p.kind < 0 || p.kind > 12)) abort();

@@ -19,7 +19,7 @@ GameState SampleState() {
     s.yawReverse = 6;
     s.frameCounter = 999;
     s.localSlot = 5;
-    s.gameMode = 3;
+    s.gameMode = GAME_MODE_NETWORK;
     s.battleRule = 2;
     s.arenaIndex = 16;
     s.arenaChoice = 17;

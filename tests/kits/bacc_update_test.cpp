@@ -9,32 +9,17 @@
 #include "robot/net_interp.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_test_support.h"
+#include "tests/kits/kit_update_harness.h"
 #include "tests/support/robot_fixture.h"
 #include "weapons/explosions.h"
 
 namespace {
 
-// What one frame of bacc's update left behind.
-struct FrameTrace {
-    short motion[4];
-    short action[4];
-    uint8_t mainFire, subFire, optionFire;
-    bool sounds[RobotBench::SOUND_COUNT];
-    uint8_t spheres[WEAPON_SPHERE_COUNT];
-    short counter;
-};
+typedef KitTraceFrame FrameTrace;
 
 typedef std::vector<FrameTrace> Trace;
 
-struct Script {
-    const char* name;
-    short first[4];  // the first frame's requests; later frames request what runs, as the controls do
-    int frames;
-    std::function<void(Robot&)> prepare;
-    std::function<void(Robot&, int frame)> during;  // before frame's update
-    std::function<void(const Trace&, Robot&)> check;
-    bool remote = false;  // requests come from the peer's pending actions
-};
+typedef KitScript<FrameTrace> Script;
 
 class BaccUpdateTest : public ::testing::Test {
 protected:
@@ -45,35 +30,7 @@ protected:
         g_Robots[0].airState = 0;
     }
 
-    Trace Run(const Script& s) {
-        Robot& r = g_Robots[0];
-        if (s.prepare) s.prepare(r);
-        Trace trace;
-        for (int f = 0; f < s.frames; ++f) {
-            if (s.during) s.during(r, f);
-            short actions[4];
-            for (int c = 0; c < 4; ++c) {
-                if (s.remote)
-                    actions[c] = g_NetInterp[0].pendingAction[c];
-                else
-                    actions[c] = f == 0 ? s.first[c] : r.channelAction[c];
-            }
-            bench.StopSounds();
-            FrameTrace t = {};
-            r.guarding = 0;
-            r.UpdateBacc(actions, &t.mainFire, &t.subFire, &t.optionFire);
-            r.Animate(actions, false);
-            for (int c = 0; c < 4; ++c) {
-                t.motion[c] = r.channelMotion[c];
-                t.action[c] = r.channelAction[c];
-            }
-            for (int i = 0; i < RobotBench::SOUND_COUNT; ++i) t.sounds[i] = bench.Playing((RobotBench::SoundId)i);
-            for (int i = 0; i < WEAPON_SPHERE_COUNT; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
-            t.counter = r.specialCounter;
-            trace.push_back(t);
-        }
-        return trace;
-    }
+    Trace Run(const Script& s) { return RunKitScript(bench, KitLoop<FrameTrace>{}, s); }
 
     RobotBench bench;
 };
@@ -344,7 +301,7 @@ TEST_F(BaccUpdateTest, ScriptedActionSequences) {
     for (const Script& s : kScripts) {
         SCOPED_TRACE(s.name);
         g_Robots[0].Release();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_NetPlayState.playerCount = 0;
         g_PlayerSlots[0].state = SLOT_HUMAN;

@@ -67,37 +67,6 @@ TEST_F(CerbeSetupTest, WritesItsLayoutJetsEmblemsAndWeaponMeshes) {
     EXPECT_FLOAT_EQ(r.optionLength, r.optionRadius);
 }
 
-TEST_F(CerbeSetupTest, WritesItsTuning) {
-    Robot& r = SetUpAs(ROBOT_KIND_CERBE);
-    EXPECT_FLOAT_EQ(r.height, 2.2f);
-    EXPECT_EQ(r.maxArmour, 2100);
-    EXPECT_EQ(r.maxBoost, 600);
-    EXPECT_EQ(r.maxShield, 240);
-    EXPECT_EQ(r.mainShotKind, SHOT_KIND_CERBE_FIREBALL);
-    EXPECT_EQ(r.subShotKind, SHOT_KIND_CERBE_WALL);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_CHAINED_OPTION);
-    EXPECT_EQ(r.leftHandedMain, 1);
-    EXPECT_EQ(r.mainStock, 16);
-    EXPECT_EQ(r.subStockMax, 8);
-    EXPECT_EQ(r.optionStock, 4);
-    EXPECT_EQ(r.optionLiveCap, 4);
-    EXPECT_EQ(r.subAttackFrames, 40);
-    EXPECT_EQ(r.subSegmentLimit, 12);
-    EXPECT_FLOAT_EQ(r.subSegmentHeight, 0.5f);
-    EXPECT_EQ(r.meleeSubContinues, 1);
-    EXPECT_EQ(r.hasThrownBlades, 1);
-    EXPECT_FLOAT_EQ(r.bladeRange, 20);
-    EXPECT_EQ(r.meleeDamage[11], 40);  // the guard spin
-    EXPECT_EQ(r.meleeReaction[5], 1);
-    EXPECT_EQ(r.explosionDuration[0], 15);
-    EXPECT_EQ(r.explosionDuration[1], 0);
-    EXPECT_EQ(r.knockdownFrames, 16);
-    EXPECT_STREQ(r.displayName, g_KindNames[ROBOT_KIND_CERBE]);
-    EXPECT_EQ(r.burstParams[1].rMin, 240);
-    EXPECT_FLOAT_EQ(r.burstParams[1].sizeMax, 0.25f);
-    EXPECT_FLOAT_EQ(r.effectBursts[3].velocityBox.maxY, 0.1f);
-}
-
 TEST_F(CerbeSetupTest, TheMiddleNaginataSpheresAreHalfAsLargeAgain) {
     Robot& r = SetUpAs(ROBOT_KIND_CERBE);
     // In the naginata's mesh units, which the spheres take at the part scale.

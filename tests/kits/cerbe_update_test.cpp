@@ -14,29 +14,18 @@
 #include "robot/net_seam.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_test_support.h"
+#include "tests/kits/kit_update_harness.h"
 #include "tests/support/robot_fixture.h"
 
 namespace {
 
-struct FrameTrace {
-    short motion[4];
-    short action[4];
-    uint8_t mainFire, subFire, optionFire;
-    bool sounds[RobotBench::SOUND_COUNT];
-    uint8_t spheres[WEAPON_SPHERE_COUNT];
-    short counter;
-};
+typedef KitTraceFrame FrameTrace;
 
 typedef std::vector<FrameTrace> Trace;
-struct Script {
-    const char* name;
-    short first[4];  // the first frame's requests; later frames request what runs, as the controls do
-    int frames;
-    std::function<void(Robot&)> prepare;
-    std::function<void(Robot&, int frame, short actions[4])> during;  // before the frame's update
-    std::function<void(const Trace&, Robot&, const RecordingSenders&)> check;
-    bool remote = false;  // requests come from the peer's pending actions
-};
+typedef KitScript<FrameTrace> Script;
+
+// The game messages cerbe's update sends, as the checks read them.
+RecordingSenders g_Senders;
 
 Frames MainFires(const Trace& t) { return FramesWhere(t, [](const FrameTrace& f) { return f.mainFire != 0; }); }
 Frames Sounds(const Trace& t, RobotBench::SoundId id) {
@@ -54,7 +43,7 @@ void RunningOnAll(Robot& r, short a, short m) {
 
 // Slot 0 is this machine's player in a two-player network battle.
 void BecomeDrivenHere() {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
 }
@@ -64,7 +53,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(bench.app.started());
         g_MainWeaponSounds[0][0] = &bench.sounds[RobotBench::MAIN];  // cerbe's fireball is main00
-        SetNetSenders(&senders);
+        SetNetSenders(&g_Senders);
         SetUpCerbe();
     }
     void TearDown() override { SetNetSenders(nullptr); }
@@ -77,35 +66,13 @@ protected:
     }
 
     Trace Run(const Script& s) {
-        Robot& r = g_Robots[0];
-        if (s.prepare) s.prepare(r);
-        Trace trace;
-        for (int f = 0; f < s.frames; ++f) {
-            g_GameState.frameCounter = (short)f;
-            short actions[4];
-            for (int c = 0; c < 4; ++c)
-                actions[c] = s.remote ? g_NetInterp[0].pendingAction[c] : f == 0 ? s.first[c] : r.channelAction[c];
-            if (s.during) s.during(r, f, actions);
-            bench.StopSounds();
-            senders.frame = f;
-            FrameTrace t = {};
-            r.guarding = 0;
-            r.UpdateCerbe(actions, &t.mainFire, &t.subFire, &t.optionFire);
-            r.Animate(actions, false);
-            for (int c = 0; c < 4; ++c) {
-                t.motion[c] = r.channelMotion[c];
-                t.action[c] = r.channelAction[c];
-            }
-            for (int i = 0; i < RobotBench::SOUND_COUNT; ++i) t.sounds[i] = bench.Playing((RobotBench::SoundId)i);
-            for (int i = 0; i < WEAPON_SPHERE_COUNT; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
-            t.counter = r.specialCounter;
-            trace.push_back(t);
-        }
-        return trace;
+        KitLoop<FrameTrace> loop;
+        loop.counter = KIT_COUNTER_IS_FRAME;
+        loop.beforeUpdate = [](Robot&, int f) { g_Senders.frame = f; };
+        return RunKitScript(bench, loop, s);
     }
 
     RobotBench bench;
-    RecordingSenders senders;
 };
 
 bool AllSpheres(const FrameTrace& f, uint8_t on) {
@@ -117,7 +84,8 @@ bool AllSpheres(const FrameTrace& f, uint8_t on) {
 const Script kScripts[] = {
     {"a held main attack fires two fireballs eight frames apart, on multiples of 8, then ends",
      {4, 4, 0, 0}, 60, nullptr, nullptr,
-     [](const Trace& t, Robot& r, const RecordingSenders& s) {
+     [](const Trace& t, Robot& r) {
+         const RecordingSenders& s = g_Senders;
          EXPECT_EQ(MainFires(t), Frames({8, 16}));
          EXPECT_EQ(Sounds(t, RobotBench::MAIN), Frames({8, 16}));
          EXPECT_EQ(t[6].motion[1], 5);
@@ -132,22 +100,23 @@ const Script kScripts[] = {
      }},
     {"the main attack ends without firing while the next main shot is still live",
      {4, 4, 0, 0}, 30, [](Robot& r) { r.mainShots.live[r.mainShots.nextShot] = 1; }, nullptr,
-     [](const Trace& t, Robot&, const RecordingSenders&) {
+     [](const Trace& t, Robot&) {
          EXPECT_TRUE(MainFires(t).empty());
          EXPECT_EQ(FirstFrameOf(t, 1, 6), 8);
      }},
     {"the main attack ends without firing on an empty stock",
      {4, 4, 0, 0}, 30, [](Robot& r) { r.mainStock = 0; }, nullptr,
-     [](const Trace& t, Robot&, const RecordingSenders&) {
+     [](const Trace& t, Robot&) {
          EXPECT_TRUE(MainFires(t).empty());
          EXPECT_EQ(FirstFrameOf(t, 1, 6), 8);
      }},
     {"a new main attack starts its fireball count again",
      {4, 4, 0, 0}, 3, [](Robot& r) { r.mainVolleyCount = 2; }, nullptr,
-     [](const Trace&, Robot& r, const RecordingSenders&) { EXPECT_EQ(r.mainVolleyCount, 0); }},
+     [](const Trace&, Robot& r) { EXPECT_EQ(r.mainVolleyCount, 0); }},
     {"driven here, each fireball sends its weapon state",
      {4, 4, 0, 0}, 30, [](Robot&) { BecomeDrivenHere(); }, nullptr,
-     [](const Trace& t, Robot&, const RecordingSenders& s) {
+     [](const Trace& t, Robot&) {
+         const RecordingSenders& s = g_Senders;
          EXPECT_EQ(MainFires(t), Frames({8, 16}));
          EXPECT_EQ(s.weaponStates, (std::vector<Sent>{{8, 0, 0, 0}, {16, 0, 0, 0}}));
      }},
@@ -161,7 +130,8 @@ const Script kScripts[] = {
      [](Robot&, int f, short*) {
          if (f == 13 || f == 30) g_NetInterp[0].pendingWeaponSlot = ATTACK_SLOT_MAIN;
      },
-     [](const Trace& t, Robot&, const RecordingSenders& s) {
+     [](const Trace& t, Robot&) {
+         const RecordingSenders& s = g_Senders;
          EXPECT_EQ(MainFires(t), Frames({13, 30}));
          EXPECT_EQ(t[39].motion[1], 5);  // the peer ends the attack, not this machine
          EXPECT_EQ(g_NetInterp[0].pendingWeaponSlot, -1);
@@ -170,7 +140,7 @@ const Script kScripts[] = {
      true},
     {"the sub weapon charges at the start, fires once at the first end of 9 and holds 40 frames",
      {6, 6, 6, 6}, 80, [](Robot& r) { r.subFiring = 0; }, nullptr,
-     [](const Trace& t, Robot& r, const RecordingSenders&) {
+     [](const Trace& t, Robot& r) {
          EXPECT_EQ(Sounds(t, RobotBench::CHARGE), Frames({0}));
          EXPECT_EQ(FramesWhere(t, [](const FrameTrace& f) { return f.subFire != 0; }), Frames({32}));
          EXPECT_EQ(Sounds(t, RobotBench::SUB), Frames({32}));
@@ -182,12 +152,13 @@ const Script kScripts[] = {
      }},
     {"driven here, the sub weapon sends its state once",
      {6, 6, 6, 6}, 40, [](Robot&) { BecomeDrivenHere(); }, nullptr,
-     [](const Trace&, Robot&, const RecordingSenders& s) {
+     [](const Trace&, Robot&) {
+         const RecordingSenders& s = g_Senders;
          EXPECT_EQ(s.weaponStates, (std::vector<Sent>{{32, 0, 1, 0}}));
      }},
     {"the mode change ends after 4 frames and turns the mode once, on the left arm",
      {0, 0, 7, 0}, 8, [](Robot& r) { r.rangedMode = 0; }, nullptr,
-     [](const Trace& t, Robot& r, const RecordingSenders&) {
+     [](const Trace& t, Robot& r) {
          EXPECT_EQ(t[4].motion[2], 10);
          EXPECT_EQ(t[5].motion[2], 0);
          EXPECT_EQ(Sounds(t, RobotBench::CHANGE), Frames({5}));
@@ -195,7 +166,7 @@ const Script kScripts[] = {
      }},
     {"the guard holds and its naginata spins and cuts from the end of motion 4",
      {3, 3, 3, 3}, 14, [](Robot& r) { r.snapshotPartRotations[0] = D3DXQUATERNION(1, 0, 0, 0); }, nullptr,
-     [](const Trace& t, Robot& r, const RecordingSenders&) {
+     [](const Trace& t, Robot& r) {
          // The after-image was taken from the pose the guard began in.
          EXPECT_NE(r.snapshotPartRotations[0], D3DXQUATERNION(1, 0, 0, 0));
          EXPECT_TRUE(AllSpheres(t[8], 0));
@@ -213,7 +184,7 @@ const Script kScripts[] = {
          if (f >= 15)
              for (int c = 0; c < 4; ++c) actions[c] = ROBOT_ACTION_IDLE;
      },
-     [](const Trace& t, Robot& r, const RecordingSenders&) {
+     [](const Trace& t, Robot& r) {
          EXPECT_TRUE(AllSpheres(t[14], 1));
          EXPECT_TRUE(AllSpheres(t[15], 0));
          EXPECT_EQ(r.guarding, 0);
@@ -226,7 +197,7 @@ const Script kScripts[] = {
          if (f == 10) r.meleeComboButton = 1;
          if (f == 28) r.meleeComboButton = 2;
      },
-     [](const Trace& t, Robot& r, const RecordingSenders&) {
+     [](const Trace& t, Robot& r) {
          EXPECT_EQ(FirstFrameOf(t, 0, 12), 8);
          EXPECT_TRUE(AllSpheres(t[8], 1));
          EXPECT_TRUE(AllSpheres(t[16], 0));
@@ -251,7 +222,7 @@ const Script kScripts[] = {
      [](Robot& r, int f, short*) {
          if (f == 10) r.meleeComboButton = 2;
      },
-     [](const Trace& t, Robot&, const RecordingSenders&) { EXPECT_EQ(FirstFrameOf(t, 0, 23), 16); }},
+     [](const Trace& t, Robot&) { EXPECT_EQ(FirstFrameOf(t, 0, 23), 16); }},
     {"a same-button press after 16 ends the chain after the 10-frame wait",
      {8, 8, 8, 8}, 8,
      [](Robot& r) {
@@ -261,7 +232,7 @@ const Script kScripts[] = {
      [](Robot& r, int f, short*) {
          if (f == 7) r.meleeComboButton = 1;
      },
-     [](const Trace& t, Robot&, const RecordingSenders&) {
+     [](const Trace& t, Robot&) {
          EXPECT_EQ(t[7].motion[0], 16);  // ended at frame 7 and now waits
          EXPECT_EQ(t[7].counter, 1);
      }},
@@ -274,7 +245,7 @@ const Script kScripts[] = {
          r.subShots.shotId[0] = 30;
      },
      nullptr,
-     [](const Trace& t, Robot& r, const RecordingSenders&) {
+     [](const Trace& t, Robot& r) {
          EXPECT_EQ(FirstFrameOf(t, 0, 28), 14);
          EXPECT_EQ(Sounds(t, RobotBench::SWORD1), Frames({14}));
          EXPECT_EQ(t[23].counter, 1);
@@ -316,7 +287,7 @@ const Script kScripts[] = {
      [](Robot&, int f, short*) {
          if (f == 30) g_NetInterp[0].pendingWeaponSlot = ATTACK_SLOT_SUB;
      },
-     [](const Trace& t, Robot& r, const RecordingSenders&) {
+     [](const Trace& t, Robot& r) {
          EXPECT_EQ(t[23].motion[3], 28);
          EXPECT_EQ(t[29].counter, 0);
          EXPECT_EQ(t[30].counter, 1);
@@ -327,12 +298,13 @@ const Script kScripts[] = {
      true},
     {"driven here, the ring sends the sub weapon's state",
      {10, 10, 10, 10}, 26, [](Robot& r) { BecomeDrivenHere(); RunningOnAll(r, ROBOT_ACTION_MELEE_2, 27); }, nullptr,
-     [](const Trace&, Robot&, const RecordingSenders& s) {
+     [](const Trace&, Robot&) {
+         const RecordingSenders& s = g_Senders;
          EXPECT_EQ(s.weaponStates, (std::vector<Sent>{{23, 0, 1, 0}}));
      }},
     {"action 10 starts the throw at 29, whose end sends a fan of three blades; 30 waits 21 frames",
      {10, 10, 10, 10}, 54, nullptr, nullptr,
-     [](const Trace& t, Robot& r, const RecordingSenders&) {
+     [](const Trace& t, Robot& r) {
          EXPECT_EQ(t[0].motion[0], 29);
          EXPECT_EQ(FirstFrameOf(t, 0, 30), 21);
          EXPECT_EQ(Sounds(t, RobotBench::SWORD1), Frames({21}));
@@ -344,7 +316,7 @@ const Script kScripts[] = {
      }},
     {"the dashing cut quick-boosts and ends at once with more than 250 boost",
      {10, 10, 10, 10}, 22, [](Robot& r) { RunningOnAll(r, ROBOT_ACTION_MELEE_2, 23); r.boost = 251; }, nullptr,
-     [](const Trace& t, Robot& r, const RecordingSenders&) {
+     [](const Trace& t, Robot& r) {
          EXPECT_EQ(FirstFrameOf(t, 0, 24), 10);
          EXPECT_TRUE(AllSpheres(t[10], 1));
          EXPECT_GT(r.quickBoostFrames, 0);
@@ -353,7 +325,7 @@ const Script kScripts[] = {
      }},
     {"with 250 boost the dashing cut waits 16 frames instead",
      {10, 10, 10, 10}, 40, [](Robot& r) { RunningOnAll(r, ROBOT_ACTION_MELEE_2, 23); r.boost = 250; }, nullptr,
-     [](const Trace& t, Robot& r, const RecordingSenders&) {
+     [](const Trace& t, Robot& r) {
          EXPECT_EQ(r.quickBoostFrames, 0);
          EXPECT_EQ(t[34].motion[0], 24);
          EXPECT_EQ(t[35].motion[0], 0);
@@ -361,7 +333,8 @@ const Script kScripts[] = {
      }},
     {"the special sends the options out on the first end of 41 and holds ten frames",
      {14, 14, 14, 14}, 44, [](Robot&) { BecomeDrivenHere(); }, nullptr,
-     [](const Trace& t, Robot& r, const RecordingSenders& s) {
+     [](const Trace& t, Robot& r) {
+         const RecordingSenders& s = g_Senders;
          EXPECT_EQ(FirstFrameOf(t, 0, 41), 15);
          EXPECT_EQ(FramesWhere(t, [](const FrameTrace& f) { return f.optionFire != 0; }), Frames({30}));
          EXPECT_EQ(Sounds(t, RobotBench::SUB), Frames({30}));
@@ -381,13 +354,13 @@ const Script kScripts[] = {
      [](Robot&, int f, short*) {
          if (f == 35) g_NetInterp[0].pendingWeaponSlot = ATTACK_SLOT_OPTION;
      },
-     [](const Trace& t, Robot&, const RecordingSenders&) {
+     [](const Trace& t, Robot&) {
          EXPECT_EQ(FramesWhere(t, [](const FrameTrace& f) { return f.optionFire != 0; }), Frames({35}));
      },
      true},
     {"walking alternates 1 and 2 with a footstep from the torso at each end",
      {1, 1, 1, 1}, 24, nullptr, nullptr,
-     [](const Trace& t, Robot&, const RecordingSenders&) {
+     [](const Trace& t, Robot&) {
          EXPECT_EQ(Sounds(t, RobotBench::FOOTSTEP), Frames({11, 22}));
          EXPECT_EQ(t[11].motion[3], 2);
          EXPECT_EQ(t[22].motion[3], 1);
@@ -398,15 +371,15 @@ TEST_F(CerbeUpdateTest, ScriptedActionSequences) {
     for (const Script& s : kScripts) {
         SCOPED_TRACE(s.name);
         g_Robots[0].Release();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_NetPlayState.playerCount = 0;
         g_PlayerSlots[0].state = SLOT_HUMAN;
         ClearNetInterp();
-        senders.weaponStates.clear();
+        g_Senders.weaponStates.clear();
         SetUpCerbe();
         Trace t = Run(s);
-        s.check(t, g_Robots[0], senders);
+        s.check(t, g_Robots[0]);
     }
 }
 

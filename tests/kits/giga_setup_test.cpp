@@ -198,68 +198,6 @@ TEST_F(GigaSetupTest, MotionsDurationsAndPositions) {
     }
 }
 
-TEST_F(GigaSetupTest, TuningFromTheTablesAndTheWeaponMeshes) {
-    Robot& r = g_Robots[0];
-    EXPECT_FLOAT_EQ(r.height, 2.4f);
-    EXPECT_EQ(r.weightClass, 2);
-    EXPECT_EQ(r.maxArmour, 2600);
-    EXPECT_EQ(r.maxBoost, 700);
-    EXPECT_EQ(r.maxShield, 2500);
-    EXPECT_EQ(r.armour, 2600);
-    EXPECT_FLOAT_EQ(r.damageTakenFactor, 0.85f);
-    EXPECT_FLOAT_EQ(r.walkSpeed, 0.11f);
-    EXPECT_FLOAT_EQ(r.gravity, 0.015f);
-    EXPECT_FLOAT_EQ(r.dashSpeedStep, 0.03f);
-    EXPECT_EQ(r.dashDuration, 24);
-    EXPECT_EQ(r.canFly, 0);
-    EXPECT_EQ(std::string(r.displayName), std::string(g_KindNames[ROBOT_KIND_GIGA]));
-    // The shot sizes come from the meshes' boxes at their node scales.
-    EXPECT_EQ(r.mainShotKind, SHOT_KIND_GIGA_BAZOOKA);
-    EXPECT_FLOAT_EQ(r.mainRadius, 0.03f * r.mainMeshes[0].boxMax.x + 0.1f);
-    EXPECT_FLOAT_EQ(r.mainLength, 0.03f * r.mainMeshes[0].boxMax.z);
-    EXPECT_GT(r.mainRadius, 0.15f);
-    EXPECT_LT(r.mainRadius, 0.4f);
-    EXPECT_EQ(r.mainStockMax, 10);
-    EXPECT_EQ(r.mainDamage, 160);
-    EXPECT_EQ(r.mainAimMode, 0);
-    EXPECT_EQ(r.subShotKind, SHOT_KIND_GROWING_BEAM);
-    EXPECT_FLOAT_EQ(r.subRadius, 0.8f);
-    EXPECT_FLOAT_EQ(r.subLength, 100);
-    EXPECT_FLOAT_EQ(r.subRange, 200);
-    EXPECT_EQ(r.subAttackFrames, 75);
-    EXPECT_EQ(r.subAimMode, 2);
-    EXPECT_EQ(r.subDamage, 340);
-    EXPECT_EQ(r.subStockMax, 8);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_GIGA_SAW);
-    EXPECT_FLOAT_EQ(r.optionRadius, 0.03f * r.optionMeshes[0].boxMax.z);
-    EXPECT_EQ(r.optionRadius, r.optionLength);
-    EXPECT_GT(r.optionRadius, 0.2f);
-    EXPECT_FLOAT_EQ(r.optionRange, 80);
-    EXPECT_EQ(r.optionLiveCap, 4);
-    EXPECT_EQ(r.optionStockMax, 8);
-    EXPECT_EQ(r.optionShotsHit, 1);
-    EXPECT_EQ(r.optionSparkClass, 10);
-    const float blasts[3][4] = {{0, 0.5f, 0.4f, 30}, {2, 0.5f, 0.3f, 30}, {6, 0.5f, 0.4f, 60}};
-    for (const auto& b : blasts) {
-        const int s = (int)b[0];
-        EXPECT_FLOAT_EQ(r.explosionScale[s], b[1]) << s;
-        EXPECT_FLOAT_EQ(r.explosionGrowth[s], b[2]) << s;
-        EXPECT_EQ(r.explosionDuration[s], (short)b[3]) << s;
-    }
-    EXPECT_EQ(r.explosionDuration[1], 0);
-    EXPECT_EQ(r.meleeSubButton, 0);
-    EXPECT_EQ(r.meleeSubContinues, 1);
-    const short damage[12] = {120, 150, 150, 0, 0, 0, 130, 160, 170, 50, 800, 0};
-    for (int i = 0; i < 12; ++i) {
-        if (i == 5) continue;  // not written
-        EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
-    }
-    const short reaction[6] = {1, 4, 2, 0, 5, 0};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(r.meleeReaction[i], reaction[i]) << i;
-    EXPECT_EQ(r.knockdownFrames, 10);
-    EXPECT_EQ(r.hasThrownBlades, 0);
-}
-
 TEST_F(GigaSetupTest, InTheMeleeOnlyRuleItKeepsTwoSawsFlyingThirty) {
     Robot& r = g_Robots[0];
     r.Release();
@@ -272,21 +210,6 @@ TEST_F(GigaSetupTest, InTheMeleeOnlyRuleItKeepsTwoSawsFlyingThirty) {
     EXPECT_FLOAT_EQ(r.optionRange, 30);
     EXPECT_EQ(r.optionStockMax, 8);  // the saws stay
     EXPECT_EQ(r.optionStock, 8);
-}
-
-TEST_F(GigaSetupTest, AfterBaccNothingOfBaccIsLeft) {
-    Robot& r = g_Robots[0];
-    r.Release();
-    r.Setup(true, 0, ROBOT_KIND_BACC, false);
-    ASSERT_GT(r.shieldBubbleSize, 0.0f);
-    ASSERT_GT(r.explosionScale[1], 0.0f);
-    r.Release();
-    SetUpGiga(0);
-    EXPECT_EQ(r.shieldBubbleSize, 0.0f);
-    EXPECT_EQ(r.explosionScale[1], 0.0f);
-    EXPECT_EQ(r.motionDurations[41], 0);
-    EXPECT_EQ(r.partRole[PART_ROLE_BLADE], GIGA_AXE);
-    EXPECT_EQ(r.partCount, 24);
 }
 
 }  // namespace

@@ -17,34 +17,18 @@
 #include "robot/net_seam.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_test_support.h"
+#include "tests/kits/kit_update_harness.h"
 #include "tests/support/robot_fixture.h"
 #include "weapons/explosions.h"
 
 namespace {
 
-struct FrameTrace {
-    short motion[4];
-    short action[4];
-    short requested[4];  // the requests as the update left them for the caller
-    uint8_t mainFire, subFire, optionFire;
-    bool sounds[RobotBench::SOUND_COUNT];
-    uint8_t spheres[WEAPON_SPHERE_COUNT];
-    short counter;
-};
+typedef KitTraceFrame FrameTrace;
 typedef std::vector<FrameTrace> Trace;
 
 RecordingSenders g_Sent;
 
-struct Script {
-    const char* name;
-    short first[4];  // the first frame's requests; later frames request what runs, as the controls do
-    int frames;
-    std::function<void(Robot&)> prepare;
-    // Before the frame's update: may change the requests and says whether the sub button is held.
-    std::function<void(Robot&, int frame, short actions[4], bool* subHeld)> during;
-    std::function<void(const Trace&, Robot&)> check;
-    bool remote = false;  // requests come from the peer's pending actions
-};
+typedef KitScript<FrameTrace> Script;
 
 class GigaUpdateTest : public ::testing::Test {
 protected:
@@ -62,7 +46,7 @@ protected:
     }
     void Fresh() {
         g_Robots[0].Release();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_GameState.sparkCount = 10;
         g_NetPlayState = NetPlayState{};
@@ -81,34 +65,11 @@ protected:
     }
 
     Trace Run(const Script& s) {
-        Robot& r = g_Robots[0];
-        if (s.prepare) s.prepare(r);
-        Trace trace;
-        for (int f = 0; f < s.frames; ++f) {
-            g_GameState.frameCounter = (short)f;
-            short actions[4];
-            for (int c = 0; c < 4; ++c)
-                actions[c] = s.remote ? g_NetInterp[0].pendingAction[c] : f == 0 ? s.first[c] : r.channelAction[c];
-            bool subHeld = false;
-            if (s.during) s.during(r, f, actions, &subHeld);
-            bench.StopSounds();
-            g_Sent.frame = f;
-            FrameTrace t = {};
-            r.guarding = 0;
-            r.UpdateGiga(actions, &t.mainFire, &t.subFire, &t.optionFire, subHeld);
-            r.Animate(actions, false);
-            r.lockChanged = 0;  // the lock-on code raises it for one frame
-            for (int c = 0; c < 4; ++c) {
-                t.motion[c] = r.channelMotion[c];
-                t.action[c] = r.channelAction[c];
-                t.requested[c] = actions[c];
-            }
-            for (int i = 0; i < RobotBench::SOUND_COUNT; ++i) t.sounds[i] = bench.Playing((RobotBench::SoundId)i);
-            for (int i = 0; i < WEAPON_SPHERE_COUNT; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
-            t.counter = r.specialCounter;
-            trace.push_back(t);
-        }
-        return trace;
+        KitLoop<FrameTrace> loop;
+        loop.counter = KIT_COUNTER_IS_FRAME;
+        loop.beforeUpdate = [](Robot&, int f) { g_Sent.frame = f; };
+        loop.record = [](FrameTrace&, Robot& r) { r.lockChanged = 0; };  // the lock-on code raises it for one frame
+        return RunKitScript(bench, loop, s);
     }
 
     RobotBench bench;
@@ -117,7 +78,7 @@ protected:
 
 // Our own robot in a two-player network battle: it sends its weapon states.
 void DriveInNetworkBattle() {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
 }
@@ -146,8 +107,8 @@ int LiveExplosions() {
 }
 
 // The sub button held from frame `from` for `frames` frames.
-std::function<void(Robot&, int, short*, bool*)> HoldSub(int from, int frames) {
-    return [=](Robot&, int f, short*, bool* held) { *held = f >= from && f < from + frames; };
+std::function<void(Robot&, int, short*, KitUpdateExtra&)> HoldSub(int from, int frames) {
+    return [=](Robot&, int f, short*, KitUpdateExtra& held) { held.buttonHeld = f >= from && f < from + frames; };
 }
 
 const Script kScripts[] = {
@@ -174,7 +135,7 @@ const Script kScripts[] = {
          g_NetInterp[0].pendingAction[0] = g_NetInterp[0].pendingAction[1] = ROBOT_ACTION_MAIN_WEAPON;
          g_NetInterp[0].pendingWeaponSlot = -1;
      },
-     [](Robot&, int f, short*, bool*) {
+     [](Robot&, int f, short*, KitUpdateExtra&) {
          if (f == 25) g_NetInterp[0].pendingWeaponSlot = ATTACK_SLOT_MAIN;
      },
      [](const Trace& t, Robot&) {
@@ -189,7 +150,7 @@ const Script kScripts[] = {
      true},
     {"the beams charge at the start, fire once at the first end of 9 and hold 75 frames",
      {6, 6, 6, 6}, 120, nullptr,
-     [](Robot& r, int f, short*, bool*) {
+     [](Robot& r, int f, short*, KitUpdateExtra&) {
          if (f != 1) return;
          for (int b = 0; b < 4; ++b) EXPECT_EQ(r.effectBursts[b].finished, 0) << b;  // the charge glows
      },
@@ -216,7 +177,7 @@ const Script kScripts[] = {
          for (short& a : g_NetInterp[0].pendingAction) a = ROBOT_ACTION_SUB_WEAPON;
          g_NetInterp[0].pendingWeaponSlot = -1;
      },
-     [](Robot& r, int f, short*, bool*) {
+     [](Robot& r, int f, short*, KitUpdateExtra&) {
          if (f == 40) {
              EXPECT_EQ(r.subAttackCounter, 0);
          }
@@ -229,7 +190,7 @@ const Script kScripts[] = {
      true},
     {"losing the lock target cancels the beams: every request becomes 0 on that frame",
      {6, 6, 6, 6}, 60, [](Robot& r) { r.lockTarget = 1; },
-     [](Robot& r, int f, short*, bool*) {
+     [](Robot& r, int f, short*, KitUpdateExtra&) {
          if (f == 40) {
              r.lockChanged = 1;
              r.lockTarget = -1;
@@ -247,7 +208,7 @@ const Script kScripts[] = {
      }},
     {"changing to another target does not cancel the beams",
      {6, 6, 6, 6}, 60, [](Robot& r) { r.lockTarget = 1; },
-     [](Robot& r, int f, short*, bool*) {
+     [](Robot& r, int f, short*, KitUpdateExtra&) {
          if (f == 40) {
              r.lockChanged = 1;
              r.lockTarget = 2;
@@ -258,7 +219,7 @@ const Script kScripts[] = {
      }},
     {"a lost lock outside the beams changes nothing",
      {4, 4, 0, 0}, 20, [](Robot& r) { r.lockTarget = 1; },
-     [](Robot& r, int f, short*, bool*) {
+     [](Robot& r, int f, short*, KitUpdateExtra&) {
          if (f == 5) {
              r.lockChanged = 1;
              r.lockTarget = -1;
@@ -270,7 +231,7 @@ const Script kScripts[] = {
      }},
     {"standing still during the beams, the legs take a new request at once",
      {6, 6, 6, 6}, 60, nullptr,
-     [](Robot& r, int f, short* actions, bool*) {
+     [](Robot& r, int f, short* actions, KitUpdateExtra&) {
          r.inputDirection = f >= 45 ? 1 : 0;
          if (f >= 40) actions[3] = ROBOT_ACTION_WALK;
      },
@@ -282,7 +243,7 @@ const Script kScripts[] = {
      }},
     {"the sweep frames hold the legs' new request back",
      {6, 6, 6, 6}, 60, nullptr,
-     [](Robot& r, int f, short* actions, bool*) {
+     [](Robot& r, int f, short* actions, KitUpdateExtra&) {
          r.inputDirection = f >= 35 ? 1 : 0;
          if (f >= 40) actions[3] = ROBOT_ACTION_WALK;
      },
@@ -316,7 +277,7 @@ const Script kScripts[] = {
      }},
     {"the first combo: 11 to 12 with the axe spheres, a same-button press goes on, the other branches",
      {8, 8, 8, 8}, 60, nullptr,
-     [](Robot& r, int f, short*, bool*) {
+     [](Robot& r, int f, short*, KitUpdateExtra&) {
          if (f == 12) r.meleeComboButton = 1;
          if (f == 30) r.meleeComboButton = 2;
      },
@@ -353,7 +314,7 @@ const Script kScripts[] = {
          RunningOnAll(r, ROBOT_ACTION_MELEE_1, 16);
          r.specialCounter = 0;  // as the wind-up 15 left it
      },
-     [](Robot& r, int f, short*, bool*) {
+     [](Robot& r, int f, short*, KitUpdateExtra&) {
          if (f == 5) r.meleeComboButton = 1;
      },
      [](const Trace& t, Robot&) {
@@ -367,7 +328,7 @@ const Script kScripts[] = {
          RunningOnAll(r, ROBOT_ACTION_MELEE_1, 16);
          r.effectBursts[3].Stop();
      },
-     [](Robot& r, int f, short*, bool*) {
+     [](Robot& r, int f, short*, KitUpdateExtra&) {
          if (f == 5) r.meleeComboButton = 2;
      },
      [](const Trace& t, Robot& r) {
@@ -377,7 +338,7 @@ const Script kScripts[] = {
      }},
     {"the air attack: 21 to 22, a same-button press goes back to 11",
      {9, 9, 9, 9}, 24, nullptr,
-     [](Robot& r, int f, short*, bool*) {
+     [](Robot& r, int f, short*, KitUpdateExtra&) {
          if (f == 12) r.meleeComboButton = 1;
      },
      [](const Trace& t, Robot&) {
@@ -386,6 +347,13 @@ const Script kScripts[] = {
          EXPECT_EQ(FramesWhere(t, Sound(RobotBench::SWORD0)), Frames({9}));
          EXPECT_EQ(FirstFrameOf(t, 0, 11), 20);
          EXPECT_TRUE(AxeSpheres(t[20], 0));
+     }},
+    {"the air attack's wind-up leaves the wait counter: left at 10, 22 ends without a wait",
+     {9, 9, 9, 9}, 24, [](Robot& r) { r.specialCounter = 10; }, nullptr,
+     [](const Trace& t, Robot&) {
+         EXPECT_EQ(t[9].counter, 10);
+         EXPECT_EQ(t[19].motion[0], 22);
+         for (int c = 0; c < 4; ++c) EXPECT_EQ(t[20].motion[c], 0) << c;
      }},
     {"the second combo's first cut starts its wait at 12, so it holds 4 frames",
      {10, 10, 10, 10}, 34, [](Robot& r) { RunningOnAll(r, ROBOT_ACTION_MELEE_2, 23); }, nullptr,
@@ -482,8 +450,8 @@ const Script kScripts[] = {
          for (short& a : g_NetInterp[0].pendingAction) a = ROBOT_ACTION_MELEE_2;
          g_NetInterp[0].pendingWeaponSlot = -1;
      },
-     [](Robot&, int f, short*, bool* held) {
-         *held = true;  // ignored for a remote robot
+     [](Robot&, int f, short*, KitUpdateExtra& held) {
+         held.buttonHeld = 1;  // ignored for a remote robot
          if (f == 40) g_NetInterp[0].pendingWeaponSlot = 6;
      },
      [](const Trace& t, Robot& r) {
@@ -521,7 +489,7 @@ const Script kScripts[] = {
          g_NetInterp[0].pendingWeaponSlot = -1;
          r.optionAttackCounter = 0;
      },
-     [](Robot&, int f, short*, bool*) {
+     [](Robot&, int f, short*, KitUpdateExtra&) {
          if (f == 33) g_NetInterp[0].pendingWeaponSlot = ATTACK_SLOT_OPTION;
      },
      [](const Trace& t, Robot&) { EXPECT_EQ(FramesWhere(t, Where(&FrameTrace::optionFire)), Frames({33})); },
@@ -575,7 +543,7 @@ TEST_F(GigaUpdateTest, TheRackTurnsToTheTargetAndSplaysByTheMovement) {
             Robot& r = g_Robots[0];
             Script s = {"raise", {6, 6, 6, 6}, 18,
                         [=](Robot& g) { g.lockTarget = locked ? 1 : -1; },
-                        [=](Robot& g, int, short*, bool*) { g.inputDirection = moving ? 1 : 0; }, nullptr};
+                        [=](Robot& g, int, short*, KitUpdateExtra&) { g.inputDirection = moving ? 1 : 0; }, nullptr};
             Run(s);
             ASSERT_EQ(r.channelMotion[0], 9);
             const D3DXQUATERNION* nine = r.motionRotations[9];
@@ -618,7 +586,7 @@ TEST_F(GigaUpdateTest, TheLaunchersSweepOnlyWhileMoving) {
         Robot& r = g_Robots[0];
         D3DXQUATERNION top, side;
         Script s = {"sweep", {6, 6, 6, 6}, 108, nullptr,
-                    [&](Robot& g, int f, short*, bool*) {
+                    [&](Robot& g, int f, short*, KitUpdateExtra&) {
                         g.inputDirection = moving && f >= 34 ? 1 : 0;
                         if (f == 34) {
                             top = g.blendTargetRotations[GIGA_TOP_FIRE_R];

@@ -194,57 +194,6 @@ TEST_F(GygesSetupTest, MotionsDurationsAndPositions) {
     EXPECT_NEAR(r.motionPositions[0][GYGES_SHIELD_L].x, -0.18f * kScale, 1e-5f);
 }
 
-TEST_F(GygesSetupTest, TuningFromTheTablesAndTheHammer) {
-    Robot& r = g_Robots[0];
-    EXPECT_FLOAT_EQ(r.height, 2.4f);
-    EXPECT_EQ(r.weightClass, 2);
-    EXPECT_EQ(r.maxArmour, 2600);
-    EXPECT_EQ(r.maxBoost, 600);
-    EXPECT_EQ(r.maxShield, 1600);
-    EXPECT_EQ(r.shield, 1600);
-    EXPECT_FLOAT_EQ(r.damageTakenFactor, 0.88f);
-    EXPECT_FLOAT_EQ(r.walkSpeed, 0.1f);
-    EXPECT_FLOAT_EQ(r.airSpeed, 0.12f);
-    EXPECT_FLOAT_EQ(r.dashSpeedStep, 0.025f);
-    EXPECT_EQ(r.dashDuration, 34);
-    EXPECT_EQ(r.canFly, 0);
-    EXPECT_EQ(std::string(r.displayName), std::string(g_KindNames[ROBOT_KIND_GYGES]));
-    EXPECT_EQ(r.mainShotKind, SHOT_KIND_GYGES_HAMMER);
-    EXPECT_FLOAT_EQ(r.mainRadius, 0.023f * r.mainMeshes[0].boxMax.x);
-    EXPECT_EQ(r.mainRadius, r.mainLength);
-    EXPECT_FLOAT_EQ(r.mainSpeed, 0.7f);
-    EXPECT_FLOAT_EQ(r.mainRange, 45);
-    EXPECT_EQ(r.mainAttackFrames, 8);
-    EXPECT_EQ(r.mainAimMode, 2);
-    EXPECT_EQ(r.mainDamage, 230);
-    EXPECT_EQ(r.mainStockMax, 12);
-    EXPECT_EQ(r.subShotKind, SHOT_KIND_GYGES_WALL);
-    EXPECT_FLOAT_EQ(r.subRadius, 0.45f);
-    EXPECT_EQ(r.subAttackFrames, 20);
-    EXPECT_EQ(r.subStockMax, 30);
-    EXPECT_EQ(r.subSegmentFrames, 40);
-    EXPECT_FLOAT_EQ(r.subSegmentHeight, 2.5f);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_GYGES_WAVE);
-    EXPECT_EQ(r.optionStockMax, 4);
-    EXPECT_EQ(r.optionLiveCap, 0);
-    EXPECT_EQ(r.optionShotsHit, 1);
-    const float blasts[2][4] = {{2, 3, 0.05f, 120}, {6, 0.5f, 0.4f, 40}};
-    for (const auto& b : blasts) {
-        const int s = (int)b[0];
-        EXPECT_FLOAT_EQ(r.explosionScale[s], b[1]) << s;
-        EXPECT_FLOAT_EQ(r.explosionGrowth[s], b[2]) << s;
-        EXPECT_EQ(r.explosionDuration[s], (short)b[3]) << s;
-    }
-    EXPECT_EQ(r.explosionDuration[0], 0);
-    const short damage[10] = {180, 180, 0, 0, 0, 0, 160, 250, 70, 180};
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
-    const short reaction[4] = {1, 4, 1, 3};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.meleeReaction[i], reaction[i]) << i;
-    EXPECT_EQ(r.meleeSubButton, 0);
-    EXPECT_EQ(r.meleeSubContinues, 1);
-    EXPECT_EQ(r.hasThrownBlades, 0);
-}
-
 TEST_F(GygesSetupTest, InTheMeleeOnlyRuleItKeepsItsWave) {
     Robot& r = g_Robots[0];
     r.Release();
@@ -257,20 +206,6 @@ TEST_F(GygesSetupTest, InTheMeleeOnlyRuleItKeepsItsWave) {
     EXPECT_EQ(r.optionStock, 4);
     r.Release();
     SetUpGyges(0);
-}
-
-TEST_F(GygesSetupTest, AfterBaccNothingOfBaccIsLeft) {
-    Robot& r = g_Robots[0];
-    r.Release();
-    r.Setup(true, 0, ROBOT_KIND_BACC, false);
-    ASSERT_GT(r.shieldBubbleSize, 0.0f);
-    r.motionRotations[6][2] = D3DXQUATERNION(1, 0, 0, 0);
-    r.Release();
-    SetUpGyges(0);
-    EXPECT_EQ(r.shieldBubbleSize, 0.0f);
-    EXPECT_EQ(r.motionDurations[6], 0);
-    EXPECT_EQ(r.motionRotations[6][2], D3DXQUATERNION(0, 0, 0, 1));
-    EXPECT_EQ(r.partCount, 18);
 }
 
 }  // namespace

@@ -21,19 +21,15 @@
 #include "robot/replay_seam.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_test_support.h"
+#include "tests/kits/kit_update_harness.h"
 #include "tests/support/robot_fixture.h"
 #include "weapons/explosions.h"
 
 namespace {
 
-struct FrameTrace {
-    short motion[4];
+// gyges's tests read the torso's frame as frame0.
+struct FrameTrace : KitTraceFrame {
     short frame0;
-    short requested[4];
-    uint8_t mainFire, subFire, optionFire;
-    bool sounds[RobotBench::SOUND_COUNT];
-    uint8_t spheres[WEAPON_SPHERE_COUNT];
-    short counter;
 };
 typedef std::vector<FrameTrace> Trace;
 
@@ -94,7 +90,7 @@ protected:
     }
     void Fresh() {
         g_Robots[0].Release();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_GameState.sparkCount = 10;
         g_GameState.battleRule = 0;
@@ -115,31 +111,12 @@ protected:
     // first: the first frame's requests; later frames request what runs, unless during changes them.
     Trace Run(const short first[4], int frames, std::function<void(Robot&, int, short*)> during = nullptr,
               bool remote = false) {
-        Robot& r = g_Robots[0];
-        Trace trace;
-        for (int f = 0; f < frames; ++f) {
-            g_GameState.frameCounter = (short)f;
-            short actions[4];
-            for (int c = 0; c < 4; ++c)
-                actions[c] = remote ? g_NetInterp[0].pendingAction[c] : f == 0 ? first[c] : r.channelAction[c];
-            if (during) during(r, f, actions);
-            bench.StopSounds();
-            g_Sent.frame = f;
-            FrameTrace t = {};
-            r.guarding = 0;
-            r.UpdateGyges(actions, &t.mainFire, &t.subFire, &t.optionFire);
-            r.Animate(actions, false);
-            for (int c = 0; c < 4; ++c) {
-                t.motion[c] = r.channelMotion[c];
-                t.requested[c] = actions[c];
-            }
-            t.frame0 = r.channelFrame[0];
-            for (int i = 0; i < RobotBench::SOUND_COUNT; ++i) t.sounds[i] = bench.Playing((RobotBench::SoundId)i);
-            for (int i = 0; i < WEAPON_SPHERE_COUNT; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
-            t.counter = r.specialCounter;
-            trace.push_back(t);
-        }
-        return trace;
+        KitScript<FrameTrace> s = {"", {first[0], first[1], first[2], first[3]}, frames, nullptr, during, nullptr, remote};
+        KitLoop<FrameTrace> loop;
+        loop.counter = KIT_COUNTER_IS_FRAME;
+        loop.beforeUpdate = [](Robot&, int f) { g_Sent.frame = f; };
+        loop.record = [](FrameTrace& t, Robot& r) { t.frame0 = r.channelFrame[0]; };
+        return RunKitScript(bench, loop, s);
     }
 
     RobotBench bench;
@@ -347,7 +324,7 @@ TEST_F(GygesUpdateTest, TheWaveLeavesOnceAndHoldsTenFrames) {
 }
 
 TEST_F(GygesUpdateTest, DrivenInANetworkBattleItSendsEachWeaponState) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_NetPlayState.playerCount = 2;
     Run(kThrow, 30);
     Run(kWalls, 70);

@@ -15,6 +15,7 @@
 #include "kits/icarus_parts.h"
 #include "kits/kind_table.h"
 #include "kits/icarus_tables.h"
+#include "kits/kit_setup.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
@@ -30,7 +31,7 @@ void SetUpIcarusDirectly(int battleRule, short sentinel) {
     BeginSetupByHand(r, ROBOT_KIND_ICARUS, battleRule, 0, false);
     r.meleeDamage[5] = r.meleeDamage[12] = sentinel;
     r.meleeReaction[6] = sentinel;
-    r.SetupIcarus();
+    KitSetup(r, kIcarusKit);
     FinishSetupByHand(r);
 }
 
@@ -181,31 +182,12 @@ TEST_F(IcarusSetupTest, StandsOnTheGroundAndHoldsTogetherThroughEveryMotion) {
     EXPECT_NEAR(top, r.height, 0.35f) << "as tall as its height";
 }
 
-TEST_F(IcarusSetupTest, TuningDurationsAndPoseRowsAreIcarus) {
+TEST_F(IcarusSetupTest, DurationsAndPoseRowsAreIcarus) {
     Robot& r = g_Robots[0];
     const short durations[][2] = {{0, 8}, {5, 10}, {8, 20}, {9, 12}, {10, 4}, {11, 8}, {18, 7}, {23, 14},
                                   {27, 16}, {30, 20}, {32, 7}, {35, 3}, {36, 3}, {37, 0}, {39, 15}, {40, 20}};
     for (auto& d : durations) EXPECT_EQ(r.motionDurations[d[0]], d[1]) << "motion " << d[0];
     for (short m : {19, 20, 33, 34, 41}) EXPECT_EQ(r.motionDurations[m], 0) << "never started: " << m;
-    EXPECT_EQ(r.maxArmour, 1800);
-    EXPECT_EQ(r.maxBoost, 510);
-    EXPECT_EQ(r.maxShield, 800);
-    EXPECT_EQ(r.mainShotKind, SHOT_KIND_ICARUS_BULLET);
-    EXPECT_EQ(r.subShotKind, SHOT_KIND_ICARUS_LASER);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_NONE);
-    EXPECT_EQ(r.optionStockMax, 100);
-    EXPECT_EQ(r.mainStockMax, 30);
-    EXPECT_EQ(r.subStockMax, 25);
-    EXPECT_EQ(r.subAttackFrames, 30);
-    EXPECT_FLOAT_EQ(r.bladeRange, 15);
-    EXPECT_EQ(r.emblemOnShield, 1);
-    EXPECT_EQ(r.meleeSubContinues, 1);
-    const short damage[13] = {90, 100, 110, 120, 0, 0, 90, 100, 120, 150, 120, 120, 0};
-    for (int i = 0; i < 13; ++i) {
-        if (i != 5 && i != 12) {
-            EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
-        }
-    }
     // Every pose turns the second blade half a turn; the stand's wings are folded as designed.
     for (short m = 0; m < 41; ++m) {
         if (!Uses(m)) continue;

@@ -12,19 +12,15 @@
 #include "robot/net_seam.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_test_support.h"
+#include "tests/kits/kit_update_harness.h"
 #include "tests/support/robot_fixture.h"
 
 void SetUpIcarusDirectly(int battleRule, short sentinel);  // icarus_setup_test.cpp
 
 namespace {
 
-struct Frame {
-    short motion[4];
-    short action[4];
-    uint8_t mainFire, subFire, optionFire;
+struct Frame : KitTraceFrame {
     bool main, sub, sword0, sword1, charge;
-    uint8_t spheres[WEAPON_SPHERE_COUNT];
-    short counter, frameCounter;
 };
 typedef std::vector<Frame> Trace;
 // The torso's motions in the order they ran, each once per run.
@@ -35,16 +31,7 @@ std::vector<short> TorsoMotions(const Trace& t) {
     return m;
 }
 
-struct Script {
-    const char* name;
-    short first[4];  // the first frame's requests; later frames request what runs, as the controls do
-    int frames;
-    std::function<void(Robot&)> prepare;
-    std::function<void(Robot&, int frame)> during;  // before each frame's update
-    std::function<void(const Trace&, Robot&)> check;
-};
-
-void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
+typedef KitScript<Frame> Script;
 
 class IcarusUpdateTest : public ::testing::TestWithParam<Script> {
 protected:
@@ -62,34 +49,18 @@ protected:
     }
 
     Trace Run(const Script& s) {
-        Robot& r = g_Robots[0];
-        if (s.prepare) s.prepare(r);
-        Trace trace;
-        for (int f = 0; f < s.frames; ++f) {
-            if (s.during) s.during(r, f);
-            short actions[4];
-            for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? s.first[c] : r.channelAction[c];
-            bench.StopSounds();
-            Frame t = {};
-            r.UpdateIcarus(actions, &t.mainFire, &t.subFire, &t.optionFire);
-            r.Animate(actions, false);
-            for (int c = 0; c < 4; ++c) {
-                t.motion[c] = r.channelMotion[c];
-                t.action[c] = r.channelAction[c];
-            }
-            t.main = bench.Playing(RobotBench::MAIN);
-            t.sub = bench.Playing(RobotBench::SUB);
-            t.sword0 = bench.Playing(RobotBench::SWORD0);
-            t.sword1 = bench.Playing(RobotBench::SWORD1);
-            t.charge = bench.Playing(RobotBench::CHARGE);
-            for (int i = 0; i < WEAPON_SPHERE_COUNT; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
-            t.counter = r.specialCounter;
-            t.frameCounter = g_GameState.frameCounter;
-            trace.push_back(t);
-            g_GameState.frameCounter = (short)((g_GameState.frameCounter + 1) % 1000);
-            clock.Advance(33);
-        }
-        return trace;
+        KitLoop<Frame> loop;
+        loop.counter = KIT_COUNTER_COUNTS_ON;
+        loop.clearsGuarding = false;
+        loop.clock = &clock;
+        loop.record = [](Frame& t, Robot&) {
+            t.main = t.sounds[RobotBench::MAIN];
+            t.sub = t.sounds[RobotBench::SUB];
+            t.sword0 = t.sounds[RobotBench::SWORD0];
+            t.sword1 = t.sounds[RobotBench::SWORD1];
+            t.charge = t.sounds[RobotBench::CHARGE];
+        };
+        return RunKitScript(bench, loop, s);
     }
 
     ManualClock clock{5000};
@@ -308,6 +279,14 @@ const Script kScripts[] = {
          EXPECT_EQ(t[20].motion[0], 40);
          EXPECT_EQ(t[21].motion[0], 0);
          for (const Frame& f : t) EXPECT_EQ(f.optionFire, 0);
+     }},
+    {"the air attack's wind-up keeps the wait counter: one left at 10 ends 22 without a wait", {9, 9, 9, 9}, 40,
+     [](Robot& r) { r.specialCounter = 10; }, nullptr,
+     [](const Trace& t, Robot&) {
+         EXPECT_EQ(TorsoMotions(t), (std::vector<short>{21, 22, 0}));
+         const int strike = FirstFrameOf(t, 0, 22);
+         EXPECT_EQ(t[strike].counter, 10);
+         EXPECT_EQ(FirstFrameOf(t, 0, 0), strike + 10 + 1);  // 22 lasts 10 frames
      }},
 };
 

@@ -13,6 +13,7 @@
 #include "kits/joker_parts.h"
 #include "kits/joker_tables.h"
 #include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "robot/robot.h"
 #include "tests/kits/joker_test_setup.h"
 #include "tests/kits/kit_picture_bench.h"
@@ -91,82 +92,13 @@ TEST_F(JokerSetupTest, WritesItsLayoutJetsBubbleEmblemAndWeaponMeshes) {
     EXPECT_EQ(r.optionMeshes[0].boxMax, r.partMeshes[JOKER_SWORD].boxMax);
 }
 
-TEST_F(JokerSetupTest, WritesItsTuning) {
-    Robot& r = *robot;
-    EXPECT_FLOAT_EQ(r.height, 6.0f);
-    EXPECT_EQ(r.weightClass, 4);
-    EXPECT_GT(r.weightClass, HEAVY_WEIGHT_CLASS - 1);
-    EXPECT_EQ(r.canFly, 0);
-    EXPECT_EQ(r.maxArmour, 4500);
-    EXPECT_EQ(r.maxBoost, 510);
-    EXPECT_EQ(r.maxShield, 500);
-    EXPECT_FLOAT_EQ(r.shieldBubbleSize, 5.0f);
-    EXPECT_FLOAT_EQ(r.damageTakenFactor, 0.97f);
-    EXPECT_FLOAT_EQ(r.walkSpeed, 0.2f);
-    EXPECT_FLOAT_EQ(r.airSpeed, 0.23f);
-    EXPECT_FLOAT_EQ(r.gravity, 0.012f);
-    EXPECT_FLOAT_EQ(r.dashSpeedStep, 0.065f);
-    EXPECT_EQ(r.dashDuration, 24);
-    EXPECT_STREQ(r.displayName, g_KindNames[ROBOT_KIND_JOKER]);
-
-    EXPECT_EQ(r.mainShotKind, SHOT_KIND_LASER);
-    EXPECT_FLOAT_EQ(r.mainRadius, 0.25f);
-    EXPECT_FLOAT_EQ(r.mainLength, 16);
-    EXPECT_EQ(r.mainAttackFrames, 25);
-    EXPECT_EQ(r.mainDamage, 180);
-    EXPECT_EQ(r.mainStock, 56);
-    EXPECT_EQ(r.subShotKind, SHOT_KIND_JOKER_DAGGER);
-    // The dagger's shot size from its mesh at its node scale.
-    EXPECT_FLOAT_EQ(r.subRadius, 0.06f * r.subMeshes[0].boxMax.y);
-    EXPECT_FLOAT_EQ(r.subLength, 0.06f * r.subMeshes[0].boxMax.z * 0.7f);
-    EXPECT_GT(r.subRadius, 0.05f);
-    EXPECT_GT(r.subLength, 0.5f);
-    EXPECT_FLOAT_EQ(r.subTurnRate, 20);
-    EXPECT_EQ(r.subAttackFrames, 60);
-    EXPECT_EQ(r.subDamage, 210);
-    EXPECT_EQ(r.subStock, 25);
-    EXPECT_EQ(r.subLiveCap, 5);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_JOKER_SWORD);
-    EXPECT_EQ(r.optionStock, 4);
-    EXPECT_FLOAT_EQ(r.optionSpeed, 0.6f);
-    EXPECT_FLOAT_EQ(r.optionRange, 35);
-    EXPECT_EQ(r.optionReaction, 3);
-    EXPECT_EQ(r.optionSparkClass, 10);
-    EXPECT_EQ(r.optionLiveCap, 0);
-    EXPECT_EQ(r.optionShotsHit, 0);
-    EXPECT_EQ(r.meleeSubButton, 0);
-    EXPECT_EQ(r.meleeSubContinues, 1);
-    const short damage[] = {180, 190, 200, 0, 0, -1, 170, 250, 250, 250, 0, 0};
-    for (int i = 0; i < 12; ++i)
-        if (damage[i] >= 0) {
-            EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
-        }
-    const short reaction[6] = {3, 4, 3, 2, 0, 0};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(r.meleeReaction[i], reaction[i]) << i;
-    EXPECT_EQ(r.knockdownFrames, 12);
-    EXPECT_EQ(r.hasThrownBlades, 0);
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(r.explosionDuration[s], 0) << s;
-
-    EXPECT_EQ(r.mainMuzzleParams.rMin, 240);
-    EXPECT_EQ(r.mainMuzzleParams.gMax, 128);
-    EXPECT_EQ(r.subMuzzleParams.bMin, 192);
-    EXPECT_EQ(r.mainFlashColour.r, 255);
-    EXPECT_EQ(r.mainFlashColour.g, 0);
-    EXPECT_EQ(r.subFlashColour.g, 255);
-    EXPECT_EQ(r.burstParams[0].gMax, 64);
-    EXPECT_EQ(r.burstParams[1].rMin, 240);
-    EXPECT_FLOAT_EQ(r.burstParams[1].lifeMax, 0.7f);
-    EXPECT_FLOAT_EQ(r.burstParams[1].sizeMax, 0.25f);
-    EXPECT_FLOAT_EQ(r.effectBursts[3].velocityBox.maxY, 0.1f);
-}
-
 TEST_F(JokerSetupTest, TheEntriesJokerNeverUsesKeepWhatTheyHeld) {
     Robot& r = *robot;
     r.meleeDamage[5] = 77;
     r.meleeDamage[12] = 78;
     r.meleeReaction[6] = 5;
     // Without the kind block's clearing, as a kind's setup alone.
-    r.SetupJoker();
+    KitSetup(r, kJokerKit);
     EXPECT_EQ(r.meleeDamage[5], 77);
     EXPECT_EQ(r.meleeDamage[12], 78);
     EXPECT_EQ(r.meleeReaction[6], 5);

@@ -21,17 +21,12 @@
 #include "robot/robot.h"
 #include "tests/kits/joker_test_setup.h"
 #include "tests/kits/kit_test_support.h"
+#include "tests/kits/kit_update_harness.h"
 #include "tests/support/robot_fixture.h"
 
 namespace {
 
-struct FrameTrace {
-    short motion[4];
-    short action[4];
-    uint8_t mainFire, subFire, optionFire;
-    bool sounds[RobotBench::SOUND_COUNT];
-    uint8_t spheres[WEAPON_SPHERE_COUNT];
-    short counter;
+struct FrameTrace : KitTraceFrame {
     float turn;  // cosine of the body's turn in the kit's update
 };
 
@@ -124,34 +119,20 @@ protected:
     // (remote: the peer's pending actions). during runs before each frame's update.
     Trace Run(const short first[4], int frames, std::function<void(Robot&, int, short*)> during = nullptr,
               bool remote = false) {
-        Robot& r = g_Robots[0];
-        Trace trace;
-        for (int f = 0; f < frames; ++f) {
-            g_GameState.frameCounter = (short)f;
-            short actions[4];
-            for (int c = 0; c < 4; ++c)
-                actions[c] = remote ? g_NetInterp[0].pendingAction[c] : f == 0 ? first[c] : r.channelAction[c];
-            if (during) during(r, f, actions);
-            bench.StopSounds();
+        KitScript<FrameTrace> s = {"", {first[0], first[1], first[2], first[3]}, frames, nullptr, during, nullptr, remote};
+        KitLoop<FrameTrace> loop;
+        loop.counter = KIT_COUNTER_IS_FRAME;
+        D3DXVECTOR3 before;
+        loop.beforeUpdate = [&](Robot& r, int f) {
             senders.frame = f;
-            FrameTrace t = {};
-            r.guarding = 0;
-            D3DXVECTOR3 before, after;
             r.bodyNode.GetWorldAxisZ(&before);
-            r.UpdateJoker(actions, &t.mainFire, &t.subFire, &t.optionFire);
+        };
+        loop.afterUpdate = [&](FrameTrace& t, Robot& r) {
+            D3DXVECTOR3 after;
             r.bodyNode.GetWorldAxisZ(&after);
             t.turn = D3DXVec3Dot(&before, &after) / (D3DXVec3Length(&before) * D3DXVec3Length(&after));
-            r.Animate(actions, false);
-            for (int c = 0; c < 4; ++c) {
-                t.motion[c] = r.channelMotion[c];
-                t.action[c] = r.channelAction[c];
-            }
-            for (int i = 0; i < RobotBench::SOUND_COUNT; ++i) t.sounds[i] = bench.Playing((RobotBench::SoundId)i);
-            for (int i = 0; i < WEAPON_SPHERE_COUNT; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
-            t.counter = r.specialCounter;
-            trace.push_back(t);
-        }
-        return trace;
+        };
+        return RunKitScript(bench, loop, s);
     }
 
     RobotBench bench;
@@ -376,13 +357,13 @@ TEST_F(JokerUpdateTest, TheSpecialStrikesCountingAShotPerChannelThenThrowsTheSwo
 }
 
 TEST_F(JokerUpdateTest, DrivenHereItSendsEveryShot) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
     Run(kMain, LASER_FRAME + 1);
     Run(kSub, 22);
     SetUp();
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
     Run(kSpecial, 40);

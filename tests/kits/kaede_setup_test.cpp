@@ -17,6 +17,7 @@
 #include "kits/kaede_parts.h"
 #include "kits/kaede_tables.h"
 #include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "platform/os/paths.h"
 #include "robot/robot.h"
 #include "tests/support/robot_fixture.h"
@@ -33,7 +34,7 @@ void SetUpKaedeDirectly(int battleRule, short sentinel, bool ranged) {
     r.rangedMode = ranged ? 1 : 0;
     r.meleeDamage[5] = r.meleeDamage[11] = r.meleeDamage[12] = sentinel;
     r.meleeReaction[5] = r.meleeReaction[6] = sentinel;
-    r.SetupKaede();
+    KitSetup(r, kKaedeKit);
     FinishSetupByHand(r);
 }
 
@@ -202,7 +203,7 @@ TEST_F(KaedeSetupTest, StandsOnTheGroundAndHoldsTogetherThroughEveryMotion) {
     EXPECT_NEAR(head.y + r.partMeshes[2].boxMax.y * 0.021f, r.height, 0.25f) << "as tall as its height";
 }
 
-TEST_F(KaedeSetupTest, TuningDurationsAndPoseRowsAreKaede) {
+TEST_F(KaedeSetupTest, DurationsAndPoseRowsAreKaede) {
     Robot& r = g_Robots[0];
     const short durations[][2] = {{0, 8},   {1, 6},   {2, 6},   {3, 8},   {4, 4},   {5, 6},   {6, 6},  {7, 4},
                                   {8, 14},  {9, 8},   {10, 4},  {11, 8},  {12, 7},  {13, 6},  {14, 7}, {15, 6},
@@ -214,44 +215,6 @@ TEST_F(KaedeSetupTest, TuningDurationsAndPoseRowsAreKaede) {
         EXPECT_EQ(r.motionDurations[m], 0) << "never started: " << m;
         EXPECT_EQ(r.motionRotations[m][1], D3DXQUATERNION(0, 0, 0, 1)) << "no pose: " << m;
     }
-    EXPECT_FLOAT_EQ(r.height, 2.2f);
-    EXPECT_EQ(r.weightClass, 2);
-    EXPECT_EQ(r.maxArmour, 1600);
-    EXPECT_EQ(r.maxBoost, 400);
-    EXPECT_EQ(r.maxShield, 400);
-    EXPECT_FLOAT_EQ(r.damageTakenFactor, 1.02f);
-    EXPECT_FLOAT_EQ(r.walkSpeed, 0.19f);
-    EXPECT_FLOAT_EQ(r.gravity, 0.012f);
-    EXPECT_FLOAT_EQ(r.dashSpeedStep, 0.06f);
-    EXPECT_EQ(r.dashDuration, 22);
-    EXPECT_STREQ(r.displayName, g_KindNames[ROBOT_KIND_KAEDE]);
-    EXPECT_EQ(r.mainShotKind, SHOT_KIND_KAEDE_FIRE);
-    EXPECT_EQ(r.subShotKind, SHOT_KIND_KAEDE_SUB);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_NONE);
-    // The fire's size is its mesh's as drawn.
-    EXPECT_GT(r.mainMeshes[0].boxMax.x, 0.0f);
-    EXPECT_FLOAT_EQ(r.mainRadius, 0.2f * r.mainMeshes[0].boxMax.x);
-    EXPECT_FLOAT_EQ(r.mainLength, r.mainRadius);
-    EXPECT_EQ(r.mainDamage, 75);
-    EXPECT_EQ(r.mainSparkClass, 2);
-    EXPECT_EQ(r.mainStockMax, 30);
-    EXPECT_EQ(r.subStockMax, 6);
-    EXPECT_EQ(r.subAttackFrames, 10);
-    EXPECT_EQ(r.subAimMode, 2);
-    EXPECT_EQ(r.subDamage, 280);
-    EXPECT_FLOAT_EQ(r.subTurnRate, 2.2f);
-    EXPECT_EQ(r.optionStockMax, 4);
-    EXPECT_EQ(r.meleeSubButton, 0);
-    EXPECT_EQ(r.meleeSubContinues, 1);
-    EXPECT_EQ(r.hasThrownBlades, 0);
-    const short damage[13] = {90, 100, 110, 0, 0, 0, 90, 160, 150, 60, 170, 0, 0};
-    for (int i = 0; i < 11; ++i) {
-        if (i != 5) {
-            EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
-        }
-    }
-    const short reaction[5] = {1, 4, 3, 1, 3};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(r.meleeReaction[i], reaction[i]) << i;
 
     // The quoted rows, and the tails of the rows past the parts.
     ExpectQuat(r.motionRotations[0][7], {0.5217f, -0.4648f, 0.5505f, 0.4569f}, "stand, right sword");

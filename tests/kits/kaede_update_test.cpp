@@ -16,20 +16,16 @@
 #include "robot/robot.h"
 #include "tests/kits/kaede_lock_state.h"
 #include "tests/kits/kit_test_support.h"
+#include "tests/kits/kit_update_harness.h"
 #include "tests/support/robot_fixture.h"
 
 void SetUpKaedeDirectly(int battleRule, short sentinel, bool ranged);  // kaede_setup_test.cpp
 
 namespace {
 
-struct Frame {
-    short motion[4];
-    short action[4];
-    short channelFrame[4];
-    uint8_t mainFire, subFire, optionFire;
+struct Frame : KitTraceFrame {
     bool main, sub, sword0, sword1, charge, footstep;
-    uint8_t spheres[WEAPON_SPHERE_COUNT];
-    short counter, frameCounter, meleeShotId, reaction3;
+    short meleeShotId, reaction3;
     D3DXQUATERNION rootTarget;
 };
 typedef std::vector<Frame> Trace;
@@ -51,16 +47,7 @@ int Runs(const Trace& t, short m) {
     return n;
 }
 
-struct Script {
-    const char* name;
-    short first[4];  // the first frame's requests; later frames request what runs, as the controls do
-    int frames;
-    std::function<void(Robot&)> prepare;
-    std::function<void(Robot&, int frame)> during;  // before each frame's update
-    std::function<void(const Trace&, Robot&)> check;
-};
-
-void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
+typedef KitScript<Frame> Script;
 
 WeaponStateLog g_Sent;
 
@@ -84,39 +71,22 @@ protected:
     }
 
     Trace Run(const Script& s) {
-        Robot& r = g_Robots[0];
-        if (s.prepare) s.prepare(r);
-        Trace trace;
-        for (int f = 0; f < s.frames; ++f) {
-            if (s.during) s.during(r, f);
-            short actions[4];
-            for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? s.first[c] : r.channelAction[c];
-            bench.StopSounds();
-            Frame t = {};
-            r.UpdateKaede(actions, &t.mainFire, &t.subFire, &t.optionFire, D3DXVECTOR3(0, 0, 0));
-            t.rootTarget = r.blendTargetRotations[0];
-            r.Animate(actions, false);
-            for (int c = 0; c < 4; ++c) {
-                t.motion[c] = r.channelMotion[c];
-                t.action[c] = r.channelAction[c];
-                t.channelFrame[c] = r.channelFrame[c];
-            }
-            t.main = bench.Playing(RobotBench::MAIN);
-            t.sub = bench.Playing(RobotBench::SUB);
-            t.sword0 = bench.Playing(RobotBench::SWORD0);
-            t.sword1 = bench.Playing(RobotBench::SWORD1);
-            t.charge = bench.Playing(RobotBench::CHARGE);
-            t.footstep = bench.Playing(RobotBench::FOOTSTEP);
-            for (int i = 0; i < WEAPON_SPHERE_COUNT; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
-            t.counter = r.specialCounter;
-            t.frameCounter = g_GameState.frameCounter;
+        KitLoop<Frame> loop;
+        loop.counter = KIT_COUNTER_COUNTS_ON;
+        loop.clearsGuarding = false;
+        loop.clock = &clock;
+        loop.afterUpdate = [](Frame& t, Robot& r) { t.rootTarget = r.blendTargetRotations[0]; };
+        loop.record = [](Frame& t, Robot& r) {
+            t.main = t.sounds[RobotBench::MAIN];
+            t.sub = t.sounds[RobotBench::SUB];
+            t.sword0 = t.sounds[RobotBench::SWORD0];
+            t.sword1 = t.sounds[RobotBench::SWORD1];
+            t.charge = t.sounds[RobotBench::CHARGE];
+            t.footstep = t.sounds[RobotBench::FOOTSTEP];
             t.meleeShotId = r.meleeShotId;
             t.reaction3 = r.meleeReaction[3];
-            trace.push_back(t);
-            g_GameState.frameCounter = (short)((g_GameState.frameCounter + 1) % 1000);
-            clock.Advance(33);
-        }
-        return trace;
+        };
+        return RunKitScript(bench, loop, s);
     }
 
     ManualClock clock{5000};

@@ -38,7 +38,7 @@ std::vector<short> MotionRuns(const Trace& t, int c) {
 
 // Slot 0 becomes a human player on another machine of a two-player network battle.
 inline void BecomeRemoteHuman() {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 1;
     g_NetPlayState.playerCount = 2;
     g_PlayerSlots[0].state = SLOT_HUMAN;
@@ -71,7 +71,7 @@ struct Sent {
 // Slot 0 becomes this machine's player in a two-player network battle, its weapon states logged
 // afresh in log.
 inline void BecomeLocalNetworkPlayer(WeaponStateLog& log) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
     g_PlayerSlots[0].state = SLOT_HUMAN;

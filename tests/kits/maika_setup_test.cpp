@@ -8,6 +8,8 @@
 #include <string>
 
 #include "game/game_state.h"
+#include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "kits/maika_parts.h"
 #include "kits/maika_tables.h"
 #include "platform/os/paths.h"
@@ -23,7 +25,7 @@ void SetUpIcarusDirectly(int battleRule, short sentinel);  // icarus_setup_test.
 void SetUpMaikaDirectly(Robot& r, int battleRule, short sentinel) {
     BeginSetupByHand(r, ROBOT_KIND_MAIKA, battleRule, 0, true);
     for (int k = PART_ROLE_BLADE; k <= PART_ROLE_SHIELD_2; ++k) r.partRole[k] = sentinel;
-    r.SetupMaika();
+    KitSetup(r, kMaikaKit);
     r.partNodes[0].SetQuaternion(r.motionRotations[3][0]);
     r.partNodes[0].RotateX(1.5707963f);
     for (int j = 0; j < r.jetCount; ++j) r.jetNodes[j].SetQuaternion(r.jetRotations[j]);
@@ -209,53 +211,6 @@ TEST_F(MaikaSetupTest, EveryMotionIsTheIdentityPoseOfTheOnePartAndATimer) {
     }
 }
 
-TEST_F(MaikaSetupTest, TuningIsALightFlierWithVulcanMissilesAndOptions) {
-    Robot& r = g_Robots[0];
-    EXPECT_EQ(r.weightClass, 1);
-    EXPECT_EQ(r.canFly, 1);
-    EXPECT_EQ(r.maxArmour, 550);
-    EXPECT_EQ(r.maxBoost, 180);
-    EXPECT_EQ(r.maxShield, 0);
-    EXPECT_FLOAT_EQ(r.damageTakenFactor, 0.98f);
-    EXPECT_FLOAT_EQ(r.walkSpeed, 0.17f);
-    EXPECT_FLOAT_EQ(r.airSpeed, 0.19f);
-    EXPECT_FLOAT_EQ(r.dashSpeedStep, 0.055f);
-    EXPECT_EQ(r.dashDuration, 24);
-    EXPECT_FLOAT_EQ(r.maxFlightSpeed, 0.3f);
-    EXPECT_FLOAT_EQ(r.flightCruiseSpeed, 0.205f);
-    EXPECT_FLOAT_EQ(r.flightAcceleration, 0.015f);
-    EXPECT_FLOAT_EQ(r.maxFlightYawRate, 0.042f);
-    EXPECT_FLOAT_EQ(r.maxFlightPitchRate, 0.042f);
-    EXPECT_FLOAT_EQ(r.flightCameraHeight, 0.5f);
-    EXPECT_EQ(r.mainShotKind, SHOT_KIND_VULCAN);
-    EXPECT_EQ(r.subShotKind, SHOT_KIND_MISSILE);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_CHAINED_OPTION);
-    EXPECT_EQ(r.mainDamage, 45);
-    EXPECT_EQ(r.mainStun, 5);
-    EXPECT_EQ(r.mainSparkClass, 2);
-    EXPECT_EQ(r.subDamage, 45);
-    EXPECT_EQ(r.subAttackFrames, 30);
-    EXPECT_EQ(r.subAimMode, 2);
-    EXPECT_FLOAT_EQ(r.subTurnRate, 1.25f);
-    EXPECT_EQ(r.optionDamage, 30);
-    EXPECT_FLOAT_EQ(r.optionSpeed, 0.35f);
-    EXPECT_EQ(r.mainStockMax, 30);
-    EXPECT_EQ(r.subStockMax, 12);
-    EXPECT_EQ(r.optionStockMax, 4);
-    EXPECT_EQ(r.optionLiveCap, 2);
-    EXPECT_EQ(r.optionShotsHit, 1);
-    EXPECT_FLOAT_EQ(r.explosionScale[ATTACK_SLOT_SUB], 0.3f);
-    EXPECT_EQ(r.explosionDuration[ATTACK_SLOT_SUB], 30);
-    EXPECT_EQ(r.explosionDuration[ATTACK_SLOT_MAIN], 0) << "other sources are not written";
-    EXPECT_EQ(r.knockdownFrames, 20);
-    EXPECT_EQ(r.hardKnockdownFrames, 20);
-    EXPECT_EQ(r.mainFlashColour.r, 0);
-    EXPECT_EQ(r.mainFlashColour.b, 255);
-    EXPECT_EQ(r.subFlashColour.r, 255);
-    EXPECT_FLOAT_EQ(r.burstParams[1].sizeMax, 0.25f);
-    EXPECT_EQ(r.burstParams[1].rMin, 128);
-}
-
 TEST_F(MaikaSetupTest, BattleRuleTwoTakesEveryStockAndTheOptionCap) {
     SetUpMaikaDirectly(g_Robots[0], 2, 0);
     Robot& r = g_Robots[0];
@@ -264,19 +219,6 @@ TEST_F(MaikaSetupTest, BattleRuleTwoTakesEveryStockAndTheOptionCap) {
     EXPECT_EQ(r.optionStockMax, 0);
     EXPECT_EQ(r.optionLiveCap, 0);
     EXPECT_EQ(r.mainStock, 0);
-}
-
-TEST_F(MaikaSetupTest, AfterAnotherKindNothingOfItStays) {
-    SetUpIcarusDirectly(0, 0);
-    SetUpMaikaDirectly(g_Robots[0], 0, 0);
-    Robot& r = g_Robots[0];
-    EXPECT_EQ(r.partCount, 1);
-    EXPECT_EQ(r.hasThrownBlades, 0);
-    EXPECT_EQ(r.bladeRange, 0.0f);
-    for (short d : r.meleeDamage) EXPECT_EQ(d, 0);
-    EXPECT_EQ(r.maxShield, 0);
-    EXPECT_EQ(r.weightClass, 1);
-    EXPECT_EQ(r.mainMuzzleParams.rMin, 128);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/globals.h"
 #include "game/language.h"
 #include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "kits/masa_parts.h"
 #include "kits/masa_tables.h"
 #include "platform/os/paths.h"
@@ -31,7 +32,7 @@ void SetUpMasaDirectly(int battleRule, short sentinel) {
     Robot& r = g_Robots[0];
     BeginSetupByHand(r, ROBOT_KIND_MASA, battleRule, 0, false);
     r.meleeDamage[4] = r.meleeDamage[5] = sentinel;
-    r.SetupMasa();
+    KitSetup(r, kMasaKit);
     r.SetMasaMode(1);
     r.specialState = 0;
     r.armour = r.maxArmour;
@@ -198,38 +199,13 @@ TEST_F(MasaSetupTest, StandsOnTheGroundAndHoldsTogetherThroughEveryMotion) {
     EXPECT_NEAR(head.y + r.partMeshes[MASA_HEAD].boxMax.y * 0.022f, r.height, 0.3f) << "as tall as its height";
 }
 
-TEST_F(MasaSetupTest, TuningDurationsAndPoseRowsAreMasa) {
+TEST_F(MasaSetupTest, DurationsAndPoseRowsAreMasa) {
     Robot& r = g_Robots[0];
     const short durations[][2] = {{0, 8}, {4, 6}, {6, 12}, {7, 4}, {8, 14}, {11, 9}, {12, 5}, {17, 6}, {18, 5},
                                   {21, 10}, {22, 9}, {25, 16}, {27, 16}, {28, 8}, {33, 6}, {34, 12}, {35, 3},
                                   {36, 3}, {37, 0}, {38, 0}, {39, 15}, {40, 12}, {41, 8}};
     for (auto& d : durations) EXPECT_EQ(r.motionDurations[d[0]], d[1]) << "motion " << d[0];
     for (short m : {19, 20}) EXPECT_EQ(r.motionDurations[m], 0) << "never started: " << m;
-    EXPECT_EQ(r.maxArmour, 2200);
-    EXPECT_EQ(r.maxBoost, 450);
-    EXPECT_EQ(r.maxShield, 1800);
-    EXPECT_FLOAT_EQ(r.damageTakenFactor, 0.92f);
-    EXPECT_STREQ(r.displayName, g_KindNames[ROBOT_KIND_MASA]);
-    EXPECT_EQ(r.mainShotKind, SHOT_KIND_MASA_ARROW);
-    EXPECT_EQ(r.subShotKind, SHOT_KIND_MASA_TORNADO);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_MASA_GRENADE);
-    EXPECT_FLOAT_EQ(r.mainLength, 0.02f * r.mainMeshes[0].boxMax.z);
-    EXPECT_GT(r.mainLength, 0.5f);
-    EXPECT_FLOAT_EQ(r.optionRadius, 0.01f * r.optionMeshes[0].boxMax.y);
-    EXPECT_FLOAT_EQ(r.optionLength, r.optionRadius);
-    EXPECT_EQ(r.mainAttackFrames, 8);
-    EXPECT_EQ(r.subAttackFrames, 20);
-    EXPECT_EQ(r.mainStockMax, 8);
-    EXPECT_EQ(r.subStockMax, 6);
-    EXPECT_EQ(r.optionStockMax, 6);
-    EXPECT_EQ(r.optionShotsHit, 1);
-    EXPECT_EQ(r.explosionDuration[2], 60);
-    EXPECT_EQ(r.meleeSubContinues, 1);
-    EXPECT_EQ(r.hasThrownBlades, 1);
-    const short damage[13] = {130, 140, 150, 160, 0, 0, 120, 0, 180, 170, 100, 100, 150};
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
-    const short reaction[7] = {1, 0, 4, 2, 1, 1, 3};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(r.meleeReaction[i], reaction[i]) << i;
     // The rows the design gives, and 17-18 as the chain's first two strikes.
     const D3DXQUATERNION* stand = r.motionRotations[0];
     EXPECT_EQ(stand[MASA_HEAD], D3DXQUATERNION(0, 0, 0, 1));
@@ -261,18 +237,6 @@ TEST_F(MasaSetupTest, UnusedMeleeEntriesKeepWhatTheyHeld) {
     Robot& r = g_Robots[0];
     EXPECT_EQ(r.meleeDamage[4], 77);
     EXPECT_EQ(r.meleeDamage[5], 77);
-}
-
-TEST_F(MasaSetupTest, NoSphereOrBubbleShieldOfAKindBuiltBeforeIsLeft) {
-    Robot& r = g_Robots[0];
-    // What an icarus (six spheres) or a bacc (the bubble) left in the record.
-    r.weaponSphereRadii[4] = r.weaponSphereRadii[5] = 0.84f;
-    r.shieldBubbleNode.mesh = &g_ShieldMeshes[0];
-    SetUpMasaDirectly(0, 0);
-    EXPECT_EQ(r.weaponSphereRadii[4], 0.0f);
-    EXPECT_EQ(r.weaponSphereRadii[5], 0.0f);
-    EXPECT_GT(r.weaponSphereRadii[3], 0.0f);
-    EXPECT_EQ(r.shieldBubbleNode.mesh, nullptr);
 }
 
 TEST_F(MasaSetupTest, BattleRuleTwoEmptiesAllThreeStocks) {

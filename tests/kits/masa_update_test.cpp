@@ -17,20 +17,16 @@
 #include "robot/net_seam.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_test_support.h"
+#include "tests/kits/kit_update_harness.h"
 #include "tests/support/robot_fixture.h"
 
 void SetUpMasaDirectly(int battleRule, short sentinel);  // masa_setup_test.cpp
 
 namespace {
 
-struct Frame {
-    short motion[4];
-    short action[4];
-    short requested[4];  // the requests as the update left them
-    uint8_t mainFire, subFire, optionFire;
+struct Frame : KitTraceFrame {
     bool arrow, grenade, sub, sword0, sword1, charge, footstep;
-    uint8_t spheres[4];
-    short counter, mainCounter, subCounter, blades;
+    short mainCounter, subCounter, blades;
 };
 typedef std::vector<Frame> Trace;
 
@@ -84,39 +80,29 @@ protected:
     }
 
     Trace Run(const Script& s) {
-        Robot& r = g_Robots[0];
-        if (s.prepare) s.prepare(r);
-        Trace trace;
-        for (int f = 0; f < s.frames; ++f) {
-            if (s.during) s.during(r, f);
-            short actions[4];
-            for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? s.first[c] : r.channelAction[c];
-            bench.StopSounds();
-            Frame t = {};
-            r.UpdateMasa(actions, &t.mainFire, &t.subFire, &t.optionFire, s.held ? s.held(f) : false);
-            r.Animate(actions, false);
-            for (int c = 0; c < 4; ++c) {
-                t.motion[c] = r.channelMotion[c];
-                t.action[c] = r.channelAction[c];
-                t.requested[c] = actions[c];
-            }
-            t.arrow = bench.Playing(RobotBench::MAIN);
-            t.grenade = bench.Playing(RobotBench::CHANGE);
-            t.sub = bench.Playing(RobotBench::SUB);
-            t.sword0 = bench.Playing(RobotBench::SWORD0);
-            t.sword1 = bench.Playing(RobotBench::SWORD1);
-            t.charge = bench.Playing(RobotBench::CHARGE);
-            t.footstep = bench.Playing(RobotBench::FOOTSTEP);
-            for (int i = 0; i < 4; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
-            t.counter = r.specialCounter;
+        std::function<bool(int)> held = s.held;
+        KitScript<Frame> k = {s.name, {s.first[0], s.first[1], s.first[2], s.first[3]}, s.frames, s.prepare,
+                              KitDuring(s.during, [held](Robot&, int f, short*, KitUpdateExtra& e) {
+                                  e.buttonHeld = held && held(f);
+                              }),
+                              s.check};
+        KitLoop<Frame> loop;
+        loop.counter = KIT_COUNTER_COUNTS_ON;
+        loop.clearsGuarding = false;
+        loop.clock = &clock;
+        loop.record = [](Frame& t, Robot& r) {
+            t.arrow = t.sounds[RobotBench::MAIN];
+            t.grenade = t.sounds[RobotBench::CHANGE];
+            t.sub = t.sounds[RobotBench::SUB];
+            t.sword0 = t.sounds[RobotBench::SWORD0];
+            t.sword1 = t.sounds[RobotBench::SWORD1];
+            t.charge = t.sounds[RobotBench::CHARGE];
+            t.footstep = t.sounds[RobotBench::FOOTSTEP];
             t.mainCounter = r.mainAttackCounter;
             t.subCounter = r.subAttackCounter;
             t.blades = (short)LiveBlades(r);
-            trace.push_back(t);
-            g_GameState.frameCounter = (short)((g_GameState.frameCounter + 1) % 1000);
-            clock.Advance(33);
-        }
-        return trace;
+        };
+        return RunKitScript(bench, loop, k);
     }
 
     ManualClock clock{5000};

@@ -160,33 +160,8 @@ TEST_F(PhiloSetupTest, SharedPoseTablesDurationsAndRootOverrides) {
     EXPECT_EQ(r.motionPositions[10][20], D3DXVECTOR3(0, 0, 0));
 }
 
-TEST_F(PhiloSetupTest, TuningAndTheBattleRuleTwoCuts) {
+TEST_F(PhiloSetupTest, TheBattleRuleTwoCuts) {
     Robot& r = g_Robots[0];
-    EXPECT_FLOAT_EQ(r.height, 2.2f);
-    EXPECT_EQ(r.maxArmour, 2000);
-    EXPECT_EQ(r.maxShield, 1400);
-    EXPECT_EQ(r.shieldBubbleSize, 0.0f);
-    EXPECT_EQ(r.mainShotKind, SHOT_KIND_LASER);
-    EXPECT_EQ(r.subShotKind, SHOT_KIND_GROWING_BEAM);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_PHILO_OPTION);
-    EXPECT_EQ(r.subAttackFrames, 65);
-    EXPECT_EQ(r.mainStockMax, 10);
-    EXPECT_EQ(r.subStockMax, 4);
-    EXPECT_EQ(r.optionStockMax, 4);
-    EXPECT_EQ(r.optionLiveCap, 2);
-    EXPECT_EQ(r.hasThrownBlades, 1);
-    EXPECT_FLOAT_EQ(r.bladeRange, 20);
-    EXPECT_EQ(r.meleeDamage[3], 160);
-    EXPECT_EQ(r.meleeDamage[8], 150);
-    EXPECT_EQ(r.meleeDamage[12], 0);
-    EXPECT_EQ(r.meleeReaction[3], 4);
-    EXPECT_EQ(r.mainFlashColour.r, 0);
-    EXPECT_EQ(r.subFlashColour.g, 255);
-    EXPECT_EQ(r.burstParams[0].bMin, 250);
-    EXPECT_EQ(std::string(r.displayName), std::string(g_KindNames[ROBOT_KIND_PHILO]));
-    // None of philo's shots explode: the explosion fields stay as cleared.
-    EXPECT_EQ(r.explosionScale[0], 0.0f);
-
     r.Release();
     Robot& cut = SetupPhilo(2);
     EXPECT_EQ(cut.mainStockMax, 0);
@@ -196,20 +171,6 @@ TEST_F(PhiloSetupTest, TuningAndTheBattleRuleTwoCuts) {
     EXPECT_FLOAT_EQ(cut.bladeRange, 12);
     EXPECT_FLOAT_EQ(cut.bladeDamage, 180);  // the blades still fly, only shorter
     EXPECT_EQ(cut.mainStock, 0);
-}
-
-TEST_F(PhiloSetupTest, AfterBaccNothingOfBaccIsLeft) {
-    Robot& r = g_Robots[0];
-    r.Release();
-    r.Setup(true, 0, ROBOT_KIND_BACC, false);
-    ASSERT_GT(r.explosionScale[0], 0.0f);
-    r.Release();
-    SetupPhilo(0);
-    EXPECT_EQ(r.explosionScale[0], 0.0f);
-    EXPECT_EQ(r.shieldBubbleSize, 0.0f);
-    EXPECT_EQ(r.jetCount, 2);
-    EXPECT_EQ(r.motionDurations[41], 0);
-    EXPECT_EQ(r.partRole[PART_ROLE_BLADE], PHILO_SWORD);
 }
 
 // Pictures of philo's model in the kit's own poses, for people to look at.

@@ -17,6 +17,7 @@
 #include "robot/net_seam.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_test_support.h"
+#include "tests/kits/kit_update_harness.h"
 #include "tests/support/robot_fixture.h"
 
 namespace {
@@ -24,27 +25,13 @@ namespace {
 // The sounds philo plays besides the bench's: main00 of the laser and the jump strike's touch.
 enum ExtraSound { LASER, TOUCH, EXTRA_COUNT };
 
-struct FrameTrace {
-    short motion[4];
-    short action[4];
-    uint8_t mainFire, subFire, optionFire;
-    bool sounds[RobotBench::SOUND_COUNT];
+struct FrameTrace : KitTraceFrame {
     bool extra[EXTRA_COUNT];
-    uint8_t spheres[WEAPON_SPHERE_COUNT];
-    short counter;
     int blades;  // live thrown blades
     int sent;    // weapon states sent so far
 };
 typedef std::vector<FrameTrace> Trace;
-struct Script {
-    const char* name;
-    short first[4];  // the first frame's requests; later frames request what runs, as the controls do
-    int frames;
-    std::function<void(Robot&)> prepare;
-    std::function<void(Robot&, int frame)> during;  // before the frame's update
-    std::function<void(const Trace&, Robot&)> check;
-    bool remote = false;  // requests come from the peer's pending actions
-};
+typedef KitScript<FrameTrace> Script;
 
 struct WeaponStateLog : NetSenders {
     std::vector<short> slots;
@@ -82,7 +69,7 @@ protected:
     }
     void Fresh() {
         g_Robots[0].Release();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_GameState.sparkCount = 10;
         g_NetPlayState.playerCount = 0;
@@ -97,34 +84,17 @@ protected:
     }
 
     Trace Run(const Script& s) {
-        Robot& r = g_Robots[0];
-        if (s.prepare) s.prepare(r);
-        Trace trace;
-        for (int f = 0; f < s.frames; ++f) {
-            if (s.during) s.during(r, f);
-            short actions[4];
-            for (int c = 0; c < 4; ++c)
-                actions[c] = s.remote ? g_NetInterp[0].pendingAction[c] : f == 0 ? s.first[c] : r.channelAction[c];
-            bench.StopSounds();
+        KitLoop<FrameTrace> loop;
+        loop.beforeUpdate = [this](Robot&, int) {
             for (Sound& x : extra)
                 if (x.buffer) x.buffer->Stop();
-            FrameTrace t = {};
-            r.guarding = 0;
-            r.UpdatePhilo(actions, &t.mainFire, &t.subFire, &t.optionFire);
-            r.Animate(actions, false);
-            for (int c = 0; c < 4; ++c) {
-                t.motion[c] = r.channelMotion[c];
-                t.action[c] = r.channelAction[c];
-            }
-            for (int i = 0; i < RobotBench::SOUND_COUNT; ++i) t.sounds[i] = bench.Playing((RobotBench::SoundId)i);
+        };
+        loop.record = [this](FrameTrace& t, Robot& r) {
             for (int i = 0; i < EXTRA_COUNT; ++i) t.extra[i] = extra[i].IsPlaying() == 1;
-            for (int i = 0; i < WEAPON_SPHERE_COUNT; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
-            t.counter = r.specialCounter;
             for (uint8_t live : r.bladeShots.live) t.blades += live != 0;
             t.sent = (int)g_Sent.slots.size();
-            trace.push_back(t);
-        }
-        return trace;
+        };
+        return RunKitScript(bench, loop, s);
     }
 
     RobotBench bench;
@@ -136,7 +106,7 @@ protected:
 
 // Our own robot in a two-player network battle: it sends its weapon states.
 void DriveInNetworkBattle() {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
 }

@@ -563,6 +563,31 @@ TEST_F(ShiraControllerTest, TheHullLeansOntoTheRampFourDegreesAFrameAndLevelsOve
     }
 }
 
+TEST_F(ShiraControllerTest, OtherRobotsPushTheTankOffThemOnlyWhileAHitReactionRuns) {
+    const struct {
+        const char* name;
+        short reactionKind;
+        bool pushed;
+    } cases[] = {
+        {"no reaction: it rolls through", 0, false},
+        {"a flinch", 1, true},
+        {"a knock-down", 2, true},
+    };
+    for (const auto& c : cases) {
+        Robot& r = AddShira(0, 0, -20, 0);
+        AddShira(1, 1, -19.5f, 0);
+        r.reactionKind = c.reactionKind;
+        r.knockBackVelocity = D3DXVECTOR3(0, 0, 0);  // only the push may move it
+        Frame(r, 0);
+        const float moved = Position(r.headingNode).x + 20.0f;
+        if (c.pushed)
+            EXPECT_LT(moved, -0.1f) << c.name;
+        else
+            EXPECT_NEAR(moved, 0.0f, 1e-4f) << c.name;
+        for (Robot& o : g_Robots) o.Release(), o.state = ROBOT_STATE_ABSENT;
+    }
+}
+
 struct AirCase {
     const char* name;
     bool target;

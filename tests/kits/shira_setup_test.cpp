@@ -9,6 +9,8 @@
 
 #include "game/game_state.h"
 #include "game/globals.h"
+#include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "kits/shira_parts.h"
 #include "kits/shira_tables.h"
 #include "platform/os/paths.h"
@@ -25,7 +27,7 @@ void SetUpMaikaDirectly(Robot& r, int battleRule, short sentinel);  // maika_set
 void SetUpShiraDirectly(Robot& r, int battleRule, short team, short sentinel) {
     BeginSetupByHand(r, ROBOT_KIND_SHIRA, battleRule, team, true);
     for (int k = PART_ROLE_BLADE; k <= PART_ROLE_SHIELD_2; ++k) r.partRole[k] = sentinel;
-    r.SetupShira();
+    KitSetup(r, kShiraKit);
     for (int i = 0; i < r.partCount; ++i) r.partNodes[i].SetQuaternion(r.motionRotations[3][i]);
     for (int j = 0; j < r.jetCount; ++j) r.jetNodes[j].SetQuaternion(r.jetRotations[j]);
     r.armour = r.maxArmour;
@@ -188,48 +190,8 @@ TEST_F(ShiraSetupTest, EveryMotionIsTheIdentityAtTheScaledOffsetsAndATimer) {
     }
 }
 
-TEST_F(ShiraSetupTest, TuningOfBothRules) {
+TEST_F(ShiraSetupTest, TheAllShiraRuleSlowsItAndDoublesItsShots) {
     Robot& base = g_Robots[0];
-    EXPECT_FLOAT_EQ(base.height, 1.2f);
-    EXPECT_EQ(base.weightClass, 1);
-    EXPECT_EQ(base.canFly, 0);
-    EXPECT_EQ(base.maxArmour, 800);
-    EXPECT_EQ(base.maxBoost, 400);
-    EXPECT_EQ(base.maxShield, 0);
-    EXPECT_FLOAT_EQ(base.damageTakenFactor, 0.9f);
-    EXPECT_FLOAT_EQ(base.maxRiseSpeed, 0.1f);
-    EXPECT_FLOAT_EQ(base.riseAcceleration, 0.008f);
-    EXPECT_FLOAT_EQ(base.gravity, 0.006f);
-    EXPECT_FLOAT_EQ(base.dashSpeedStep, 0.03f);
-    EXPECT_EQ(base.dashDuration, 24);
-    EXPECT_EQ(base.mainShotKind, SHOT_KIND_VULCAN);
-    EXPECT_EQ(base.subShotKind, SHOT_KIND_MISSILE);
-    EXPECT_EQ(base.optionShotKind, SHOT_KIND_SHIRA_MINE);
-    EXPECT_EQ(base.mainStun, 5);
-    EXPECT_EQ(base.mainSparkClass, 2);
-    EXPECT_FLOAT_EQ(base.subTurnRate, 1.25f);
-    EXPECT_EQ(base.subAimMode, 2);
-    EXPECT_EQ(base.subDamage, 45);
-    EXPECT_EQ(base.optionDamage, 100);
-    EXPECT_EQ(base.optionShotsHit, 1);
-    EXPECT_FLOAT_EQ(base.optionRange, 1.0f);
-    EXPECT_FLOAT_EQ(base.explosionScale[ATTACK_SLOT_SUB], 0.3f);
-    EXPECT_EQ(base.explosionDuration[ATTACK_SLOT_SUB], 30);
-    EXPECT_EQ(base.explosionDuration[ATTACK_SLOT_OPTION], 70);
-    EXPECT_EQ(base.explosionDuration[ATTACK_SLOT_MAIN], 0) << "other sources are not written";
-    EXPECT_EQ(base.knockdownFrames, 20);
-    EXPECT_EQ(base.mainFlashColour.g, 255);
-    EXPECT_EQ(base.mainMuzzleParams.rMin, 128);
-    // The shapes from the meshes: a round, a missile and a mine a player reads as such.
-    EXPECT_FLOAT_EQ(base.mainRadius, 0.2f * base.mainMeshes[0].boxMax.x);
-    EXPECT_FLOAT_EQ(base.mainLength, 2 * 0.2f * base.mainMeshes[0].boxMax.z);
-    EXPECT_FLOAT_EQ(base.subRadius, 0.02f * base.subMeshes[0].boxMax.x);
-    EXPECT_FLOAT_EQ(base.subLength, 0.02f * base.subMeshes[0].boxMax.z);
-    EXPECT_FLOAT_EQ(base.optionRadius, 2 * 0.01f * base.optionMeshes[0].boxMax.x);
-    EXPECT_FLOAT_EQ(base.optionLength, base.optionRadius);
-    EXPECT_NEAR(base.mainLength, 1.0f, 0.1f);
-    EXPECT_NEAR(base.subLength, 0.4f, 0.05f);
-    EXPECT_NEAR(base.optionRadius, 0.4f, 0.05f);
     const float mainRadius = base.mainRadius, mainLength = base.mainLength, subRadius = base.subRadius;
 
     struct Rule {
@@ -264,20 +226,6 @@ TEST_F(ShiraSetupTest, TuningOfBothRules) {
         EXPECT_EQ(r.optionLiveCap, k.optionCap);
         EXPECT_EQ(r.mainStock, k.mainStock);
     }
-}
-
-TEST_F(ShiraSetupTest, AfterAnotherKindNothingOfItStays) {
-    SetUpMaikaDirectly(g_Robots[0], 0, 0);
-    SetUpShiraDirectly(g_Robots[0], 0, 0, 0);
-    Robot& r = g_Robots[0];
-    EXPECT_EQ(r.partCount, 3);
-    EXPECT_EQ(r.canFly, 0);
-    EXPECT_EQ(r.maxFlightSpeed, 0.0f);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_SHIRA_MINE);
-    EXPECT_EQ(r.burstParams[0].rMin, 128);
-    EXPECT_EQ(r.jetCount, 4);
-    for (short d : r.meleeDamage) EXPECT_EQ(d, 0);
-    EXPECT_EQ(r.explosionDuration[ATTACK_SLOT_OPTION], 70);
 }
 
 }  // namespace

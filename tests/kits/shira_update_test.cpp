@@ -57,7 +57,7 @@ RecordingSenders g_Sent;
 
 // Slot 0 is this machine's player in a two-player network battle.
 void BecomeLocalNetworkPlayer() {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
     g_PlayerSlots[0].state = SLOT_HUMAN;

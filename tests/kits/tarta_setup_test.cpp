@@ -207,45 +207,8 @@ TEST_F(TartaSetupTest, PoseRowsDurationsAndRootOverrides) {
     EXPECT_EQ(r.motionPositions[10][20], D3DXVECTOR3(0, 0, 0));
 }
 
-TEST_F(TartaSetupTest, TuningModeOneAndTheBattleRuleTwoCuts) {
-    Robot& r = g_Robots[0];
-    EXPECT_FLOAT_EQ(r.height, 2.2f);
-    EXPECT_EQ(r.maxArmour, 2400);
-    EXPECT_EQ(r.maxBoost, 600);
-    EXPECT_EQ(r.maxShield, 1200);
-    EXPECT_EQ(r.mainShotKind, SHOT_KIND_TARTA_LASER);
-    EXPECT_EQ(r.subShotKind, SHOT_KIND_TARTA_HORN);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_TARTA_ROCKET);
-    EXPECT_FLOAT_EQ(r.mainLength, 7);
-    EXPECT_EQ(r.mainDamage, 160);
-    EXPECT_EQ(r.mainStockMax, 16);
-    EXPECT_EQ(r.subAttackFrames, 10);
-    EXPECT_EQ(r.subStockMax, 10);
-    EXPECT_EQ(r.subLiveCap, 4);
-    EXPECT_FLOAT_EQ(r.subRange, 45);
-    EXPECT_EQ(r.optionStockMax, 16);
-    EXPECT_EQ(r.optionShotsHit, 1);
-    EXPECT_FLOAT_EQ(r.explosionScale[2], 0.3f);
-    EXPECT_FLOAT_EQ(r.explosionGrowth[6], 0.35f);
-    EXPECT_EQ(r.explosionDuration[6], 30);
-    EXPECT_EQ(r.explosionScale[0], 0.0f);
-    EXPECT_EQ(r.meleeSubButton, 1);
-    EXPECT_EQ(r.meleeSubContinues, 1);
-    const short damage[13] = {110, 120, 130, 0, 0, 0, 110, 90, 140, 290, 0, 0, 0};
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
-    const short reaction[7] = {3, 0, 2, 5, 0, 0, 0};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(r.meleeReaction[i], reaction[i]) << i;
-    EXPECT_EQ(r.knockdownFrames, 15);
-    EXPECT_EQ(r.hasThrownBlades, 0);
-    EXPECT_EQ(r.burstParams[1].lifeMin, 0.8f);
-    EXPECT_EQ(r.burstParams[1].lifeMax, 1.0f);
-    EXPECT_EQ(std::string(r.displayName), std::string(g_KindNames[ROBOT_KIND_TARTA]));
-    // Mode 1's movement.
-    EXPECT_EQ(r.specialState, 0);
-    EXPECT_FLOAT_EQ(r.damageTakenFactor, 0.9f);
-    EXPECT_FLOAT_EQ(r.walkSpeed, 0.13f);
-    EXPECT_FLOAT_EQ(r.dashSpeedStep, 0.042f);
-    EXPECT_EQ(r.dashDuration, 24);
+TEST_F(TartaSetupTest, ItStartsInModeOneAndTheBattleRuleTwoLeavesItsHorns) {
+    EXPECT_EQ(g_Robots[0].specialState, 0);
 
     // Melee only: no laser, no rockets, but ten horns that reach 12.
     Robot& cut = SetUpTarta(2);

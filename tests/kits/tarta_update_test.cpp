@@ -16,33 +16,19 @@
 #include "robot/net_seam.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_test_support.h"
+#include "tests/kits/kit_update_harness.h"
 #include "tests/support/robot_fixture.h"
 #include "weapons/explosions.h"
 #include "weapons/impact_pools.h"
 
 namespace {
 
-struct FrameTrace {
-    short motion[4];
-    short action[4];
-    uint8_t mainFire, subFire, optionFire;
-    bool sounds[RobotBench::SOUND_COUNT];
-    uint8_t spheres[WEAPON_SPHERE_COUNT];
-    short counter;
+struct FrameTrace : KitTraceFrame {
     int sent;  // weapon states sent so far
 };
 typedef std::vector<FrameTrace> Trace;
 
-struct Script {
-    const char* name;
-    short first[4];  // the first frame's requests; later frames request what runs, as the controls do
-    int frames;
-    std::function<void(Robot&)> prepare;
-    std::function<void(Robot&, int frame)> during;  // before the frame's update
-    std::function<void(const Trace&, Robot&)> check;
-    bool remote = false;  // requests come from the peer's pending actions
-    int startCount = 0;   // the battle's frame counter on the first frame
-};
+typedef KitScript<FrameTrace> Script;
 
 WeaponStateLog g_Sent;
 
@@ -64,7 +50,7 @@ protected:
     }
     void Fresh() {
         g_Robots[0].Release();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_GameState.sparkCount = 10;
         g_NetPlayState.playerCount = 0;
@@ -82,34 +68,15 @@ protected:
 
     // Runs the script; the fire flags take one round of stock each, as the fire routines would.
     Trace Run(const Script& s) {
-        Robot& r = g_Robots[0];
-        if (s.prepare) s.prepare(r);
-        Trace trace;
-        for (int f = 0; f < s.frames; ++f) {
-            g_GameState.frameCounter = (short)(s.startCount + f);
-            if (s.during) s.during(r, f);
-            short actions[4];
-            for (int c = 0; c < 4; ++c)
-                actions[c] = s.remote ? g_NetInterp[0].pendingAction[c] : f == 0 ? s.first[c] : r.channelAction[c];
-            bench.StopSounds();
-            FrameTrace t = {};
-            r.guarding = 0;
-            r.UpdateTarta(actions, &t.mainFire, &t.subFire, &t.optionFire);
-            r.Animate(actions, false);
+        KitLoop<FrameTrace> loop;
+        loop.counter = KIT_COUNTER_IS_FRAME;
+        loop.record = [](FrameTrace& t, Robot& r) {
             if (t.mainFire) r.mainStock -= 1;
             if (t.subFire) r.subStock -= 1;
             if (t.optionFire) r.optionStock -= 1;
-            for (int c = 0; c < 4; ++c) {
-                t.motion[c] = r.channelMotion[c];
-                t.action[c] = r.channelAction[c];
-            }
-            for (int i = 0; i < RobotBench::SOUND_COUNT; ++i) t.sounds[i] = bench.Playing((RobotBench::SoundId)i);
-            for (int i = 0; i < WEAPON_SPHERE_COUNT; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
-            t.counter = r.specialCounter;
             t.sent = (int)g_Sent.sent.size();
-            trace.push_back(t);
-        }
-        return trace;
+        };
+        return RunKitScript(bench, loop, s);
     }
 
     RobotBench bench;
@@ -371,7 +338,7 @@ TEST_F(TartaUpdateTest, ScriptedActionSequences) {
 }
 
 TEST_F(TartaUpdateTest, ThisMachineSendsItsWeaponStates) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_NetPlayState.playerCount = 2;
     typedef std::vector<std::vector<short>> Sent;
     Run({"laser", {4, 4, 0, 0}, 40, nullptr, nullptr, nullptr});

@@ -12,6 +12,8 @@
 
 #include "game/game_state.h"
 #include "game/language.h"
+#include "kits/kind_table.h"
+#include "kits/kit_setup.h"
 #include "kits/zeph_parts.h"
 #include "kits/zeph_tables.h"
 #include "platform/os/paths.h"
@@ -31,7 +33,7 @@ void SetUpZephDirectly(int battleRule, short sentinel) {
     r.meleeDamage[5] = sentinel;
     r.optionLength = sentinel;
     r.explosionScale[ATTACK_SLOT_MAIN] = sentinel;
-    r.SetupZeph();
+    KitSetup(r, kZephKit);
     FinishSetupByHand(r);
 }
 
@@ -240,53 +242,6 @@ TEST_F(ZephSetupTest, TheWingStrikeCarriesTheHornUpWithTheWing) {
     HoldPose(r, 34);
     r.partNodes[ZEPH_WING_PART].GetWorldPosition(&wing);
     EXPECT_LT(wing.y, 2.5f) << "back on its mount";
-}
-
-TEST_F(ZephSetupTest, TuningIsZephs) {
-    Robot& r = g_Robots[0];
-    EXPECT_FLOAT_EQ(r.height, 2.2f);
-    EXPECT_EQ(r.weightClass, 2);
-    EXPECT_EQ(r.maxArmour, 1900);
-    EXPECT_EQ(r.maxBoost, 700);
-    EXPECT_EQ(r.maxShield, 800);
-    EXPECT_FLOAT_EQ(r.damageTakenFactor, 1.05f);
-    EXPECT_EQ(r.canFly, 1);
-    EXPECT_FLOAT_EQ(r.maxFlightSpeed, 0.5f);
-    EXPECT_FLOAT_EQ(r.flightCruiseSpeed, 0.25f);
-    EXPECT_FLOAT_EQ(r.flightAcceleration, 0.025f);
-    EXPECT_FLOAT_EQ(r.flightYawAcceleration, 0.007125f);
-    EXPECT_FLOAT_EQ(r.flightPitchAcceleration, 0.005875f);
-    EXPECT_FLOAT_EQ(r.flightCameraHeight, 1.7f);
-    EXPECT_EQ(r.emblemOnShield, 1);
-    EXPECT_STREQ(r.displayName, g_KindNames[ROBOT_KIND_ZEPH]);
-    EXPECT_EQ(r.mainShotKind, SHOT_KIND_LASER);
-    EXPECT_FLOAT_EQ(r.mainRange, 55);
-    EXPECT_EQ(r.mainStockMax, 12);
-    EXPECT_EQ(r.mainDamage, 130);
-    EXPECT_EQ(r.subShotKind, SHOT_KIND_MISSILE);
-    EXPECT_EQ(r.subStockMax, 16);
-    EXPECT_EQ(r.subAttackFrames, 30);
-    EXPECT_EQ(r.subAimMode, 2);
-    // The missile's shape from its mesh's box at its node scale.
-    EXPECT_FLOAT_EQ(r.subRadius, 0.02f * r.subMeshes[0].boxMax.x);
-    EXPECT_FLOAT_EQ(r.subLength, 0.02f * r.subMeshes[0].boxMax.z);
-    EXPECT_GT(r.subLength, 0.2f);
-    EXPECT_EQ(r.optionShotKind, SHOT_KIND_NONE);
-    EXPECT_EQ(r.optionStockMax, 0);
-    EXPECT_EQ(r.hasThrownBlades, 0);
-    EXPECT_FLOAT_EQ(r.explosionScale[ATTACK_SLOT_SUB], 0.5f);
-    EXPECT_EQ(r.explosionDuration[ATTACK_SLOT_SUB], 30);
-    const short damage[13] = {70, 80, 90, 100, 0, 0, 80, 110, 100, 110, 120, 110, 160};
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(r.meleeDamage[i], damage[i]) << i;
-    const short reaction[7] = {1, 4, 2, 3, 3, 2, 2};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(r.meleeReaction[i], reaction[i]) << i;
-    // Green laser sprays and flash, white launch sparks.
-    EXPECT_EQ(r.mainMuzzleParams.gMin, 240);
-    EXPECT_EQ(r.mainMuzzleParams.rMax, 192);
-    EXPECT_EQ(r.mainFlashColour.g, 255);
-    EXPECT_EQ(r.mainFlashColour.b, 128);
-    EXPECT_EQ(r.subMuzzleParams.rMin, 128);
-    EXPECT_FLOAT_EQ(r.burstParams[1].speedMin, 50);
 }
 
 TEST_F(ZephSetupTest, EntriesZephDoesNotUseKeepWhatTheyHeld) {

@@ -15,34 +15,21 @@
 #include "robot/net_seam.h"
 #include "robot/robot.h"
 #include "tests/kits/kit_test_support.h"
+#include "tests/kits/kit_update_harness.h"
 #include "tests/support/robot_fixture.h"
 
 void SetUpZephDirectly(int battleRule, short sentinel);  // zeph_setup_test.cpp
 
 namespace {
 
-struct Frame {
-    short motion[4];
-    short action[4];
-    uint8_t mainFire, subFire, optionFire;
+struct Frame : KitTraceFrame {
     bool main, sub, sword0, sword1, change, footstep;
-    uint8_t spheres[WEAPON_SPHERE_COUNT];
-    short counter, frameCounter, subCounter;
+    short subCounter;
     float flame;
 };
 typedef std::vector<Frame> Trace;
 
-struct Script {
-    const char* name;
-    short first[4];  // the first frame's requests; later frames request what runs, as the controls do
-    int frames;
-    std::function<void(Robot&)> prepare;
-    std::function<void(Robot&, int frame)> during;  // before each frame's update
-    std::function<void(const Trace&, Robot&)> check;
-    bool animate = true;  // false: the check sees the update's own work, before the pose moves the body
-};
-
-void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
+typedef KitScript<Frame> Script;
 
 // Flight form as the change leaves it: every channel holding the end of the flight pose.
 void PutInFlight(Robot& r) {
@@ -70,37 +57,21 @@ protected:
     }
 
     Trace Run(const Script& s) {
-        Robot& r = g_Robots[0];
-        if (s.prepare) s.prepare(r);
-        Trace trace;
-        for (int f = 0; f < s.frames; ++f) {
-            if (s.during) s.during(r, f);
-            short actions[4];
-            for (int c = 0; c < 4; ++c) actions[c] = f == 0 ? s.first[c] : r.channelAction[c];
-            bench.StopSounds();
-            Frame t = {};
-            r.UpdateZeph(actions, &t.mainFire, &t.subFire, &t.optionFire);
-            if (s.animate) r.Animate(actions, false);
-            for (int c = 0; c < 4; ++c) {
-                t.motion[c] = r.channelMotion[c];
-                t.action[c] = r.channelAction[c];
-            }
-            t.main = bench.Playing(RobotBench::MAIN);
-            t.sub = bench.Playing(RobotBench::SUB);
-            t.sword0 = bench.Playing(RobotBench::SWORD0);
-            t.sword1 = bench.Playing(RobotBench::SWORD1);
-            t.change = bench.Playing(RobotBench::CHANGE);
-            t.footstep = bench.Playing(RobotBench::FOOTSTEP);
-            for (int i = 0; i < WEAPON_SPHERE_COUNT; ++i) t.spheres[i] = r.weaponSphereEnabled[i];
-            t.counter = r.specialCounter;
+        KitLoop<Frame> loop;
+        loop.counter = KIT_COUNTER_COUNTS_ON;
+        loop.clearsGuarding = false;
+        loop.clock = &clock;
+        loop.record = [](Frame& t, Robot& r) {
+            t.main = t.sounds[RobotBench::MAIN];
+            t.sub = t.sounds[RobotBench::SUB];
+            t.sword0 = t.sounds[RobotBench::SWORD0];
+            t.sword1 = t.sounds[RobotBench::SWORD1];
+            t.change = t.sounds[RobotBench::CHANGE];
+            t.footstep = t.sounds[RobotBench::FOOTSTEP];
             t.subCounter = r.subAttackCounter;
-            t.frameCounter = g_GameState.frameCounter;
             t.flame = r.flameSize;
-            trace.push_back(t);
-            g_GameState.frameCounter = (short)((g_GameState.frameCounter + 1) % 1000);
-            clock.Advance(33);
-        }
-        return trace;
+        };
+        return RunKitScript(bench, loop, s);
     }
 
     ManualClock clock{5000};
@@ -456,7 +427,7 @@ const Script kScripts[] = {
          EXPECT_NEAR(D3DXVec3Dot(&z, &f), 1.0f, 1e-5f) << "forward unchanged";
          EXPECT_EQ(t[0].motion[0], 0);
      },
-     false},
+     false, 0, false},  // not animated
     {"leaving flight form in space keeps the body's orientation",
      {0, 0, 0, 0}, 1,
      [](Robot& r) {
@@ -471,7 +442,7 @@ const Script kScripts[] = {
          EXPECT_GT(std::fabs(x.y), 0.3f) << "the roll stays";
          g_GameState.spaceArena = 0;
      },
-     false},
+     false, 0, false},  // not animated
 
     // Standard motions.
     {"landing holds 16 counted frames",

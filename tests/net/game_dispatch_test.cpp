@@ -47,7 +47,7 @@ protected:
         savedScene = g_App.scene;
         savedState = g_NetSceneState;
         savedNotice = g_NoticeCode;
-        g_GameState.gameMode = 3;
+        g_GameState.gameMode = GAME_MODE_NETWORK;
         g_GameState.inBattle = 1;
         g_NetSceneState = NET_STATE_BATTLE_INTRO;
         g_NoticeCode = NOTICE_NONE;

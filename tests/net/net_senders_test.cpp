@@ -26,7 +26,7 @@ protected:
         memcpy(savedTiming, g_NetSyncTiming, sizeof savedTiming);
         memcpy(savedInterp, g_NetInterp, sizeof savedInterp);
         InstallNetSenders();
-        g_GameState.gameMode = 3;
+        g_GameState.gameMode = GAME_MODE_NETWORK;
         g_GameState.replayPlaying = 0;
         memset(g_PlayerSlots, 0, sizeof g_PlayerSlots);
         SetSessionTable(2, 0);

@@ -173,7 +173,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(app.started());
         BattleStatsTest::SetUp();
-        g_GameState.gameMode = 2;
+        g_GameState.gameMode = GAME_MODE_SINGLE;
         g_GameState.localSlot = 0;
         g_GameState.watchedSlot = WATCH_OWN_ROBOT;
         g_PlayerSlots[0].team = 0;
@@ -277,7 +277,7 @@ TEST_F(ResultScreenTest, TheBackdropIsRedOnlyForAPlayerWhoLost) {
 }
 
 TEST_F(ResultScreenTest, ANetworkResultCountsEverySessionPlayerByTeam) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_NetPlayState.playerCount = 3;
     g_PlayerSlots[2].team = 0;
     ClearBattleStats();
@@ -369,7 +369,7 @@ protected:
 
 TEST_F(BattleStatsPicture, ALostNetworkBattleOfThreePlayers) {
     UseLanguage("1033.ini");
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_NetPlayState.playerCount = 3;
     const char* names[] = {"Alpha", "Bravo", "Charlie"};
     for (int slot = 0; slot < 3; ++slot) {
@@ -391,7 +391,7 @@ TEST_F(BattleStatsPicture, ALostNetworkBattleOfThreePlayers) {
 
 TEST_F(BattleStatsPicture, AWonSinglePlayBattleInJapanese) {
     UseLanguage("1041.ini");
-    g_GameState.gameMode = 2;
+    g_GameState.gameMode = GAME_MODE_SINGLE;
     FillColumn(0, 0);
     g_TeamPotential[0] = 3;
     g_TeamPotential[1] = -1;

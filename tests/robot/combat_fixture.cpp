@@ -13,7 +13,7 @@ void CombatTest::SetUp() {
     g_GameState.sparkCount = 5;
     g_GameState.spaceArena = 0;
     g_GameState.battleRule = 0;
-    g_GameState.gameMode = 2;
+    g_GameState.gameMode = GAME_MODE_SINGLE;
     g_GameState.localSlot = 0;
     g_GameState.watchedSlot = WATCH_OWN_ROBOT;
     g_GameState.replayPlaying = 0;

@@ -232,7 +232,7 @@ TEST_F(HitTest, TeamKillIsCountedAsAMiss) {
 }
 
 TEST_F(HitTest, NetworkBattleLeavesOtherPlayersRobotsToTheirOwners) {
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     g_GameState.localSlot = 0;
     g_NetPlayState.playerCount = 2;
     MakeRobot(0, ROBOT_KIND_PHILO, D3DXVECTOR3(0, 0, 5));
@@ -251,7 +251,7 @@ TEST_F(HitTest, NetworkBattleLeavesOtherPlayersRobotsToTheirOwners) {
 
     // A replay's robot falls at the same hit as when it was recorded: a second hit of that frame
     // lands on the wreck, counts no second death and leaves the armour where it left it then.
-    g_GameState.gameMode = 2;
+    g_GameState.gameMode = GAME_MODE_SINGLE;
     g_GameState.replayPlaying = 1;
     Robot& r = MakeRobot(1, ROBOT_KIND_PHILO);
     r.ApplyHit(Hit(0, D3DXVECTOR3(0, 0, -1), 2000));

@@ -196,7 +196,7 @@ RobotBench::RobotBench() : saved_(new Saved) {
     ClearNetInterp();
     g_NetPlayState = NetPlayState{};
     g_GameState.soundOn = 1;
-    g_GameState.gameMode = 2;
+    g_GameState.gameMode = GAME_MODE_SINGLE;
     g_GameState.battleRule = 0;
     g_GameState.spaceArena = 0;
     g_Arena.wading = 0;

@@ -398,7 +398,7 @@ TEST_F(OptionWeaponTest, JokerRidesItsSwordToTheArenaEdge) {
     EXPECT_NEAR(at.z, 9.0f, 1e-4);
 
     // Another machine's player is placed by that machine: its sword flies alone here.
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
     NetPlayState savedNet = g_NetPlayState;
     PlayerSlot savedSlot = g_PlayerSlots[2];
     g_NetPlayState.playerCount = 2;

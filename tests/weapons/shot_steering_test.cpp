@@ -98,7 +98,7 @@ TEST_F(SteeringTest, TheLaunchPathIsBlockedByAWallBetweenCoreAndMuzzle) {
     EXPECT_FALSE(r.CheckShotLaunchPath(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, 1, 2), &hit, 4));
     EXPECT_EQ(g_SparkEmitter.next, (sparks + 1) % 50);
     // Robots shown in the menus stand in no arena.
-    g_GameState.gameMode = 5;
+    g_GameState.gameMode = GAME_MODE_OPTIONS;
     EXPECT_TRUE(r.CheckShotLaunchPath(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, 1, 2), &hit, 1));
     g_SparkEmitter.StopAll();
     g_SparkEmitter.next = sparks;

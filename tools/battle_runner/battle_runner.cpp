@@ -179,14 +179,15 @@ bool BattleRunner::BeginBattle(const BattlePlan& plan) {
     GameSrand(plan.seed);
 
     GameState& gs = g_GameState;
-    gs.gameMode = 2;
+    gs.gameMode = GAME_MODE_SINGLE;
     gs.arenaIndex = gs.arenaChoice = plan.arena;
     gs.battleRule = plan.rule;
     gs.gameLevel = plan.level;
     gs.effectLevel = plan.effectLevel;
     gs.watchedSlot = plan.watchedSlot;
     gs.replayPlaying = 0;
-    gs.replayRecording = plan.recordReplay ? 1 : 0;
+    gs.replayRecording = plan.recordReplay || !plan.recordPath.empty() ? 1 : 0;
+    SetReplayRecordingPath(plan.recordPath.c_str());
     gs.musicOn = 0;
     gs.localSlot = 0;
     bool leader[2] = {false, false};
@@ -215,26 +216,31 @@ bool BattleRunner::BeginBattle(const BattlePlan& plan) {
     return g_App.scene == BattleScene;
 }
 
-bool BattleRunner::BeginPlayback(const std::string& path) {
+bool BattleRunner::BeginPlayback(const std::string& path, unsigned seed, BattleOutcome* header) {
     if (!started_) return false;
     g_FrameTimer.Init();
-    GameSrand(12345);
-    if (!OpenReplayFile(path.c_str()) || !ReadReplayItem()) return false;
+    GameSrand(seed);
+    // The replay screen reads the first record before the battle is set up.
+    if (!OpenReplayFile(path.c_str()) || !ReadReplayItem()) {
+        CloseReplay();
+        return false;
+    }
     GameState& gs = g_GameState;
     gs.replayPlaying = 1;
     gs.replayRecording = 0;
     gs.watchedSlot = WATCH_FREE_CAMERA;
     gs.frameCounter = 0;
+    gs.musicOn = 0;
+    if (header) {
+        header->arena = gs.arenaIndex;
+        for (const PlayerSlot& p : g_PlayerSlots)
+            if (p.state != SLOT_EMPTY) header->kinds.push_back(p.kind);
+    }
     g_SceneInit = 1;
     g_App.scene = BattleSetupScene;
     // The battle setup, then the intro's fly-in and its hand-over to the battle.
-    for (int n = 0; g_App.scene != BattleScene && n < 1000; ++n) RunFrame();
-    return g_App.scene == BattleScene;
-}
-
-void BattleRunner::EndPlayback() {
-    EndBattle();
-    CloseReplay();
+    for (int n = 0; g_App.scene != BattleScene && g_App.scene != NullScene && n < 1000; ++n) RunFrame();
+    return true;
 }
 
 void BattleRunner::EndBattle() {
@@ -242,7 +248,45 @@ void BattleRunner::EndBattle() {
     StopAllSounds();
     StopTrack();
     ReleaseBattleResources();
+    // A battle stopped at the cap has its last records still in the buffer.
+    if (g_GameState.replayRecording) FlushReplay();
+    CloseReplay();
+    SetReplayRecordingPath(nullptr);
+    g_GameState.replayRecording = g_GameState.replayPlaying = 0;
     g_App.scene = NullScene;
+}
+
+namespace {
+
+// The end of a playback as the battle scene saw it, before the release.
+BattleOutcome* s_playbackEnd;
+
+void TakePlaybackEnd() {
+    if (!s_playbackEnd) return;
+    s_playbackEnd->hash = HashBattleState();
+    s_playbackEnd->ended = BattleDecided();
+    if (s_playbackEnd->ended) {
+        const bool red = g_TeamPotential[0] >= 0, blue = g_TeamPotential[1] >= 0;
+        s_playbackEnd->winner = red ? WINNER_RED : blue ? WINNER_BLUE : WINNER_NONE;
+    }
+    s_playbackEnd = nullptr;
+}
+
+}  // namespace
+
+bool BattleRunner::Replay(const std::string& path, int frameCap, BattleOutcome* out) {
+    *out = BattleOutcome{};
+    if (!BeginPlayback(path, 1, out)) return false;
+    s_playbackEnd = out;
+    SetBattleEndObserver(TakePlaybackEnd);
+    while (g_App.scene == BattleScene && out->frames < frameCap) {
+        RunFrame();
+        ++out->frames;
+    }
+    SetBattleEndObserver(nullptr);
+    if (s_playbackEnd) TakePlaybackEnd();  // stopped at the cap: the state is still there
+    EndBattle();
+    return true;
 }
 
 BattleOutcome BattleRunner::Run(const BattlePlan& plan, const std::function<void(int frame)>& eachFrame) {

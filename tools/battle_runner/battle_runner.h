@@ -23,6 +23,8 @@ struct BattlePlan {
     int frameCap = RUNNER_DEFAULT_FRAME_CAP;
     // The battle is recorded into the next replay file, as after F2 in the setup.
     bool recordReplay = false;
+    // The battle is recorded into this file instead (empty: as recordReplay says).
+    std::string recordPath;
     short watchedSlot = -1;  // GameState::watchedSlot: -1 the local robot's camera, 6 the free camera
 };
 
@@ -87,11 +89,16 @@ public:
     // The caller then runs the battle's frames itself and ends with EndBattle.
     bool BeginBattle(const BattlePlan& plan);
     void EndBattle();
-    // A replay file played as the replay screen starts it (with the free camera, the random
-    // sequence from another point than the recording's): true when its battle scene is in. The
-    // caller runs the frames and ends with EndPlayback, which also closes the file.
-    bool BeginPlayback(const std::string& path);
-    void EndPlayback();
+    // A replay file opened and its battle set up as the replay screen does (the free camera, the
+    // random sequence seeded with seed): false, with nothing set up, when the file is refused.
+    // header, when given, gets the recorded arena and kinds. The caller runs the battle's frames
+    // while the battle scene is in and ends with EndBattle.
+    bool BeginPlayback(const std::string& path, unsigned seed, BattleOutcome* header = nullptr);
+    // Plays a recorded battle as the replay screen does, from the same point of the random
+    // sequence every time, until its data ends, the battle is decided or the cap is reached; the
+    // outcome's hash is the state the last frame left, before the battle is released. False, with
+    // nothing played, when the file is refused.
+    bool Replay(const std::string& path, int frameCap, BattleOutcome* out);
     // The keyboard, mouse and controllers of a headless runner, set by hand.
     struct FakeInput& Input();
     // In a window: false once the window was closed.

@@ -29,7 +29,6 @@
 #include "platform/os/debug_output.h"
 #include "platform/os/paths.h"
 #include "platform/render/gl_device.h"
-#include "robot/replay_seam.h"
 #include "robot/robot.h"
 #include "tools/assetgen/png_writer.h"
 #include "tools/battle_runner/battle_runner.h"
@@ -97,8 +96,6 @@ int Record(const std::string& dir) {
         plan.recordReplay = true;
         plan.watchedSlot = b % 2 ? WATCH_FREE_CAMERA : -1;
         const BattleOutcome o = runner.Run(plan);
-        // A battle stopped at the cap leaves its file open.
-        CloseReplay();
         std::vector<fs::path> made;
         for (const auto& e : fs::directory_iterator("replay")) made.push_back(e.path());
         if (made.size() != 1) {
@@ -116,10 +113,7 @@ bool PlayBack(BattleRunner& runner, const std::string& path, int* frames, uint64
     *frames = 0;
     *frameHash = 1469598103934665603ull;
     *endHash = 0;
-    if (!runner.BeginPlayback(path)) {
-        runner.EndPlayback();
-        return false;
-    }
+    if (!runner.BeginPlayback(path, 12345)) return false;
     // The battle's last frame ends with its release: the end is the frame before.
     while (g_App.scene == BattleScene && *frames < 4 * kBattleCap) {
         *endHash = HashBattleState();
@@ -127,7 +121,7 @@ bool PlayBack(BattleRunner& runner, const std::string& path, int* frames, uint64
         ++*frames;
         *frameHash = Mix(*frameHash, HashBattleState());
     }
-    runner.EndPlayback();
+    runner.EndBattle();
     return true;
 }
 

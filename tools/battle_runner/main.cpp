@@ -1,12 +1,17 @@
 // Runs battles of computer players and prints, per battle, the arena, the kinds, the frames, the
 // winner and a hash of the end state.
 //   battle_runner [--seed N] [--count N] [--arena N|all] [--kinds a,b,...] [--cap N] [--rule N]
-//                 [--level N] [--window] [--log]
+//                 [--level N] [--record FILE] [--window] [--log]
+//   battle_runner --replay FILE [--cap N] [--log]
 // The game's log goes to stderr with --log only.
 // Without --kinds each battle pits two kinds of the game drawn from the seed's sequence.
+// --record writes the one battle's replay into FILE; --replay plays such a file headless and prints
+// the same line for the state its playback ends in.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +25,8 @@ namespace {
 int Usage() {
     fprintf(stderr,
             "usage: battle_runner [--seed N] [--count N] [--arena N|all] [--kinds a,b,...] [--cap N]\n"
-            "                     [--rule N] [--level N] [--window] [--log]\n");
+            "                     [--rule N] [--level N] [--record FILE] [--window] [--log]\n"
+            "       battle_runner --replay FILE [--cap N] [--log]\n");
     return 2;
 }
 
@@ -29,7 +35,8 @@ int Usage() {
 int main(int argc, char** argv) {
     unsigned seed = 1;
     int count = 1, cap = RUNNER_DEFAULT_FRAME_CAP, arena = 0;
-    bool allArenas = false, window = false, log = false;
+    bool allArenas = false, window = false, log = false, capGiven = false;
+    std::string recordPath, replayPath;
     short rule = 0, level = 3;
     std::vector<short> kinds;
     for (int i = 1; i < argc; ++i) {
@@ -40,12 +47,14 @@ int main(int argc, char** argv) {
             window = true;
         } else if (a == "--log") {
             log = true;
+        } else if ((a == "--record" || a == "--replay") && (v = next())) {
+            (a == "--record" ? recordPath : replayPath) = v;
         } else if ((a == "--seed" || a == "--count" || a == "--arena" || a == "--kinds" || a == "--cap" ||
                     a == "--rule" || a == "--level") &&
                    (v = next())) {
             if (a == "--seed") seed = (unsigned)strtoul(v, nullptr, 10);
             else if (a == "--count") count = atoi(v);
-            else if (a == "--cap") cap = atoi(v);
+            else if (a == "--cap") cap = atoi(v), capGiven = true;
             else if (a == "--rule") rule = (short)atoi(v);
             else if (a == "--level") level = (short)atoi(v);
             else if (a == "--arena") {
@@ -72,11 +81,24 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
+    // One recording a file; a playback is a run of its own.
+    if ((!recordPath.empty() && count != 1) || (!replayPath.empty() && (window || !recordPath.empty())) ||
+        recordPath.size() >= 260 || replayPath.size() >= 260)
+        return Usage();
     SetDebugOutputQuiet(!log);
     BattleRunner runner(window ? RUNNER_WINDOW : RUNNER_NULL_DEVICE);
     if (!runner.Started()) {
         fprintf(stderr, "the platform did not come up\n");
         return 1;
+    }
+    if (!replayPath.empty()) {
+        BattleOutcome o;
+        if (!runner.Replay(replayPath, capGiven ? cap : INT_MAX, &o)) {
+            fprintf(stderr, "cannot play %s (--log says why)\n", replayPath.c_str());
+            return 1;
+        }
+        printf("%s\n", DescribeOutcome(o).c_str());
+        return 0;
     }
     const std::vector<short> available = AvailableKinds();
     for (short k : kinds)
@@ -93,6 +115,7 @@ int main(int argc, char** argv) {
         plan.level = level;
         plan.frameCap = cap;
         plan.kinds = kinds;
+        plan.recordPath = recordPath;
         if (plan.kinds.empty()) {
             for (int i = 0; i < 2; ++i) {
                 pick = pick * 1103515245u + 12345u;
@@ -102,6 +125,11 @@ int main(int argc, char** argv) {
         const BattleOutcome o = runner.Run(plan);
         printf("%s\n", DescribeOutcome(o).c_str());
         fflush(stdout);
+        std::error_code error;
+        if (!recordPath.empty() && (std::filesystem::file_size(recordPath, error) == 0 || error)) {
+            fprintf(stderr, "the recording %s could not be written (--log says why)\n", recordPath.c_str());
+            return 1;
+        }
     }
     return 0;
 }

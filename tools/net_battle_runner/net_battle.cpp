@@ -344,7 +344,7 @@ int RunNetBattle(const NetBattlePlan& plan) {
     g_App.frameStep = RunNetSessionStep;
     RunnerSeams seams;
     g_GameState.musicOn = 0;
-    g_GameState.gameMode = 3;
+    g_GameState.gameMode = GAME_MODE_NETWORK;
 
     const bool playback = plan.role == NET_BATTLE_REPLAY;
     if (playback ? !OpenPlayback(plan) : !OpenSession(plan)) return 1;
@@ -353,7 +353,7 @@ int RunNetBattle(const NetBattlePlan& plan) {
         // The room makes every machine agree on the rule; here each is given it.
         gs.battleRule = plan.rule;
         gs.gameLevel = plan.level;
-        gs.gameMode = 3;
+        gs.gameMode = GAME_MODE_NETWORK;
         gs.replayPlaying = 0;
         gs.replayRecording = plan.record ? 1 : 0;
         const short own = g_NetPlayState.localSlot;
