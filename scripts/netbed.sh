@@ -26,7 +26,7 @@
 #            base: two players with neither delay nor loss, the figures' baseline
 #            hud: two real games (scripts/net-xvfb.sh) at 50 ms one way, 100 ms round trip, with
 #               screenshots into OUT, the network statistics (Tab) among them
-#   20 battles each (--short: 2), at the game's 33 ms a frame (--short: 20 ms), at most 3 minutes
+#   20 battles each (--short: 2), at the game's 33 ms a frame (--short: 10 ms), at most 3 minutes
 #   of battle each. OUT keeps every machine's folder and the table (OUT/table.txt).
 # Exit codes: 0 passed, 1 failed, 77 skipped (not root, or a tool or network namespaces missing).
 set -u
@@ -89,7 +89,8 @@ hud) loss=0 ;;
 base) delay=0 loss=0 ;;
 *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
-if [ "$short" = --short ]; then battles=2 pace=20; else battles=20 pace=33; fi
+# The cut comes 3-6 s into a battle (the short form's battles last seconds: 2-3 s).
+if [ "$short" = --short ]; then battles=2 pace=10 cut_after=2 cut_spread=2; else battles=20 pace=33 cut_after=3 cut_spread=4; fi
 [ "$short" = --battles ] && battles=$count
 cap=$((180000 / pace))
 # A battle with its intro, result and room: at most the cap and a minute more; the bed as a whole.
@@ -277,7 +278,7 @@ d)
         join bravo 2 1 "bravo$k" --session-end-expected
         bravo_pid=$last_pid
         wait_for "$out/bravo$k/out.txt" '/^battle 1 started/p' 60 >/dev/null || fail "battle $k did not start"
-        sleep $((3 + k % 4))
+        sleep $((cut_after + k % cut_spread))
         grep -q '^battle 1 winner' "$out/bravo$k/out.txt" && fail "battle $k ended before the cut"
         cut_at=$(now_ms)
         cut_link 2
@@ -307,7 +308,7 @@ e)
         join bravo 2 1 "bravo$k" --session-end-expected
         b_pid=$last_pid
         wait_for "$out/host$k/out.txt" '/^battle 1 started/p' 60 >/dev/null || fail "round $k: the battle did not start"
-        sleep $((3 + k % 4))
+        sleep $((cut_after + k % cut_spread))
         grep -q '^battle 1 winner' "$out/host$k/out.txt" && fail "round $k: the battle ended before the cut"
         cut_at=$(now_ms)
         cut_link 0
