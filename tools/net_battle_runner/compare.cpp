@@ -386,7 +386,7 @@ int LeavesSeen(const std::string& folder) {
 int NetBedReport(const std::vector<std::string>& machines, int battles, bool relay, int leavesExpected) {
     g_Failures = 0;
     const size_t m = machines.size();
-    int agreeing = 0, fought = 0;
+    int agreeing = 0, fought = 0, cappedBattles = 0;
     unsigned long long timedSent = 0;
     std::vector<unsigned> timedOut(m, 0);
     std::vector<long> firstMemory(m, -1), lastMemory(m, -1);
@@ -430,16 +430,21 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
         }
         for (size_t i = 0; i < m; ++i)
             if (sums[i].slot == 0) host = (int)i;
-        bool agree = sums[0].winner == "red" || sums[0].winner == "blue";
+        // A battle one machine stopped at the cap ends on the others by its match end, each naming
+        // the winner of its own last frame: there the kills and deaths must agree.
+        bool capped = false;
+        for (const Summary& s : sums) capped = capped || s.winner == "capped";
+        if (capped) ++cappedBattles;
+        bool agree = capped || sums[0].winner == "red" || sums[0].winner == "blue";
         std::string why = agree ? "" : "winner " + sums[0].winner;
         for (const Summary& s : sums) {
-            if (s.winner != sums[0].winner) agree = false, why = s.folder + " winner " + s.winner;
+            if (!capped && s.winner != sums[0].winner) agree = false, why = s.folder + " winner " + s.winner;
             if (s.dropped) agree = false, why = s.folder + " dropped " + std::to_string(s.dropped);
             for (int k = 0; k < kSlots; ++k) {
                 const RobotSummary &a = s.robots[k], &c = sums[0].robots[k];
                 if (a.present != c.present || a.kills != c.kills || a.deaths != c.deaths)
                     agree = false, why = s.folder + " slot " + std::to_string(k) + " kills/deaths";
-                if (owner[k] >= 0 && a.present && a.armour != sums[owner[k]].robots[k].armour)
+                if (!capped && owner[k] >= 0 && a.present && a.armour != sums[owner[k]].robots[k].armour)
                     agree = false, why = s.folder + " slot " + std::to_string(k) + " armour";
             }
         }
@@ -473,7 +478,9 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
         }
     }
 
-    Row("battles fought to their end on every machine", std::to_string(fought) + " of " + std::to_string(battles),
+    Row("battles fought to their end on every machine",
+        std::to_string(fought) + " of " + std::to_string(battles) +
+            (cappedBattles ? ", " + std::to_string(cappedBattles) + " of them stopped at the cap" : ""),
         fought == battles);
     Row("same winner, kills, deaths and armour", std::to_string(agreeing) + " of " + std::to_string(fought) +
                                                      (firstDisagreement.empty() ? "" : " (" + firstDisagreement + ")"),
