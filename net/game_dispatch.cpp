@@ -33,8 +33,12 @@ const bool kGuaranteed = true;
 const uint32_t kNoTimeout = 0;
 // A reported position this far from the last one moves the robot there at once.
 const float kSnapDistance = 5.0f;
-// How far past the arena's bounds a reported position may lie.
-const float kBoundsMargin = 2.0f;
+// How far past the arena's bounds a reported position may lie. The bounds hold a robot back with
+// a push, not a wall: moving fast into one (a dash along the training room's floor, which is its
+// lower bound) carries it several units past for as long as it keeps on, 6.2 below at most on the
+// network test bed. A report from there must still move the copy, which otherwise stays behind
+// where the robot went out.
+const float kBoundsMargin = 10.0f;
 const float kAngleLimit = 360.0f;
 const short kMinReceiveInterval = 5;
 const short kMaxReceiveInterval = 15;
