@@ -40,6 +40,8 @@ struct Sample {
     float x = 0, y = 0, z = 0;
     int interval[kSlots] = {};
     long long time = 0;  // when the frame ended, ms of the machine's steady clock
+    float tx = 0, ty = 0, tz = 0;  // the place last reported by its owner
+    int sinceReport = 0;           // frames since that report
 };
 
 // frame -> slot -> sample
@@ -102,9 +104,8 @@ Track ReadTrack(const std::string& folder) {
         Sample s;
         if (!(w >> frame >> slot >> s.state >> s.x >> s.y >> s.z)) continue;
         for (int& i : s.interval) w >> i;
-        float tx, ty, tz;
-        int frames, since;
-        w >> tx >> ty >> tz >> frames >> since >> s.time;
+        int frames;
+        w >> s.tx >> s.ty >> s.tz >> frames >> s.sinceReport >> s.time;
         if (slot >= 0 && slot < kSlots) t[frame][slot] = s;
     }
     return t;
@@ -351,6 +352,13 @@ int RuleInterval(unsigned roundTripMs, unsigned timedOut, unsigned baseline) {
     return frames + std::min(late, 30);
 }
 
+// A copy is left behind when the place its owner reports stays this far from where the owner has
+// the robot for this many frames in a row, while the reports keep coming (at most this many frames
+// apart): the reports reach it, but do not move it.
+const float kBehindDistance = 4.0f;
+const int kBehindFrames = 12;
+const int kBehindSilence = 6;
+
 double Percentile(std::vector<float>& v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -395,7 +403,8 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
     // Position errors by row: the host's copies of the clients' robots, the clients' of the host's,
     // the clients' of each other's (through the server).
     std::map<std::string, std::vector<float>> errors;
-    std::string firstDisagreement;
+    std::string firstDisagreement, firstLeftBehind;
+    int leftBehind = 0;
     for (int b = 1; b <= battles; ++b) {
         std::vector<Summary> sums(m);
         std::vector<Track> tracks(m);
@@ -468,11 +477,30 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
                                         : relay        ? "a client's copy of another client's (relayed)"
                                                        : "a client's copy of another client's";
                 std::vector<float>& e = errors[row];
+                int behind = 0;
                 for (const auto& [frame, slots] : tracks[i]) {
                     auto it = slots.find(s);
-                    if (it == slots.end() || it->second.state != 1) continue;
+                    if (it == slots.end() || it->second.state != 1) {
+                        behind = 0;
+                        continue;
+                    }
+                    const Sample& copy = it->second;
                     Sample at;
-                    if (OwnerPlaceAt(real, it->second.time, &at)) e.push_back(Distance(it->second, at));
+                    if (!OwnerPlaceAt(real, copy.time, &at)) {
+                        behind = 0;
+                        continue;
+                    }
+                    e.push_back(Distance(copy, at));
+                    // Left behind: reports keep coming, yet the place they give stays far from the owner's.
+                    Sample target = copy;
+                    target.x = copy.tx, target.y = copy.ty, target.z = copy.tz;
+                    behind = Distance(target, at) > kBehindDistance && copy.sinceReport <= kBehindSilence ? behind + 1 : 0;
+                    if (behind == kBehindFrames) {
+                        ++leftBehind;
+                        if (firstLeftBehind.empty())
+                            firstLeftBehind = machines[i] + " battle " + std::to_string(b) + " slot " +
+                                              std::to_string(s) + " frame " + std::to_string(frame);
+                    }
                 }
             }
         }
@@ -502,6 +530,9 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
                Format("min %.0f median %.0f p95 %.0f max %.0f", Percentile(r, 0), Percentile(r, 0.5),
                       Percentile(r, 0.95), Percentile(r, 1.0)));
     }
+    Row("copies left behind by the reports of their owner", std::to_string(leftBehind) +
+        (firstLeftBehind.empty() ? "" : " (first: " + firstLeftBehind.substr(firstLeftBehind.find_last_of('/') + 1) + ")"),
+        leftBehind == 0);
     for (auto& [row, e] : errors) {
         const size_t n = e.size();
         const double median = Percentile(e, 0.5), p95 = Percentile(e, 0.95), worst = Percentile(e, 1.0);
