@@ -252,7 +252,16 @@ join() {
     }
 }
 
-ms_between() { echo $(($2 - $1)); }
+# Cuts link $2 (cut_link) a few seconds into the battle whose start the output $1 shows; the time
+# of the cut in cut_at and cuts.txt.
+cut_in_battle() {
+    wait_for "$1" '/^battle 1 started/p' 60 >/dev/null || fail "battle $k did not start"
+    sleep $((cut_after + k % cut_spread))
+    grep -q '^battle 1 winner' "$1" && fail "battle $k ended before the cut"
+    cut_at=$(now_ms)
+    cut_link "$2"
+    echo "cut $k $cut_at" >>"$out/cuts.txt"
+}
 
 case "$scenario" in
 a | b | c | base)
@@ -277,12 +286,7 @@ d)
     while [ "$k" -le "$battles" ]; do
         join bravo 2 1 "bravo$k" --session-end-expected
         bravo_pid=$last_pid
-        wait_for "$out/bravo$k/out.txt" '/^battle 1 started/p' 60 >/dev/null || fail "battle $k did not start"
-        sleep $((cut_after + k % cut_spread))
-        grep -q '^battle 1 winner' "$out/bravo$k/out.txt" && fail "battle $k ended before the cut"
-        cut_at=$(now_ms)
-        cut_link 2
-        echo "cut $k $cut_at" >>"$out/cuts.txt"
+        cut_in_battle "$out/bravo$k/out.txt" 2
         for who in host alpha; do
             seen=$(wait_after "$out/$who/out.txt" "left at" "$cut_at")
             if [ -z "$seen" ]; then
@@ -307,12 +311,7 @@ e)
         a_pid=$last_pid
         join bravo 2 1 "bravo$k" --session-end-expected
         b_pid=$last_pid
-        wait_for "$out/host$k/out.txt" '/^battle 1 started/p' 60 >/dev/null || fail "round $k: the battle did not start"
-        sleep $((cut_after + k % cut_spread))
-        grep -q '^battle 1 winner' "$out/host$k/out.txt" && fail "round $k: the battle ended before the cut"
-        cut_at=$(now_ms)
-        cut_link 0
-        echo "cut $k $cut_at" >>"$out/cuts.txt"
+        cut_in_battle "$out/host$k/out.txt" 0
         for who in alpha bravo; do
             wait "$( [ $who = alpha ] && echo $a_pid || echo $b_pid)" || fail "round $k: $who did not return to the title"
             ended=$(sed -n 's/^session ended at \([0-9]*\)$/\1/p' "$out/$who$k/out.txt" | head -n 1)
