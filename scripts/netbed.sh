@@ -192,7 +192,8 @@ wait_for() {
 
 names="host alpha bravo charlie delta echo"
 name_of() { echo $names | cut -d' ' -f$(($1 + 1)); }
-common="--room --rule 1 --bot --pace $pace --cap $cap --kinds $kinds --teams $teams $server"
+# NETBED_RUNNER_OPTIONS (--log, say) go to every runner.
+common="--room --rule 1 --bot --pace $pace --cap $cap --kinds $kinds --teams $teams $server ${NETBED_RUNNER_OPTIONS:-}"
 failures=0
 fail() {
     echo "FAIL: $1"
