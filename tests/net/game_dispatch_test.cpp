@@ -15,6 +15,7 @@
 #include "frontend/replay_file.h"
 #include "game/arena.h"
 #include "game/music_player.h"
+#include "net/match_room_scene.h"
 #include "net/net_front_end.h"
 #include "net/net_senders.h"
 #include "net/room_state.h"
@@ -398,6 +399,9 @@ TEST_F(DispatchTest, TheRoomTakesGameStartOnlyFromTheHostAndRoomInputOnlyFromIts
     Receive(input, 102);
     EXPECT_EQ(g_RoomReady[2], 0);
     g_NetSceneState = NET_STATE_JOIN_WAIT;
+    g_App.scene = MatchRoomScene;  // the room open
+    const uint8_t init = g_NetSceneInit;
+    g_NetSceneInit = 0;
     Receive(input, 101);
     EXPECT_EQ(g_RoomReady[2], 0);
     EXPECT_TRUE(link.sent.empty());
@@ -414,6 +418,7 @@ TEST_F(DispatchTest, TheRoomTakesGameStartOnlyFromTheHostAndRoomInputOnlyFromIts
     g_RoomReady[2] = 0;
     g_RoomCursorColumn[2] = g_RoomCursorRow[2] = 0;
     g_NetSceneState = NET_STATE_BATTLE_INTRO;
+    g_NetSceneInit = init;
 }
 
 TEST_F(DispatchTest, EveryMalformedMessageIsDroppedWithALogLineAndChangesNothing) {
