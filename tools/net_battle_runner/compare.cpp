@@ -352,9 +352,9 @@ int RuleInterval(unsigned roundTripMs, unsigned timedOut, unsigned baseline) {
     return frames + std::min(late, 30);
 }
 
-// A copy is left behind when the place its owner reports stays this far from where the owner has
-// the robot for this many frames in a row, while the reports keep coming (at most this many frames
-// apart): the reports reach it, but do not move it.
+// A copy is left behind when the place its owner reports stays the same and this far from where the
+// owner has the robot for this many frames in a row, while the reports keep coming (at most this many
+// frames apart): the reports reach it, but do not move it.
 const float kBehindDistance = 4.0f;
 const int kBehindFrames = 12;
 const int kBehindSilence = 6;
@@ -478,6 +478,7 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
                                                        : "a client's copy of another client's";
                 std::vector<float>& e = errors[row];
                 int behind = 0;
+                Sample lastTarget;
                 for (const auto& [frame, slots] : tracks[i]) {
                     auto it = slots.find(s);
                     if (it == slots.end() || it->second.state != 1) {
@@ -491,10 +492,15 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
                         continue;
                     }
                     e.push_back(Distance(copy, at));
-                    // Left behind: reports keep coming, yet the place they give stays far from the owner's.
+                    // Left behind: reports keep coming, yet the place they give neither changes nor comes near
+                    // the owner's.
                     Sample target = copy;
                     target.x = copy.tx, target.y = copy.ty, target.z = copy.tz;
-                    behind = Distance(target, at) > kBehindDistance && copy.sinceReport <= kBehindSilence ? behind + 1 : 0;
+                    const bool still = target.x == lastTarget.x && target.y == lastTarget.y && target.z == lastTarget.z;
+                    lastTarget = target;
+                    behind = still && Distance(target, at) > kBehindDistance && copy.sinceReport <= kBehindSilence
+                                 ? behind + 1
+                                 : 0;
                     if (behind == kBehindFrames) {
                         ++leftBehind;
                         if (firstLeftBehind.empty())
