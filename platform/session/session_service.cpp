@@ -17,10 +17,12 @@
 namespace {
 
 // A vanished machine is given up after 3 s without acknowledgements once ENet's retries have run
-// out, and after 8 s at the latest.
+// out, and after 6 s at the latest: the players must hear of it within 8 s, and at 100-250 ms round
+// trip the retries alone ran to 7-7.8 s, and once (2 % loss, 50 ms each way) the last limit was
+// reached 8.5 s after the link went. Six seconds of silence never happens on a live link.
 constexpr enet_uint32 kTimeoutLimit = 32;
 constexpr enet_uint32 kTimeoutMinimum = 3000;
-constexpr enet_uint32 kTimeoutMaximum = 8000;
+constexpr enet_uint32 kTimeoutMaximum = 6000;
 constexpr uint32_t kPingIntervalMs = 1000;
 constexpr uint32_t kJoinRequestTimeMs = 10000;  // a connection that never asks to join is dropped
 constexpr uint32_t kCloseTimeMs = 300;          // how long a closing session waits for goodbyes
