@@ -353,10 +353,12 @@ int RuleInterval(unsigned roundTripMs, unsigned timedOut, unsigned baseline) {
 }
 
 // A copy is left behind when the place its owner reports stays the same and this far from where the
-// owner has the robot for this many frames in a row, while the reports keep coming (at most this many
-// frames apart): the reports reach it, but do not move it.
+// owner has the robot for this long (twice through the server, whose relay adds its own interval and
+// the second link's delay), while the reports keep coming (at most this many frames apart): the
+// reports reach it, but do not move it. A report's normal lag is its interval and the link's delay:
+// a third of a second at 100 ms round trip.
 const float kBehindDistance = 4.0f;
-const int kBehindFrames = 12;
+const long long kBehindMs = 1000;
 const int kBehindSilence = 6;
 
 double Percentile(std::vector<float>& v, double p) {
@@ -478,6 +480,8 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
                                                        : "a client's copy of another client's";
                 std::vector<float>& e = errors[row];
                 int behind = 0;
+                long long behindSince = -1;
+                const bool viaServer = relay && (int)i != host && o != host;
                 Sample lastTarget;
                 for (const auto& [frame, slots] : tracks[i]) {
                     auto it = slots.find(s);
@@ -498,10 +502,12 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
                     target.x = copy.tx, target.y = copy.ty, target.z = copy.tz;
                     const bool still = target.x == lastTarget.x && target.y == lastTarget.y && target.z == lastTarget.z;
                     lastTarget = target;
-                    behind = still && Distance(target, at) > kBehindDistance && copy.sinceReport <= kBehindSilence
-                                 ? behind + 1
-                                 : 0;
-                    if (behind == kBehindFrames) {
+                    const bool far = still && Distance(target, at) > kBehindDistance && copy.sinceReport <= kBehindSilence;
+                    if (!far) behindSince = -1;
+                    else if (behindSince < 0) behindSince = copy.time;
+                    const int wasBehind = behind;
+                    behind = far && copy.time - behindSince >= (viaServer ? 2 : 1) * kBehindMs ? 1 : 0;
+                    if (behind && !wasBehind) {
                         ++leftBehind;
                         if (firstLeftBehind.empty())
                             firstLeftBehind = machines[i] + " battle " + std::to_string(b) + " slot " +
