@@ -283,6 +283,8 @@ TEST_F(ReplayTest, AForeignOrDamagedHeaderIsRefusedWithTheGameStateUntouched) {
         {"a host slot 6", 3800, U16Bytes(6), false},
         {"a local slot in the game state past the last", 10 + 12, U16Bytes(6), false},
         {"game level 0", 10 + 76, U16Bytes(0), false},
+        {"no occupied slot", 3602, std::string(60, '\0'), false},
+        {"a human slot alone", 3602 + 10, std::string(2, '\0'), true},
     };
     const std::string good = HeaderBytes() + MessageRecord(1, 9);
     GameState before = g_GameState;
