@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstring>
+#include <optional>
 
 #include "game/battle_drivers.h"
 #include "platform/os/clock.h"
@@ -408,11 +409,13 @@ size_t ScalarSize(uint8_t type) {
     }
 }
 
-void Capture(const Robot& r, std::vector<uint8_t>* out) {
+// Clock readings are kept from the clock at the end of the first frame: the battle's last frame
+// may end before its frame's wait, where the others end after it.
+void Capture(const Robot& r, uint32_t firstFrameClock, std::vector<uint8_t>* out) {
     const auto& fields = RobotTraceFields();
     out->clear();
     const uint8_t* base = reinterpret_cast<const uint8_t*>(&r);
-    const uint32_t now = timeGetTime();
+    const uint32_t now = firstFrameClock;
     for (const TraceField& f : fields) {
         const size_t at = out->size();
         out->insert(out->end(), base + f.offset, base + f.offset + f.Size());
@@ -420,7 +423,7 @@ void Capture(const Robot& r, std::vector<uint8_t>* out) {
         for (uint32_t i = 0; i < f.count; ++i) {
             uint32_t v;
             memcpy(&v, &(*out)[at + 4 * i], 4);
-            if (v != 0) v = now - v;
+            if (v != 0) v -= now;
             memcpy(&(*out)[at + 4 * i], &v, 4);
         }
     }
@@ -471,6 +474,11 @@ const char* KindText(short kind) {
 bool WriteAll(FILE* f, const void* p, size_t n) { return fwrite(p, 1, n, f) == n; }
 bool ReadAll(FILE* f, void* p, size_t n) { return fread(p, 1, n, f) == n; }
 
+uint32_t FirstFrameClock(std::optional<uint32_t>* kept) {
+    if (!*kept) *kept = timeGetTime();
+    return **kept;
+}
+
 }  // namespace
 
 size_t TraceField::Size() const { return ScalarSize(type) * count; }
@@ -485,6 +493,7 @@ RobotTraceWriter::~RobotTraceWriter() { Close(); }
 bool RobotTraceWriter::Open(const std::string& path) {
     Close();
     failed_ = false;
+    clock_.reset();
     for (auto& l : last_) l.clear();
     file_ = fopen(path.c_str(), "wb");
     if (!file_) return false;
@@ -512,7 +521,7 @@ void RobotTraceWriter::Frame(int frame) {
     std::vector<uint8_t> now;
     for (short s = 0; s < ROBOT_COUNT && ok; ++s) {
         if (!RunsHere(s)) continue;
-        Capture(g_Robots[s], &now);
+        Capture(g_Robots[s], FirstFrameClock(&clock_), &now);
         const uint8_t slot = (uint8_t)s;
         ok = WriteAll(file_, &slot, 1);
         std::vector<uint8_t>& last = last_[s];
@@ -544,6 +553,7 @@ RobotTraceComparer::~RobotTraceComparer() {
 
 bool RobotTraceComparer::Open(const std::string& path) {
     if (file_) fclose(file_);
+    clock_.reset();
     file_ = fopen(path.c_str(), "rb");
     if (!file_) {
         openError_ = "cannot open " + path;
@@ -631,7 +641,7 @@ void RobotTraceComparer::Frame(int frame) {
     std::vector<uint8_t> now;
     for (int s : slots) {
         if (!RunsHere((short)s)) continue;
-        Capture(g_Robots[s], &now);
+        Capture(g_Robots[s], FirstFrameClock(&clock_), &now);
         const std::vector<uint8_t>& fought = fought_[s];
         if (fought.size() == now.size() && memcmp(fought.data(), now.data(), now.size()) == 0) continue;
         frameDiffers = true;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ enum TraceScalar : uint8_t {
     TRACE_U32 = 3,
     TRACE_I32 = 4,
     TRACE_F32 = 5,
-    // A clock reading (timeGetTime): traced as its age at the frame's end, 0 left as 0, since the
-    // battle and its playback start at other times of the clock.
+    // A clock reading (timeGetTime): traced from the clock at the end of the first frame, 0 left as
+    // 0, since the battle and its playback start at other times of the clock.
     TRACE_CLOCK = 6,
 };
 
@@ -48,6 +49,7 @@ public:
 private:
     FILE* file_ = nullptr;
     bool failed_ = false;
+    std::optional<uint32_t> clock_;
     std::vector<uint8_t> last_[6];
 };
 
@@ -71,6 +73,7 @@ private:
     bool ReadFrame(int* frame, std::vector<int>* slots);
     FILE* file_ = nullptr;
     bool ended_ = false;
+    std::optional<uint32_t> clock_;
     std::vector<uint8_t> fought_[6];
     std::string first_;
     std::string openError_;
