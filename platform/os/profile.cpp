@@ -135,6 +135,25 @@ std::shared_ptr<const ParsedText> Parse(std::string_view bytes) {
     return parsed;
 }
 
+// The files of the batch open on this thread: each read once, and written once when it ends.
+struct BatchFile {
+    bool exists = false;
+    bool readable = true;
+    bool dirty = false;
+    std::shared_ptr<const ParsedText> parsed;
+};
+struct Batch {
+    int depth = 0;
+    bool failed = false;
+    std::vector<std::pair<std::string, BatchFile>> files;
+    BatchFile* Find(const std::string& path) {
+        for (auto& f : files)
+            if (f.first == path) return &f.second;
+        return nullptr;
+    }
+};
+thread_local Batch t_batch;
+
 // A profile file's text and its lines.
 struct Profile {
     std::shared_ptr<const ParsedText> parsed;
@@ -148,6 +167,20 @@ struct Profile {
 
     // False when the file exists but cannot be read (or is far too large to be a profile).
     bool Load(const std::string& path) {
+        if (t_batch.depth > 0) {
+            if (BatchFile* f = t_batch.Find(path)) {
+                exists = f->exists;
+                parsed = f->parsed;
+                return f->readable;
+            }
+            const bool readable = LoadFile(path);
+            t_batch.files.push_back({path, BatchFile{exists, readable, false, parsed}});
+            return readable;
+        }
+        return LoadFile(path);
+    }
+
+    bool LoadFile(const std::string& path) {
         exists = FileExistsAt(path.c_str());
         if (!exists) return true;
         std::vector<uint8_t> bytes;
@@ -259,6 +292,23 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     return true;
 }
 
+// The file's new text: written at once, or kept for the end of the batch.
+bool Store(const std::string& path, const std::string& text) {
+    if (t_batch.depth > 0) {
+        BatchFile* f = t_batch.Find(path);
+        if (!f) {
+            t_batch.files.push_back({path, BatchFile{}});
+            f = &t_batch.files.back().second;
+        }
+        f->exists = true;
+        f->readable = true;
+        f->dirty = true;
+        f->parsed = Parse(text);
+        return true;
+    }
+    return ReplaceFile(path, text);
+}
+
 // The file's lines with lines [from, to) replaced by the given ones, each ended by CR LF.
 std::string Edited(const Profile& p, size_t from, size_t to, const std::vector<std::string>& replacement) {
     std::string out;
@@ -341,12 +391,12 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     int header = p.FindSection(section);
     if (!key) {
         if (header < 0) return TRUE;
-        return ReplaceFile(path, Edited(p, (size_t)header, p.SectionEnd(header), {})) ? TRUE : FALSE;
+        return Store(path, Edited(p, (size_t)header, p.SectionEnd(header), {})) ? TRUE : FALSE;
     }
     int at = header >= 0 ? p.FindKey(header, key) : -1;
     if (!value) {
         if (at < 0) return TRUE;
-        return ReplaceFile(path, Edited(p, (size_t)at, (size_t)at + 1, {})) ? TRUE : FALSE;
+        return Store(path, Edited(p, (size_t)at, (size_t)at + 1, {})) ? TRUE : FALSE;
     }
 
     std::string v(value);
@@ -368,7 +418,25 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
         added.push_back(std::string(key) + "=" + v);
         text = Edited(p, p.Lines().size(), p.Lines().size(), added);
     }
-    return ReplaceFile(path, text) ? TRUE : FALSE;
+    return Store(path, text) ? TRUE : FALSE;
 }
 
 void SetProfileWriteHookForTests(ProfileWriteHook hook) { s_writeHook = hook; }
+
+ProfileBatch::ProfileBatch() {
+    if (t_batch.depth++ == 0) t_batch.failed = false;
+}
+
+ProfileBatch::~ProfileBatch() { End(); }
+
+bool ProfileBatch::End() {
+    if (ended_) return ok_;
+    ended_ = true;
+    if (--t_batch.depth == 0) {
+        for (auto& [path, f] : t_batch.files)
+            if (f.dirty && !ReplaceFile(path, f.parsed->text)) t_batch.failed = true;
+        t_batch.files.clear();
+    }
+    ok_ = !t_batch.failed;
+    return ok_;
+}

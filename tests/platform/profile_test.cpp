@@ -210,6 +210,40 @@ TEST(Profile, WriteIntoMissingFolderFailsCleanly) {
     EXPECT_FALSE(WritePrivateProfileStringA("A", "x", "1", path.c_str()));
 }
 
+// A batch reads a file once and writes it once, when it ends: reads inside it see its own writes
+// and not another writer's; the file on disk changes only at the end, nested batches ending with
+// the outermost.
+TEST(Profile, ABatchReadsOnceAndWritesOnceAtItsEnd) {
+    TempProgramFolder folder;
+    folder.Write("t.ini", "[A]\r\nx=1\r\n");
+    std::string path = folder.Path() + "/t.ini";
+    char buffer[32];
+    {
+        ProfileBatch batch;
+        EXPECT_EQ(GetPrivateProfileIntA("A", "x", 0, path.c_str()), 1u);
+        folder.Write("t.ini", "[A]\r\nx=9\r\n");  // not seen: the batch read the file already
+        EXPECT_EQ(GetPrivateProfileIntA("A", "x", 0, path.c_str()), 1u);
+        {
+            ProfileBatch inner;
+            EXPECT_TRUE(WritePrivateProfileStringA("A", "y", "2", path.c_str()));
+            EXPECT_TRUE(WritePrivateProfileStringA("B", "z", "3", path.c_str()));
+            EXPECT_TRUE(inner.End());
+        }
+        GetPrivateProfileStringA("B", "z", "", buffer, sizeof buffer, path.c_str());
+        EXPECT_STREQ(buffer, "3");
+        EXPECT_EQ(folder.Read("t.ini"), "[A]\r\nx=9\r\n") << "nothing written before the outer batch ends";
+        EXPECT_TRUE(batch.End());
+    }
+    EXPECT_EQ(folder.Read("t.ini"), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+    EXPECT_EQ(GetPrivateProfileIntA("A", "y", 0, path.c_str()), 2u);
+    folder.Write("t.ini", "[A]\r\nx=5\r\n");
+    EXPECT_EQ(GetPrivateProfileIntA("A", "x", 0, path.c_str()), 5u) << "out of a batch every read reads the file";
+
+    ProfileBatch intoNowhere;
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "x", "1", (folder.Path() + "/no/such/t.ini").c_str()));
+    EXPECT_FALSE(intoNowhere.End()) << "the failed write shows when the batch ends";
+}
+
 [[noreturn]] void DieBeforeRename(const char*) { _exit(7); }
 
 // A crash between writing the new file and renaming it leaves the old file whole, and the next write
