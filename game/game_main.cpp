@@ -80,4 +80,5 @@ void ShutdownGame() {
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
     TextInputBox::Close();
+    ReleaseSharedArtwork();
 }
