@@ -121,6 +121,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Every thread started from here on, the stores' own among them, leaves SIGTERM and SIGINT to
+    // the one that waits for them: a thread that took one would end the server on the spot.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::string error;
     std::unique_ptr<LobbyStore> store =
@@ -131,12 +138,6 @@ int main(int argc, char** argv) {
     }
     LobbyService service(*store);
 
-    // Every thread started from here on leaves SIGTERM and SIGINT to the one that waits for them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     httplib::Server server;
