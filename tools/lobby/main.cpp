@@ -152,10 +152,12 @@ int main(int argc, char** argv) {
     // Each request is logged once it is answered, whatever answered it; the worker thread that
     // ran it carries its start and what was done to the logger.
     static thread_local timespec t_start;
-    static thread_local std::string t_what;
+    // A plain buffer: the pool's threads may still be running at exit, and a string's heap
+    // block would outlive them.
+    static thread_local char t_what[128];
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         clock_gettime(CLOCK_MONOTONIC, &t_start);
-        t_what = "refused";
+        snprintf(t_what, sizeof t_what, "refused");
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
         }
         response.status = reply.status;
         response.set_content(reply.body, "text/plain");
-        t_what = reply.what;
+        snprintf(t_what, sizeof t_what, "%s", reply.what.c_str());
     });
     // Everything else (other methods, bad request lines) gets the refusal of an unknown request.
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
