@@ -37,8 +37,9 @@ test: build
 soak: build
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./battle_soak
 
+# llvmpipe on eight threads, as the figures in the README were taken.
 bench: build
-	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $(PG_ENV) ./bench/tv_bench
+	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=8 $(PG_ENV) ./bench/tv_bench
 
 # A lobby server for the game's default lobby address, on the SQLite store in the build folder.
 LOBBY_LISTEN ?= 127.0.0.1:8080

@@ -1,14 +1,13 @@
 // Six computer players of the kinds in the game fighting at the top level, in a ground arena and
 // over water: the time of the game's part of a battle frame (controllers, combat, effect updates,
-// no drawing) and of its drawing at 640x480 on llvmpipe, median and worst of 300 frames; and the
-// game's part with 2, 4 and 6 robots, to show how it grows.
+// no drawing) and of its drawing at 640x480 on llvmpipe, median and worst of 300 frames, with the
+// drawing also as a ratio to an empty frame drawn in the same loop; and the game's part with 2, 4
+// and 6 robots, to show how it grows.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <string>
-#include <time.h>
 #include <vector>
 
+#include "bench/reference_frames.h"
 #include "engine/app.h"
 #include "engine/device3d.h"
 #include "game/battle_drawing.h"
@@ -33,57 +32,51 @@ BattleRunner* Runner() {
     return runner;
 }
 
-// <chrono> does not build with the game's CP932 literals; the monotonic clock directly.
-double NowMs() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-void Report(benchmark::State& state, const char* name, std::vector<double> times) {
-    if (times.empty()) return;
-    std::sort(times.begin(), times.end());
-    state.counters[std::string(name) + "_median_ms"] = times[times.size() / 2];
-    state.counters[std::string(name) + "_worst_ms"] = times.back();
-}
-
 // One battle of the first robots kinds in the arena; the frames as the battle scene runs them,
 // the game's part and the drawing timed apart (the drawing with the picture read back, so that
-// llvmpipe has finished it).
+// llvmpipe has finished it, and also as the main thread's CPU time). After each drawn frame an
+// empty frame and a full-screen textured quad are timed in the same loop, and the drawing is
+// given as a ratio to them frame by frame.
 void MeasureBattle(benchmark::State& state, short arena, int robots, bool draw) {
-    const std::vector<short> kinds = AvailableKinds();
-    BattlePlan plan;
-    plan.seed = 2024;
-    plan.arena = arena;
-    plan.level = 3;
-    plan.effectLevel = 2;
-    plan.rule = 0;
-    for (int i = 0; i < robots; ++i) plan.kinds.push_back(kinds[i % kinds.size()]);
-    std::vector<double> game, drawing;
+    const BattlePlan plan = BenchmarkPlan(arena, robots);
+    FrameSamples game, drawing, drawingCpu, empty, quad;
     std::vector<D3DCOLOR> pixels;
     for (auto _ : state) {
         if (!Runner()->BeginBattle(plan)) {
             state.SkipWithError("the battle did not start");
             return;
         }
+        ReferenceFrames reference;
         for (int f = 0; f < kWarmUpFrames + kMeasuredFrames && g_App.scene == BattleScene; ++f) {
-            const auto t0 = NowMs();
+            const double t0 = NowMs();
             RunBattleFrameGame();
-            const auto t1 = NowMs();
+            const double t1 = NowMs(), c1 = ThreadCpuMs();
             if (draw) {
                 DrawBattleFrame();
                 ReadBackBufferPixels(g_Device, &pixels);
             }
-            const auto t2 = NowMs();
+            const double t2 = NowMs(), c2 = ThreadCpuMs();
+            const double e = draw ? reference.EmptyMs(&pixels) : 0.0;
+            const double q = draw ? reference.QuadMs(&pixels) : 0.0;
             HudRobot().UpdateHud();
             if (f < kWarmUpFrames) continue;
-            game.push_back(t1 - t0);
-            if (draw) drawing.push_back(t2 - t1);
+            game.Add(t1 - t0);
+            if (!draw) continue;
+            drawing.Add(t2 - t1);
+            drawingCpu.Add(c2 - c1);
+            empty.Add(e);
+            quad.Add(q);
         }
         Runner()->EndBattle();
     }
-    Report(state, "game", game);
-    if (draw) Report(state, "draw", drawing);
+    game.Report(state, "game");
+    if (!draw) return;
+    drawing.Report(state, "draw");
+    drawingCpu.Report(state, "draw_cpu");
+    empty.Report(state, "empty");
+    quad.Report(state, "quad");
+    state.counters["draw_per_empty"] = MedianRatio(drawing, empty);
+    state.counters["quad_per_empty"] = MedianRatio(quad, empty);
 }
 
 void SixRobotsGroundArena(benchmark::State& state) { MeasureBattle(state, 0, 6, true); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
+#include "engine/face_index.h"
 #include "engine/mesh.h"
 #include "engine/object3d.h"
 
@@ -120,6 +121,8 @@ private:
 
 int Object3D::BuildFaceSpheres() {
     FreeFaceSpheres();
+    // A node that may collide has changed, even when it has no mesh (and so no spheres) now.
+    NoteCollisionShapeChange();
     if (!mesh || !mesh->d3dxMesh) return 0;
     MeshGeometry geometry(mesh->d3dxMesh);
     DWORD n = geometry.FaceCount();
@@ -137,6 +140,8 @@ int Object3D::BuildFaceSpheres() {
         TriangleBoxCentre(c[0], c[1], c[2], &faceCentres[i]);
         TriangleRadius(c[0], c[1], c[2], faceCentres[i], &faceRadii[i]);
     }
+    faceIndex_ = std::make_unique<FaceIndex>();
+    faceIndex_->Build(faceCentres, faceRadii, n);
     DebugLog("面の中心位置・半径配列の作成完了 - 面数 : %d\n", (int)n);
     return 1;
 }
@@ -151,19 +156,14 @@ struct ModelRay {
     D3DXVECTOR3 unit;       // normalized direction
 };
 
-// False when the node is scaled to nothing and has no model space to bring the query into.
-bool ToModelSpace(Object3D& node, const D3DXVECTOR3& start, const D3DXVECTOR3& direction, ModelRay* ray) {
-    D3DXMATRIX inverse;
-    node.GetWorldMatrix(&ray->world);
-    node.GetWorldPosition(&ray->position);
-    if (!D3DXMatrixInverse(&inverse, nullptr, &ray->world)) return false;
+// The query through the inverse of the node's world matrix (ray->world and ray->position are set).
+void ToModelSpace(const D3DXMATRIX& inverse, const D3DXVECTOR3& start, const D3DXVECTOR3& direction, ModelRay* ray) {
     D3DXVECTOR3 modelPosition;
     D3DXVec3TransformNormal(&ray->start, &start, &inverse);
     D3DXVec3TransformNormal(&modelPosition, &ray->position, &inverse);
     ray->start -= modelPosition;
     D3DXVec3TransformNormal(&ray->direction, &direction, &inverse);
     D3DXVec3Normalize(&ray->unit, &ray->direction);
-    return true;
 }
 
 D3DXVECTOR3 ToWorld(const ModelRay& ray, const D3DXVECTOR3& model) {
@@ -173,16 +173,31 @@ D3DXVECTOR3 ToWorld(const ModelRay& ray, const D3DXVECTOR3& model) {
 }
 }  // namespace
 
+bool Object3D::QueryInverse(const D3DXMATRIX& m, D3DXMATRIX* inverse) {
+    if (!queryInverseKept_ || memcmp(&m, &queryWorld_, sizeof m) != 0) {
+        queryWorld_ = m;
+        queryInvertible_ = D3DXMatrixInverse(&queryInverse_, nullptr, &m) != nullptr;
+        queryInverseKept_ = true;
+    }
+    *inverse = queryInverse_;
+    return queryInvertible_;
+}
+
 // The queries work in model space and divide lengths by the node's own scale, not its world
 // scale: every node the game queries hangs from an unscaled parent, if any.
 int Object3D::IntersectRay(D3DXVECTOR3 origin, D3DXVECTOR3 direction, D3DXVECTOR3* hit, float length,
                            float* triangle) {
-    if (!mesh || !mesh->d3dxMesh || !faceCentres) return 0;
+    if (!mesh || !mesh->d3dxMesh || !faceCentres || !faceIndex_) return 0;
     ModelRay ray;
-    if (!ToModelSpace(*this, origin, direction, &ray)) {
+    D3DXMATRIX inverse;
+    GetWorldMatrix(&ray.world);
+    GetWorldPosition(&ray.position);
+    // A node scaled to nothing has no model space to bring the query into.
+    if (!QueryInverse(ray.world, &inverse)) {
         *hit = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
         return 0;
     }
+    ToModelSpace(inverse, origin, direction, &ray);
     float half = length / scale * 0.5f;
     const D3DXVECTOR3& o = ray.start;
     const D3DXVECTOR3& d = ray.direction;
@@ -195,8 +210,11 @@ int Object3D::IntersectRay(D3DXVECTOR3 origin, D3DXVECTOR3 direction, D3DXVECTOR
     int count = 0;
     MeshGeometry geometry(mesh->d3dxMesh);
     DWORD n = std::min<DWORD>(geometry.FaceCount(), faceSphereCount);
-    for (DWORD i = 0; i < n; ++i) {
-        if (faceRadii[i] < 0.0f) continue;
+    const unsigned* near = nullptr;
+    const unsigned candidates = faceIndex_->NearSegment(mid, half, o, dn, &near);
+    for (unsigned k = 0; k < candidates; ++k) {
+        const DWORD i = near[k];
+        if (i >= n || faceRadii[i] < 0.0f) continue;
         if (!SpheresOverlap(mid, half, faceCentres[i], faceRadii[i])) continue;
         if (!D3DXSphereBoundProbe(&faceCentres[i], faceRadii[i], &o, &dn)) continue;
         D3DXVECTOR3 c[3];
@@ -223,10 +241,14 @@ int Object3D::IntersectRay(D3DXVECTOR3 origin, D3DXVECTOR3 direction, D3DXVECTOR
 
 int Object3D::CollideSphere(D3DXVECTOR3 centre, D3DXVECTOR3 direction, float radius, short maxContacts,
                             float* triangles, D3DXVECTOR3* points, short* count) {
-    if (!mesh || !mesh->d3dxMesh || !faceCentres) return 0;
+    if (!mesh || !mesh->d3dxMesh || !faceCentres || !faceIndex_) return 0;
     *count = 0;
     ModelRay ray;
-    if (!ToModelSpace(*this, centre, direction, &ray)) return 0;
+    D3DXMATRIX inverse;
+    GetWorldMatrix(&ray.world);
+    GetWorldPosition(&ray.position);
+    if (!QueryInverse(ray.world, &inverse)) return 0;
+    ToModelSpace(inverse, centre, direction, &ray);
     float r = radius / scale;
     const D3DXVECTOR3& c = ray.start;
     const D3DXVECTOR3& d = ray.direction;
@@ -237,8 +259,11 @@ int Object3D::CollideSphere(D3DXVECTOR3 centre, D3DXVECTOR3 direction, float rad
 
     MeshGeometry geometry(mesh->d3dxMesh);
     DWORD n = std::min<DWORD>(geometry.FaceCount(), faceSphereCount);
-    for (DWORD i = 0; i < n && *count < maxContacts; ++i) {
-        if (faceRadii[i] < 0.0f) continue;
+    const unsigned* near = nullptr;
+    const unsigned candidates = faceIndex_->AlongRay(c, dn, r, &near);
+    for (unsigned at = 0; at < candidates && *count < maxContacts; ++at) {
+        const DWORD i = near[at];
+        if (i >= n || faceRadii[i] < 0.0f) continue;
         float reach = r + faceRadii[i];
         if (!SpheresOverlap(faceCentres[i], reach, forwardCentre, ahead)) continue;
         if (!D3DXSphereBoundProbe(&faceCentres[i], reach, &c, &dn)) continue;

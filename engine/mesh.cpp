@@ -175,13 +175,12 @@ void Mesh::DrawWithAlpha(const D3DXMATRIX* world, float alpha) {
 }
 
 void Mesh::DrawWithMaterial(const D3DXMATRIX* world, const D3DMATERIAL8* material) {
-    if (!d3dxMesh) return;
+    if (!d3dxMesh || materialCount == 0) return;
     g_Device->SetTransform(D3DTS_WORLD, world);
-    for (DWORD i = 0; i < materialCount; ++i) {
-        g_Device->SetMaterial(material);
-        g_Device->SetTexture(0, nullptr);
-        d3dxMesh->DrawSubset(i);
-    }
+    // One material for every subset: they all go in one draw.
+    g_Device->SetMaterial(material);
+    g_Device->SetTexture(0, nullptr);
+    d3dxMesh->DrawSubsets(0, materialCount - 1);
 }
 
 void Mesh::ReplaceColor(float oldR, float oldG, float oldB, float oldA, float newR, float newG, float newB,

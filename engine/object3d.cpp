@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/device3d.h"
+#include "engine/face_index.h"
 #include "engine/mesh.h"
 #include "engine/texture.h"
 #include "engine/view.h"
@@ -26,18 +27,28 @@ Object3D::Object3D()
     D3DXMatrixIdentity(&local);
     D3DXMatrixIdentity(&previous);
     D3DXMatrixIdentity(&world);
+    D3DXMatrixIdentity(&queryWorld_);
+    D3DXMatrixIdentity(&queryInverse_);
 }
 
 Object3D::~Object3D() {
     FreeFaceSpheres();
 }
 
+static unsigned g_CollisionShapeChanges = 0;
+
+unsigned Object3D::CollisionShapeChanges() { return g_CollisionShapeChanges; }
+
+void Object3D::NoteCollisionShapeChange() { ++g_CollisionShapeChanges; }
+
 void Object3D::FreeFaceSpheres() {
+    if (faceCentres) NoteCollisionShapeChange();
     delete[] faceCentres;
     delete[] faceRadii;
     faceCentres = nullptr;
     faceRadii = nullptr;
     faceSphereCount = 0;
+    faceIndex_.reset();
 }
 
 void Object3D::Attach(Mesh* newMesh, float x, float y, float z, float newScale) {
@@ -401,6 +412,38 @@ void Object3D::DrawTranslucent() {
     if (!mesh || !visible) return;
     D3DXMATRIX m;
     mesh->DrawWithAlpha(DrawMatrix(&m), alpha);
+}
+
+// True when every corner of the box, placed by m (homogeneous), lies on the cut side of one plane by
+// more than the rounding of the device's own clip test.
+static bool BoxCutAway(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, const D3DXMATRIX& m, const D3DXPLANE* planes,
+                       int planeCount) {
+    D3DXVECTOR4 corners[8];
+    for (int k = 0; k < 8; ++k) {
+        const float x = k & 1 ? hi.x : lo.x, y = k & 2 ? hi.y : lo.y, z = k & 4 ? hi.z : lo.z;
+        for (int c = 0; c < 4; ++c)
+            (&corners[k].x)[c] = x * m.m[0][c] + y * m.m[1][c] + z * m.m[2][c] + m.m[3][c];
+    }
+    for (int p = 0; p < planeCount; ++p) {
+        const D3DXPLANE& q = planes[p];
+        bool out = true;
+        for (int k = 0; k < 8 && out; ++k) {
+            const D3DXVECTOR4& v = corners[k];
+            const float d = q.a * v.x + q.b * v.y + q.c * v.z + q.d * v.w;
+            const float size = std::fabs(q.a * v.x) + std::fabs(q.b * v.y) + std::fabs(q.c * v.z) + std::fabs(q.d * v.w);
+            out = d < -1e-3f * size - 1e-6f;
+        }
+        if (out) return true;
+    }
+    return false;
+}
+
+void Object3D::DrawWithMatrixClipped(const D3DXMATRIX* extra, const D3DXPLANE* planes, int planeCount) {
+    if (!mesh || !visible) return;
+    D3DXMATRIX m, flattened;
+    D3DXMatrixMultiply(&flattened, DrawMatrix(&m), extra);
+    if (BoxCutAway(mesh->boxMin, mesh->boxMax, flattened, planes, planeCount)) return;
+    mesh->DrawWithMaterial(&flattened, &g_ShadowMaterial);
 }
 
 void Object3D::DrawWithMatrix(const D3DXMATRIX* extra) {

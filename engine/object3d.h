@@ -3,8 +3,11 @@
 // A node knows only its parent; owners draw their nodes themselves. World matrices are not cached.
 #pragma once
 
+#include <memory>
+
 #include "platform/render/d3dx_math.h"
 
+class FaceIndex;
 class Mesh;
 class Texture;
 
@@ -85,6 +88,10 @@ public:
     void DrawTranslucent();
     // Draws with g_ShadowMaterial at world x extra: with a planar shadow matrix, the flat shadow.
     void DrawWithMatrix(const D3DXMATRIX* extra);
+    // The same under clip planes (world space, as the device takes them): nothing is drawn when the
+    // mesh's box, so placed, lies wholly on the cut side of one of them, as the clipping would
+    // leave nothing of it either.
+    void DrawWithMatrixClipped(const D3DXMATRIX* extra, const D3DXPLANE* planes, int planeCount);
 
     // The node's bounding sphere (centre offset and radius times the world scale) against the view.
     int IsInView(float far);
@@ -93,6 +100,10 @@ public:
     // Nearest front-facing hit of the ray among the faces whose spheres meet the segment's sphere;
     // the triangle (nine floats, model space) is written when not null.
     int IntersectRay(D3DXVECTOR3 origin, D3DXVECTOR3 direction, D3DXVECTOR3* hit, float length, float* triangle);
+    // Counts every building and dropping of face spheres on any node: a collection of nodes indexed
+    // by their places (the arena's pieces) holds while it stays the same.
+    static unsigned CollisionShapeChanges();
+
     // Faces that a sphere moving along direction touches, at most maxContacts, in face order;
     // triangles (nine floats each) and points in world space.
     int CollideSphere(D3DXVECTOR3 centre, D3DXVECTOR3 direction, float radius, short maxContacts, float* triangles,
@@ -116,6 +127,10 @@ public:
 
 private:
     void FreeFaceSpheres();
+    static void NoteCollisionShapeChange();
+    // The inverse of the world matrix for the collision queries; false when there is none. Kept
+    // from one query to the next while the node does not move.
+    bool QueryInverse(const D3DXMATRIX& world, D3DXMATRIX* inverse);
     D3DXVECTOR3* WorldRow(D3DXVECTOR3* out, int row);
     void MultiplyBefore();
     void MultiplyAfter();
@@ -123,6 +138,13 @@ private:
     void ReapplyScale();
     // The matrix the draws use: the world matrix with a parent, local itself without.
     const D3DXMATRIX* DrawMatrix(D3DXMATRIX* scratch);
+
+    // Built with the face spheres: the faces near a query.
+    std::unique_ptr<FaceIndex> faceIndex_;
+    D3DXMATRIX queryWorld_;
+    D3DXMATRIX queryInverse_;
+    bool queryInverseKept_ = false;
+    bool queryInvertible_ = false;
 };
 
 // Lifetime: program (changed only through SetShadowColor).

@@ -1,8 +1,10 @@
 #include "game/arena.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/asset_folder.h"
 #include "engine/debug_log.h"
@@ -55,7 +57,10 @@ Arena::Arena()
 
 Arena::~Arena() {}
 
-void Arena::ResetMeshCount() { meshCount = 0; }
+void Arena::ResetMeshCount() {
+    meshCount = 0;
+    instanceIndexBuilt_ = false;
+}
 
 bool Arena::LoadMeshSlot(short i, const char* fileName, D3DCOLOR colorKey, float brightness) {
     if (!meshes[i].Load(fileName, colorKey, 1)) {
@@ -122,8 +127,10 @@ void Arena::Load(short arenaIndex) {
     if (skippedMeshes) DebugLog("アリーナ %d は欠けたメッシュなしで読み込みました\n", (int)arenaIndex);
     skipMissingMeshes = false;
 
+    instanceIndexBuilt_ = false;
     for (short i = 0; i < collidingCount; ++i) instances[i].BuildFaceSpheres();
     if (placeTrees) PlaceTrees();
+    BuildInstanceIndex();
     LoadBackground();
 
     if (!useFog) {
@@ -210,6 +217,7 @@ void Arena::Unload() {
     // Every slot, so the tree mesh the fixed tree arenas keep beside their counted meshes goes too.
     for (Mesh& m : meshes) m.Release();
     meshCount = 0;
+    instanceIndexBuilt_ = false;
     if (hasWater) {
         waterTexture.Release();
         for (Texture& t : causticTextures) t.Release();
@@ -490,11 +498,47 @@ void Arena::DrawLimitWallAround(const D3DXVECTOR3& p, const D3DXVECTOR3& up) {
     limitNode.scale = 1.0f;
 }
 
-// The bounding sphere of a colliding instance; false for an instance without a mesh.
+// The bounding sphere of a colliding instance, as Object3D::GetBoundingSphere gives it (worked out
+// here for the pieces that hang from nothing, which every query meets by the hundred); false for
+// an instance without a mesh.
 static bool ColliderSphere(Object3D& node, D3DXVECTOR3* centre, float* radius) {
     if (!node.mesh) return false;
-    node.GetBoundingSphere(centre, radius);
+    if (node.parent) {
+        node.GetBoundingSphere(centre, radius);
+        return true;
+    }
+    *centre = D3DXVECTOR3(node.local._41, node.local._42, node.local._43);
+    *centre += node.mesh->sphereCentre;
+    *radius = node.scale * node.mesh->sphereRadius;
     return true;
+}
+
+// False when the spheres lie too far apart along an axis for the sphere test (r1 + r2 > distance)
+// ever to pass: a cheap look before it, with room to spare for its rounding.
+static bool MayOverlap(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float reach) {
+    const float r = reach * 1.0001f + 1e-4f;
+    return !(std::fabs(a.x - b.x) > r || std::fabs(a.y - b.y) > r || std::fabs(a.z - b.z) > r);
+}
+
+// Below this many colliding instances a walk over all of them costs less than the tree's.
+static const short kIndexedInstances = 16;
+
+void Arena::BuildInstanceIndex() {
+    instanceIndexBuilt_ = false;
+    if (collidingCount < kIndexedInstances) return;
+    std::vector<D3DXVECTOR3> centres((size_t)std::max<short>(collidingCount, 0));
+    std::vector<float> radii(centres.size(), -1.0f);
+    for (size_t i = 0; i < centres.size(); ++i)
+        if (!ColliderSphere(instances[i], &centres[i], &radii[i])) radii[i] = -1.0f;
+    instanceIndex_.Build(centres.data(), radii.data(), (unsigned)centres.size());
+    indexedColliding_ = collidingCount;
+    indexedShapeChanges_ = Object3D::CollisionShapeChanges();
+    instanceIndexBuilt_ = true;
+}
+
+bool Arena::InstanceIndexHolds() const {
+    return instanceIndexBuilt_ && indexedColliding_ == collidingCount &&
+           indexedShapeChanges_ == Object3D::CollisionShapeChanges();
 }
 
 int Arena::RayHit(float startX, float startY, float startZ, float dirX, float dirY, float dirZ, float* outHit,
@@ -506,11 +550,17 @@ int Arena::RayHit(float startX, float startY, float startZ, float dirX, float di
     const D3DXVECTOR3 mid = start + d * half;
     float best = length;
     int result = 0;
-    for (short i = 0; i < collidingCount; ++i) {
-        Object3D& node = instances[i];
+    // The instances the tests below can accept, in their order; all of them without the index.
+    const unsigned* near = nullptr;
+    const bool indexed = InstanceIndexHolds();
+    const unsigned candidates =
+        indexed ? instanceIndex_.NearSegment(mid, half, start, d, &near) : (unsigned)std::max<short>(collidingCount, 0);
+    for (unsigned k = 0; k < candidates; ++k) {
+        Object3D& node = instances[indexed ? near[k] : k];
         D3DXVECTOR3 c;
         float r;
         if (!ColliderSphere(node, &c, &r)) continue;
+        if (!MayOverlap(c, mid, r + half)) continue;
         if (!SpheresOverlap(c.x, c.y, c.z, r, mid.x, mid.y, mid.z, half)) continue;
         if (!D3DXSphereBoundProbe(&c, r, &start, &d)) continue;
         D3DXVECTOR3 hit;
@@ -533,11 +583,16 @@ bool Arena::CollectSphereContacts(D3DXVECTOR3 centre, D3DXVECTOR3 direction, flo
     if (meshCount == 0) return false;
     *count = 0;
     D3DXVec3Normalize(&direction, &direction);
-    for (short i = 0; i < collidingCount; ++i) {
-        Object3D& node = instances[i];
+    const unsigned* near = nullptr;
+    const bool indexed = InstanceIndexHolds();
+    const unsigned candidates =
+        indexed ? instanceIndex_.NearSphere(centre, 10, &near) : (unsigned)std::max<short>(collidingCount, 0);
+    for (unsigned k = 0; k < candidates; ++k) {
+        Object3D& node = instances[indexed ? near[k] : k];
         D3DXVECTOR3 c;
         float r;
         if (!ColliderSphere(node, &c, &r)) continue;
+        if (!MayOverlap(c, centre, r + 10)) continue;
         D3DXVECTOR3 off = c - centre;
         if (!(r + 10 > D3DXVec3Length(&off))) continue;
         short found = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/collision.h"
+#include "engine/face_index.h"
 #include "engine/mesh.h"
 #include "engine/object3d.h"
 #include "engine/ripple_surface.h"
@@ -129,6 +130,15 @@ public:
 
 private:
     void PlaceTrees();
+    // The colliding instances' bounding spheres in a tree, built at the end of Load, for the ray
+    // and contact queries; it holds while the instances, their number and their face spheres stay
+    // as they were then (the pieces of a loaded arena stand still).
+    void BuildInstanceIndex();
+    bool InstanceIndexHolds() const;
+    FaceIndex instanceIndex_;
+    bool instanceIndexBuilt_ = false;
+    short indexedColliding_ = 0;
+    unsigned indexedShapeChanges_ = 0;
     void LoadBackground();
     void LoadWater();
     int RunLoader(short arenaIndex);

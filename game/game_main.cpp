@@ -26,7 +26,12 @@
 #include "weapons/impact_pools.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
-    return RunApplication(instance, {InitGame, ShutdownGame, RunNetSessionStep});
+    // The identity's helper and its waits run beside the platform's start and InitGame's loading.
+    StartMachineIdentity();
+    const int result = RunApplication(instance, {InitGame, ShutdownGame, RunNetSessionStep});
+    // A start that failed before InitGame still waits for the helper.
+    FinishMachineIdentity();
+    return result;
 }
 
 void InitGame() {
@@ -41,8 +46,8 @@ void InitGame() {
     LoadLanguageTexts();
     SetTextStyle(g_GameState.fontName, 16, 0xFFC0C0C0);
     LoadSettings();
-    ReadMachineIdentity();
-    DeterminePrivilegeLevel();
+    // Started by WinMain already, unless the game was brought up otherwise.
+    StartMachineIdentity();
     g_Arena.ResetMeshCount();
     // The MP3 loop thread that InitMp3 starts takes the music lock, so the lock must exist first.
     InitializeCriticalSection(&g_MusicLock);
@@ -57,6 +62,8 @@ void InitGame() {
     g_LimitWallFocus = WatchedRobotCore;
     InitializeCriticalSection(&g_NetLock);
     LoadSoundEffects();
+    FinishMachineIdentity();
+    DeterminePrivilegeLevel();
     // g_SceneInit is still set from start-up, so the title initialises itself on its first frame.
     g_App.scene = TitleScene;
 }

@@ -11,6 +11,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "platform/os/process.h"
+#include "platform/os/threads.h"
 
 namespace {
 
@@ -37,16 +38,14 @@ bool RunHelper(const std::string& program) {
     return true;
 }
 
-}  // namespace
-
-void ReadMachineIdentity() {
+// The steps of the identity, written into identity (MACHINE_IDENTITY_SIZE bytes).
+void ReadIdentityInto(char* identity) {
     char folder[MAX_PATH];
     GetModuleDirectory(folder);
     std::string ini = std::string(folder) + "MacAddr\\MacAddress.ini";
     RemoveFile(ini.c_str());
     Sleep(100);
 
-    char* identity = g_GameState.machineIdentity;
     identity[0] = 0;
     if (RunHelper(std::string(folder) + "MacAddr\\MacAddress.exe")) {
         for (int n = 20; n >= 1; --n) {
@@ -65,4 +64,30 @@ void ReadMachineIdentity() {
         }
     }
     if (!identity[0]) strcpy(identity, "NOTHING");
+}
+
+HANDLE g_IdentityThread = nullptr;
+char g_ThreadIdentity[MACHINE_IDENTITY_SIZE];
+
+DWORD IdentityThread(void*) {
+    ReadIdentityInto(g_ThreadIdentity);
+    return 0;
+}
+
+}  // namespace
+
+void ReadMachineIdentity() { ReadIdentityInto(g_GameState.machineIdentity); }
+
+void StartMachineIdentity() {
+    if (g_IdentityThread) return;
+    if (!TestClockInstalled()) g_IdentityThread = CreateThread(IdentityThread, nullptr, nullptr);
+    if (!g_IdentityThread) ReadMachineIdentity();
+}
+
+void FinishMachineIdentity() {
+    if (!g_IdentityThread) return;
+    WaitForSingleObject(g_IdentityThread, INFINITE);
+    CloseHandle(g_IdentityThread);
+    g_IdentityThread = nullptr;
+    memcpy(g_GameState.machineIdentity, g_ThreadIdentity, sizeof g_ThreadIdentity);
 }

@@ -117,7 +117,7 @@ void Robot::DrawProjectedShadow() {
                 D3DXPlaneFromPoints(&planes[2], &T[2], &T[1], &eye);
                 for (DWORD k = 0; k < 3; ++k) g_Device->SetClipPlane(k, &planes[k].a);
                 for (int i = 0; i < partCount; ++i)
-                    if (ShadowAdmitsPart(i)) partNodes[i].DrawWithMatrix(&M);
+                    if (ShadowAdmitsPart(i)) partNodes[i].DrawWithMatrixClipped(&M, planes, 3);
             }
             g_Device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
         }

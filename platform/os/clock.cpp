@@ -8,6 +8,8 @@ static std::atomic<TestClock*> g_testClock{nullptr};
 
 void SetTestClock(TestClock* clock) { g_testClock.store(clock); }
 
+bool TestClockInstalled() { return g_testClock.load() != nullptr; }
+
 DWORD timeGetTime() {
     if (TestClock* c = g_testClock.load()) return c->Now();
     timespec ts;

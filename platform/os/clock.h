@@ -35,3 +35,5 @@ private:
 
 // Null restores the real clock.
 void SetTestClock(TestClock* clock);
+// True while a test clock is installed: its time moves only on the thread that drives it.
+bool TestClockInstalled();

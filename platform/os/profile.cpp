@@ -1,8 +1,10 @@
 #include "platform/os/profile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -101,24 +103,70 @@ struct ParsedText {
     std::vector<Line> lines;
 };
 
-// The last text parsed. The game reads its files key by key (the language file some 280 times at
-// start), each read reading the whole file again: a file whose bytes are the same as last time is
-// not parsed again. Never destroyed, so that it outlives every static that reads a profile.
-struct LastParsed {
-    std::mutex lock;
+// Files parsed, with what identified their contents: the game reads its files key by key (the
+// language file some 240 times at start), and a file whose path, size, modification time and
+// inode are those of the last parse is not read again. A file edited outside the game, or
+// replaced by a write of ours (a new inode), is read again. Never destroyed, so that it outlives
+// every static that reads a profile; shared with the threads that read settings too.
+struct ParsedFile {
+    std::string path;
+    off_t size;
+    timespec modified;
+    ino_t inode;
+    dev_t device;
     std::shared_ptr<const ParsedText> text;
 };
-LastParsed& TheLastParsed() {
-    static LastParsed* last = new LastParsed();
-    return *last;
+struct ParsedFiles {
+    std::mutex lock;
+    std::vector<ParsedFile> files;  // the most recently used last
+};
+ParsedFiles& TheParsedFiles() {
+    static ParsedFiles* files = new ParsedFiles();
+    return *files;
+}
+// The game reads a handful of profile files; beyond this many the least recently used goes.
+constexpr size_t kParsedFilesKept = 16;
+
+bool SameFile(const ParsedFile& f, const struct stat& st) {
+    return f.size == st.st_size && f.modified.tv_sec == st.st_mtim.tv_sec &&
+           f.modified.tv_nsec == st.st_mtim.tv_nsec && f.inode == st.st_ino && f.device == st.st_dev;
+}
+
+// The entry of path, or the end; the lock is held.
+std::vector<ParsedFile>::iterator FindParse(ParsedFiles& cache, const std::string& path) {
+    return std::find_if(cache.files.begin(), cache.files.end(), [&](const ParsedFile& f) { return f.path == path; });
+}
+
+std::shared_ptr<const ParsedText> CachedParse(const std::string& path, const struct stat& st) {
+    ParsedFiles& cache = TheParsedFiles();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    auto it = FindParse(cache, path);
+    if (it == cache.files.end()) return nullptr;
+    if (!SameFile(*it, st)) {
+        cache.files.erase(it);
+        return nullptr;
+    }
+    std::rotate(it, it + 1, cache.files.end());
+    return cache.files.back().text;
+}
+
+void KeepParse(const std::string& path, const struct stat& st, std::shared_ptr<const ParsedText> text) {
+    ParsedFiles& cache = TheParsedFiles();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    auto it = FindParse(cache, path);
+    if (it != cache.files.end()) cache.files.erase(it);
+    if (cache.files.size() >= kParsedFilesKept) cache.files.erase(cache.files.begin());
+    cache.files.push_back(ParsedFile{path, st.st_size, st.st_mtim, st.st_ino, st.st_dev, std::move(text)});
+}
+
+void ForgetParse(const std::string& path) {
+    ParsedFiles& cache = TheParsedFiles();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    auto it = FindParse(cache, path);
+    if (it != cache.files.end()) cache.files.erase(it);
 }
 
 std::shared_ptr<const ParsedText> Parse(std::string_view bytes) {
-    LastParsed& last = TheLastParsed();
-    {
-        std::lock_guard<std::mutex> hold(last.lock);
-        if (last.text && last.text->text == bytes) return last.text;
-    }
     auto parsed = std::make_shared<ParsedText>();
     parsed->text.assign(bytes);
     std::string_view all(parsed->text);
@@ -130,8 +178,6 @@ std::shared_ptr<const ParsedText> Parse(std::string_view bytes) {
         if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ++end;
         pos = end + 1;
     }
-    std::lock_guard<std::mutex> hold(last.lock);
-    last.text = parsed;
     return parsed;
 }
 
@@ -181,8 +227,11 @@ struct Profile {
     }
 
     bool LoadFile(const std::string& path) {
-        exists = FileExistsAt(path.c_str());
+        struct stat st;
+        exists = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         if (!exists) return true;
+        parsed = CachedParse(path, st);
+        if (parsed) return true;
         std::vector<uint8_t> bytes;
         if (!ReadWholeFile(path.c_str(), &bytes, kMaxProfileBytes)) {
             PlatformLog("profile: %s cannot be read or is larger than %u bytes\n", path.c_str(),
@@ -190,6 +239,12 @@ struct Profile {
             return false;
         }
         parsed = Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        // Kept only when the file did not change while it was read.
+        struct stat after;
+        if (stat(path.c_str(), &after) == 0 && after.st_size == (off_t)bytes.size() &&
+            after.st_mtim.tv_sec == st.st_mtim.tv_sec && after.st_mtim.tv_nsec == st.st_mtim.tv_nsec &&
+            after.st_ino == st.st_ino)
+            KeepParse(path, after, parsed);
         return true;
     }
 
@@ -284,6 +339,7 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
         return false;
     }
     if (s_writeHook) s_writeHook(temp.c_str());
+    ForgetParse(path);
     if (rename(temp.c_str(), path.c_str()) != 0) {
         PlatformLog("profile: cannot replace %s: %s\n", path.c_str(), strerror(errno));
         unlink(temp.c_str());

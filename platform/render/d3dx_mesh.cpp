@@ -27,7 +27,30 @@ ID3DXMesh::ID3DXMesh(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, IDir
       device_(device),
       vertices_((size_t)vertices * D3DXGetFVFVertexSize(fvf), 0),
       indices_((size_t)faces * 3, 0),
-      attributes_(faces, 0) {}
+      attributes_(faces, 0) {
+    CheckIndices();
+}
+
+void ID3DXMesh::CheckIndices() {
+    indicesChecked_ = false;
+    for (WORD i : indices_)
+        if (i >= vertexCount_) return;
+    for (const D3DXATTRIBUTERANGE& r : attributeTable_) {
+        if ((size_t)r.FaceStart + r.FaceCount > attributes_.size()) return;
+        const WORD* first = indices_.data() + (size_t)r.FaceStart * 3;
+        for (const WORD* i = first; i != first + (size_t)r.FaceCount * 3; ++i)
+            if (*i < r.VertexStart || *i >= (size_t)r.VertexStart + r.VertexCount) return;
+    }
+    indicesChecked_ = true;
+}
+
+HRESULT ID3DXMesh::DrawRange(UINT minIndex, UINT vertexCount, UINT faceCount, const WORD* indices) {
+    if (indicesChecked_ && !indexWriteLock_)
+        return device_->DrawCheckedIndexedPrimitiveUP(D3DPT_TRIANGLELIST, minIndex, vertexCount, faceCount, indices,
+                                                      vertices_.data(), stride_);
+    return device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, minIndex, vertexCount, faceCount, indices,
+                                           D3DFMT_INDEX16, vertices_.data(), stride_);
+}
 
 ULONG ID3DXMesh::Release() {
     ULONG left = --refs_;
@@ -50,13 +73,23 @@ HRESULT ID3DXMesh::LockVertexBuffer(DWORD, BYTE** data) {
 
 HRESULT ID3DXMesh::UnlockVertexBuffer() { return D3D_OK; }
 
-HRESULT ID3DXMesh::LockIndexBuffer(DWORD, BYTE** data) {
+HRESULT ID3DXMesh::LockIndexBuffer(DWORD flags, BYTE** data) {
     if (!data) return D3DERR_INVALIDCALL;
     *data = reinterpret_cast<BYTE*>(indices_.data());
+    ++indexLocks_;
+    if (!(flags & D3DLOCK_READONLY)) indexWriteLock_ = true;
     return D3D_OK;
 }
 
-HRESULT ID3DXMesh::UnlockIndexBuffer() { return D3D_OK; }
+HRESULT ID3DXMesh::UnlockIndexBuffer() {
+    if (indexLocks_ > 0) --indexLocks_;
+    // Filled anew: checked once here rather than on every draw.
+    if (indexLocks_ == 0 && indexWriteLock_) {
+        indexWriteLock_ = false;
+        CheckIndices();
+    }
+    return D3D_OK;
+}
 
 HRESULT ID3DXMesh::LockAttributeBuffer(DWORD, DWORD** data) {
     if (!data) return D3DERR_INVALIDCALL;
@@ -67,6 +100,7 @@ HRESULT ID3DXMesh::LockAttributeBuffer(DWORD, DWORD** data) {
 HRESULT ID3DXMesh::UnlockAttributeBuffer() {
     // The ranges no longer describe the faces once the ids may have changed.
     attributeTable_.clear();
+    CheckIndices();
     return D3D_OK;
 }
 
@@ -83,9 +117,7 @@ HRESULT ID3DXMesh::DrawSubset(DWORD attribId) {
     for (const D3DXATTRIBUTERANGE& r : attributeTable_) {
         if (r.AttribId != attribId) continue;
         if (r.FaceCount == 0 || r.VertexCount == 0) return D3D_OK;
-        return device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, r.VertexStart, r.VertexCount, r.FaceCount,
-                                               indices_.data() + (size_t)r.FaceStart * 3, D3DFMT_INDEX16,
-                                               vertices_.data(), stride_);
+        return DrawRange(r.VertexStart, r.VertexCount, r.FaceCount, indices_.data() + (size_t)r.FaceStart * 3);
     }
     if (!attributeTable_.empty()) return D3D_OK;
     // Not attribute-sorted: gather the subset's faces into one list.
@@ -101,8 +133,41 @@ HRESULT ID3DXMesh::DrawSubset(DWORD attribId) {
         }
     }
     if (gathered.empty()) return D3D_OK;
-    return device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, lo, (UINT)hi - lo + 1, (UINT)gathered.size() / 3,
-                                           gathered.data(), D3DFMT_INDEX16, vertices_.data(), stride_);
+    // Gathered between their own least and greatest: within range whenever they name vertices.
+    return DrawRange(lo, (UINT)hi - lo + 1, (UINT)gathered.size() / 3, gathered.data());
+}
+
+HRESULT ID3DXMesh::DrawSubsets(DWORD firstAttribId, DWORD lastAttribId) {
+    if (!device_) return D3DERR_INVALIDCALL;
+    device_->SetVertexShader(fvf_);
+    if (firstAttribId > lastAttribId) return D3D_OK;
+    if (attributeTable_.empty()) {
+        for (DWORD id = firstAttribId;; ++id) {
+            HRESULT hr = DrawSubset(id);
+            if (FAILED(hr) || id == lastAttribId) return hr;
+        }
+    }
+    // The table lists the ids ascending, each subset's faces right after the one before.
+    DWORD faceStart = 0, faceEnd = 0, lo = 0xFFFFFFFFu, hi = 0;
+    bool any = false;
+    for (const D3DXATTRIBUTERANGE& r : attributeTable_) {
+        if (r.AttribId < firstAttribId || r.AttribId > lastAttribId || r.FaceCount == 0 || r.VertexCount == 0)
+            continue;
+        if (!any) faceStart = faceEnd = r.FaceStart;
+        if (r.FaceStart != faceEnd) {
+            // Not together after all: one draw per subset keeps the order.
+            for (DWORD id = firstAttribId;; ++id) {
+                HRESULT hr = DrawSubset(id);
+                if (FAILED(hr) || id == lastAttribId) return hr;
+            }
+        }
+        any = true;
+        faceEnd = r.FaceStart + r.FaceCount;
+        lo = std::min(lo, r.VertexStart);
+        hi = std::max(hi, r.VertexStart + r.VertexCount);
+    }
+    if (!any) return D3D_OK;
+    return DrawRange(lo, hi - lo, faceEnd - faceStart, indices_.data() + (size_t)faceStart * 3);
 }
 
 HRESULT ID3DXMesh::GenerateAdjacency(float epsilon, DWORD* adjacency) {
@@ -199,6 +264,7 @@ HRESULT ID3DXMesh::Optimize(DWORD flags, const DWORD* adjacencyIn, DWORD* adjace
         }
     }
 
+    out->CheckIndices();
     if (faceRemap)
         for (DWORD n = 0; n < faces; ++n) faceRemap[n] = faceOrder[n];
     if (adjacencyOut) {

@@ -80,6 +80,9 @@ public:
 
     // Draws the faces of one attribute id as an indexed triangle list from user memory.
     HRESULT DrawSubset(DWORD attribId);
+    // Draws the subsets first .. last in that order, as one list when they lie together in the
+    // index buffer (after an attribute sort), which gives the same picture in fewer draws.
+    HRESULT DrawSubsets(DWORD firstAttribId, DWORD lastAttribId);
 
     DWORD GetNumFaces() const { return (DWORD)attributes_.size(); }
     DWORD GetNumVertices() const { return vertexCount_; }
@@ -118,6 +121,10 @@ public:
 
 private:
     ~ID3DXMesh() = default;
+    // Whether every index names a vertex of the mesh and every subset of the attribute table keeps
+    // its faces' indices within its vertex range: then the draws need not read them again.
+    void CheckIndices();
+    HRESULT DrawRange(UINT minIndex, UINT vertexCount, UINT faceCount, const WORD* indices);
 
     ULONG refs_ = 1;
     DWORD options_;
@@ -129,6 +136,10 @@ private:
     std::vector<WORD> indices_;
     std::vector<DWORD> attributes_;
     std::vector<D3DXATTRIBUTERANGE> attributeTable_;
+    bool indicesChecked_ = false;
+    // Locks of the index buffer still open, and whether one of them may write.
+    int indexLocks_ = 0;
+    bool indexWriteLock_ = false;
 };
 typedef ID3DXMesh* LPD3DXMESH;
 

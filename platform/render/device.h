@@ -66,6 +66,12 @@ public:
     virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
                                            UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                            const void* vertices, UINT stride) = 0;
+    // The same for 16-bit indices that their owner checked when it filled them, each within
+    // minIndex .. minIndex + vertexCount - 1, so that the draw need not read them all again: the
+    // D3DX mesh's own buffers. Indices from anywhere else go through DrawIndexedPrimitiveUP.
+    virtual HRESULT DrawCheckedIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
+                                                  UINT primitiveCount, const WORD* indices, const void* vertices,
+                                                  UINT stride) = 0;
 
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                   D3DPOOL pool, IDirect3DTexture8** texture) = 0;

@@ -26,6 +26,44 @@ UINT PrimitiveVertexCount(D3DPRIMITIVETYPE type, UINT n) {
     return 0;
 }
 
+unsigned RenderStateGroups(D3DRENDERSTATETYPE state) {
+    switch (state) {
+    case D3DRS_ZENABLE:
+    case D3DRS_FILLMODE:
+    case D3DRS_SHADEMODE:
+    case D3DRS_ZWRITEENABLE:
+    case D3DRS_ALPHATESTENABLE:
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_CULLMODE:
+    case D3DRS_ZFUNC:
+    case D3DRS_ALPHAREF:
+    case D3DRS_ALPHAFUNC:
+    case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_NORMALIZENORMALS:
+    case D3DRS_POINTSIZE: return STATE_RASTER;
+    case D3DRS_FOGENABLE:
+    case D3DRS_FOGCOLOR:
+    case D3DRS_FOGTABLEMODE:
+    case D3DRS_FOGSTART:
+    case D3DRS_FOGEND:
+    case D3DRS_FOGDENSITY:
+    case D3DRS_FOGVERTEXMODE: return STATE_FOG;
+    case D3DRS_LIGHTING:
+    case D3DRS_AMBIENT:
+    case D3DRS_COLORVERTEX:
+    case D3DRS_LOCALVIEWER:
+    case D3DRS_DIFFUSEMATERIALSOURCE:
+    case D3DRS_SPECULARMATERIALSOURCE:
+    case D3DRS_AMBIENTMATERIALSOURCE:
+    case D3DRS_EMISSIVEMATERIALSOURCE: return STATE_LIGHTING;
+    case D3DRS_SPECULARENABLE: return STATE_LIGHTING | STATE_MATERIAL;  // it decides the specular sent
+    case D3DRS_TEXTUREFACTOR: return STATE_STAGES;
+    case D3DRS_CLIPPLANEENABLE: return STATE_CLIP_PLANES;
+    default: return 0;
+    }
+}
+
 static D3DMATRIX IdentityMatrix() {
     D3DXMATRIX m;
     D3DXMatrixIdentity(&m);
@@ -148,15 +186,20 @@ const D3DMATRIX& DeviceState::Transform(D3DTRANSFORMSTATETYPE state) const {
 
 HRESULT DeviceState::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     if (!matrix) return D3DERR_INVALIDCALL;
+    D3DMATRIX* target;
+    unsigned group;
     switch (state) {
-    case D3DTS_VIEW: view_ = *matrix; break;
-    case D3DTS_PROJECTION: projection_ = *matrix; break;
-    case D3DTS_TEXTURE0: texture_[0] = *matrix; break;
-    case D3DTS_TEXTURE1: texture_[1] = *matrix; break;
-    case D3DTS_WORLD: world_ = *matrix; break;
+    case D3DTS_VIEW: target = &view_, group = STATE_VIEW; break;
+    case D3DTS_PROJECTION: target = &projection_, group = STATE_PROJECTION; break;
+    case D3DTS_TEXTURE0: target = &texture_[0], group = STATE_TEXTURE_TRANSFORM; break;
+    case D3DTS_TEXTURE1: target = &texture_[1], group = STATE_TEXTURE_TRANSFORM; break;
+    case D3DTS_WORLD: target = &world_, group = STATE_WORLD; break;
     default: return D3DERR_INVALIDCALL;
     }
-    OnStateChanged();
+    if (std::memcmp(target, matrix, sizeof *matrix) != 0) {
+        StateChanging(group);
+        *target = *matrix;
+    }
     return D3D_OK;
 }
 
@@ -176,8 +219,10 @@ float DeviceState::RenderStateFloat(D3DRENDERSTATETYPE state) const { return Sta
 
 HRESULT DeviceState::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if ((unsigned)state >= D3DRS_SLOT_COUNT) return D3DERR_INVALIDCALL;
-    renderStates_[state] = value;
-    OnStateChanged();
+    if (renderStates_[state] != value) {
+        StateChanging(RenderStateGroups(state));
+        renderStates_[state] = value;
+    }
     return D3D_OK;
 }
 
@@ -189,8 +234,10 @@ HRESULT DeviceState::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 
 HRESULT DeviceState::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     if (stage >= D3D_MAX_TEXTURE_STAGES || (unsigned)type >= D3DTSS_SLOT_COUNT) return D3DERR_INVALIDCALL;
-    stageStates_[stage][type] = value;
-    OnStateChanged();
+    if (stageStates_[stage][type] != value) {
+        StateChanging(STATE_STAGES);
+        stageStates_[stage][type] = value;
+    }
     return D3D_OK;
 }
 
@@ -203,11 +250,12 @@ HRESULT DeviceState::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE 
 
 HRESULT DeviceState::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
     if (stage >= D3D_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+    if (textures_[stage] == texture) return D3D_OK;
+    StateChanging(STATE_TEXTURES);
     // The device holds a reference, as the game may release its own while the texture is bound.
     if (texture) texture->AddRef();
     if (textures_[stage]) textures_[stage]->Release();
     textures_[stage] = texture;
-    OnStateChanged();
     return D3D_OK;
 }
 
@@ -220,8 +268,10 @@ HRESULT DeviceState::GetTexture(DWORD stage, IDirect3DTexture8** texture) {
 
 HRESULT DeviceState::SetMaterial(const D3DMATERIAL8* material) {
     if (!material) return D3DERR_INVALIDCALL;
-    material_ = *material;
-    OnStateChanged();
+    if (std::memcmp(&material_, material, sizeof *material) != 0) {
+        StateChanging(STATE_MATERIAL);
+        material_ = *material;
+    }
     return D3D_OK;
 }
 
@@ -233,8 +283,10 @@ HRESULT DeviceState::GetMaterial(D3DMATERIAL8* material) {
 
 HRESULT DeviceState::SetLight(DWORD index, const D3DLIGHT8* light) {
     if (index >= D3D_MAX_LIGHTS || !light) return D3DERR_INVALIDCALL;
-    lights_[index] = *light;
-    OnStateChanged();
+    if (std::memcmp(&lights_[index], light, sizeof *light) != 0) {
+        StateChanging(STATE_LIGHTS);
+        lights_[index] = *light;
+    }
     return D3D_OK;
 }
 
@@ -246,8 +298,10 @@ HRESULT DeviceState::GetLight(DWORD index, D3DLIGHT8* light) {
 
 HRESULT DeviceState::LightEnable(DWORD index, BOOL enable) {
     if (index >= D3D_MAX_LIGHTS) return D3DERR_INVALIDCALL;
-    lightEnabled_[index] = enable != FALSE;
-    OnStateChanged();
+    if (lightEnabled_[index] != (enable != FALSE)) {
+        StateChanging(STATE_LIGHTS);
+        lightEnabled_[index] = enable != FALSE;
+    }
     return D3D_OK;
 }
 
@@ -259,8 +313,10 @@ HRESULT DeviceState::GetLightEnable(DWORD index, BOOL* enable) {
 
 HRESULT DeviceState::SetClipPlane(DWORD index, const float* plane) {
     if (index >= D3D_MAX_CLIP_PLANES || !plane) return D3DERR_INVALIDCALL;
-    std::memcpy(clipPlanes_[index], plane, sizeof clipPlanes_[index]);
-    OnStateChanged();
+    if (std::memcmp(clipPlanes_[index], plane, sizeof clipPlanes_[index]) != 0) {
+        StateChanging(STATE_CLIP_PLANES);
+        std::memcpy(clipPlanes_[index], plane, sizeof clipPlanes_[index]);
+    }
     return D3D_OK;
 }
 
@@ -278,8 +334,10 @@ HRESULT DeviceState::SetViewport(const D3DVIEWPORT8* viewport) {
     if (!viewport || viewport->X + viewport->Width > backBufferWidth_ ||
         viewport->Y + viewport->Height > backBufferHeight_)
         return D3DERR_INVALIDCALL;
-    viewport_ = *viewport;
-    OnStateChanged();
+    if (std::memcmp(&viewport_, viewport, sizeof *viewport) != 0) {
+        StateChanging(STATE_VIEWPORT);
+        viewport_ = *viewport;
+    }
     return D3D_OK;
 }
 
@@ -290,8 +348,10 @@ HRESULT DeviceState::GetViewport(D3DVIEWPORT8* viewport) {
 }
 
 HRESULT DeviceState::SetVertexShader(DWORD fvf) {
-    fvf_ = fvf;
-    OnStateChanged();
+    if (fvf_ != fvf) {
+        StateChanging(STATE_FORMAT);
+        fvf_ = fvf;
+    }
     return D3D_OK;
 }
 
@@ -321,11 +381,12 @@ bool DeviceState::ValidateDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const
 }
 
 bool DeviceState::ValidateIndexedDraw(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
-                                      const void* indices, D3DFORMAT indexFormat, const void* vertices,
-                                      UINT stride) const {
+                                      const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride,
+                                      bool indicesChecked) const {
     if (!indices || vertexCount == 0 || indexFormat != D3DFMT_INDEX16 ||
         !ValidateDraw(type, primitiveCount, vertices, stride))
         return false;
+    if (indicesChecked) return true;
     const uint16_t* idx = (const uint16_t*)indices;
     UINT n = PrimitiveVertexCount(type, primitiveCount);
     for (UINT i = 0; i < n; ++i)

@@ -10,6 +10,29 @@
 
 #define D3D_MAX_LIGHTS 8
 
+// The groups of state a back end sends to the hardware together; a Set* that changes a value
+// names the groups it touched.
+enum DeviceStateGroup : unsigned {
+    STATE_VIEW = 1u << 0,
+    STATE_PROJECTION = 1u << 1,
+    STATE_WORLD = 1u << 2,
+    STATE_TEXTURE_TRANSFORM = 1u << 3,
+    STATE_LIGHTS = 1u << 4,
+    STATE_CLIP_PLANES = 1u << 5,
+    STATE_MATERIAL = 1u << 6,  // the material
+    STATE_RASTER = 1u << 7,    // depth, blending, alpha test, culling, fill, shading, point size
+    STATE_FOG = 1u << 8,
+    STATE_STAGES = 1u << 9,    // stage states, the texture factor
+    STATE_VIEWPORT = 1u << 10,
+    STATE_FORMAT = 1u << 11,
+    STATE_TEXTURES = 1u << 12,  // the textures bound to the stages
+    STATE_LIGHTING = 1u << 13,  // the lighting model's render states
+    STATE_ALL = (1u << 14) - 1,
+};
+
+// The groups a render state belongs to (none for those no back end sends).
+unsigned RenderStateGroups(D3DRENDERSTATETYPE state);
+
 class DeviceState : public RefCounted<IDirect3DDevice8> {
 public:
     DeviceState();
@@ -44,6 +67,13 @@ public:
 
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture8** texture) override;
+    // Back ends that gain nothing from checked indices draw them as any others.
+    HRESULT DrawCheckedIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
+                                          UINT primitiveCount, const WORD* indices, const void* vertices,
+                                          UINT stride) override {
+        return DrawIndexedPrimitiveUP(type, minIndex, vertexCount, primitiveCount, indices, D3DFMT_INDEX16, vertices,
+                                      stride);
+    }
 
     // Direct access for back ends and tests.
     DWORD RenderState(D3DRENDERSTATETYPE state) const { return renderStates_[state]; }
@@ -64,15 +94,18 @@ public:
 protected:
     ~DeviceState() override;
     void SetBackBufferSize(UINT width, UINT height);
-    // Called whenever a piece of state changes, so that a back end can mark it dirty.
-    virtual void OnStateChanged() {}
+    // Called before a Set* changes a value (never when it sets the value already held), so that a
+    // back end can finish what it drew with the old state and mark the groups to send again.
+    virtual void StateChanging(unsigned groups) { (void)groups; }
     // Lets a back end make its own texture type.
     virtual MemoryTexture* MakeTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool);
     // Checks a draw's arguments; false means the draw is refused with D3DERR_INVALIDCALL.
     bool ValidateDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) const;
-    // The same for an indexed draw: 16-bit indices, each within minIndex .. minIndex + vertexCount - 1.
+    // The same for an indexed draw: 16-bit indices, each within minIndex .. minIndex + vertexCount - 1
+    // (read one by one unless indicesChecked says their owner has done so).
     bool ValidateIndexedDraw(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
-                             const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride) const;
+                             const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride,
+                             bool indicesChecked = false) const;
 
 private:
     std::array<DWORD, D3DRS_SLOT_COUNT> renderStates_{};

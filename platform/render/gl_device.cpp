@@ -30,6 +30,8 @@ struct GlFunctions {
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
     PFNGLACTIVETEXTUREPROC ActiveTexture;
     ClientActiveTextureFn ClientActiveTexture;
+    PFNGLMULTIDRAWARRAYSPROC MultiDrawArrays;
+    PFNGLDRAWRANGEELEMENTSPROC DrawRangeElements;
 
     bool Load() {
         auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
@@ -45,9 +47,12 @@ struct GlFunctions {
         BlitFramebuffer = (PFNGLBLITFRAMEBUFFERPROC)get("glBlitFramebuffer");
         ActiveTexture = (PFNGLACTIVETEXTUREPROC)get("glActiveTexture");
         ClientActiveTexture = (ClientActiveTextureFn)get("glClientActiveTexture");
+        MultiDrawArrays = (PFNGLMULTIDRAWARRAYSPROC)get("glMultiDrawArrays");
+        DrawRangeElements = (PFNGLDRAWRANGEELEMENTSPROC)get("glDrawRangeElements");
         return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && FramebufferRenderbuffer &&
                CheckFramebufferStatus && GenRenderbuffers && DeleteRenderbuffers && BindRenderbuffer &&
-               RenderbufferStorage && BlitFramebuffer && ActiveTexture && ClientActiveTexture;
+               RenderbufferStorage && BlitFramebuffer && ActiveTexture && ClientActiveTexture && MultiDrawArrays &&
+               DrawRangeElements;
     }
 };
 
@@ -124,8 +129,15 @@ class GlTexture : public MemoryTexture {
 public:
     GlTexture(GlDevice* device, UINT w, UINT h, UINT levels, D3DFORMAT format, D3DPOOL pool);
 
+    // The draws still waiting for this texture are sent before its pixels may change.
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     // Uploads the pixels when they changed since the last bind; returns the GL name.
     GLuint Bind();
+    // The pixels changed since they were last uploaded.
+    bool Stale() const { return device_ && uploadedVersion_ != Version(); }
+    // Filters and wrapping of the bound texture; GL keeps them per texture, so only what differs
+    // from this texture's last ones is sent.
+    void ApplySampling(GLint mag, GLint min, GLint wrapS, GLint wrapT);
     // The device is going away: drop the GL name without calling GL again.
     void Orphan() {
         device_ = nullptr;
@@ -139,6 +151,7 @@ private:
     GlDevice* device_;
     GLuint name_ = 0;
     unsigned uploadedVersion_ = ~0u;
+    GLint sampling_[4] = {-1, -1, -1, -1};  // mag, min, wrap s, wrap t as last sent
 };
 
 class GlDevice : public DeviceState {
@@ -159,21 +172,37 @@ public:
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
                                    const void* indices, D3DFORMAT indexFormat, const void* vertices,
                                    UINT stride) override;
+    HRESULT DrawCheckedIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                                          const WORD* indices, const void* vertices, UINT stride) override;
+
+    HRESULT EndScene() override;
 
     void ReadPixels(std::vector<D3DCOLOR>* pixels);
+    // Sends the draws waiting to be sent together.
+    void FlushDraws();
     void Forget(GlTexture* t) { textures_.erase(t); }
     void Remember(GlTexture* t) { textures_.insert(t); }
     void MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
 protected:
     ~GlDevice() override;
+    void StateChanging(unsigned groups) override;
     MemoryTexture* MakeTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool) override {
         return new GlTexture(this, width, height, levels, format, pool);
     }
 
 private:
+    HRESULT DrawIndexed(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                        const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride,
+                        bool indicesChecked);
     void ApplyState(bool pretransformed);
-    void ApplyStages();
+    void ApplyLights();
+    void ApplyClipPlanes();
+    void ApplyMaterial();
+    void ApplyMaterialColours();
+    void ApplyRaster();
+    void ApplyFog();
+    void ApplyStages(bool stagesChanged);
     void SetupArrays(const uint8_t* vertices, UINT stride);
     void LoadMatrix(GLenum mode, const D3DMATRIX& m);
 
@@ -188,6 +217,39 @@ private:
     GLint maxClipPlanes_ = 6;
     GLint textureUnits_ = 2;
     std::set<GlTexture*> textures_;
+    // The picture as GL reads it, bottom row first; kept, so that a read-back allocates nothing.
+    std::vector<D3DCOLOR> readBack_;
+    // GL can hand the rows over top first itself (Mesa's pack_invert).
+    bool packInvert_ = false;
+    // The groups of state changed since they were last sent, and the kind of vertices they were
+    // sent for (-1 before the first draw).
+    unsigned dirty_ = STATE_ALL;
+    // Whether each unit's combiners and texture matrix went out since the stage states last changed.
+    bool stageSent_[D3D_MAX_TEXTURE_STAGES] = {};
+    // The material follows the vertex colours (as ApplyMaterial last left it).
+    bool colourMaterial_ = false;
+    int appliedPretransformed_ = -1;
+    // The vertex arrays last enabled: the format and each stage's coordinate set (-1 for none).
+    struct ArrayLayout {
+        DWORD fvf;
+        int texCoordSet[D3D_MAX_TEXTURE_STAGES];
+        bool operator==(const ArrayLayout& o) const {
+            return fvf == o.fvf && std::equal(texCoordSet, texCoordSet + D3D_MAX_TEXTURE_STAGES, o.texCoordSet);
+        }
+    } arrays_{};
+    bool arraysKnown_ = false;
+
+    // Draws from user memory with the same primitive type and vertex size, and no state changed
+    // between them, wait here to be sent as one multi-draw: each pays the fixed cost of a draw
+    // once. Their vertices are copied, as the caller's memory is free once a draw returns.
+    struct PendingDraws {
+        D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+        UINT stride = 0;
+        std::vector<uint8_t> vertices;  // grown as needed, never shrunk; the first used bytes hold them
+        size_t used = 0;
+        std::vector<GLint> firsts;
+        std::vector<GLsizei> counts;
+    } pending_;
 };
 
 GlTexture::GlTexture(GlDevice* device, UINT w, UINT h, UINT levels, D3DFORMAT format, D3DPOOL pool)
@@ -203,6 +265,21 @@ GlTexture::~GlTexture() {
             glDeleteTextures(1, &name_);
         }
     }
+}
+
+void GlTexture::ApplySampling(GLint mag, GLint min, GLint wrapS, GLint wrapT) {
+    const GLenum names[4] = {GL_TEXTURE_MAG_FILTER, GL_TEXTURE_MIN_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T};
+    const GLint values[4] = {mag, min, wrapS, wrapT};
+    for (int i = 0; i < 4; ++i)
+        if (sampling_[i] != values[i]) {
+            glTexParameteri(GL_TEXTURE_2D, names[i], values[i]);
+            sampling_[i] = values[i];
+        }
+}
+
+HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+    if (device_) device_->FlushDraws();
+    return MemoryTexture::LockRect(level, locked, rect, flags);
 }
 
 GLuint GlTexture::Bind() {
@@ -235,6 +312,8 @@ bool GlDevice::Start() {
     glGetIntegerv(GL_MAX_LIGHTS, &maxLights_);
     glGetIntegerv(GL_MAX_CLIP_PLANES, &maxClipPlanes_);
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &textureUnits_);
+    const char* extensions = (const char*)glGetString(GL_EXTENSIONS);
+    packInvert_ = extensions && strstr(extensions, "GL_MESA_pack_invert") != nullptr;
 
     gl.GenFramebuffers(1, &framebuffer_);
     gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -266,6 +345,8 @@ bool GlDevice::Start() {
 }
 
 GlDevice::~GlDevice() {
+    // What was never presented is not drawn now.
+    pending_.counts.clear();
     MakeCurrent();
     // Textures the game still holds outlive the device: they keep their pixels, lose their GL names.
     for (GlTexture* t : textures_) t->Orphan();
@@ -301,9 +382,13 @@ void GlDevice::LoadMatrix(GLenum mode, const D3DMATRIX& m) {
     glLoadMatrixf(&m._11);
 }
 
-void GlDevice::ApplyStages() {
+// Sends the stages' textures, and their stage states when these changed (stagesChanged) or a
+// stage comes on that was off when they last did: GL keeps the combiners per unit, the filters
+// and wrapping per texture.
+void GlDevice::ApplyStages(bool stagesChanged) {
     bool previousEnabled = true;
     for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES && s < (DWORD)textureUnits_; ++s) {
+        if (stagesChanged) stageSent_[s] = false;
         gl.ActiveTexture(GL_TEXTURE0 + s);
         // A stage without a texture passes the colour through, as Direct3D draws untextured; so
         // does one whose texture has no GL name here (made by a device that is gone).
@@ -318,7 +403,7 @@ void GlDevice::ApplyStages() {
         glEnable(GL_TEXTURE_2D);
         DWORD mag = StageState(s, D3DTSS_MAGFILTER), min = StageState(s, D3DTSS_MINFILTER),
               mip = StageState(s, D3DTSS_MIPFILTER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag == D3DTEXF_POINT || mag == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR);
+        const GLint magFilter = mag == D3DTEXF_POINT || mag == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR;
         GLenum minFilter;
         bool linear = !(min == D3DTEXF_POINT || min == D3DTEXF_NONE);
         if (gt->GetLevelCount() <= 1 || mip == D3DTEXF_NONE)
@@ -327,10 +412,11 @@ void GlDevice::ApplyStages() {
             minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else
             minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, AddressMode(StageState(s, D3DTSS_ADDRESSU)));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AddressMode(StageState(s, D3DTSS_ADDRESSV)));
+        gt->ApplySampling(magFilter, (GLint)minFilter, (GLint)AddressMode(StageState(s, D3DTSS_ADDRESSU)),
+                          (GLint)AddressMode(StageState(s, D3DTSS_ADDRESSV)));
 
+        if (stageSent_[s]) continue;
+        stageSent_[s] = true;
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
         auto source = [s](DWORD arg) -> GLenum {
             switch (arg & 0x0F) {
@@ -396,125 +482,110 @@ void GlDevice::ApplyStages() {
     gl.ActiveTexture(GL_TEXTURE0);
 }
 
-void GlDevice::ApplyState(bool pretransformed) {
-    const D3DVIEWPORT8& vp = Viewport();
-    int bbh = (int)BackBufferHeight();
-    if (pretransformed) {
-        // Screen-space vertices address the whole back buffer; the viewport only clips them.
-        glViewport(0, 0, BackBufferWidth(), BackBufferHeight());
-        glDepthRange(0.0, 1.0);
-        float w = (float)BackBufferWidth(), h = (float)BackBufferHeight();
-        float ortho[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 2.0f, 0, -1.0f, 1.0f, -1.0f, 1.0f};
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(ortho);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    } else {
-        glViewport(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);
-        glDepthRange(vp.MinZ, vp.MaxZ);
-        // Clip depth 0..1 onto GL's -1..1: z' = 2z - w.
-        D3DXMATRIX remap(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1);
-        D3DXMATRIX proj = D3DXMATRIX(Transform(D3DTS_PROJECTION)) * remap;
-        LoadMatrix(GL_PROJECTION, proj);
-        // Lights and clip planes are given in world space: specify them under the view alone.
-        LoadMatrix(GL_MODELVIEW, Transform(D3DTS_VIEW));
-        for (int i = 0; i < maxLights_ && i < D3D_MAX_LIGHTS; ++i) {
-            GLenum L = GL_LIGHT0 + i;
-            if (!LightEnabled(i)) {
-                glDisable(L);
-                continue;
-            }
-            glEnable(L);
-            const D3DLIGHT8& l = Light(i);
-            float c[4];
-            ValueFloats(l.Diffuse, c);
-            glLightfv(L, GL_DIFFUSE, c);
-            ValueFloats(l.Specular, c);
-            glLightfv(L, GL_SPECULAR, c);
-            ValueFloats(l.Ambient, c);
-            glLightfv(L, GL_AMBIENT, c);
-            if (l.Type == D3DLIGHT_DIRECTIONAL) {
-                // Direct3D gives the direction the light travels; GL the direction towards it.
-                float p[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
-                glLightfv(L, GL_POSITION, p);
-                glLightf(L, GL_SPOT_CUTOFF, 180.0f);
-                glLightf(L, GL_CONSTANT_ATTENUATION, 1.0f);
-                glLightf(L, GL_LINEAR_ATTENUATION, 0.0f);
-                glLightf(L, GL_QUADRATIC_ATTENUATION, 0.0f);
-            } else {
-                float p[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
-                glLightfv(L, GL_POSITION, p);
-                glLightf(L, GL_CONSTANT_ATTENUATION, l.Attenuation0);
-                glLightf(L, GL_LINEAR_ATTENUATION, l.Attenuation1);
-                glLightf(L, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
-                if (l.Type == D3DLIGHT_SPOT) {
-                    float d[3] = {l.Direction.x, l.Direction.y, l.Direction.z};
-                    glLightfv(L, GL_SPOT_DIRECTION, d);
-                    glLightf(L, GL_SPOT_CUTOFF, std::clamp(l.Phi * 0.5f * 57.29578f, 0.0f, 90.0f));
-                    glLightf(L, GL_SPOT_EXPONENT, std::clamp(l.Falloff, 0.0f, 128.0f));
-                } else {
-                    glLightf(L, GL_SPOT_CUTOFF, 180.0f);
-                }
-            }
+void GlDevice::ApplyLights() {
+    for (int i = 0; i < maxLights_ && i < D3D_MAX_LIGHTS; ++i) {
+        GLenum L = GL_LIGHT0 + i;
+        if (!LightEnabled(i)) {
+            glDisable(L);
+            continue;
         }
-        DWORD planes = RenderState(D3DRS_CLIPPLANEENABLE);
-        for (int i = 0; i < maxClipPlanes_ && i < D3D_MAX_CLIP_PLANES; ++i) {
-            if (planes & (1u << i)) {
-                const float* p = ClipPlane(i);
-                double eq[4] = {p[0], p[1], p[2], p[3]};
-                glClipPlane(GL_CLIP_PLANE0 + i, eq);
-                glEnable(GL_CLIP_PLANE0 + i);
-            } else {
-                glDisable(GL_CLIP_PLANE0 + i);
-            }
-        }
-        LoadMatrix(GL_MODELVIEW, D3DXMATRIX(Transform(D3DTS_WORLD)) * D3DXMATRIX(Transform(D3DTS_VIEW)));
-    }
-    if (pretransformed) {
-        for (int i = 0; i < maxClipPlanes_ && i < D3D_MAX_CLIP_PLANES; ++i) glDisable(GL_CLIP_PLANE0 + i);
-    }
-    glScissor(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);
-
-    // Screen-space vertices arrive lit and unfogged.
-    bool lighting = !pretransformed && RenderState(D3DRS_LIGHTING);
-    bool hasDiffuse = VertexFormat() & D3DFVF_DIFFUSE;
-    if (lighting) {
-        glEnable(GL_LIGHTING);
-        float ambient[4];
-        ColourFloats(RenderState(D3DRS_AMBIENT), ambient);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, RenderState(D3DRS_LOCALVIEWER) ? 1 : 0);
-        const D3DMATERIAL8& m = Material();
+        glEnable(L);
+        const D3DLIGHT8& l = Light(i);
         float c[4];
-        // A material colour that follows the vertex colours ignores glMaterial on some drivers.
-        glDisable(GL_COLOR_MATERIAL);
-        ValueFloats(m.Ambient, c);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
-        ValueFloats(m.Diffuse, c);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
-        if (RenderState(D3DRS_SPECULARENABLE)) {
-            ValueFloats(m.Specular, c);
+        ValueFloats(l.Diffuse, c);
+        glLightfv(L, GL_DIFFUSE, c);
+        ValueFloats(l.Specular, c);
+        glLightfv(L, GL_SPECULAR, c);
+        ValueFloats(l.Ambient, c);
+        glLightfv(L, GL_AMBIENT, c);
+        if (l.Type == D3DLIGHT_DIRECTIONAL) {
+            // Direct3D gives the direction the light travels; GL the direction towards it.
+            float p[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
+            glLightfv(L, GL_POSITION, p);
+            glLightf(L, GL_SPOT_CUTOFF, 180.0f);
+            glLightf(L, GL_CONSTANT_ATTENUATION, 1.0f);
+            glLightf(L, GL_LINEAR_ATTENUATION, 0.0f);
+            glLightf(L, GL_QUADRATIC_ATTENUATION, 0.0f);
         } else {
-            c[0] = c[1] = c[2] = c[3] = 0.0f;
+            float p[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
+            glLightfv(L, GL_POSITION, p);
+            glLightf(L, GL_CONSTANT_ATTENUATION, l.Attenuation0);
+            glLightf(L, GL_LINEAR_ATTENUATION, l.Attenuation1);
+            glLightf(L, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
+            if (l.Type == D3DLIGHT_SPOT) {
+                float d[3] = {l.Direction.x, l.Direction.y, l.Direction.z};
+                glLightfv(L, GL_SPOT_DIRECTION, d);
+                glLightf(L, GL_SPOT_CUTOFF, std::clamp(l.Phi * 0.5f * 57.29578f, 0.0f, 90.0f));
+                glLightf(L, GL_SPOT_EXPONENT, std::clamp(l.Falloff, 0.0f, 128.0f));
+            } else {
+                glLightf(L, GL_SPOT_CUTOFF, 180.0f);
+            }
         }
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, c);
-        ValueFloats(m.Emissive, c);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
-        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
-        bool colourVertex = RenderState(D3DRS_COLORVERTEX) && hasDiffuse;
-        bool diffuseFromVertex = colourVertex && RenderState(D3DRS_DIFFUSEMATERIALSOURCE) == D3DMCS_COLOR1;
-        bool ambientFromVertex = colourVertex && RenderState(D3DRS_AMBIENTMATERIALSOURCE) == D3DMCS_COLOR1;
-        if (diffuseFromVertex || ambientFromVertex) {
-            glColorMaterial(GL_FRONT_AND_BACK, diffuseFromVertex && ambientFromVertex ? GL_AMBIENT_AND_DIFFUSE
-                                               : diffuseFromVertex               ? GL_DIFFUSE
-                                                                                 : GL_AMBIENT);
-            glEnable(GL_COLOR_MATERIAL);
+    }
+}
+
+void GlDevice::ApplyClipPlanes() {
+    DWORD planes = RenderState(D3DRS_CLIPPLANEENABLE);
+    for (int i = 0; i < maxClipPlanes_ && i < D3D_MAX_CLIP_PLANES; ++i) {
+        if (planes & (1u << i)) {
+            const float* p = ClipPlane(i);
+            double eq[4] = {p[0], p[1], p[2], p[3]};
+            glClipPlane(GL_CLIP_PLANE0 + i, eq);
+            glEnable(GL_CLIP_PLANE0 + i);
+        } else {
+            glDisable(GL_CLIP_PLANE0 + i);
         }
-    } else {
+    }
+}
+
+void GlDevice::ApplyMaterial() {
+    bool hasDiffuse = VertexFormat() & D3DFVF_DIFFUSE;
+    colourMaterial_ = false;
+    if (!RenderState(D3DRS_LIGHTING)) {
         glDisable(GL_LIGHTING);
         glDisable(GL_COLOR_MATERIAL);
+        return;
     }
+    glEnable(GL_LIGHTING);
+    float ambient[4];
+    ColourFloats(RenderState(D3DRS_AMBIENT), ambient);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, RenderState(D3DRS_LOCALVIEWER) ? 1 : 0);
+    // A material colour that follows the vertex colours ignores glMaterial on some drivers.
+    glDisable(GL_COLOR_MATERIAL);
+    ApplyMaterialColours();
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
+    bool colourVertex = RenderState(D3DRS_COLORVERTEX) && hasDiffuse;
+    bool diffuseFromVertex = colourVertex && RenderState(D3DRS_DIFFUSEMATERIALSOURCE) == D3DMCS_COLOR1;
+    bool ambientFromVertex = colourVertex && RenderState(D3DRS_AMBIENTMATERIALSOURCE) == D3DMCS_COLOR1;
+    if (diffuseFromVertex || ambientFromVertex) {
+        glColorMaterial(GL_FRONT_AND_BACK, diffuseFromVertex && ambientFromVertex ? GL_AMBIENT_AND_DIFFUSE
+                                           : diffuseFromVertex               ? GL_DIFFUSE
+                                                                             : GL_AMBIENT);
+        glEnable(GL_COLOR_MATERIAL);
+        colourMaterial_ = true;
+    }
+}
+
+void GlDevice::ApplyMaterialColours() {
+    const D3DMATERIAL8& m = Material();
+    float c[4];
+    ValueFloats(m.Ambient, c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
+    ValueFloats(m.Diffuse, c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
+    if (RenderState(D3DRS_SPECULARENABLE)) {
+        ValueFloats(m.Specular, c);
+    } else {
+        c[0] = c[1] = c[2] = c[3] = 0.0f;
+    }
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, c);
+    ValueFloats(m.Emissive, c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
+}
+
+void GlDevice::ApplyRaster() {
     if (RenderState(D3DRS_NORMALIZENORMALS))
         glEnable(GL_NORMALIZE);
     else
@@ -548,10 +619,15 @@ void GlDevice::ApplyState(bool pretransformed) {
     else
         glDisable(GL_ALPHA_TEST);
     glAlphaFunc(CompareFunc(RenderState(D3DRS_ALPHAFUNC)), (RenderState(D3DRS_ALPHAREF) & 0xFF) / 255.0f);
+    DWORD fill = RenderState(D3DRS_FILLMODE);
+    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    glPointSize(std::max(1.0f, RenderStateFloat(D3DRS_POINTSIZE)));
+}
 
+void GlDevice::ApplyFog() {
     DWORD fogMode = RenderState(D3DRS_FOGTABLEMODE);
     if (fogMode == D3DFOG_NONE) fogMode = RenderState(D3DRS_FOGVERTEXMODE);
-    if (!pretransformed && RenderState(D3DRS_FOGENABLE) && fogMode != D3DFOG_NONE) {
+    if (RenderState(D3DRS_FOGENABLE) && fogMode != D3DFOG_NONE) {
         glEnable(GL_FOG);
         glFogi(GL_FOG_MODE, fogMode == D3DFOG_EXP ? GL_EXP : fogMode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
         glFogf(GL_FOG_START, RenderStateFloat(D3DRS_FOGSTART));
@@ -563,43 +639,127 @@ void GlDevice::ApplyState(bool pretransformed) {
     } else {
         glDisable(GL_FOG);
     }
-    DWORD fill = RenderState(D3DRS_FILLMODE);
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
-    glPointSize(std::max(1.0f, RenderStateFloat(D3DRS_POINTSIZE)));
-    ApplyStages();
+}
+
+// Sends only the groups of state a Set* changed since the last draw, and what the switch between
+// screen-space and transformed vertices changes.
+void GlDevice::ApplyState(bool pretransformed) {
+    const D3DVIEWPORT8& vp = Viewport();
+    int bbh = (int)BackBufferHeight();
+    unsigned d = dirty_;
+    if ((int)pretransformed != appliedPretransformed_) {
+        d |= STATE_VIEWPORT | STATE_PROJECTION | STATE_WORLD | STATE_CLIP_PLANES | STATE_LIGHTING | STATE_MATERIAL |
+             STATE_FOG;
+        appliedPretransformed_ = pretransformed;
+    }
+    // A texture whose pixels changed while bound is uploaded again.
+    if (!(d & STATE_TEXTURES))
+        for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES && s < (DWORD)textureUnits_; ++s) {
+            GlTexture* gt = dynamic_cast<GlTexture*>(BoundTexture(s));
+            if (gt && gt->Stale()) d |= STATE_TEXTURES;
+        }
+    if (pretransformed) {
+        if (d & STATE_VIEWPORT) {
+            // Screen-space vertices address the whole back buffer; the viewport only clips them.
+            glViewport(0, 0, BackBufferWidth(), BackBufferHeight());
+            glDepthRange(0.0, 1.0);
+            float w = (float)BackBufferWidth(), h = (float)BackBufferHeight();
+            float ortho[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 2.0f, 0, -1.0f, 1.0f, -1.0f, 1.0f};
+            glMatrixMode(GL_PROJECTION);
+            glLoadMatrixf(ortho);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+        }
+        if (d & STATE_CLIP_PLANES)
+            for (int i = 0; i < maxClipPlanes_ && i < D3D_MAX_CLIP_PLANES; ++i) glDisable(GL_CLIP_PLANE0 + i);
+        // Screen-space vertices arrive lit and unfogged.
+        if (d & STATE_LIGHTING) {
+            glDisable(GL_LIGHTING);
+            glDisable(GL_COLOR_MATERIAL);
+            colourMaterial_ = false;
+        }
+        if (d & STATE_FOG) glDisable(GL_FOG);
+    } else {
+        if (d & STATE_VIEWPORT) {
+            glViewport(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);
+            glDepthRange(vp.MinZ, vp.MaxZ);
+        }
+        if (d & STATE_PROJECTION) {
+            // Clip depth 0..1 onto GL's -1..1: z' = 2z - w.
+            D3DXMATRIX remap(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1);
+            D3DXMATRIX proj = D3DXMATRIX(Transform(D3DTS_PROJECTION)) * remap;
+            LoadMatrix(GL_PROJECTION, proj);
+        }
+        // GL takes light positions and clip planes through the modelview of the moment: they are
+        // given in world space, so they go under the view alone, and again whenever it moves.
+        if (d & (STATE_VIEW | STATE_LIGHTS | STATE_CLIP_PLANES)) {
+            LoadMatrix(GL_MODELVIEW, Transform(D3DTS_VIEW));
+            if (d & (STATE_VIEW | STATE_LIGHTS)) ApplyLights();
+            if (d & (STATE_VIEW | STATE_CLIP_PLANES)) ApplyClipPlanes();
+            d |= STATE_WORLD;
+        }
+        if (d & STATE_WORLD)
+            LoadMatrix(GL_MODELVIEW, D3DXMATRIX(Transform(D3DTS_WORLD)) * D3DXMATRIX(Transform(D3DTS_VIEW)));
+        if (d & (STATE_LIGHTING | STATE_FORMAT)) {
+            ApplyMaterial();
+        } else if ((d & STATE_MATERIAL) && RenderState(D3DRS_LIGHTING)) {
+            // The material alone changed: the colours, the vertex colours kept following.
+            if (colourMaterial_) glDisable(GL_COLOR_MATERIAL);
+            ApplyMaterialColours();
+            if (colourMaterial_) glEnable(GL_COLOR_MATERIAL);
+        }
+        if (d & STATE_FOG) ApplyFog();
+    }
+    if (d & STATE_VIEWPORT) glScissor(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);
+    if (d & STATE_RASTER) ApplyRaster();
+    if (d & (STATE_STAGES | STATE_TEXTURE_TRANSFORM | STATE_TEXTURES))
+        ApplyStages((d & (STATE_STAGES | STATE_TEXTURE_TRANSFORM)) != 0);
+    // Screen-space draws leave the view and the lights for the next transformed draw; the rest
+    // of what they skip the switch back sends anyway.
+    dirty_ = pretransformed ? d & (STATE_VIEW | STATE_LIGHTS) : 0;
 }
 
 void GlDevice::SetupArrays(const uint8_t* v, UINT stride) {
     DWORD fvf = VertexFormat();
     bool rhw = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+    UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    ArrayLayout layout{fvf, {}};
+    for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES && s < (DWORD)textureUnits_; ++s) {
+        UINT set = StageState(s, D3DTSS_TEXCOORDINDEX) & 0xFFFF;
+        layout.texCoordSet[s] = set < sets ? (int)set : -1;
+    }
+    // The same arrays as the draw before: only their addresses change.
+    const bool same = arraysKnown_ && layout == arrays_;
+    arrays_ = layout;
+    arraysKnown_ = true;
     size_t offset = rhw ? 16 : 12;
-    glEnableClientState(GL_VERTEX_ARRAY);
+    if (!same) glEnableClientState(GL_VERTEX_ARRAY);
     // Screen-space vertices are drawn with w = 1; the game gives rhw = 1 throughout.
     glVertexPointer(3, GL_FLOAT, stride, v);
     if (fvf & D3DFVF_NORMAL) {
-        glEnableClientState(GL_NORMAL_ARRAY);
+        if (!same) glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, stride, v + offset);
         offset += 12;
-    } else {
+    } else if (!same) {
         glDisableClientState(GL_NORMAL_ARRAY);
         glNormal3f(0, 0, 0);
     }
     if (fvf & D3DFVF_PSIZE) offset += 4;
     if (fvf & D3DFVF_DIFFUSE) {
-        glEnableClientState(GL_COLOR_ARRAY);
+        if (!same) glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, v + offset);
         offset += 4;
-    } else {
+    } else if (!same) {
         glDisableClientState(GL_COLOR_ARRAY);
         glColor4f(1, 1, 1, 1);
     }
     if (fvf & D3DFVF_SPECULAR) offset += 4;
-    UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
     for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES && s < (DWORD)textureUnits_; ++s) {
+        const int set = layout.texCoordSet[s];
+        if (same && set < 0) continue;
         gl.ClientActiveTexture(GL_TEXTURE0 + s);
-        UINT set = StageState(s, D3DTSS_TEXCOORDINDEX) & 0xFFFF;
-        if (set < sets) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (set >= 0) {
+            if (!same) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
             glTexCoordPointer(2, GL_FLOAT, stride, v + offset + set * 8);
         } else {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -610,27 +770,76 @@ void GlDevice::SetupArrays(const uint8_t* v, UINT stride) {
 
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
     if (!ValidateDraw(type, primitiveCount, vertices, stride)) return D3DERR_INVALIDCALL;
+    PendingDraws& p = pending_;
+    if (!p.counts.empty() && (p.type != type || p.stride != stride)) FlushDraws();
+    const UINT n = PrimitiveVertexCount(type, primitiveCount);
+    p.type = type;
+    p.stride = stride;
+    p.firsts.push_back((GLint)(p.used / stride));
+    p.counts.push_back((GLsizei)n);
+    const size_t bytes = (size_t)n * stride;
+    if (p.vertices.size() < p.used + bytes) p.vertices.resize(std::max(p.used + bytes, 2 * p.vertices.size()));
+    memcpy(p.vertices.data() + p.used, vertices, bytes);
+    p.used += bytes;
+    return D3D_OK;
+}
+
+void GlDevice::FlushDraws() {
+    PendingDraws& p = pending_;
+    if (p.counts.empty()) return;
     bool rhw = (VertexFormat() & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     ApplyState(rhw);
-    SetupArrays((const uint8_t*)vertices, stride);
-    glDrawArrays(PrimitiveMode(type), 0, (GLsizei)PrimitiveVertexCount(type, primitiveCount));
-    return D3D_OK;
+    SetupArrays(p.vertices.data(), p.stride);
+    if (p.counts.size() == 1)
+        glDrawArrays(PrimitiveMode(p.type), 0, p.counts[0]);
+    else
+        gl.MultiDrawArrays(PrimitiveMode(p.type), p.firsts.data(), p.counts.data(), (GLsizei)p.counts.size());
+    p.used = 0;
+    p.firsts.clear();
+    p.counts.clear();
+}
+
+void GlDevice::StateChanging(unsigned groups) {
+    FlushDraws();
+    dirty_ |= groups;
+}
+
+HRESULT GlDevice::EndScene() {
+    FlushDraws();
+    return DeviceState::EndScene();
 }
 
 HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
                                          UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                          const void* vertices, UINT stride) {
-    if (!ValidateIndexedDraw(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride))
+    return DrawIndexed(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride, false);
+}
+
+HRESULT GlDevice::DrawCheckedIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
+                                                UINT primitiveCount, const WORD* indices, const void* vertices,
+                                                UINT stride) {
+    return DrawIndexed(type, minIndex, vertexCount, primitiveCount, indices, D3DFMT_INDEX16, vertices, stride, true);
+}
+
+HRESULT GlDevice::DrawIndexed(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                              const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride,
+                              bool indicesChecked) {
+    if (!ValidateIndexedDraw(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride,
+                             indicesChecked))
         return D3DERR_INVALIDCALL;
+    FlushDraws();
     UINT n = PrimitiveVertexCount(type, primitiveCount);
     bool rhw = (VertexFormat() & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     ApplyState(rhw);
     SetupArrays((const uint8_t*)vertices, stride);
-    glDrawElements(PrimitiveMode(type), (GLsizei)n, GL_UNSIGNED_SHORT, indices);
+    // With the range given, GL takes just those vertices instead of searching the indices for it.
+    gl.DrawRangeElements(PrimitiveMode(type), minIndex, minIndex + vertexCount - 1, (GLsizei)n, GL_UNSIGNED_SHORT,
+                         indices);
     return D3D_OK;
 }
 
 HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) {
+    FlushDraws();
     const D3DVIEWPORT8& vp = Viewport();
     int bbh = (int)BackBufferHeight();
     GLbitfield bits = 0;
@@ -651,6 +860,8 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     if (!bits) return D3D_OK;
+    // The clear moves the scissor box and may write depth whatever the z-write state.
+    dirty_ |= STATE_VIEWPORT | STATE_RASTER;
     if (count == 0 || !rects) {
         glScissor(vp.X, bbh - (int)(vp.Y + vp.Height), vp.Width, vp.Height);
         glClear(bits);
@@ -668,6 +879,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
 }
 
 HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
+    FlushDraws();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     PictureRect r = LetterboxRect(w, h, (int)BackBufferWidth(), (int)BackBufferHeight());
@@ -688,14 +900,22 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
 }
 
 void GlDevice::ReadPixels(std::vector<D3DCOLOR>* pixels) {
+    FlushDraws();
     UINT w = BackBufferWidth(), h = BackBufferHeight();
-    std::vector<D3DCOLOR> raw((size_t)w * h);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, raw.data());
-    pixels->resize(raw.size());
+    if (packInvert_) {
+        pixels->resize((size_t)w * h);
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels->data());
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+        return;
+    }
+    readBack_.resize((size_t)w * h);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, readBack_.data());
+    pixels->resize(readBack_.size());
     for (UINT y = 0; y < h; ++y)
-        memcpy(pixels->data() + (size_t)y * w, raw.data() + (size_t)(h - 1 - y) * w, w * sizeof(D3DCOLOR));
+        memcpy(pixels->data() + (size_t)y * w, readBack_.data() + (size_t)(h - 1 - y) * w, w * sizeof(D3DCOLOR));
 }
 
 bool ReadBackBufferPixels(IDirect3DDevice8* device, std::vector<D3DCOLOR>* pixels) {

@@ -14,3 +14,12 @@ HRESULT NullDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
                ? D3D_OK
                : D3DERR_INVALIDCALL;
 }
+
+HRESULT NullDevice::DrawCheckedIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
+                                                  UINT primitiveCount, const WORD* indices, const void* vertices,
+                                                  UINT stride) {
+    return ValidateIndexedDraw(type, minIndex, vertexCount, primitiveCount, indices, D3DFMT_INDEX16, vertices, stride,
+                               true)
+               ? D3D_OK
+               : D3DERR_INVALIDCALL;
+}

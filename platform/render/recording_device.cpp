@@ -99,10 +99,23 @@ HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCo
     return D3D_OK;
 }
 
+HRESULT RecordingDevice::DrawCheckedIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
+                                                       UINT primitiveCount, const WORD* indices, const void* vertices,
+                                                       UINT stride) {
+    Note(Format("DrawCheckedIndexedPrimitiveUP %d %u", (int)type, primitiveCount));
+    return RecordIndexed(type, minIndex, vertexCount, primitiveCount, indices, D3DFMT_INDEX16, vertices, stride);
+}
+
 HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
                                                 UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                                 const void* vertices, UINT stride) {
     Note(Format("DrawIndexedPrimitiveUP %d %u", (int)type, primitiveCount));
+    return RecordIndexed(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride);
+}
+
+HRESULT RecordingDevice::RecordIndexed(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                                       const void* indices, D3DFORMAT indexFormat, const void* vertices,
+                                       UINT stride) {
     if (!ValidateIndexedDraw(type, minIndex, vertexCount, primitiveCount, indices, indexFormat, vertices, stride))
         return D3DERR_INVALIDCALL;
     RecordedDraw d = Snapshot(type, primitiveCount, stride);

@@ -43,6 +43,10 @@ public:
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
                                    const void* indices, D3DFORMAT indexFormat, const void* vertices,
                                    UINT stride) override;
+    // Noted under its own name; its indices are still checked one by one, so that a test sees
+    // an owner that claims wrongly.
+    HRESULT DrawCheckedIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                                          const WORD* indices, const void* vertices, UINT stride) override;
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
@@ -76,6 +80,8 @@ protected:
 private:
     void Note(const std::string& line) { calls.push_back(line); }
     RecordedDraw Snapshot(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT stride) const;
+    HRESULT RecordIndexed(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                          const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride);
 };
 
 void SetCurrentRecordingDevice(RecordingDevice* device);

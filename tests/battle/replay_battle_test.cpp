@@ -9,18 +9,11 @@
 
 #include "engine/app.h"
 #include "engine/debug_log.h"
-#include "engine/frame_timer.h"
 #include "engine/input.h"
 #include "frontend/replay_file.h"
 #include "frontend/replay_scene.h"
-#include "game/battle_drawing.h"
 #include "game/battle_scene.h"
-#include "game/battle_setup.h"
-#include "game/music_player.h"
-#include "game/sound_effects.h"
 #include "platform/input/fake_input.h"
-#include "platform/os/game_rand.h"
-#include "robot/replay_seam.h"
 #include "robot/robot.h"
 #include "tests/battle/battle_stage.h"
 
@@ -77,19 +70,7 @@ protected:
     // comparing each frame with the recording.
     Playback Play(int frameCap) {
         Playback out;
-        g_FrameTimer.Init();
-        GameSrand(12345);
-        EXPECT_TRUE(OpenReplayFile(ReplayPath().c_str()));
-        EXPECT_TRUE(ReadReplayItem());
-        GameState& gs = g_GameState;
-        gs.replayPlaying = 1;
-        gs.replayRecording = 0;
-        gs.watchedSlot = WATCH_FREE_CAMERA;
-        gs.frameCounter = 0;
-        g_SceneInit = 1;
-        g_App.scene = BattleSetupScene;
-        // The battle setup, then the intro's fly-in and its hand-over to the battle.
-        for (int n = 0; g_App.scene != BattleScene && n < 1000; ++n) RunFrame();
+        EXPECT_TRUE(runner->BeginPlayback(ReplayPath(), 12345));
         while (g_App.scene == BattleScene && out.frames < frameCap) {
             RunFrame();
             const Positions now = Snapshot();
@@ -110,12 +91,7 @@ protected:
         out.backToReplayScreen = g_App.scene == ReplayScene;
         out.potential[0] = g_TeamPotential[0];
         out.potential[1] = g_TeamPotential[1];
-        g_GameState.inBattle = 0;
-        StopAllSounds();
-        StopTrack();
-        ReleaseBattleResources();
-        CloseReplay();
-        g_App.scene = NullScene;
+        runner->EndBattle();
         return out;
     }
 

@@ -544,6 +544,33 @@ TEST_F(Object3DDrawTest, DrawVariantsTakeAlphaAndShadowMaterial) {
     SetShadowColor(0, 0, 0, 0.5f);
 }
 
+TEST_F(Object3DDrawTest, AShadowWhollyOnTheCutSideOfAClipPlaneIsNotDrawn) {
+    // The mesh's box (0, 0, 0)-(1, 1, 0) placed by the node spans x 1 to 3, y 5 to 7; flattened, y 0.
+    D3DXMATRIX flatten;
+    D3DXMatrixScaling(&flatten, 1, 0, 1);
+    struct Case {
+        const char* name;
+        std::vector<D3DXPLANE> planes;  // a point p is kept when a p.x + b p.y + c p.z + d >= 0
+        bool drawn;
+    } cases[] = {
+        {"kept whole", {{1, 0, 0, 100}}, true},
+        {"cut away", {{1, 0, 0, -10}}, false},
+        {"cut across", {{1, 0, 0, -2}}, true},
+        {"touching the cut", {{1, 0, 0, -3}}, true},
+        {"within rounding of the cut", {{1, 0, 0, -3.000001f}}, true},
+        {"a second plane cuts it away", {{1, 0, 0, 100}, {0, 0, -1, -1}}, false},
+        {"the flattened height decides", {{0, 1, 0, -1}}, false},
+        {"behind every plane but none alone", {{1, 0, 0, -2}, {-1, 0, 0, 2}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->ClearRecord();
+        node.DrawWithMatrixClipped(&flatten, c.planes.data(), (int)c.planes.size());
+        EXPECT_EQ(rec->draws.size(), c.drawn ? 1u : 0u);
+        if (c.drawn && !rec->draws.empty()) ExpectMatrix(D3DXMATRIX(rec->draws[0].world), Expected() * flatten);
+    }
+}
+
 TEST_F(Object3DDrawTest, OverrideTextureReplacesTheMeshTextures) {
     Texture override;
     ASSERT_EQ(g_Device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &override.texture), D3D_OK);

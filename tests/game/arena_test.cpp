@@ -285,6 +285,62 @@ TEST_F(BuiltArenaTest, EmptySpaceHitsNothing) {
     }
 }
 
+// A loaded arena with many pieces answers its rays and contacts through the tree of their spheres;
+// the answers are those of the walk over every piece, which it falls back to once a piece's face
+// spheres are built again (as when a piece is moved and set up anew).
+TEST_F(BuiltArenaTest, RaysAndContactsOfALoadedArenaAreThoseOfTheWalkOverEveryPiece) {
+    g_Arena.Load(6);
+    ASSERT_GE(g_Arena.collidingCount, 16);
+    struct Answer {
+        int hit;
+        float point[3], triangle[9];
+        short contacts;
+        float contactTriangles[9 * 6];
+    };
+    auto ask = [](int q) {
+        Answer a{};
+        // Downward, slanted and level rays and contacts from points over the whole arena.
+        const float x = float((q * 37) % 190 - 95), z = float((q * 53) % 190 - 95), y = float(q % 40);
+        const D3DXVECTOR3 dirs[4] = {{0, -1, 0}, {1, -1, 0.5f}, {-1, 0, 0.25f}, {0.3f, 0.2f, -1}};
+        const D3DXVECTOR3& d = dirs[q % 4];
+        a.hit = g_Arena.RayHit(x, y, z, d.x, d.y, d.z, a.point, q % 3 == 0 ? 9999.0f : 5.0f + float(q % 30), a.triangle);
+        D3DXVECTOR3 points[6];
+        g_Arena.CollectSphereContacts(D3DXVECTOR3(x, y, z), d, 1.5f, 6, a.contactTriangles, points, &a.contacts);
+        return a;
+    };
+    std::vector<Answer> indexed;
+    for (int q = 0; q < 600; ++q) indexed.push_back(ask(q));
+    // Face spheres built again for a piece, as they are without moving it: the walk over every piece.
+    g_Arena.instances[0].BuildFaceSpheres();
+    int hits = 0;
+    for (int q = 0; q < 600; ++q) {
+        SCOPED_TRACE(q);
+        const Answer walked = ask(q);
+        ASSERT_EQ(walked.hit, indexed[q].hit);
+        hits += walked.hit;
+        if (walked.hit) {
+            EXPECT_EQ(memcmp(walked.point, indexed[q].point, sizeof walked.point), 0);
+            EXPECT_EQ(memcmp(walked.triangle, indexed[q].triangle, sizeof walked.triangle), 0);
+        }
+        ASSERT_EQ(walked.contacts, indexed[q].contacts);
+        EXPECT_EQ(memcmp(walked.contactTriangles, indexed[q].contactTriangles, 9 * sizeof(float) * walked.contacts), 0);
+    }
+    EXPECT_GT(hits, 100);
+
+    // A piece moved and set up again is found where it now stands.
+    g_Arena.Load(6);
+    Object3D& piece = g_Arena.instances[5];
+    D3DXVECTOR3 p;
+    piece.GetWorldPosition(&p);
+    piece.SetPosition(p.x, p.y + 500, p.z);
+    piece.BuildFaceSpheres();
+    D3DXVECTOR3 c;
+    float r;
+    piece.GetBoundingSphere(&c, &r);
+    float hit[3];
+    EXPECT_EQ(g_Arena.RayHit(c.x, c.y + r + 1, c.z, 0, -1, 0, hit, 2 * r + 2, nullptr), 1);
+}
+
 // Water: a crossing of the surface disturbs the ripple grid under the new point, nothing else does.
 TEST_F(BuiltArenaTest, WaterCrossingsDisturbTheRipplesUnderThem) {
     g_Arena.Load(4);

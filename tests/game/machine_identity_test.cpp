@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "game/game_state.h"
@@ -45,6 +46,22 @@ TEST(MachineIdentity, PicksTheHighestAddressNotEndingInZeros) {
         ReadMachineIdentity();
         EXPECT_STREQ(g_GameState.machineIdentity, c.identity);
     }
+}
+
+// Read beside the rest of start-up: the game state gets the identity only once it is waited for.
+TEST(MachineIdentity, ReadOnAThreadOfItsOwnArrivesWhenWaitedFor) {
+    TempProgramFolder folder;
+    folder.Write("MacAddr/MacAddress.ini", "[MAC_ADDRESS]\r\nLAN_BOARD_01=0A0B0C0D0E0F\r\n");
+    InstallHelper(folder, WriteIni("LAN_BOARD_02=112233445566\\r\\n"));
+    strcpy(g_GameState.machineIdentity, "before");
+    StartMachineIdentity();
+    EXPECT_STREQ(g_GameState.machineIdentity, "before");
+    FinishMachineIdentity();
+    EXPECT_STREQ(g_GameState.machineIdentity, "112233445566");
+    // Nothing left to wait for: a second wait changes nothing.
+    strcpy(g_GameState.machineIdentity, "after");
+    FinishMachineIdentity();
+    EXPECT_STREQ(g_GameState.machineIdentity, "after");
 }
 
 TEST(MachineIdentity, NoHelperAndStaleFileGiveNothing) {

@@ -371,6 +371,8 @@ TEST_F(DispatchTest, TheRoomTakesGameStartOnlyFromTheHostAndRoomInputOnlyFromIts
     // Room input: only in the room; a host drops one that names another player than its sender.
     SetSessionTable(3, 0);
     link.mode = CONNECTION_SERVER;
+    g_RoomReady[2] = 0;  // the room tests leave their cursors where they ended
+    g_RoomCursorColumn[2] = g_RoomCursorRow[2] = 0;
     RoomInputMessage input{0x80, 102, 1};
     Receive(input, 102);
     EXPECT_EQ(g_RoomReady[2], 0);

@@ -11,14 +11,7 @@ runner=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shape=${2:-two}
 keep=${3:-}
 
-work=$(mktemp -d)
-pids=""
-cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-    if [ -n "$keep" ]; then rm -rf "$keep" && mv "$work" "$keep"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT INT TERM
+. "$(dirname "$0")/process_lib.sh"
 
 fail() {
     echo "FAIL: $1"
@@ -49,14 +42,7 @@ fi
 (cd "$work" && exec timeout 150 "$runner" --host 0 $hostargs $common --folder host --name host >host.out 2>host.err) &
 hostpid=$!
 pids=$hostpid
-port=""
-for _ in $(seq 100); do
-    port=$(sed -n 's/^port \([0-9][0-9]*\)$/\1/p' "$work/host.out")
-    [ -n "$port" ] && break
-    kill -0 "$hostpid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$port" ] || fail "the host printed no port"
+port=$(wait_for "$work/host.out" 's/^port \([0-9][0-9]*\)$/\1/p' "$hostpid") || fail "the host printed no port"
 
 joined=""
 for d in $machines; do

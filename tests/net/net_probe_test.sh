@@ -10,14 +10,7 @@ mode=${2:-peer}
 joinmode=peer
 [ "$mode" = server ] && joinmode=client
 
-work=$(mktemp -d)
-pids=""
-cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+. "$(dirname "$0")/process_lib.sh"
 
 fail() {
     echo "FAIL: $1"
@@ -36,14 +29,7 @@ for d in host alpha bravo old; do mkdir -p "$work/$d"; done
 hostpid=$!
 pids=$hostpid
 
-port=""
-for _ in $(seq 100); do
-    port=$(sed -n 's/^port \([0-9][0-9]*\)$/\1/p' "$work/host/out")
-    [ -n "$port" ] && break
-    kill -0 "$hostpid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$port" ] || fail "the host printed no port"
+port=$(wait_for "$work/host/out" 's/^port \([0-9][0-9]*\)$/\1/p' "$hostpid") || fail "the host printed no port"
 
 join() {
     name=$1

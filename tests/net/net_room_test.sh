@@ -18,14 +18,7 @@ lobby_program=${3:-}
 [ -n "$lobby_program" ] && lobby_program=$(cd "$(dirname "$lobby_program")" && pwd)/$(basename "$lobby_program")
 keep=${4:-}
 
-work=$(mktemp -d)
-pids=""
-cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-    if [ -n "$keep" ]; then rm -rf "$keep" && mv "$work" "$keep"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT INT TERM
+. "$(dirname "$0")/process_lib.sh"
 
 fail() {
     echo "FAIL: $1"
@@ -36,16 +29,6 @@ fail() {
         tail -n 5 "${f%.out}.err"
     done
     exit 1
-}
-
-# Waits (at most 20 s) for a line matching the pattern in the file; prints its first match.
-wait_for() {
-    for _ in $(seq 200); do
-        found=$(sed -n "$2" "$1" 2>/dev/null | head -n 1)
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        sleep 0.1
-    done
-    return 1
 }
 
 # A short fight in the training room: the leader's fall ends it. 10 ms a frame keeps every machine

@@ -161,6 +161,72 @@ TEST_F(MeshSubsetTest, SubsetsDrawOnlyTheirFacesWithSixteenBitIndices) {
     m->Release();
 }
 
+TEST_F(MeshSubsetTest, ARunOfSortedSubsetsIsOneDrawInSubsetOrder) {
+    std::vector<PositionVertex> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}};
+    LPD3DXMESH m = Make(v, {0, 2, 1, 1, 2, 3, 1, 3, 4, 0, 1, 3}, {2, 0, 1, 0});
+    // Unsorted: subset by subset, the same faces as DrawSubset gathers.
+    ASSERT_EQ(m->DrawSubsets(0, 1), D3D_OK);
+    ASSERT_EQ(device->draws.size(), 2u);
+    EXPECT_EQ(device->draws[0].indices, (std::vector<uint16_t>{1, 2, 3, 0, 1, 3}));
+    EXPECT_EQ(device->draws[1].indices, (std::vector<uint16_t>{1, 3, 4}));
+    LPD3DXMESH opt = nullptr;
+    ASSERT_EQ(m->Optimize(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr, &opt), D3D_OK);
+    device->ClearRecord();
+    ASSERT_EQ(opt->DrawSubsets(0, 2), D3D_OK);
+    ASSERT_EQ(device->draws.size(), 1u);
+    EXPECT_EQ(device->draws[0].primitiveCount, 4u);
+    EXPECT_EQ(device->draws[0].indices, (std::vector<uint16_t>{1, 2, 3, 0, 1, 3, 1, 3, 4, 0, 2, 1}));
+    device->ClearRecord();
+    ASSERT_EQ(opt->DrawSubsets(1, 9), D3D_OK);
+    ASSERT_EQ(device->draws.size(), 1u);
+    EXPECT_EQ(device->draws[0].indices, (std::vector<uint16_t>{1, 3, 4, 0, 2, 1}));
+    device->ClearRecord();
+    ASSERT_EQ(opt->DrawSubsets(5, 9), D3D_OK);
+    ASSERT_EQ(opt->DrawSubsets(2, 1), D3D_OK);
+    EXPECT_TRUE(device->draws.empty());
+    opt->Release();
+    m->Release();
+}
+
+// Indices are checked when the index buffer is filled; the draws of a mesh whose indices hold
+// take the device's path that reads them no more, the others the checking one, which refuses them.
+TEST_F(MeshSubsetTest, IndicesAreCheckedWhenTheBufferIsFilled) {
+    std::vector<PositionVertex> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    LPD3DXMESH m = Make(v, {0, 2, 1, 1, 2, 3}, {0, 1});
+    LPD3DXMESH opt = nullptr;
+    ASSERT_EQ(m->Optimize(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr, &opt), D3D_OK);
+    EXPECT_EQ(opt->DrawSubset(1), D3D_OK);
+    EXPECT_EQ(opt->DrawSubsets(0, 1), D3D_OK);
+    EXPECT_EQ(device->CountCalls("DrawCheckedIndexedPrimitiveUP"), 2);
+    EXPECT_EQ(device->CountCalls("DrawIndexedPrimitiveUP"), 0);
+    // The second subset now reaches outside its range, and a while later outside the mesh.
+    BYTE* ib = nullptr;
+    opt->LockIndexBuffer(0, &ib);
+    reinterpret_cast<WORD*>(ib)[3] = 0;
+    // Drawn while the buffer is open for writing: checked on the draw.
+    device->ClearRecord();
+    EXPECT_EQ(opt->DrawSubset(1), D3DERR_INVALIDCALL);
+    opt->UnlockIndexBuffer();
+    EXPECT_EQ(opt->DrawSubset(0), D3D_OK);
+    EXPECT_EQ(opt->DrawSubset(1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->CountCalls("DrawCheckedIndexedPrimitiveUP"), 0);
+    opt->LockIndexBuffer(0, &ib);
+    reinterpret_cast<WORD*>(ib)[3] = 9;
+    opt->UnlockIndexBuffer();
+    EXPECT_EQ(opt->DrawSubset(1), D3DERR_INVALIDCALL);
+    // Mended, and read through a read-only lock: checked draws again.
+    opt->LockIndexBuffer(0, &ib);
+    reinterpret_cast<WORD*>(ib)[3] = 1;
+    opt->UnlockIndexBuffer();
+    opt->LockIndexBuffer(D3DLOCK_READONLY, &ib);
+    opt->UnlockIndexBuffer();
+    device->ClearRecord();
+    EXPECT_EQ(opt->DrawSubset(1), D3D_OK);
+    EXPECT_EQ(device->CountCalls("DrawCheckedIndexedPrimitiveUP"), 1);
+    opt->Release();
+    m->Release();
+}
+
 TEST_F(MeshSubsetTest, AdjacencyJoinsFacesAcrossSharedEdgesAlsoThroughDuplicatedVertices) {
     // Two triangles of a square whose shared edge uses separate but equal vertices.
     std::vector<PositionVertex> v = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};

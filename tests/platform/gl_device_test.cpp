@@ -174,6 +174,16 @@ TEST_F(GlDeviceTest, TwoComponentTextureTransformScalesAndShiftsTheCoordinates) 
     tex->Release();
 }
 
+// Light 0, white, along the direction, switched on.
+void ShineWhiteLight(D3DVECTOR direction) {
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = direction;
+    g_Device->SetLight(0, &light);
+    g_Device->LightEnable(0, TRUE);
+}
+
 struct LitVertex {
     float x, y, z, nx, ny, nz;
     D3DCOLOR colour;
@@ -182,12 +192,7 @@ struct LitVertex {
 TEST_F(GlDeviceTest, LitDrawsTakeTheirDiffuseFromTheVertexOrTheMaterialAsTheSourceSays) {
     D3DXVECTOR3 eye(0, 0, -5), at(0, 0, 0), up(0, 1, 0);
     D3DXMatrixLookAtLH(&g_ViewMatrix, &eye, &at, &up);
-    D3DLIGHT8 light{};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1, 1, 1, 1};
-    light.Direction = {0, 0, 1};
-    g_Device->SetLight(0, &light);
-    g_Device->LightEnable(0, TRUE);
+    ShineWhiteLight({0, 0, 1});
     D3DMATERIAL8 green{};
     green.Diffuse = {0, 1, 0, 1};
     g_Device->SetMaterial(&green);
@@ -351,6 +356,141 @@ TEST_F(GlDeviceTest, ClearWithColourZeroKeepsThePicture) {
     ASSERT_EQ(BeginFrame(0), 1);
     EXPECT_EQ(Pixel(5, 5), 0xFF204060u);
     EndFrame();
+}
+
+void FillScreenQuad(float x1, float y1, float x2, float y2, D3DCOLOR colour) {
+    ScreenVertex v[4] = {{x1, y2, 0, 1, colour}, {x1, y1, 0, 1, colour}, {x2, y1, 0, 1, colour}, {x2, y2, 0, 1, colour}};
+    g_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_EQ(g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(ScreenVertex)), D3D_OK);
+}
+
+// Draws that go to GL together keep their order, each the state and the texture pixels it was
+// given: only the read-back at the end sends them.
+TEST_F(GlDeviceTest, DrawsSentTogetherKeepTheirOrderStateAndPixels) {
+    IDirect3DTexture8* tex = MakeCheckerTexture();
+    ASSERT_NE(tex, nullptr);
+    ASSERT_EQ(BeginFrame(0xFF000000), 1);
+    FillScreenQuad(0, 0, 100, 100, 0xFFFF0000);
+    FillScreenQuad(50, 0, 150, 100, 0xFF00FF00);
+    FillScreenQuad(100, 0, 200, 100, 0xFF0000FF);
+    g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    g_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    g_Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    FillScreenQuad(0, 200, 100, 300, 0x80FFFFFF);
+    g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    FillScreenQuad(100, 200, 200, 300, 0x80FFFFFF);
+    g_Device->SetTexture(0, tex);
+    DrawTexturedSquare(300, 0, 0xFFFFFFFF);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    ((DWORD*)lr.pBits)[0] = 0xFFFFFF00;
+    tex->UnlockRect(0);
+    DrawTexturedSquare(300, 250, 0xFFFFFFFF);
+    g_Device->SetTexture(0, nullptr);
+    std::vector<D3DCOLOR> pixels;
+    ASSERT_TRUE(ReadBackBufferPixels(g_Device, &pixels));
+    auto at = [&](int x, int y) { return pixels[(size_t)y * 640 + x] | 0xFF000000u; };
+    EXPECT_EQ(at(25, 50), 0xFFFF0000u);
+    EXPECT_EQ(at(75, 50), 0xFF00FF00u);
+    EXPECT_EQ(at(125, 50), 0xFF0000FFu);
+    EXPECT_NEAR((int)(at(50, 250) & 0xFF), 128, 1);
+    EXPECT_EQ(at(150, 250), 0xFFFFFFFFu);
+    EXPECT_EQ(at(350, 50), 0xFFFF0000u);
+    EXPECT_EQ(at(350, 300), 0xFFFFFF00u);
+    EndFrame();
+    tex->Release();
+}
+
+// Clip planes and lights are given in world space: set once, they stay there across screen-space
+// draws and when the camera moves or turns.
+TEST_F(GlDeviceTest, StateGivenInWorldSpaceStaysThereAsTheViewMoves) {
+    D3DXPLANE plane;
+    D3DXVECTOR3 point(3, 0, 0), normal(1, 0, 0);
+    D3DXPlaneFromPointNormal(&plane, &point, &normal);
+    g_Device->SetClipPlane(0, &plane.a);
+    g_Device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    LookFrom({3, 0, -5}, {3, 0, 0});
+    ASSERT_EQ(BeginFrame(0xFF000000), 1);
+    FillScreenQuad(0, 0, 20, 20, 0xFF00FF00);
+    DrawRedWall();
+    EXPECT_EQ(Pixel(10, 10), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(160, 240), 0xFF000000u);
+    EXPECT_EQ(Pixel(480, 240), 0xFFFF0000u);
+    EndFrame();
+    // World x = 3 now lies left of the middle of the picture.
+    LookFrom({4, 0, -5}, {4, 0, 0});
+    ASSERT_EQ(BeginFrame(0xFF000000), 1);
+    DrawRedWall();
+    EXPECT_EQ(Pixel(100, 240), 0xFF000000u);
+    EXPECT_EQ(Pixel(260, 240), 0xFFFF0000u);
+    EndFrame();
+    g_Device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+
+    // A light along -x fully lights a square facing +x, from wherever the camera sees it.
+    LitVertex square[4] = {{0, -1, -1, 1, 0, 0, 0}, {0, 1, -1, 1, 0, 0, 0}, {0, 1, 1, 1, 0, 0, 0},
+                           {0, -1, 1, 1, 0, 0, 0}};
+    D3DMATERIAL8 white{};
+    white.Diffuse = {1, 1, 1, 1};
+    ShineWhiteLight({-1, 0, 0});
+    g_Device->SetMaterial(&white);
+    g_Device->SetRenderState(D3DRS_AMBIENT, 0);
+    g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    g_Device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);
+    for (D3DXVECTOR3 eye : {D3DXVECTOR3(5, 0, 0), D3DXVECTOR3(4, 0, 4)}) {
+        LookFrom(eye, {0, 0, 0});
+        ASSERT_EQ(BeginFrame(0xFF000000), 1);
+        FillScreenQuad(0, 0, 20, 20, 0xFF00FF00);
+        g_Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        g_Device->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL);
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, square, sizeof(LitVertex));
+        g_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        EXPECT_EQ(Pixel(320, 240), 0xFFFFFFFFu);
+        EndFrame();
+    }
+    g_Device->LightEnable(0, FALSE);
+    g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
+// Only the material changes between two lit draws, with the material followed by the vertex
+// colours and without: each draw shows its own.
+TEST_F(GlDeviceTest, AMaterialChangedBetweenLitDrawsReachesTheSecond) {
+    LookFrom({0, 0, -5}, {0, 0, 0});
+    ShineWhiteLight({0, 0, 1});
+    g_Device->SetRenderState(D3DRS_AMBIENT, 0);
+    g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    g_Device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);
+    LitVertex left[3] = {{-2, -1, 0, 0, 0, -1, 0xFF0000FF}, {-1.5f, 1, 0, 0, 0, -1, 0xFF0000FF},
+                         {-1, -1, 0, 0, 0, -1, 0xFF0000FF}};
+    LitVertex right[3] = {{1, -1, 0, 0, 0, -1, 0xFF0000FF}, {1.5f, 1, 0, 0, 0, -1, 0xFF0000FF},
+                          {2, -1, 0, 0, 0, -1, 0xFF0000FF}};
+    D3DMATERIAL8 green{}, red{};
+    green.Diffuse = {0, 1, 0, 1};
+    red.Diffuse = {1, 0, 0, 1};
+    struct Case {
+        const char* what;
+        DWORD format;
+        D3DCOLOR left, right;
+    } cases[] = {
+        {"the material", D3DFVF_XYZ | D3DFVF_NORMAL, 0xFF00FF00, 0xFFFF0000},
+        // The diffuse follows the (blue) vertices; the material's ambient is black either way.
+        {"the vertex colours", D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, 0xFF0000FF, 0xFF0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(BeginFrame(0xFF000000), 1);
+        g_Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        g_Device->SetVertexShader(c.format);
+        g_Device->SetMaterial(&green);
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, left, sizeof(LitVertex));
+        g_Device->SetMaterial(&red);
+        g_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, right, sizeof(LitVertex));
+        g_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        EXPECT_EQ(Pixel(146, 290), c.left);
+        EXPECT_EQ(Pixel(494, 290), c.right);
+        EndFrame();
+    }
+    g_Device->LightEnable(0, FALSE);
+    g_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
 // A texture outlives the device that made it (globals are released at exit); bound on a later

@@ -1,6 +1,8 @@
 #include "platform/os/profile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +108,31 @@ TEST(Profile, EachReadSeesTheFileAsItIsNow) {
     RemoveFile("a.ini");
     EXPECT_EQ(GetPrivateProfileStringA("A", "K", "gone", value, sizeof value, "a.ini"), 4u);
     EXPECT_STREQ(value, "gone");
+}
+
+// A file is parsed once and kept while its size, modification time and inode stay: bytes changed
+// behind a restored time are not seen, a new time is.
+TEST(Profile, AFileIsReadAgainOnlyWhenItsSizeOrTimeChanged) {
+    TempProgramFolder folder;
+    folder.Write("c.ini", "[A]\r\nK=first\r\n");
+    const std::string path = folder.Path() + "/c.ini";
+    char value[16];
+    GetPrivateProfileStringA("A", "K", "", value, sizeof value, "c.ini");
+    EXPECT_STREQ(value, "first");
+    struct stat kept;
+    ASSERT_EQ(stat(path.c_str(), &kept), 0);
+    FILE* f = fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    fputs("[A]\r\nK=other\r\n", f);
+    fclose(f);
+    const timespec times[2] = {kept.st_atim, kept.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    GetPrivateProfileStringA("A", "K", "", value, sizeof value, "c.ini");
+    EXPECT_STREQ(value, "first");
+    const timespec later[2] = {kept.st_atim, {kept.st_mtim.tv_sec + 1, kept.st_mtim.tv_nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    GetPrivateProfileStringA("A", "K", "", value, sizeof value, "c.ini");
+    EXPECT_STREQ(value, "other");
 }
 
 TEST(Profile, IntegerReads) {

@@ -51,9 +51,10 @@ TEST_F(BodyDrawTest, TheShadowStyleFollowsTheEffectLevel) {
             quads += !d.lighting;
         }
         EXPECT_EQ(clipped, level == 2 ? 1 : 0);
-        // The planar shadow draws every part once per contact triangle; the blob is one quad.
+        // The planar shadow draws each part at most once per contact triangle, leaving out those
+        // whose shadow misses the triangle; the blob is one quad.
         EXPECT_EQ(shadowDraws > 0, level == 2);
-        EXPECT_EQ(shadowDraws % r.partCount, 0);
+        EXPECT_LE(shadowDraws, r.partCount * 6);
         EXPECT_EQ(quads, level == 1 ? 1 : 0);
         if (level == 0) continue;
         // Both leave blending off, z-write and lighting on, and the clip planes off.

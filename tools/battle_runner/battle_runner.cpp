@@ -25,6 +25,7 @@
 #include "platform/os/message_box.h"
 #include "platform/render/device.h"
 #include "platform/window/window.h"
+#include "robot/replay_seam.h"
 #include "robot/robot.h"
 
 namespace {
@@ -89,6 +90,18 @@ std::vector<short> AvailableKinds() {
     for (short k = 0; k < ROBOT_KIND_COUNT; ++k)
         if (IsKindAvailable(k)) kinds.push_back(k);
     return kinds;
+}
+
+BattlePlan BenchmarkPlan(short arena, int robots, size_t firstKind) {
+    const std::vector<short> kinds = AvailableKinds();
+    BattlePlan plan;
+    plan.seed = 2024;
+    plan.arena = arena;
+    plan.level = 3;
+    plan.effectLevel = 2;
+    plan.rule = 0;
+    for (int i = 0; i < robots; ++i) plan.kinds.push_back(kinds[(firstKind + (size_t)i) % kinds.size()]);
+    return plan;
 }
 
 namespace {
@@ -203,6 +216,33 @@ bool BattleRunner::BeginBattle(const BattlePlan& plan) {
     return g_App.scene == BattleScene;
 }
 
+bool BattleRunner::BeginPlayback(const std::string& path, unsigned seed, BattleOutcome* header) {
+    if (!started_) return false;
+    g_FrameTimer.Init();
+    SeedRandomSequences(seed);
+    // The replay screen reads the first record before the battle is set up.
+    if (!OpenReplayFile(path.c_str()) || !ReadReplayItem()) {
+        CloseReplay();
+        return false;
+    }
+    GameState& gs = g_GameState;
+    gs.replayPlaying = 1;
+    gs.replayRecording = 0;
+    gs.watchedSlot = WATCH_FREE_CAMERA;
+    gs.frameCounter = 0;
+    gs.musicOn = 0;
+    if (header) {
+        header->arena = gs.arenaIndex;
+        for (const PlayerSlot& p : g_PlayerSlots)
+            if (p.state != SLOT_EMPTY) header->kinds.push_back(p.kind);
+    }
+    g_SceneInit = 1;
+    g_App.scene = BattleSetupScene;
+    // The battle setup, then the intro's fly-in and its hand-over to the battle.
+    for (int n = 0; g_App.scene != BattleScene && g_App.scene != NullScene && n < 1000; ++n) RunFrame();
+    return true;
+}
+
 void BattleRunner::EndBattle() {
     g_GameState.inBattle = 0;
     StopAllSounds();
@@ -274,26 +314,7 @@ void BattleRunner::RunBattleFrames(int frameCap, BattleOutcome* out, const std::
 bool BattleRunner::Replay(const std::string& path, int frameCap, BattleOutcome* out,
                           const std::function<void(int frame)>& eachFrame) {
     *out = BattleOutcome{};
-    if (!started_) return false;
-    g_FrameTimer.Init();
-    SeedRandomSequences(1);
-    // The replay screen reads the first record before the battle is set up.
-    if (!OpenReplayFile(path.c_str()) || !ReadReplayItem()) {
-        CloseReplay();
-        return false;
-    }
-    GameState& gs = g_GameState;
-    gs.replayPlaying = 1;
-    gs.replayRecording = 0;
-    gs.watchedSlot = WATCH_FREE_CAMERA;
-    gs.frameCounter = 0;
-    gs.musicOn = 0;
-    out->arena = gs.arenaIndex;
-    for (const PlayerSlot& p : g_PlayerSlots)
-        if (p.state != SLOT_EMPTY) out->kinds.push_back(p.kind);
-    g_SceneInit = 1;
-    g_App.scene = BattleSetupScene;
-    for (int n = 0; g_App.scene != BattleScene && g_App.scene != NullScene && n < 1000; ++n) RunFrame();
+    if (!BeginPlayback(path, 1, out)) return false;
     RunBattleFrames(frameCap, out, eachFrame);
     EndBattle();
     return true;

@@ -52,6 +52,10 @@ uint64_t HashBattleState();
 // The kinds whose kits are in the game, in kind order.
 std::vector<short> AvailableKinds();
 
+// The battle the benchmarks measure: robots computer players of the kinds in the game in turn
+// (from the firstKind-th), seed 2024, at the top level, effect level 2, rule 0.
+BattlePlan BenchmarkPlan(short arena, int robots, size_t firstKind = 0);
+
 // The kind's name as the command lines write it ("bacc"), and back (a name or a number 0-12; -1
 // for neither).
 const char* KindName(short kind);
@@ -86,6 +90,11 @@ public:
     // The caller then runs the battle's frames itself and ends with EndBattle.
     bool BeginBattle(const BattlePlan& plan);
     void EndBattle();
+    // A replay file opened and its battle set up as the replay screen does (the free camera, the
+    // random sequence seeded with seed): false, with nothing set up, when the file is refused.
+    // header, when given, gets the recorded arena and kinds. The caller runs the battle's frames
+    // while the battle scene is in and ends with EndBattle.
+    bool BeginPlayback(const std::string& path, unsigned seed, BattleOutcome* header = nullptr);
     // Plays a recorded battle as the replay screen does, from the same point of the random
     // sequence every time, until its data ends, the battle is decided or the cap is reached; the
     // outcome's hash is the state the last frame left, before the battle is released. False, with

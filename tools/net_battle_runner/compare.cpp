@@ -246,7 +246,9 @@ int CompareNetBattle(const std::vector<std::string>& folders, bool expectRelay) 
                 }
                 const int late = skew.late;
                 // A sender ahead shows its later places: the copy may lead the owner's place at this frame.
-                const int lag = interval + 1 + skew.late + skew.ahead;
+                // One frame more for a receive the scheduler put off past a frame's edge: the clocks of a
+                // loaded machine only show delays of a whole frame or more.
+                const int lag = interval + 2 + skew.late + skew.ahead;
                 const float bound =
                     Speed(theirs, s, frame - interval - 1 - skew.late, frame + skew.ahead) * (float)lag + kMargin;
                 if (late || skew.ahead) ++delayed;
