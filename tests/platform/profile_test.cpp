@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/os/paths.h"
 #include "tests/support/test_support.h"
@@ -269,6 +270,46 @@ TEST(Profile, ABatchReadsOnceAndWritesOnceAtItsEnd) {
     ProfileBatch intoNowhere;
     EXPECT_TRUE(WritePrivateProfileStringA("A", "x", "1", (folder.Path() + "/no/such/t.ini").c_str()));
     EXPECT_FALSE(intoNowhere.End()) << "the failed write shows when the batch ends";
+}
+
+// Edits in a batch read back and end in the file as the same edits made one by one do: values
+// replaced, keys and sections added, deleted and quoted, names in another case.
+TEST(Profile, EditsInABatchEndAsEditsOneByOne) {
+    struct Edit {
+        const char *section, *key, *value;
+    } edits[] = {{"A", "x", "2"},          {"a", "Y", " 'quoted' "}, {"B", "z", "3"},   {"A", "x", nullptr},
+                 {"C", "w", "=eq=uals="}, {"B", nullptr, nullptr},  {"A", "v", "4"},   {"c", "W", "5"}};
+    const std::string start = "; comment\n[A]\r\nx=1\r\n\r\n[B]\ny = 9\n";
+    TempProgramFolder folder;
+    const std::string path = folder.Path() + "/t.ini";
+    // Every key of every section after each edit.
+    auto values = [&] {
+        std::string all;
+        char v[64];
+        for (const char* section : {"A", "B", "C"})
+            for (const char* key : {"x", "y", "z", "w", "v"}) {
+                GetPrivateProfileStringA(section, key, "none", v, sizeof v, path.c_str());
+                all += std::string(v) + ";";
+            }
+        return all;
+    };
+    folder.Write("t.ini", start);
+    std::vector<std::string> oneByOne;
+    for (const Edit& e : edits) {
+        EXPECT_TRUE(WritePrivateProfileStringA(e.section, e.key, e.value, path.c_str()));
+        oneByOne.push_back(values());
+    }
+    const std::string written = folder.Read("t.ini");
+    folder.Write("t.ini", start);
+    {
+        ProfileBatch batch;
+        for (size_t i = 0; i < std::size(edits); ++i) {
+            EXPECT_TRUE(WritePrivateProfileStringA(edits[i].section, edits[i].key, edits[i].value, path.c_str()));
+            EXPECT_EQ(values(), oneByOne[i]) << "after edit " << i;
+        }
+        EXPECT_EQ(folder.Read("t.ini"), start);
+    }
+    EXPECT_EQ(folder.Read("t.ini"), written);
 }
 
 [[noreturn]] void DieBeforeRename(const char*) { _exit(7); }
