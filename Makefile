@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build game run test soak net-soak bench lobby fuzz fuzz-run clean
+.PHONY: all deps configure build game run test soak net-soak bench lobby fuzz fuzz-run sanitize clean
 
 all: build
 
@@ -65,5 +65,24 @@ fuzz: deps
 fuzz-run: fuzz
 	@FUZZ_TARGETS="$(FUZZ_NAMES)" tests/fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(BUILD)
 
+# The game, its tools and the suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# folder of their own, any fault fatal; then the suite and a set of battles, one recorded and played
+# back against its trace, run there. Leaks inside Mesa, SDL and the system libraries are suppressed
+# (tests/sanitize/lsan.supp); the build's own tools run under the same options.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp
+SANITIZE_RUN = cd $(BUILD)-sanitize && $(SANITIZE_ENV) SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+
+sanitize: deps
+	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DTV_SANITIZE=ON
+	@$(SANITIZE_ENV) cmake --build $(BUILD)-sanitize -j $(JOBS)
+	$(SANITIZE_RUN) $(PG_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+	$(SANITIZE_RUN) ./battle_runner --seed 1 --count 17 --arena all --cap 1500
+	$(SANITIZE_RUN) ./battle_runner --kinds philo,tarta,cerbe,icarus,giga,zeph --arena 5 --cap 1200 --skip-draw 3
+	$(SANITIZE_RUN) ./battle_runner --kinds gyges,joker,philo,shira,maika,kaede --arena 12 --cap 1200 \
+		--record sanitize.rep --trace sanitize.trace
+	$(SANITIZE_RUN) ./battle_runner --replay sanitize.rep --compare sanitize.trace
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-fuzz $(BUILD)-sanitize

@@ -14,7 +14,7 @@ void FrameTimer::Init() {
     secondFrames = 0;
     windowStart = secondStart = timeGetTime();
     fps = windowLength;
-    GameSrand((unsigned)time(nullptr));
+    SeedRandomSequences((unsigned)time(nullptr));
     skipFrame = 0;
     lateFrames = 0;
 }

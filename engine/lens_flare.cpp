@@ -27,7 +27,7 @@ void DrawLensFlare(D3DXVECTOR3 lightPos, float size, int flash) {
     SetAlphaBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
     SetBillboardTransform(lightPos.x, lightPos.y, lightPos.z);
     // The glare flickers a little every frame.
-    DrawQuad3D(0.0f, 0.0f, 0.0f, size, size, Argb(192 + GameRand() % 64, 0xFFFFFF));
+    DrawQuad3D(0.0f, 0.0f, 0.0f, size, size, Argb(192 + DrawRand() % 64, 0xFFFFFF));
 
     D3DXVECTOR3 eye, toLight, unitToLight, forward(g_ViewMatrix._13, g_ViewMatrix._23, g_ViewMatrix._33);
     GetViewEyePoint(&eye);
@@ -42,7 +42,7 @@ void DrawLensFlare(D3DXVECTOR3 lightPos, float size, int flash) {
     }
     float t = dot - RING_FADE_START;
     int a = 0;
-    if (t >= 0.0f) a = (int)((1400.0f + 800.0f * (float)GameRand() * RAND_SCALE) * t);
+    if (t >= 0.0f) a = (int)((1400.0f + 800.0f * (float)DrawRand() * RAND_SCALE) * t);
 
     g_Device->SetTexture(0, nullptr);
     // Element k sits at lightPos - k * step: the fifth on the view axis 25 units ahead.

@@ -5,16 +5,16 @@
 #include "engine/frustum.h"
 #include "platform/os/game_rand.h"
 
-// The float nearest 1/32767: GameRand() reaches 32767, so a draw can land on max itself.
+// The float nearest 1/32767: DrawRand() reaches 32767, so a draw can land on max itself.
 static const float RAND_SCALE = 0.000030518509f;
 static const float MIN_CULL_RADIUS = 0.01f;
 static const VelocityBox FULL_BOX = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
 
-float RandomFloatRange(float min, float max) { return min + (float)GameRand() * (max - min) * RAND_SCALE; }
+float RandomFloatRange(float min, float max) { return min + (float)DrawRand() * (max - min) * RAND_SCALE; }
 
 uint8_t RandomByteRange(uint8_t min, uint8_t max) {
     if (max == min) return min;
-    return (uint8_t)(min + GameRand() % (max - min));
+    return (uint8_t)(min + DrawRand() % (max - min));
 }
 
 float EffectTimeStep() {

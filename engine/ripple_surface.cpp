@@ -26,7 +26,7 @@ RippleSurface::RippleSurface() {
 void RippleSurface::Init(D3DXVECTOR3 centre, float newWidth, float newDepth, float amplitude) {
     for (int i = 0; i < RIPPLE_POINTS * RIPPLE_POINTS; ++i) {
         float* fields[] = {&values[i][0], &values[i][1], &velocities[i][0], &velocities[i][1]};
-        for (float* f : fields) *f = amplitude * (2.0f * (float)GameRand() * RAND_SCALE - 1.0f);
+        for (float* f : fields) *f = amplitude * (2.0f * (float)DrawRand() * RAND_SCALE - 1.0f);
     }
     width = newWidth;
     depth = newDepth;

@@ -177,8 +177,15 @@ uint8_t CheckFrame(short slot, int* inputOut) {
         r.subTargetSlot[i] = (short)((subSlots >> (4 * i)) & 15);
     }
     const float x = FloatWord(g_ReplayBuffer, 4), y = FloatWord(g_ReplayBuffer, 5), z = FloatWord(g_ReplayBuffer, 6);
-    r.headingNode.SetLocalPosition(x, y, z);
-    r.bodyNode.SetLocalPosition(x, y, z);
+    // The body keeps its offset from the heading (maika's knock-back shake moves it off), as it
+    // had it when the frame was recorded: the hits of the frame are tested on the parts it carries.
+    D3DXVECTOR3 heading, body;
+    r.headingNode.GetLocalPosition(&heading);
+    r.bodyNode.GetLocalPosition(&body);
+    if (heading != D3DXVECTOR3(x, y, z)) {
+        r.headingNode.SetLocalPosition(x, y, z);
+        r.bodyNode.SetLocalPosition(body.x + (x - heading.x), body.y + (y - heading.y), body.z + (z - heading.z));
+    }
     return ReadItem();
 }
 
@@ -286,9 +293,14 @@ bool ReadReplayHeader(const uint8_t* data, size_t size, ReplayHeader* out) {
         reason = "localSlot";
     else if (h.hostSlot >= PLAYER_SLOT_COUNT)
         reason = "hostSlot";
-    for (int i = 0; i < PLAYER_SLOT_COUNT && !reason; ++i)
-        if (h.slots[i].state != SLOT_EMPTY && (h.slots[i].kind < 0 || h.slots[i].kind >= ROBOT_KIND_RANDOM))
-            reason = "kind";
+    bool occupied = false;
+    for (int i = 0; i < PLAYER_SLOT_COUNT && !reason; ++i) {
+        if (h.slots[i].state == SLOT_EMPTY) continue;
+        occupied = true;
+        if (h.slots[i].kind < 0 || h.slots[i].kind >= ROBOT_KIND_RANDOM) reason = "kind";
+    }
+    // A battle with no robot in it would play nothing until Escape.
+    if (!reason && !occupied) reason = "slots";
     if (reason) {
         DebugLog("不正なリプレイファイルのヘッダーを破棄しました (%s).\n", reason);
         return false;

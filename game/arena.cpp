@@ -149,8 +149,8 @@ void Arena::PlaceTrees() {
     for (short i = firstTree; i < instanceCount; ++i) {
         bool placed = false;
         for (int attempt = 0; attempt < TREE_PLACEMENT_ATTEMPTS && !placed; ++attempt) {
-            float x = float(GameRand()) * 2 * halfWidth / 32767.0f - halfWidth;
-            float z = float(GameRand()) * 2 * halfWidth / 32767.0f - halfWidth;
+            float x = float(DrawRand()) * 2 * halfWidth / 32767.0f - halfWidth;
+            float z = float(DrawRand()) * 2 * halfWidth / 32767.0f - halfWidth;
             float hit[3], tri[9];
             if (!RayHit(x, halfHeight, z, 0, -1, 0, hit, 2 * halfHeight, tri)) {
                 placed = true;  // nothing below: the tree keeps the place its loader gave it
@@ -181,9 +181,9 @@ void Arena::LoadBackground() {
         else if (skyMode == SKY_ASTEROIDS) skyMesh.Load(map.Path("space1.X").c_str(), 0, 1);
         g_GameState.spaceArena = 1;
         for (D3DXVECTOR3& s : stars) {
-            s.x = float(GameRand()) * 30 / 32767.0f - 15;
-            s.y = float(GameRand()) * 30 / 32767.0f - 15;
-            s.z = float(GameRand()) * 30 / 32767.0f - 15;
+            s.x = float(DrawRand()) * 30 / 32767.0f - 15;
+            s.y = float(DrawRand()) * 30 / 32767.0f - 15;
+            s.z = float(DrawRand()) * 30 / 32767.0f - 15;
         }
     }
     starMesh.Load(map.Path("star.X").c_str(), 0, 1);

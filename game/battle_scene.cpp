@@ -20,10 +20,12 @@
 #include "engine/frame_timer.h"
 #include "kits/kind_table.h"
 #include "net/net_lock.h"
+#include "platform/os/game_rand.h"
 #include "robot/computer_player.h"
 #include "robot/free_cameras.h"
 #include "robot/net_interp.h"
 #include "robot/net_seam.h"
+#include "robot/own_view.h"
 #include "robot/replay_seam.h"
 #include "robot/robot.h"
 #include "weapons/hud.h"
@@ -297,6 +299,14 @@ bool BattleDecided() {
 }
 
 void StartBattleFrames() {
+    // Every robot's camera starts from where the robot stands, whatever the intro showed: a robot
+    // projects its lock-on through it, so it must start alike watched or not, fought or played.
+    {
+        OwnView shown(g_ViewMatrix);
+        for (Robot& r : g_Robots)
+            if (r.state != ROBOT_STATE_ABSENT) r.SettleChaseCamera();
+    }
+    GameSrand(g_GameState.battleSeed);
     g_GameState.inBattle = 1;
     g_GameState.frameCounter = 0;
     g_SceneInit = 1;

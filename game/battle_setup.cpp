@@ -16,6 +16,7 @@
 #include "game/settings.h"
 #include "game/arena.h"
 #include "net/net_lock.h"
+#include "platform/os/game_rand.h"
 #include "robot/message_log.h"
 #include "robot/net_interp.h"
 #include "robot/robot.h"
@@ -207,6 +208,9 @@ void BattleSetupScene() {
     SetDefaultKindColours();
     ChooseLocalSlot();
     g_GameState.sparkCount = g_GameState.effectLevel == 0 ? 1 : g_GameState.effectLevel == 1 ? 3 : 5;
+    // The battle's own seed of the game's sequence, which the replay header keeps; a playback has
+    // the recorded one already.
+    if (!g_GameState.replayPlaying) g_GameState.battleSeed = (uint32_t)GameRand() << 15 ^ (uint32_t)GameRand();
     ResetBattleRecord();
     g_Arena.Load(g_GameState.arenaIndex);
     SetUpRobots();

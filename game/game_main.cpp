@@ -87,4 +87,5 @@ void ShutdownGame() {
     DeleteCriticalSection(&g_NetLock);
     DeleteCriticalSection(&g_MusicLock);
     TextInputBox::Close();
+    ReleaseSharedArtwork();
 }

@@ -19,6 +19,7 @@ struct Out {
     void U8(uint8_t& v) { w.U8(v); }
     void I16(short& v) { w.I16(v); }
     void I32(int32_t& v) { w.I32(v); }
+    void U32(uint32_t& v) { w.U32(v); }
     void F32(float& v) { w.F32(v); }
     void Bytes(void* p, size_t n) { w.Bytes(p, n); }
     void Reserved(size_t n) { w.Zeros(n); }
@@ -29,6 +30,7 @@ struct In {
     void U8(uint8_t& v) { v = r.U8(); }
     void I16(short& v) { v = r.I16(); }
     void I32(int32_t& v) { v = r.I32(); }
+    void U32(uint32_t& v) { v = r.U32(); }
     void F32(float& v) { v = r.F32(); }
     void Bytes(void* p, size_t n) { r.Bytes(p, n); }
     void Reserved(size_t n) { r.Skip(n); }
@@ -77,7 +79,8 @@ void TransferGameState(IO& io, GameState& s) {
     io.Bytes(s.playerOwnColoursOn, sizeof s.playerOwnColoursOn);    // 718
     io.Bytes(s.playerColours, sizeof s.playerColours);              // 724: colour c, slot s at 18c + 3s
     io.Bytes(s.playerQuickMessages, sizeof s.playerQuickMessages);  // 778: slot s, message m at 459s + 51m
-    io.Reserved(60);                                                // 3532
+    io.U32(s.battleSeed);                                           // 3532
+    io.Reserved(56);                                                // 3536
 }
 
 template <class IO>

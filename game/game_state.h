@@ -78,6 +78,9 @@ struct GameState {
     uint8_t playerOwnColoursOn[PLAYER_SLOT_COUNT];
     uint8_t playerColours[COLOUR_COUNT][PLAYER_SLOT_COUNT][3];
     char playerQuickMessages[PLAYER_SLOT_COUNT][QUICK_MESSAGE_COUNT][QUICK_MESSAGE_SIZE];
+    // The seed of the game's sequence for this battle, drawn by the battle setup and kept in the
+    // replay header, so that a playback takes the numbers the battle took.
+    uint32_t battleSeed;
 };
 
 struct PlayerSlot {

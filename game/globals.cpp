@@ -207,3 +207,23 @@ void LoadSharedArtwork() {
     CreateFixedTexts();
     LoadEffectMeshes();
 }
+
+void ReleaseSharedArtwork() {
+    for (const BitmapGroup& g : kLogoGroups)
+        for (int i = 0; i < g.count; ++i) g.textures[i].Release();
+    Texture* singles[] = {&g_LightTexture,  &g_LensTexture,      &g_SmokeTexture,  &g_SparkTexture,
+                          &g_GradationTexture, &g_ShadowTexture, &g_LeaderTexture};
+    for (Texture* t : singles) t->Release();
+    for (Texture& t : g_RingTextures) t.Release();
+    for (Texture& t : g_MarkerTextures) t.Release();
+    for (Texture& t : g_AngelTextures) t.Release();
+    for (Texture& t : g_PlasmaTextures) t.Release();
+    for (Texture& t : g_MeleeShotTextures) t.Release();
+    for (Texture& t : g_PortraitTextures) t.Release();
+    for (Texture& t : g_VersionTextures) t.Release();
+    for (Texture& t : g_HudLabelTextures) t.Release();
+    for (Texture& t : g_DigitTextures) t.Release();
+    Mesh* meshes[] = {&g_JetMeshes[0], &g_JetMeshes[1], &g_ShieldMeshes[0], &g_ShieldMeshes[1], &g_ForceMesh,
+                      &g_FlareMesh,    &g_SmokeMeshes[0], &g_SmokeMeshes[1]};
+    for (Mesh* m : meshes) m->Release();
+}

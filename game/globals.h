@@ -72,3 +72,5 @@ extern const char* const g_HudLabelTexts[9];
 // Loads the menu and HUD bitmaps from "logo", the effect textures from "png", the fixed text
 // textures and the shared effect meshes from "mesh", as game start-up does.
 void LoadSharedArtwork();
+// Releases all LoadSharedArtwork made, while the render device that holds it is still there.
+void ReleaseSharedArtwork();

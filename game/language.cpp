@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "game/settings.h"
 #include "platform/os/charset.h"
+#include "platform/os/profile.h"
 #include "platform/os/system_info.h"
 
 char g_KindNames[13][LANGUAGE_TEXT_SIZE];
@@ -107,6 +108,7 @@ void LoadLanguageTexts() {
     snprintf(name, sizeof name, "%d.ini", g_GameState.languageId);
     std::string path = std::string(folder) + name;
     if (!FileExists(path.c_str())) path = std::string(folder) + "1033.ini";
+    ProfileBatch oneReading;  // some 280 texts from one reading of the file
 
     ReadNumbered("VORLANS_NAME", 'K', 1, g_KindNames, path);
     ReadIniString("FONT", "FONT_NAME", "ＭＳ ゴシック", path.c_str(), g_GameState.fontName);

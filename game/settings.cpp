@@ -136,6 +136,7 @@ void SetDefaultKindColours() { memcpy(g_KindColours, kDefaultKindColours, sizeof
 void LoadSettings() {
     SetDefaultKindColours();
     std::string path = SettingsPath();
+    ProfileBatch oneReading;
     GameState& s = g_GameState;
 
     ReadIniString("ENVIRONMENT", "NAME", "", path.c_str(), g_PlayerName);
@@ -186,6 +187,8 @@ void LoadSettings() {
 void SaveSettings() {
     std::string path = SettingsPath();
     const GameState& s = g_GameState;
+    // Every key into one new file, written once: a failed save leaves the old file whole.
+    ProfileBatch oneWriting;
 
     WriteText("ENVIRONMENT", "NAME", g_PlayerName, path);
     WriteFlag("ENVIRONMENT", "WAVE", s.soundOn, path);
@@ -205,6 +208,7 @@ void SaveSettings() {
     for (int i = 0; i < CONTROL_COUNT; ++i) WriteNumber("KEYBOARD", kControlKeys[i], s.keyboardKeys[i], path);
     for (int i = 0; i < CONTROL_COUNT; ++i) WriteNumber("JOYSTICK", kControlKeys[i], s.joystickKeys[i], path);
     WriteText("LOBBY", "HOST", g_LobbyAddress, path);
+    if (!oneWriting.End()) DebugLog("%s を書き込めません.\n", path.c_str());
 }
 
 short NextReplayNumber() {

@@ -3,6 +3,8 @@
 // volley of walls by eight values drawn at the firing, sends a wave as its special, and its second
 // chain pounds the ground with alternate hammers or spins with both swung out. Three poses change
 // at run time: the dash in the air, the guard mirrored below half shield, the arms of a throw.
+#include <cstring>
+
 #include "game/game_state.h"
 #include "game/sound_effects.h"
 #include "kits/gyges_parts.h"
@@ -224,13 +226,15 @@ void Throw(Robot& r, KitFrame& f, short c) {
 // The eight values that scatter a wall volley: read back from a replay that plays, else drawn and
 // recorded into one that is written.
 void DrawWallValues(Robot& r) {
-    uint8_t* values = r.mainSpreadBytes;
+    // Drawn in playback too, so that the game's sequence moves on as it did in the battle.
+    uint8_t drawn[REPLAY_SHOT_VALUE_COUNT];
+    for (uint8_t& v : drawn) v = (uint8_t)(GameRand() * 100 / GAME_RAND_MAX);
     if (g_GameState.replayPlaying) {
-        TakeShotValues(r.slot, values);
+        TakeShotValues(r.slot, r.mainSpreadBytes);
         return;
     }
-    for (int i = 0; i < REPLAY_SHOT_VALUE_COUNT; ++i) values[i] = (uint8_t)(GameRand() * 100 / GAME_RAND_MAX);
-    if (g_GameState.replayRecording) RecordShotValues(r.slot, values);
+    memcpy(r.mainSpreadBytes, drawn, sizeof drawn);
+    if (g_GameState.replayRecording) RecordShotValues(r.slot, r.mainSpreadBytes);
 }
 
 // 9: the walls rise once and the pose holds subAttackFrames.

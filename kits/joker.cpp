@@ -2,6 +2,8 @@
 // from the body's front after a charge, a volley of the five daggers that float around it, a sword
 // in the left hand for three-strike chains, and a special that throws the sword and carries joker
 // along with it.
+#include <cstring>
+
 #include "game/arena.h"
 #include "game/game_state.h"
 #include "game/sound_effects.h"
@@ -112,11 +114,14 @@ void WeaponSpheres(Robot& r) {
 // back from the replay. A remote human's came with its peer's weapon state.
 void DrawLaserTilts(Robot& r, const KitFrame& f) {
     if (f.remote) return;
+    // Drawn in playback too, so that the game's sequence moves on as it did in the battle.
+    uint8_t drawn[REPLAY_SHOT_VALUE_COUNT];
+    for (uint8_t& v : drawn) v = (uint8_t)(5 + 20 * GameRand() / GAME_RAND_MAX);  // 25 only for the top draw
     if (g_GameState.replayPlaying) {
         TakeShotValues(r.slot, r.mainSpreadBytes);  // a mismatch keeps the last values
         return;
     }
-    for (uint8_t& v : r.mainSpreadBytes) v = (uint8_t)(5 + 20 * GameRand() / GAME_RAND_MAX);  // 25 only for the top draw
+    memcpy(r.mainSpreadBytes, drawn, sizeof drawn);
     if (g_GameState.replayRecording) RecordShotValues(r.slot, r.mainSpreadBytes);
 }
 

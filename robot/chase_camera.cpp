@@ -245,3 +245,17 @@ void Robot::UpdateChaseCamera(bool sceneView) {
         cameraDistance = PointDistance(blendEye.x, blendEye.y, blendEye.z, blendAt.x, blendAt.y, blendAt.z);
     }
 }
+
+void Robot::SettleChaseCamera() {
+    const D3DXVECTOR3 zero(0.0f, 0.0f, 0.0f);
+    for (short i = 0; i < 3; ++i) cameraEyeHistory[i] = cameraAtHistory[i] = cameraUpHistory[i] = zero;
+    cameraTransitionEye = cameraLastAt = zero;
+    cameraTransitionFrames = cameraTransitionLength = 0;
+    cameraTransitionRequest = 0;
+    cameraFollowing = 0;
+    // The first step fills the histories; the second, at the distance they give, stands still.
+    UpdateChaseCamera(true);
+    const D3DXVECTOR3 &eye = cameraEyeHistory[0], &at = cameraAtHistory[0];
+    cameraDistance = PointDistance(eye.x, eye.y, eye.z, at.x, at.y, at.z);
+    UpdateChaseCamera(true);
+}

@@ -82,7 +82,7 @@ short ScanThreats(short slot, Robot& r, AiState& ai) {
             list.attackSlot[i] = -1;
             continue;
         }
-        if (AimErrorDegrees(slot, table->position[shot], table->direction[shot], root) < 45.0f) return THREAT_SHOT;
+        if (AimErrorDegrees(table->position[shot], table->direction[shot], root) < 45.0f) return THREAT_SHOT;
     }
     if (r.rangedMode == 0 && ValidSlot(r.lockTarget)) {
         Robot& t = g_Robots[r.lockTarget];
@@ -92,7 +92,7 @@ short ScanThreats(short slot, Robot& r, AiState& ai) {
 }
 
 // A dodge at skill 3 always, at skill 2 one think in 31.
-bool DodgeChance(short level) { return level == 3 || (level == 2 && GameRand() % 31 == 0); }
+bool DodgeChance(short level) { return level == 3 || (level == 2 && ComputerRand() % 31 == 0); }
 
 short NearestEnemy(short slot, Robot& r) {
     D3DXVECTOR3 h = HeadingPosition(r);
@@ -182,7 +182,7 @@ void SteerInFlight(short slot, Robot& r, AiState& ai, short level, InputBits* w)
                 angle = HeadingDegrees(-d.x, d.y);
             }
         }
-        if (ValidSlot(r.lockTarget) && g_GameState.effectLevel > 0 && GameRand() % 51 < level * level * level)
+        if (ValidSlot(r.lockTarget) && g_GameState.effectLevel > 0 && ComputerRand() % 51 < level * level * level)
             *w |= INPUT_BOOST;
         steer = bestC > 0.2f && bestC < 9000.0f;
     }
@@ -195,15 +195,15 @@ void ThinkBoost(Robot& r, short level, InputBits* w) {
     switch (r.airState) {
         case 0:
             *w &= ~(InputBits)INPUT_BOOST;
-            if (!InOwnMelee(r) && r.boost > 0 && GameRand() % 301 < cube) {
-                if (level == 1 || GameRand() % 21 >= 2) *w |= INPUT_BOOST;
+            if (!InOwnMelee(r) && r.boost > 0 && ComputerRand() % 301 < cube) {
+                if (level == 1 || ComputerRand() % 21 >= 2) *w |= INPUT_BOOST;
             }
             break;
         case 1:
-            if (GameRand() % 101 < cube) *w &= ~(InputBits)INPUT_BOOST;
+            if (ComputerRand() % 101 < cube) *w &= ~(InputBits)INPUT_BOOST;
             break;
         case 2:
-            if (GameRand() % 201 < cube) *w |= INPUT_BOOST;
+            if (ComputerRand() % 201 < cube) *w |= INPUT_BOOST;
             break;
         default:
             break;
@@ -234,11 +234,11 @@ void ThinkRangedAttack(short slot, Robot& r, short level, short threat, bool inF
     bool attempt = false;
     if (level == 3) {
         // The best player fires only where it is hard to hit back: dashing, in the air or in flight.
-        if (r.dashState != 0 || arm == ROBOT_ACTION_AIRBORNE || inFlight) attempt = GameRand() % 11 == 0;
+        if (r.dashState != 0 || arm == ROBOT_ACTION_AIRBORNE || inFlight) attempt = ComputerRand() % 11 == 0;
     } else if (level == 2) {
-        attempt = GameRand() % 31 == 0;
+        attempt = ComputerRand() % 31 == 0;
     } else if (level == 1) {
-        attempt = GameRand() % 151 == 0;
+        attempt = ComputerRand() % 151 == 0;
     }
     if (!attempt) return;
 
@@ -252,7 +252,7 @@ void ThinkRangedAttack(short slot, Robot& r, short level, short threat, bool inF
     if (r.mainStock > 0 && r.subStock > 0 && s < r.mainRange && s < r.subRange) {
         int k = r.mainStock / r.subStock;
         if (k < 2) k = 2;
-        *w |= (GameRand() % (k + 1) != 0) ? INPUT_ATTACK1 : INPUT_ATTACK2;
+        *w |= (ComputerRand() % (k + 1) != 0) ? INPUT_ATTACK1 : INPUT_ATTACK2;
     } else if (r.mainStock > 0 && s < r.mainRange) {
         *w |= INPUT_ATTACK1;
     } else if (r.subStock > 0 && s < r.subRange) {
@@ -277,18 +277,18 @@ void ThinkMeleeAttack(Robot& r, short level, short threat, InputBits* w) {
                 k = 2;
                 break;
         }
-        *w |= (GameRand() % (k + 1) != 0) ? INPUT_ATTACK1 : INPUT_ATTACK2;
+        *w |= (ComputerRand() % (k + 1) != 0) ? INPUT_ATTACK1 : INPUT_ATTACK2;
         return;
     }
     if (r.airState > 0) {
-        if (GameRand() % 201 < fourth) *w |= (GameRand() % 3 != 0) ? INPUT_ATTACK1 : INPUT_ATTACK2;
+        if (ComputerRand() % 201 < fourth) *w |= (ComputerRand() % 3 != 0) ? INPUT_ATTACK1 : INPUT_ATTACK2;
         return;
     }
-    if (GameRand() % 201 >= fourth) return;
+    if (ComputerRand() % 201 >= fourth) return;
     D3DXVECTOR3 d = RootPartPosition(g_Robots[r.lockTarget]) - RootPartPosition(r);
     if (D3DXVec3Length(&d) < 4.0f) {
-        *w |= (GameRand() % 5 == 0) ? INPUT_ATTACK2 : INPUT_ATTACK1;
-    } else if (r.kind != ROBOT_KIND_CERBE || GameRand() % 6 == 0) {
+        *w |= (ComputerRand() % 5 == 0) ? INPUT_ATTACK2 : INPUT_ATTACK1;
+    } else if (r.kind != ROBOT_KIND_CERBE || ComputerRand() % 6 == 0) {
         *w |= INPUT_ATTACK2;
     }
 }
@@ -299,7 +299,7 @@ void ThinkSpecialAndGuard(Robot& r, AiState& ai, short level, short threat, bool
         *w |= (g_GameState.frameCounter % 100 < 50) ? INPUT_SUPPORT : INPUT_GUARD;
         return;
     }
-    if (ValidSlot(r.lockTarget) && GameRand() % 1001 < level * level * level) *w |= INPUT_SUPPORT;
+    if (ValidSlot(r.lockTarget) && ComputerRand() % 1001 < level * level * level) *w |= INPUT_SUPPORT;
     if (r.canFly || r.kind == ROBOT_KIND_CERBE) return;
     if (level == 3) {
         if (ai.mode == AI_MODE_STOP && r.rangedMode == 0)
@@ -308,8 +308,8 @@ void ThinkSpecialAndGuard(Robot& r, AiState& ai, short level, short threat, bool
             *w |= INPUT_GUARD;
     } else if (level == 2) {
         if (threat != THREAT_NONE) {
-            if (GameRand() % 51 == 0) *w |= INPUT_GUARD;
-        } else if (GameRand() % 101 == 0) {
+            if (ComputerRand() % 51 == 0) *w |= INPUT_GUARD;
+        } else if (ComputerRand() % 101 == 0) {
             *w ^= INPUT_GUARD;
         }
     } else if (level == 1) {
@@ -331,12 +331,12 @@ void AddThreat(short target, short attacker, short attackSlot, short shot) {
     if (++list.next >= THREAT_LIST_SIZE) list.next = 0;
 }
 
-float AimErrorDegrees(short slot, D3DXVECTOR3 origin, D3DXVECTOR3 direction, D3DXVECTOR3 point) {
-    Object3D& node = g_Robots[ValidSlot(slot) ? slot : 0].workNode;
-    node.SetPosition(origin.x, origin.y, origin.z);
-    node.LookAt(point.x, point.y, point.z);
-    D3DXVECTOR3 toward;
-    node.GetWorldAxisZ(&toward);
+float AimErrorDegrees(D3DXVECTOR3 origin, D3DXVECTOR3 direction, D3DXVECTOR3 point) {
+    // Worked out here rather than on a node: the computer player, which a replay does not ask,
+    // must leave the robot's scratch nodes as the battle left them.
+    const D3DXVECTOR3 d = point - origin;
+    D3DXVECTOR3 toward(0.0f, d.y < 0.0f ? -1.0f : 1.0f, 0.0f);
+    if (std::sqrt(d.x * d.x + d.z * d.z) >= 0.0001f) D3DXVec3Normalize(&toward, &d);
     float elevation = ElevationDegrees(direction.x, direction.y, direction.z) -
                       ElevationDegrees(toward.x, toward.y, toward.z);
     float heading = HeadingDegrees(direction.x, direction.z) - HeadingDegrees(toward.x, toward.z);
@@ -385,7 +385,7 @@ void PickWanderDirection(short slot, short threat, InputBits* input) {
         score[k] = kWanderWeights[row][k] * free[k];
         total += score[k];
     }
-    float pick = float(GameRand()) * total * 3.0518509e-05f;
+    float pick = float(ComputerRand()) * total * 3.0518509e-05f;
     short chosen = 4;  // behind, when nothing scores
     float sum = 0.0f;
     for (short k : kWanderOrder) {
@@ -448,8 +448,8 @@ void ComputerPlayerThink(short slot, InputBits* input, bool inFlight) {
         }
     }
 
-    if (level < 3 && ai.reactionDelay == 0 && legs == ROBOT_ACTION_WALK && GameRand() % 151 < 4 - level)
-        ai.reactionDelay = short((GameRand() % 31 + 10) * (3 - level));
+    if (level < 3 && ai.reactionDelay == 0 && legs == ROBOT_ACTION_WALK && ComputerRand() % 151 < 4 - level)
+        ai.reactionDelay = short((ComputerRand() % 31 + 10) * (3 - level));
 
     bool moveThisThink = true;
     if (ai.reactionDelay > 0) {
@@ -459,7 +459,7 @@ void ComputerPlayerThink(short slot, InputBits* input, bool inFlight) {
     } else if (!inFlight) {
         bool stop = false;
         if (r.kind != ROBOT_KIND_SHIRA) {
-            stop = (ai.mode == AI_MODE_NORMAL && GameRand() % 201 < level * level * level * level) ||
+            stop = (ai.mode == AI_MODE_NORMAL && ComputerRand() % 201 < level * level * level * level) ||
                    (level == 3 && threat != THREAT_NONE) || ai.mode == AI_MODE_DODGE_END;
         }
         if (stop) {
@@ -474,7 +474,7 @@ void ComputerPlayerThink(short slot, InputBits* input, bool inFlight) {
 
     if (moveThisThink && (calm || ai.mode == AI_MODE_DODGE)) {
         if (!inFlight) {
-            if (ai.wallTouched == 0 && ai.mode == AI_MODE_NORMAL && GameRand() % 71 < level + 2) ai.wallTouched = 1;
+            if (ai.wallTouched == 0 && ai.mode == AI_MODE_NORMAL && ComputerRand() % 71 < level + 2) ai.wallTouched = 1;
             if (ai.wallTouched) {
                 ai.wallTouched = 0;
                 PickWanderDirection(slot, threat, &w);

@@ -61,7 +61,7 @@ void ComputerPlayerThink(short slot, InputBits* input, bool inFlight);
 
 // Elevation difference plus heading difference, in degrees, between direction and the line from
 // origin to point. The headings are not wrapped: 359 and 1 differ by 358.
-float AimErrorDegrees(short slot, D3DXVECTOR3 origin, D3DXVECTOR3 direction, D3DXVECTOR3 point);
+float AimErrorDegrees(D3DXVECTOR3 origin, D3DXVECTOR3 direction, D3DXVECTOR3 point);
 
 // Free-space weights 0..1 in the eight horizontal directions around forward: 0 ahead, 1 ahead-left,
 // 2 left, 3 behind-left, 4 behind, 5 behind-right, 6 right, 7 ahead-right.

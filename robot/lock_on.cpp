@@ -201,9 +201,11 @@ void Robot::UpdateLockOn(InputBits* input, bool duringSpecial) {
         for (uint8_t& t : triedTargets) t = 0;
     }
     heldDirectionBits = (heldDirectionBits & 3u) | (((*input >> 6) & 3u) << 2);
-    if (lockChanged && (isLocal || slot == g_GameState.watchedSlot)) {
+    if (lockChanged) {
+        // Every robot's camera turns to its new target, watched or not: the robot sees its lock-on
+        // through that camera, and what a spectator watches must not change the battle.
         cameraTransitionRequest = 1;
-        lockCooldown = 0;
+        if (isLocal) lockCooldown = 0;
     }
 }
 

@@ -504,6 +504,9 @@ public:
     // One chase-camera step (chase_camera.cpp); sceneView 1 for the intro and result scenes, which
     // never swing to the side camera. Leaves g_ViewMatrix equal to viewMatrix.
     void UpdateChaseCamera(bool sceneView);
+    // The chase view of the robot as it stands, with nothing of the camera's past: the eased
+    // distance, the histories and any transition start afresh.
+    void SettleChaseCamera();
 
     // --- Weapons ---
     // The kit texts name some weapon values differently; each is the field given here:

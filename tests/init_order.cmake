@@ -17,7 +17,10 @@ execute_process(COMMAND ${READELF} -x .init_array ${PROGRAM} OUTPUT_VARIABLE dum
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${READELF} could not read ${PROGRAM}")
 endif()
-# "  0x0001ed48 a0f30000 00000000 30ce0000 00000000 ........": the bytes in memory order.
+# "  0x0001ed48 a0f30000 00000000 30ce0000 00000000 ........": the bytes in memory order. The
+# characters column can hold ';', '[' and ']', which would split or join the lines of a CMake
+# list: they go first.
+string(REGEX REPLACE "[][;]" "." dump "${dump}")
 set(bytes "")
 string(REGEX MATCHALL "\n  0x[0-9a-f]+ [^\n]*" lines "${dump}")
 foreach(line ${lines})

@@ -12,6 +12,7 @@
 #include "platform/os/game_rand.h"
 #include "robot/robot.h"
 #include "weapons/explosions.h"
+#include "weapons/node_keeper.h"
 
 namespace {
 
@@ -128,16 +129,16 @@ void FlakeDebris::Spawn(int16_t count, float x, float y, float z) {
     for (int i = 0; i < count; ++i) {
         Flake& f = flakes[next];
         f.life = RandomFloatRange(ranges.lifeMin, ranges.lifeMax);
-        f.alpha = (float)(ranges.alphaMin + GameRand() % (ranges.alphaMax - ranges.alphaMin + 1));
+        f.alpha = (float)(ranges.alphaMin + DrawRand() % (ranges.alphaMax - ranges.alphaMin + 1));
         f.alphaRate = RandomFloatRange(ranges.alphaRateMin, ranges.alphaRateMax);
         f.stretch = RandomFloatRange(ranges.stretchMin, ranges.stretchMax);
         f.stretchRate = RandomFloatRange(ranges.stretchRateMin, ranges.stretchRateMax);
         f.age = 0.0f;
         f.position = D3DXVECTOR3(x, y, z);
         D3DXVECTOR3 d;
-        d.x = 2 * (float)GameRand() * RAND_SCALE - 1;
-        d.y = 2 * (float)GameRand() * RAND_SCALE - 1;
-        d.z = 2 * (float)GameRand() * RAND_SCALE - 1;
+        d.x = 2 * (float)DrawRand() * RAND_SCALE - 1;
+        d.y = 2 * (float)DrawRand() * RAND_SCALE - 1;
+        d.z = 2 * (float)DrawRand() * RAND_SCALE - 1;
         D3DXVec3Normalize(&d, &d);
         f.velocity = d * RandomFloatRange(ranges.speedMin, ranges.speedMax);
         aged[next] = 0;
@@ -234,6 +235,8 @@ void SmokePuffPool::Draw() {
         const SmokePuff& p = puffs[i];
         if (!aged[i] || !p.model) continue;
         Object3D& m = *p.model;
+        // The model may be a robot's shot node, which its weapons aim with.
+        NodeKeeper keep(m);
         m.SetPosition(p.position.x, p.position.y, p.position.z);
         m.LookAt(eye.x, eye.y, eye.z);
         if (!m.IsInView(g_GameState.farDistance)) continue;

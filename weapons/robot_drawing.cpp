@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "game/globals.h"
 #include "platform/os/game_rand.h"
+#include "weapons/node_keeper.h"
 #include "weapons/shot_steps.h"
 
 static const float DEG = 0.017453293f;
@@ -174,6 +175,10 @@ static void BodyBlend() { SetAlphaBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRC
 
 void Robot::DrawBody(BOOL alwaysDraw) {
     if (g_GameState.skipDraw) return;
+    // The sword trails' sweep, kaede's squash and shira's roll pose the parts for the picture
+    // alone: the game tests its hits on the parts as its own pose left them.
+    NodeKeeper keepBody(bodyNode);
+    NodeRowKeeper<ROBOT_MAX_PARTS> keepParts(partNodes, (size_t)(partCount > 0 ? partCount : 0));
     const bool see = IsSeeThrough(alwaysDraw);
     // The parts are drawn at about a fiftieth of their mesh size: without normalising, their
     // normals would come out that much too short or long and the lighting would burn out.
@@ -435,7 +440,7 @@ void Robot::DrawBladeGlint() {
         g_FlareNode.SetLocalPosition(at.x, at.y, at.z);
         if (!g_FlareNode.IsInView(g_GameState.farDistance)) continue;
         g_FlareNode.LookAt(eye.x, eye.y, eye.z);
-        g_FlareNode.SetScale((float)GameRand() * 3.0518509e-05f + 2.0f);
+        g_FlareNode.SetScale((float)DrawRand() * 3.0518509e-05f + 2.0f);
         g_FlareNode.Draw();
     }
 }

@@ -20,7 +20,7 @@ ShotStyleTable StyleTable(Robot& r, short table) {
     return {&r.subShots, r.subRadius, r.subLength, r.subSpeed, r.subRange, &r.subNodes[0], &r.subNodes[1]};
 }
 
-float RandomBetween(float a, float b) { return a + (b - a) * (float)GameRand() / (float)GAME_RAND_MAX; }
+float RandomBetween(float a, float b) { return a + (b - a) * (float)DrawRand() / (float)GAME_RAND_MAX; }
 
 D3DXVECTOR3 EyePoint() {
     D3DXVECTOR3 e;

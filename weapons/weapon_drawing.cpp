@@ -128,7 +128,7 @@ void Robot::DrawBaccSpecialNode() {
         if (s < 0.1f) return;
     }
     if (!(s > 0.1f)) return;
-    float flicker = s + (float)GameRand() * 0.6f * 3.0518509e-05f - 0.3f;
+    float flicker = s + (float)DrawRand() * 0.6f * 3.0518509e-05f - 0.3f;
     specialNode.SetScale(std::fmax(flicker, 0.1f));
     if (NodeInView(specialNode)) specialNode.Draw();
     specialNode.SetScale(s);
@@ -442,7 +442,7 @@ void Robot::DrawSubShots() {
                     PlaceAt(n, t.position[i]);
                     TurnToEye(n);
                     if (NodeInView(n)) {
-                        n.SetScale(0.5f + (float)GameRand() * 3.0518509e-05f);
+                        n.SetScale(0.5f + (float)DrawRand() * 3.0518509e-05f);
                         n.Draw();
                     }
                 } else {
@@ -461,7 +461,7 @@ static void DrawOptionGlow(Robot& r, const D3DXVECTOR3& at, const D3DXVECTOR3& f
     Object3D& g = r.optionNodes[1];
     PlaceAt(g, at);
     g.SetOrientation(facing, D3DXVECTOR3(0, 1, 0));
-    g.SetScale(0.01f + (float)GameRand() * 0.004f * 3.0518509e-05f - 0.002f);
+    g.SetScale(0.01f + (float)DrawRand() * 0.004f * 3.0518509e-05f - 0.002f);
     BlendAdd();
     SetLighting(FALSE);
     g.Draw();
@@ -589,6 +589,10 @@ void Robot::DrawOptionShots() {
 }
 
 void Robot::DrawWeapons(BOOL drawJets) {
+    // The weapons aim and measure their shots with the shot nodes too: the drawing, which poses
+    // them for every shot it shows, gives them back as it found them.
+    NodeRowKeeper<4> keepMain(mainNodes), keepSub(subNodes), keepOption(optionNodes);
+    NodeKeeper keepBlade(bladeNode);
     const bool skip = g_GameState.skipDraw != 0;
     const float far = g_GameState.farDistance;
     const bool seeThrough =

@@ -36,6 +36,7 @@ float ByteReader::F32() {
 }
 
 void ByteReader::Bytes(void* out, size_t n) {
+    if (n == 0) return;  // an empty field may have no buffer at all
     if (!Need(n)) {
         memset(out, 0, n);
         return;
@@ -79,6 +80,7 @@ void ByteWriter::F32(float v) {
 
 void ByteWriter::Bytes(const void* in, size_t n) {
     if (!Room(n)) return;
+    if (n == 0) return;  // an empty field may come with no buffer at all
     memcpy(data_ + pos_, in, n);
     pos_ += n;
 }

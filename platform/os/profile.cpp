@@ -101,6 +101,13 @@ Line ParseLine(std::string_view raw) {
 struct ParsedText {
     std::string text;
     std::vector<Line> lines;
+    std::vector<size_t> sections;  // the lines that head a section, in order
+
+    void IndexSections() {
+        sections.clear();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].kind == LineKind::Section) sections.push_back(i);
+    }
 };
 
 // Files parsed, with what identified their contents: the game reads its files key by key (the
@@ -178,22 +185,88 @@ std::shared_ptr<const ParsedText> Parse(std::string_view bytes) {
         if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ++end;
         pos = end + 1;
     }
+    parsed->IndexSections();
     return parsed;
+}
+
+// The files of the batch open on this thread: each read once, and written once when it ends.
+// After its first edit a file's lines each own their text, so that an edit moves only lines.
+struct BatchFile {
+    std::string path;
+    bool exists = false;
+    bool readable = true;
+    bool dirty = false;
+    std::shared_ptr<const ParsedText> parsed;
+    bool editable = false;
+    std::vector<std::unique_ptr<std::string>> owned;
+    std::vector<Line> lines;
+};
+struct Batch {
+    int depth = 0;
+    bool failed = false;
+    std::vector<std::unique_ptr<BatchFile>> files;
+    std::vector<std::pair<std::string, std::string>> resolved;  // name, path
+    BatchFile* Find(const std::string& path) {
+        for (auto& f : files)
+            if (f->path == path) return f.get();
+        return nullptr;
+    }
+};
+thread_local Batch t_batch;
+
+// The line moved onto its own copy of its text.
+Line Owned(const Line& l, std::vector<std::unique_ptr<std::string>>* owned) {
+    owned->push_back(std::make_unique<std::string>(l.raw));
+    const std::string_view raw(*owned->back());
+    auto moved = [&](std::string_view part) {
+        return part.empty() ? std::string_view() : raw.substr((size_t)(part.data() - l.raw.data()), part.size());
+    };
+    return Line{raw, l.kind, moved(l.name), moved(l.value)};
+}
+
+// The file a name stands for; inside a batch each name is looked up once.
+std::string ResolvedPath(const char* fileName) {
+    if (t_batch.depth == 0) return ResolvePath(fileName);
+    for (const auto& [name, path] : t_batch.resolved)
+        if (name == fileName) return path;
+    t_batch.resolved.emplace_back(fileName, ResolvePath(fileName));
+    return t_batch.resolved.back().second;
 }
 
 // A profile file's text and its lines.
 struct Profile {
     std::shared_ptr<const ParsedText> parsed;
+    const std::vector<Line>* edited = nullptr;  // a batch's edited lines, in place of parsed
     bool exists = false;
 
     const std::vector<Line>& Lines() const {
         static const std::vector<Line> none;
+        if (edited) return *edited;
         return parsed ? parsed->lines : none;
     }
-    size_t TextSize() const { return parsed ? parsed->text.size() : 0; }
 
     // False when the file exists but cannot be read (or is far too large to be a profile).
     bool Load(const std::string& path) {
+        if (t_batch.depth > 0) {
+            if (BatchFile* f = t_batch.Find(path)) {
+                exists = f->exists;
+                parsed = f->parsed;
+                if (f->editable) edited = &f->lines;
+                return f->readable;
+            }
+            const bool readable = LoadFile(path);
+            auto f = std::make_unique<BatchFile>();
+            f->path = path;
+            f->exists = exists;
+            f->readable = readable;
+            f->parsed = parsed;
+            t_batch.files.push_back(std::move(f));
+            return readable;
+        }
+        return LoadFile(path);
+    }
+
+    bool LoadFile(const std::string& path) {
         struct stat st;
         exists = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         if (!exists) return true;
@@ -217,9 +290,14 @@ struct Profile {
 
     // Index of the section's header line, or -1.
     int FindSection(const char* section) const {
-        const std::vector<Line>& lines = Lines();
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].kind == LineKind::Section && NamesEqual(lines[i].name, section)) return (int)i;
+        if (edited) {
+            for (size_t i = 0; i < edited->size(); ++i)
+                if ((*edited)[i].kind == LineKind::Section && NamesEqual((*edited)[i].name, section)) return (int)i;
+            return -1;
+        }
+        if (!parsed) return -1;
+        for (size_t i : parsed->sections)
+            if (NamesEqual(parsed->lines[i].name, section)) return (int)i;
         return -1;
     }
 
@@ -316,17 +394,47 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
 }
 
 // The file's lines with lines [from, to) replaced by the given ones, each ended by CR LF.
-std::string Edited(const Profile& p, size_t from, size_t to, const std::vector<std::string>& replacement) {
+std::string EditedText(const std::vector<Line>& lines, size_t from, size_t to,
+                       const std::vector<std::string>& replacement) {
     std::string out;
-    out.reserve(p.TextSize() + 64);
     auto add = [&out](std::string_view line) {
         out += line;
         out += "\r\n";
     };
-    for (size_t i = 0; i < from; ++i) add(p.Lines()[i].raw);
+    for (size_t i = 0; i < from; ++i) add(lines[i].raw);
     for (const std::string& line : replacement) add(line);
-    for (size_t i = to; i < p.Lines().size(); ++i) add(p.Lines()[i].raw);
+    for (size_t i = to; i < lines.size(); ++i) add(lines[i].raw);
     return out;
+}
+
+// Lines [from, to) of the file replaced by the given ones: written at once, or, inside a batch,
+// kept until it ends.
+bool Store(const std::string& path, const Profile& p, size_t from, size_t to,
+           const std::vector<std::string>& replacement) {
+    BatchFile* f = t_batch.depth > 0 ? t_batch.Find(path) : nullptr;
+    if (!f) return ReplaceFile(path, EditedText(p.Lines(), from, to, replacement));
+    if (!f->editable) {
+        f->editable = true;
+        if (f->parsed)
+            for (const Line& l : f->parsed->lines) f->lines.push_back(Owned(l, &f->owned));
+        f->parsed.reset();
+    }
+    // Each new line parsed as the file would parse it: a line break inside makes more lines.
+    std::vector<std::unique_ptr<std::string>> owned;
+    std::vector<Line> lines;
+    for (const std::string& line : replacement) {
+        const std::shared_ptr<const ParsedText> one = Parse(line + "\r\n");
+        for (const Line& l : one->lines) lines.push_back(Owned(l, &owned));
+    }
+    f->lines.erase(f->lines.begin() + (long)from, f->lines.begin() + (long)to);
+    f->owned.erase(f->owned.begin() + (long)from, f->owned.begin() + (long)to);
+    f->lines.insert(f->lines.begin() + (long)from, lines.begin(), lines.end());
+    f->owned.insert(f->owned.begin() + (long)from, std::make_move_iterator(owned.begin()),
+                    std::make_move_iterator(owned.end()));
+    f->exists = true;
+    f->readable = true;
+    f->dirty = true;
+    return true;
 }
 
 }  // namespace
@@ -337,7 +445,7 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
     while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
 
     Profile p;
-    if (fileName) p.Load(ResolvePath(fileName));
+    if (fileName) p.Load(ResolvedPath(fileName));
 
     if (!section) {
         std::vector<std::string_view> names;
@@ -390,41 +498,58 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName) {
     if (!section) return (!key && !value) ? TRUE : FALSE;  // all null: a flush, and nothing is cached
     if (!fileName || !*fileName) return FALSE;
-    std::string path = ResolvePath(fileName);
+    std::string path = ResolvedPath(fileName);
     Profile p;
     if (!p.Load(path)) return FALSE;
 
     int header = p.FindSection(section);
     if (!key) {
         if (header < 0) return TRUE;
-        return ReplaceFile(path, Edited(p, (size_t)header, p.SectionEnd(header), {})) ? TRUE : FALSE;
+        return Store(path, p, (size_t)header, p.SectionEnd(header), {}) ? TRUE : FALSE;
     }
     int at = header >= 0 ? p.FindKey(header, key) : -1;
     if (!value) {
         if (at < 0) return TRUE;
-        return ReplaceFile(path, Edited(p, (size_t)at, (size_t)at + 1, {})) ? TRUE : FALSE;
+        return Store(path, p, (size_t)at, (size_t)at + 1, {}) ? TRUE : FALSE;
     }
 
     std::string v(value);
     size_t lineBreak = v.find_first_of("\r\n");
     if (lineBreak != std::string::npos) v.resize(lineBreak);
 
-    std::string text;
-    if (at >= 0) {
-        text = Edited(p, (size_t)at, (size_t)at + 1, {std::string(p.Lines()[at].name) + "=" + v});
-    } else if (header >= 0) {
+    if (at >= 0)
+        return Store(path, p, (size_t)at, (size_t)at + 1, {std::string(p.Lines()[at].name) + "=" + v}) ? TRUE : FALSE;
+    if (header >= 0) {
         // After the section's last non-blank line, so that blank lines before the next section stay there.
         size_t pos = p.SectionEnd(header);
         while (pos > (size_t)header + 1 && p.Lines()[pos - 1].kind == LineKind::Blank) --pos;
-        text = Edited(p, pos, pos, {std::string(key) + "=" + v});
-    } else {
-        std::vector<std::string> added;
-        if (!p.Lines().empty() && p.Lines().back().kind != LineKind::Blank) added.push_back("");
-        added.push_back("[" + std::string(section) + "]");
-        added.push_back(std::string(key) + "=" + v);
-        text = Edited(p, p.Lines().size(), p.Lines().size(), added);
+        return Store(path, p, pos, pos, {std::string(key) + "=" + v}) ? TRUE : FALSE;
     }
-    return ReplaceFile(path, text) ? TRUE : FALSE;
+    std::vector<std::string> added;
+    if (!p.Lines().empty() && p.Lines().back().kind != LineKind::Blank) added.push_back("");
+    added.push_back("[" + std::string(section) + "]");
+    added.push_back(std::string(key) + "=" + v);
+    return Store(path, p, p.Lines().size(), p.Lines().size(), added) ? TRUE : FALSE;
 }
 
 void SetProfileWriteHookForTests(ProfileWriteHook hook) { s_writeHook = hook; }
+
+ProfileBatch::ProfileBatch() {
+    if (t_batch.depth++ == 0) t_batch.failed = false;
+}
+
+ProfileBatch::~ProfileBatch() { End(); }
+
+bool ProfileBatch::End() {
+    if (ended_) return ok_;
+    ended_ = true;
+    if (--t_batch.depth == 0) {
+        for (auto& f : t_batch.files)
+            if (f->dirty && !ReplaceFile(f->path, EditedText(f->lines, f->lines.size(), f->lines.size(), {})))
+                t_batch.failed = true;
+        t_batch.files.clear();
+        t_batch.resolved.clear();
+    }
+    ok_ = !t_batch.failed;
+    return ok_;
+}

@@ -17,6 +17,24 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
 // deletes the key, a null key the whole section. A value is written up to its first line break.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName);
 
+// While a batch is open on a thread, each profile file it touches is read once and its writes are
+// kept in memory, to be written in one replacement when the outermost batch ends: the readers and
+// writers of a whole file (the settings, the language texts) no longer read or write it once a key.
+// Nothing else may change the files meanwhile.
+class ProfileBatch {
+public:
+    ProfileBatch();
+    ~ProfileBatch();
+    ProfileBatch(const ProfileBatch&) = delete;
+    ProfileBatch& operator=(const ProfileBatch&) = delete;
+    // Ends the batch (the outermost one writes the changed files); false when a write failed.
+    bool End();
+
+private:
+    bool ended_ = false;
+    bool ok_ = true;
+};
+
 // Called after the new file is complete and before it replaces the old one; tests use it to stop a write
 // there as a crash would.
 typedef void (*ProfileWriteHook)(const char* temporaryPath);

@@ -61,11 +61,13 @@ int StrikeFor(FT_Face face, int ppem) {
     return -1;
 }
 
-// Fonts and fontconfig state live for the whole run: never destroyed, so that text can still be
-// drawn (or safely not drawn) during static destruction.
+// Fonts and fontconfig state live for the whole run: the renderer is never destroyed, so that text
+// is safely not drawn during static destruction. Its fonts, FreeType and fontconfig's configuration
+// are released at exit, after which nothing more is drawn.
 class TextRenderer {
 public:
     bool Render(const char* text, const char* face, int height, int weight, TextRaster* out);
+    void Release();
 
 private:
     FcFontSet* SortedFonts(const std::string& family, bool bold, bool small);
@@ -84,6 +86,23 @@ private:
 TextRenderer& Renderer() {
     static TextRenderer* renderer = new TextRenderer();
     return *renderer;
+}
+
+void ReleaseRendererAtExit() { Renderer().Release(); }
+
+void TextRenderer::Release() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!started_ || failed_) return;
+    for (auto& [key, set] : sorted_)
+        if (set) FcFontSetDestroy(set);
+    sorted_.clear();
+    for (auto& [key, face] : faces_)
+        if (face) FT_Done_Face(face);
+    faces_.clear();
+    if (library_) FT_Done_FreeType(library_);
+    library_ = nullptr;
+    FcFini();
+    failed_ = true;
 }
 
 FcFontSet* TextRenderer::SortedFonts(const std::string& family, bool bold, bool small) {
@@ -167,6 +186,8 @@ bool TextRenderer::Render(const char* text, const char* faceName, int height, in
         if (!FcInit() || FT_Init_FreeType(&library_) != 0) {
             PlatformLog("text: fontconfig or FreeType cannot start\n");
             failed_ = true;
+        } else {
+            std::atexit(ReleaseRendererAtExit);
         }
     }
     if (failed_) return false;

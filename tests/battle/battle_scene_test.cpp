@@ -54,15 +54,15 @@ TEST_F(BattleStage, TwoComputerBaccsFightToTheEndByPotentialAndTheResultFollows)
     plan.kinds = {ROBOT_KIND_BACC, ROBOT_KIND_BACC};
     plan.rule = 0;
     short lowest[2] = {2, 2};
-    bool decidedEarly = false;
-    const BattleOutcome o = runner->Run(plan, [&](int) {
+    int decidedAt = -1;
+    const BattleOutcome o = runner->Run(plan, [&](int frame) {
         for (int t = 0; t < 2; ++t) lowest[t] = std::min(lowest[t], g_TeamPotential[t]);
-        // The frame in which a team's potential fell below 0 is the battle's last.
-        if (g_App.scene == BattleScene && BattleDecided()) decidedEarly = true;
+        if (decidedAt < 0 && BattleDecided()) decidedAt = frame;
     });
     ASSERT_TRUE(o.ended) << DescribeOutcome(o);
     EXPECT_TRUE(o.reachedResult);
-    EXPECT_FALSE(decidedEarly);
+    // The frame in which a team's potential fell below 0 is the battle's last.
+    EXPECT_EQ(decidedAt, o.frames);
     EXPECT_LT(o.frames, plan.frameCap);
     ASSERT_TRUE(o.winner == WINNER_RED || o.winner == WINNER_BLUE) << DescribeOutcome(o);
     const short loser = o.winner == WINNER_RED ? 1 : 0;

@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                    TartaFiresThrowsAndStrikes},
         KindBattle{"TartaUnderTheMeleeOnlyRule", ROBOT_KIND_TARTA, 11, 2, {0}, MAY_REACH_THE_CAP, TartaWatch,
                    TartaUsesItsSwordAndItsHorns},
-        KindBattle{"ZephInGroundWaterAndSpace", ROBOT_KIND_ZEPH, 7, 0, {0, 5, 12}, ENDS_WITH_A_WINNER, nullptr,
+        KindBattle{"ZephInGroundWaterAndSpace", ROBOT_KIND_ZEPH, 9, 0, {0, 5, 12}, ENDS_WITH_A_WINNER, nullptr,
                    ZephFliesAndLands},
         KindBattle{"ShiraInTheTrainingRoom", ROBOT_KIND_SHIRA, 5, 1, {0}, ENDS_WITH_A_WINNER, ShiraWatch,
                    ShiraLaysMines},

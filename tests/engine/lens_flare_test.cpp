@@ -83,7 +83,7 @@ TEST_F(LensFlareTest, ALightBehindTheCameraShowsOnlyItsGlare) {
 
 TEST_F(LensFlareTest, GlareFlickersInItsUpperAlphaRange) {
     int lowest = 255, highest = 0;
-    GameSrand(8);
+    SeedRandomSequences(8);
     for (int i = 0; i < 400; ++i) {
         device->ClearRecord();
         DrawLensFlare(D3DXVECTOR3(0, 0, -100), 20.0f, 0);
@@ -98,7 +98,7 @@ TEST_F(LensFlareTest, GlareFlickersInItsUpperAlphaRange) {
 TEST_F(LensFlareTest, LookingStraightAtTheLightLinesTheRingsUpOnTheViewAxis) {
     const D3DXVECTOR3 sun(0, 0, 100);
     const float size = 40.0f;
-    GameSrand(4);
+    SeedRandomSequences(4);
     DrawLensFlare(sun, size, 1);
     std::vector<const RecordedDraw*> shapes = Draws3D();
     ASSERT_EQ(shapes.size(), 7u);
@@ -137,7 +137,7 @@ TEST_F(LensFlareTest, LookingStraightAtTheLightLinesTheRingsUpOnTheViewAxis) {
 
 TEST_F(LensFlareTest, IntensityStaysWithinItsRangeStraightOn) {
     int lowest = 1000, highest = 0;
-    GameSrand(77);
+    SeedRandomSequences(77);
     for (int i = 0; i < 300; ++i) {
         device->ClearRecord();
         DrawLensFlare(D3DXVECTOR3(0, 0, 100), 10.0f, 0);

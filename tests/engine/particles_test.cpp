@@ -33,11 +33,11 @@ D3DXVECTOR3 SquareCentre(const RecordedDraw& d, int k) {
 
 int SquareAlpha(const RecordedDraw& d, int k) { return (int)(d.Diffuse(k * 6) >> 24); }
 
-// The first seed whose first GameRand() gives the wanted value.
+// The first seed whose first DrawRand() gives the wanted value.
 unsigned SeedGiving(int value) {
     for (unsigned seed = 0;; ++seed) {
-        GameSrand(seed);
-        if (GameRand() == value) return seed;
+        DrawSrand(seed);
+        if (DrawRand() == value) return seed;
     }
 }
 
@@ -45,7 +45,7 @@ class ParticleTest : public EffectScene {
 protected:
     void SetUp() override {
         EffectScene::SetUp();
-        GameSrand(12345);
+        DrawSrand(12345);
     }
     // Runs a burst at the origin until it reports finished; the number of frames it drew.
     int FramesUntilFinished(ParticleBurst& burst, uint8_t loop = 0, int limit = 1000) {
@@ -65,7 +65,7 @@ TEST(ParticleRandom, ByteRangesExcludeTheirMaximum) {
     std::set<int> hundredTo199;
     for (int v = 100; v < 200; ++v) hundredTo199.insert(v);
     const Case cases[] = {{100, 200, hundredTo199}, {7, 8, {7}}, {0, 3, {0, 1, 2}}, {255, 255, {255}}};
-    GameSrand(99);
+    DrawSrand(99);
     for (const Case& c : cases) {
         std::set<int> seen;
         for (int i = 0; i < 20000; ++i) seen.insert(RandomByteRange(c.min, c.max));
@@ -74,11 +74,11 @@ TEST(ParticleRandom, ByteRangesExcludeTheirMaximum) {
 }
 
 TEST(ParticleRandom, AnEmptyByteRangeDrawsNothing) {
-    GameSrand(5);
-    int first = GameRand();
-    GameSrand(5);
+    DrawSrand(5);
+    int first = DrawRand();
+    DrawSrand(5);
     EXPECT_EQ(RandomByteRange(42, 42), 42);
-    EXPECT_EQ(GameRand(), first);
+    EXPECT_EQ(DrawRand(), first);
 }
 
 TEST(ParticleRandom, FloatRangesReachBothEnds) {
@@ -87,11 +87,11 @@ TEST(ParticleRandom, FloatRangesReachBothEnds) {
     };
     const Case cases[] = {{0.0f, 1.0f}, {2.0f, 10.0f}, {-1.0f, 1.0f}, {3.0f, 3.0f}};
     for (const Case& c : cases) {
-        GameSrand(SeedGiving(0));
+        DrawSrand(SeedGiving(0));
         EXPECT_EQ(RandomFloatRange(c.min, c.max), c.min);
-        GameSrand(SeedGiving(GAME_RAND_MAX));
+        DrawSrand(SeedGiving(GAME_RAND_MAX));
         EXPECT_NEAR(RandomFloatRange(c.min, c.max), c.max, 1e-6f * (1.0f + std::fabs(c.max)));
-        GameSrand(3);
+        DrawSrand(3);
         for (int i = 0; i < 1000; ++i) {
             float v = RandomFloatRange(c.min, c.max);
             EXPECT_GE(v, c.min);
@@ -474,7 +474,7 @@ TEST_F(ParticleTest, StartsDrawTheSameParticlesFromTheSameSeed) {
     params.rMin = 0;
     params.speedMax = 4.0f;
     auto run = [&]() {
-        GameSrand(777);
+        DrawSrand(777);
         ParticleBurst burst;
         burst.Start(5, &params, 0);
         return std::vector<BurstParticle>(burst.particles, burst.particles + 5);
@@ -532,25 +532,25 @@ void ExpectDrawnInOrder(const Particle& p, const int* n) {
 TEST_F(ParticleTest, NewParticlesTakeTheGeneratorsNumbersInOrder) {
     const ParticleParams params = DistinctParams();
     int n[13];
-    GameSrand(4242);
-    for (int& v : n) v = GameRand();
+    DrawSrand(4242);
+    for (int& v : n) v = DrawRand();
     {
         SCOPED_TRACE("burst");
-        GameSrand(4242);
+        DrawSrand(4242);
         ParticleBurst burst;
         burst.velocityBox = kDistinctBox;
         burst.Start(1, &params, 0);
         ExpectDrawnInOrder(burst.particles[0], n);
-        EXPECT_EQ(GameRand(), n[12]);  // nothing else is drawn
+        EXPECT_EQ(DrawRand(), n[12]);  // nothing else is drawn
     }
     {
         SCOPED_TRACE("spray");
-        GameSrand(4242);
+        DrawSrand(4242);
         ParticleSpray spray;
         spray.velocityBox = kDistinctBox;
         spray.Start(1, 0, 0, 0, &params);
         ExpectDrawnInOrder(spray.particles[0], n);
-        EXPECT_EQ(GameRand(), n[12]);
+        EXPECT_EQ(DrawRand(), n[12]);
     }
 }
 

@@ -47,7 +47,7 @@ protected:
 }  // namespace
 
 TEST_F(RippleTest, ConstructionIsATenByTenWhiteSurface) {
-    GameSrand(1);
+    SeedRandomSequences(1);
     auto s = std::make_unique<RippleSurface>();
     EXPECT_EQ(s->corner, D3DXVECTOR3(-5, -5, 0));
     EXPECT_EQ(s->cellWidth, 10.0f * 0.02f);
@@ -152,7 +152,7 @@ TEST_F(RippleTest, WavesOscillateWithoutDampingAndSettleWithIt) {
     const Case cases[] = {{1.0f, 0.8f, 1.25f}, {0.995f, 0.0f, 0.01f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damping);
-        GameSrand(2024);
+        SeedRandomSequences(2024);
         auto s = std::make_unique<RippleSurface>();
         s->Init(D3DXVECTOR3(0, 0, 0), 10.0f, 10.0f, 0.008f);
         s->damping = c.damping;
@@ -244,7 +244,7 @@ TEST_F(RippleTest, DrawsTheFixedGridWithShiftedTextureCoordinates) {
 }
 
 TEST_F(RippleTest, TheFirstFrameAlreadyJittersByUpToTheAmplitude) {
-    GameSrand(31);
+    SeedRandomSequences(31);
     auto s = std::make_unique<RippleSurface>();
     s->Init(D3DXVECTOR3(0, 0, 0), 10.0f, 10.0f, 0.008f);
     s->UpdateAndDraw();

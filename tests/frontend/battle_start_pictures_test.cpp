@@ -47,9 +47,9 @@ class BattleStartPictureTest : public GameSessionTest, public ::testing::WithPar
 
 TEST_P(BattleStartPictureTest, TheBoundaryWallLeavesTheStartViewClear) {
     const short arena = GetParam();
-    // The computer player's moves come from the game's sequence, which earlier cases in this
-    // process have moved on: a fixed start keeps the robots where the pictures expect them.
-    GameSrand(1);
+    // The computer player's moves come from its sequence, which earlier cases in this process have
+    // moved on: a fixed start keeps the robots where the pictures expect them.
+    SeedRandomSequences(2);
     ToSetup();
     g_GameState.arenaIndex = arena;
     PressOnce(DIK_F3);

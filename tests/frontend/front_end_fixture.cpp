@@ -146,9 +146,15 @@ void FrontEndTest::OpenTitleMenu() {
     ASSERT_EQ(g_TitleFade, TITLE_MENU_ACTIVE);
 }
 
+void FrontEndTest::StartGame() {
+    if (madeMusicLock_) DeleteCriticalSection(&g_MusicLock);
+    madeMusicLock_ = false;
+    InitGame();
+}
+
 void GameSessionTest::SetUp() {
     FrontEndTest::SetUp();
-    InitGame();
+    StartGame();
     SetQuitKey(DIK_F12);
     g_GameState.soundOn = 0;
     g_GameState.musicOn = 0;

@@ -72,6 +72,8 @@ protected:
     void OpenTitleMenu();
     // WalkTitleToSetup, the title being installed.
     void ToSetup() { ASSERT_TRUE(WalkTitleToSetup(app.input)); }
+    // InitGame with the music lock it makes in place of the fixture's, which goes.
+    void StartGame();
 
     HeadlessApp app;
     FrontEndState saved;

@@ -305,7 +305,7 @@ protected:
     void SetUp() override {
         FrontEndTest::SetUp();
         savedKind = g_ColourPreviewKind;
-        InitGame();
+        StartGame();
         SetQuitKey(DIK_F12);
         g_GameState.soundOn = 0;
         g_GameState.musicOn = 0;

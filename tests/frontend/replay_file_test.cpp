@@ -283,6 +283,8 @@ TEST_F(ReplayTest, AForeignOrDamagedHeaderIsRefusedWithTheGameStateUntouched) {
         {"a host slot 6", 3800, U16Bytes(6), false},
         {"a local slot in the game state past the last", 10 + 12, U16Bytes(6), false},
         {"game level 0", 10 + 76, U16Bytes(0), false},
+        {"no occupied slot", 3602, std::string(60, '\0'), false},
+        {"a human slot alone", 3602 + 10, std::string(2, '\0'), true},
     };
     const std::string good = HeaderBytes() + MessageRecord(1, 9);
     GameState before = g_GameState;
@@ -376,6 +378,9 @@ TEST_F(ReplayTest, AMatchingStateFrameIsAppliedAndConsumedAndAMismatchIsLoggedAn
     EXPECT_EQ(LogCount("リプレイデータ不整合!!\n"), 1u);
     EXPECT_EQ(g_ReplayItemValue, 4u);  // still current
 
+    // The body stands off the heading by a shake: the state frame moves both and keeps it.
+    g_Robots[4].headingNode.SetLocalPosition(1.0f, 2.0f, 3.0f);
+    g_Robots[4].bodyNode.SetLocalPosition(1.0f, 2.5f, 3.0f);
     EXPECT_TRUE(CheckStateFrame(4, &word));
     EXPECT_EQ(word, 0x00001E0E);
     const Robot& r = g_Robots[4];
@@ -391,7 +396,7 @@ TEST_F(ReplayTest, AMatchingStateFrameIsAppliedAndConsumedAndAMismatchIsLoggedAn
     r.headingNode.GetLocalPosition(&h);
     r.bodyNode.GetLocalPosition(&b);
     EXPECT_EQ(h, D3DXVECTOR3(7.0f, 8.0f, -9.0f));
-    EXPECT_EQ(b, D3DXVECTOR3(7.0f, 8.0f, -9.0f));
+    EXPECT_EQ(b, D3DXVECTOR3(7.0f, 8.5f, -9.0f));
     EXPECT_EQ(g_ReplayItemValue, 5u);
 
     // The last record consumed: no data left.

@@ -39,7 +39,7 @@ TEST(ArenaRender, EveryArenaDrawsAScene) {
     for (short a = 0; a < ARENA_COUNT; ++a) {
         SCOPED_TRACE(a);
         // Trees and stars are placed at random: the same seed every run keeps the pictures comparable.
-        GameSrand(1);
+        SeedRandomSequences(1);
         g_Arena.Unload();
         g_Arena.Load(a);
         LookAtArenaFromRedStart();

@@ -54,6 +54,7 @@ GameState SampleState() {
             snprintf(s.playerQuickMessages[p][m], QUICK_MESSAGE_SIZE, "p%dm%d", p, m);
     }
     strcpy(s.machineIdentity, "AABBCCDDEEFF");
+    s.battleSeed = 0x0A0B0C0D;
     return s;
 }
 
@@ -107,6 +108,7 @@ TEST(GameStateLayout, FieldsSitAtTheirOffsets) {
         {"playerQuickMessages[0][0]", 778, {'p', '0', 'm', '0', 0}},
         {"playerQuickMessages[3][4]", 778 + 459 * 3 + 51 * 4, {'p', '3', 'm', '4', 0}},
         {"playerQuickMessages[5][8]", 778 + 459 * 5 + 51 * 8, {'p', '5', 'm', '8', 0}},
+        {"battleSeed", 3532, {0x0D, 0x0C, 0x0B, 0x0A}},
     };
     for (const FieldAt& f : fields) {
         std::vector<uint8_t> got(img.begin() + (long)f.offset, img.begin() + (long)(f.offset + f.bytes.size()));
@@ -114,7 +116,7 @@ TEST(GameStateLayout, FieldsSitAtTheirOffsets) {
     }
     const struct {
         size_t offset, size;
-    } reserved[] = {{1, 1}, {9, 1}, {22, 2}, {69, 1}, {3532, 60}};
+    } reserved[] = {{1, 1}, {9, 1}, {22, 2}, {69, 1}, {3536, 56}};
     for (auto& r : reserved)
         for (size_t i = 0; i < r.size; ++i) EXPECT_EQ(img[r.offset + i], 0) << "reserved byte " << r.offset + i;
 }
@@ -132,7 +134,7 @@ TEST(GameStateLayout, RoundTripIsByteExact) {
 
 TEST(GameStateLayout, ReservedBytesAreIgnoredWhenRead) {
     std::vector<uint8_t> img = Image(SampleState());
-    for (size_t o : {1, 9, 22, 23, 69, 3532, 3591}) img[o] = 0x5A;
+    for (size_t o : {1, 9, 22, 23, 69, 3536, 3591}) img[o] = 0x5A;
     GameState back{};
     ASSERT_TRUE(ReadGameState(img.data(), img.size(), &back));
     EXPECT_EQ(Image(back), Image(SampleState()));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "game/game_state.h"
 #include "kits/kaede_parts.h"
@@ -214,7 +215,8 @@ TEST_F(KaedeWeaponsTest, ItsGuardTurnsABulletBackAtItsShooter) {
 
 // Through the vanish the body is drawn squashed across by the hold's share, and the next pose update
 // gives the parts back their own scale, so kaede stands whole again once the vanish is over.
-TEST_F(KaedeWeaponsTest, TheVanishSquashesTheBodyAndTheNextPoseMakesItWhole) {
+// The vanish squashes kaede in the picture alone: the parts the hits are tested on keep the pose.
+TEST_F(KaedeWeaponsTest, TheVanishSquashesOnlyThePictureAndThePoseStaysWhole) {
     Robot& r = g_Robots[0];
     float x0, y0;
     AxisLengths(r, 0, &x0, &y0);
@@ -222,23 +224,24 @@ TEST_F(KaedeWeaponsTest, TheVanishSquashesTheBodyAndTheNextPoseMakesItWhole) {
     Run(ROBOT_ACTION_SPECIAL, 13);  // the vanish at frame 9, then three more ends
     ASSERT_EQ(r.channelMotion[0], 40);
     ASSERT_EQ(r.optionAttackCounter, 4);
+    D3DXMATRIX before[ROBOT_MAX_PARTS];
+    for (int i = 0; i < r.partCount; ++i) before[i] = r.partNodes[i].local;
     r.DrawBody(1);
-    float x, y;
-    AxisLengths(r, 0, &x, &y);
-    EXPECT_NEAR(x, x0 * 4 / 8, x0 * 0.02f) << "squashed across by the hold's share";
-    EXPECT_NEAR(y, y0, y0 * 0.02f) << "its height kept";
-    for (int f = 0; f < 5; ++f) {
+    for (int i = 0; i < r.partCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(memcmp(&before[i], &r.partNodes[i].local, sizeof before[i]), 0) << "the drawing gives the part back";
+    }
+    for (int f = 0; f < 6; ++f) {
         Run(-1, 1);
         r.DrawBody(1);
     }
     ASSERT_EQ(r.channelMotion[0], 0) << "the vanish is over";
-    Run(-1, 1);
-    r.DrawBody(1);
     for (int i = 0; i < r.partCount; ++i) {
         SCOPED_TRACE(i);
+        float x, y;
         AxisLengths(r, i, &x, &y);
         EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
-        EXPECT_NEAR(x, y, y * 0.02f) << "whole again";
+        EXPECT_NEAR(x, y, y * 0.02f) << "whole";
         EXPECT_NEAR(y, y0, y0 * 0.02f);
     }
 }

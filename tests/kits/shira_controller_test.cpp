@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(bench->app.started());
         SetProgramFolderForTests(BuiltProgramFolder());
         SetTestClock(&clock);
-        GameSrand(1);
+        SeedRandomSequences(1);
         ResetSimpleWarsControls();
         saved.halfWidth = g_Arena.halfWidth;
         saved.halfHeight = g_Arena.halfHeight;
@@ -109,7 +109,7 @@ protected:
         g_MousePos = POINT{0, 0};
         ResetSimpleWarsControls();
         SetTestClock(nullptr);
-        GameSrand(1);
+        SeedRandomSequences(1);
         bench.reset();
     }
 

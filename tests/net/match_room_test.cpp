@@ -407,7 +407,7 @@ TEST_F(RoomScenes, TheHostResolvesTheRandomChoicesSendsTheStartAndEveryMachineGo
     g_PlayerSlots[2] = PlayerSlot{SLOT_COMPUTER, 1, ROBOT_KIND_RANDOM, ROBOT_KIND_RANDOM, 0};
     g_GameState.arenaIndex = ARENA_CHOICE_RANDOM;
     g_RoomReady[1] = 1;
-    GameSrand(3);
+    SeedRandomSequences(3);
     PressOnce(DIK_F3);
     EXPECT_EQ(g_App.scene, BattleSetupScene);
     EXPECT_EQ(g_GameState.arenaChoice, ARENA_CHOICE_RANDOM);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/os/paths.h"
 #include "tests/support/test_support.h"
@@ -235,6 +236,80 @@ TEST(Profile, WriteIntoMissingFolderFailsCleanly) {
     TempProgramFolder folder;
     std::string path = folder.Path() + "/no/such/t.ini";
     EXPECT_FALSE(WritePrivateProfileStringA("A", "x", "1", path.c_str()));
+}
+
+// A batch reads a file once and writes it once, when it ends: reads inside it see its own writes
+// and not another writer's; the file on disk changes only at the end, nested batches ending with
+// the outermost.
+TEST(Profile, ABatchReadsOnceAndWritesOnceAtItsEnd) {
+    TempProgramFolder folder;
+    folder.Write("t.ini", "[A]\r\nx=1\r\n");
+    std::string path = folder.Path() + "/t.ini";
+    char buffer[32];
+    {
+        ProfileBatch batch;
+        EXPECT_EQ(GetPrivateProfileIntA("A", "x", 0, path.c_str()), 1u);
+        folder.Write("t.ini", "[A]\r\nx=9\r\n");  // not seen: the batch read the file already
+        EXPECT_EQ(GetPrivateProfileIntA("A", "x", 0, path.c_str()), 1u);
+        {
+            ProfileBatch inner;
+            EXPECT_TRUE(WritePrivateProfileStringA("A", "y", "2", path.c_str()));
+            EXPECT_TRUE(WritePrivateProfileStringA("B", "z", "3", path.c_str()));
+            EXPECT_TRUE(inner.End());
+        }
+        GetPrivateProfileStringA("B", "z", "", buffer, sizeof buffer, path.c_str());
+        EXPECT_STREQ(buffer, "3");
+        EXPECT_EQ(folder.Read("t.ini"), "[A]\r\nx=9\r\n") << "nothing written before the outer batch ends";
+        EXPECT_TRUE(batch.End());
+    }
+    EXPECT_EQ(folder.Read("t.ini"), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+    EXPECT_EQ(GetPrivateProfileIntA("A", "y", 0, path.c_str()), 2u);
+    folder.Write("t.ini", "[A]\r\nx=5\r\n");
+    EXPECT_EQ(GetPrivateProfileIntA("A", "x", 0, path.c_str()), 5u) << "out of a batch every read reads the file";
+
+    ProfileBatch intoNowhere;
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "x", "1", (folder.Path() + "/no/such/t.ini").c_str()));
+    EXPECT_FALSE(intoNowhere.End()) << "the failed write shows when the batch ends";
+}
+
+// Edits in a batch read back and end in the file as the same edits made one by one do: values
+// replaced, keys and sections added, deleted and quoted, names in another case.
+TEST(Profile, EditsInABatchEndAsEditsOneByOne) {
+    struct Edit {
+        const char *section, *key, *value;
+    } edits[] = {{"A", "x", "2"},          {"a", "Y", " 'quoted' "}, {"B", "z", "3"},   {"A", "x", nullptr},
+                 {"C", "w", "=eq=uals="}, {"B", nullptr, nullptr},  {"A", "v", "4"},   {"c", "W", "5"}};
+    const std::string start = "; comment\n[A]\r\nx=1\r\n\r\n[B]\ny = 9\n";
+    TempProgramFolder folder;
+    const std::string path = folder.Path() + "/t.ini";
+    // Every key of every section after each edit.
+    auto values = [&] {
+        std::string all;
+        char v[64];
+        for (const char* section : {"A", "B", "C"})
+            for (const char* key : {"x", "y", "z", "w", "v"}) {
+                GetPrivateProfileStringA(section, key, "none", v, sizeof v, path.c_str());
+                all += std::string(v) + ";";
+            }
+        return all;
+    };
+    folder.Write("t.ini", start);
+    std::vector<std::string> oneByOne;
+    for (const Edit& e : edits) {
+        EXPECT_TRUE(WritePrivateProfileStringA(e.section, e.key, e.value, path.c_str()));
+        oneByOne.push_back(values());
+    }
+    const std::string written = folder.Read("t.ini");
+    folder.Write("t.ini", start);
+    {
+        ProfileBatch batch;
+        for (size_t i = 0; i < std::size(edits); ++i) {
+            EXPECT_TRUE(WritePrivateProfileStringA(edits[i].section, edits[i].key, edits[i].value, path.c_str()));
+            EXPECT_EQ(values(), oneByOne[i]) << "after edit " << i;
+        }
+        EXPECT_EQ(folder.Read("t.ini"), start);
+    }
+    EXPECT_EQ(folder.Read("t.ini"), written);
 }
 
 [[noreturn]] void DieBeforeRename(const char*) { _exit(7); }

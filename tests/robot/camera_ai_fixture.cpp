@@ -215,7 +215,7 @@ void CameraAiStage::TearDown() {
     RestoreNode(saved_->scratch[1], g_ScratchNodes[1]);
     ResetFreeLookCamera();
     // The generator cannot be read back: it goes back to the sequence a fresh program starts with.
-    GameSrand(1);
+    SeedRandomSequences(1);
     views_.reset();
     app.reset();
 }

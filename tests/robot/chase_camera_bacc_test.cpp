@@ -95,7 +95,7 @@ TEST(ChaseCameraPicture, RedBehindAndAboveItsTarget) {
     g_GameState.effectLevel = 2;
     g_GameState.watchedSlot = WATCH_OWN_ROBOT;
     g_GameState.battleRule = 0;
-    GameSrand(1);
+    SeedRandomSequences(1);
     g_Arena.Unload();
     g_Arena.Load(0);
     SetFarPlane(640.0f / 480.0f, 200.0f);

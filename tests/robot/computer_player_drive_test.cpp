@@ -76,7 +76,7 @@ TEST_P(ComputerDriveInARoom, TwoComputerBaccsStayInsideAndKeepMoving) {
     for (PlayerSlot& p : g_PlayerSlots) p.state = SLOT_EMPTY;
     g_PlayerSlots[0].state = g_PlayerSlots[1].state = SLOT_COMPUTER;
     Robot* robots[2] = {&AddBacc(0, 0, -4, -5, 0), &AddBacc(1, 1, 4, 5, 180)};
-    GameSrand(c.seed);
+    SeedRandomSequences(c.seed);
 
     struct Track {
         D3DXVECTOR3 start, last;
@@ -140,7 +140,7 @@ TEST_F(ComputerDrive, WalkingIntoAWallTurnsTheWanderAway) {
     AiState& ai = g_AiStates[0];
     ai.wanderBits = int32_t(INPUT_UP);
     ai.previousInput = int32_t(INPUT_UP);
-    GameSrand(3);
+    SeedRandomSequences(3);
 
     int touchedAt = -1, takenAt = -1;
     InputBits taken = 0;

@@ -16,9 +16,9 @@ const InputBits kDirections = INPUT_UP | INPUT_DOWN | INPUT_LEFT | INPUT_RIGHT;
 class Draws {
 public:
     explicit Draws(unsigned seed) {
-        GameSrand(seed);
-        for (int& v : values_) v = GameRand();
-        GameSrand(seed);
+        ComputerSrand(seed);
+        for (int& v : values_) v = ComputerRand();
+        ComputerSrand(seed);
     }
     int Next() { return values_[next_++]; }
     int Used() const { return next_; }
@@ -104,7 +104,7 @@ TEST_F(ComputerPlayerTest, WithEveryProbeBlockedTheWanderGoesBehind) {
         if (c.room > 0) AddBoxRoom(c.room);
         g_Arena.halfWidth = c.halfWidth;
         for (unsigned seed : {1u, 2u, 3u}) {
-            GameSrand(seed);
+            ComputerSrand(seed);
             InputBits w = INPUT_UP | INPUT_LEFT | INPUT_ATTACK1 | INPUT_GUARD | 0x40000000;
             PickWanderDirection(0, THREAT_NONE, &w);
             EXPECT_EQ(w, INPUT_DOWN | INPUT_ATTACK1 | INPUT_GUARD | 0x40000000) << c.name;
@@ -154,7 +154,7 @@ TEST_F(ComputerPlayerTest, ACalmRobotRepeatsItsLastWordEveryFourthThink) {
     AiState& ai = g_AiStates[0];
     // A long pause keeps the mode normal whatever the draws say.
     ai.reactionDelay = 100;
-    GameSrand(7);
+    ComputerSrand(7);
     for (int think = 1; think <= 8; ++think) {
         int32_t previous = ai.previousInput;
         short delay = ai.reactionDelay;
@@ -296,7 +296,7 @@ TEST_F(ComputerPlayerTest, TheChanceTableThroughAScriptedSequence) {
             ASSERT_EQ(ai.reactionDelay, wantDelay) << seed;
             ASSERT_EQ(InputBits(ai.wanderBits), wantWander) << seed;
             // The think took exactly the draws the table names, no more.
-            ASSERT_EQ(GameRand(), d.Next()) << seed;
+            ASSERT_EQ(ComputerRand(), d.Next()) << seed;
         }
     }
     // Every decision was seen both ways somewhere in the sequence.
@@ -324,7 +324,7 @@ TEST_F(ComputerPlayerTest, AtTheTopLevelRangedFireWaitsForADashOrTheAir) {
         }
         return count;
     };
-    GameSrand(11);
+    ComputerSrand(11);
     EXPECT_EQ(fired(300), 0) << "standing";
     r.dashState = 1;
     int dashing = fired(300);
@@ -376,7 +376,7 @@ TEST_F(ComputerPlayerTest, RangedFirePicksTheWeaponByStockAndRange) {
         r.mainRange = c.mainRange;
         r.subRange = c.subRange;
         bool seen1 = false, seen2 = false;
-        GameSrand(3);
+        ComputerSrand(3);
         for (int i = 0; i < 400; ++i) {
             InputBits w = Think();
             seen1 |= (w & INPUT_ATTACK1) != 0;
@@ -395,13 +395,13 @@ TEST_F(ComputerPlayerTest, TouchingAWallPicksANewWanderDirection) {
     g_GameState.gameLevel = 1;
     unsigned seed = 1;
     for (;; ++seed) {  // a seed whose first draw does not stop the robot
-        GameSrand(seed);
-        if (GameRand() % 201 >= 1) break;
+        ComputerSrand(seed);
+        if (ComputerRand() % 201 >= 1) break;
     }
     AiState& ai = g_AiStates[0];
     ai.wanderBits = INPUT_UP;
     ai.wallTouched = 1;
-    GameSrand(seed);
+    ComputerSrand(seed);
     InputBits w = Think();
     EXPECT_EQ(ai.wallTouched, 0);
     EXPECT_EQ(ai.wanderBits, int32_t(INPUT_RIGHT));
@@ -424,7 +424,7 @@ TEST_F(ComputerPlayerTest, AimErrorAddsElevationAndUnwrappedHeading) {
          358},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(AimErrorDegrees(0, c.origin, c.direction, D3DXVECTOR3(0, 1, 0)), c.error, 0.01f) << c.name;
+        EXPECT_NEAR(AimErrorDegrees(c.origin, c.direction, D3DXVECTOR3(0, 1, 0)), c.error, 0.01f) << c.name;
 }
 
 TEST_F(ComputerPlayerTest, AShotFlyingAtTheRobotMakesItDodge) {
@@ -555,7 +555,7 @@ TEST_F(ComputerPlayerTest, KnockedDownItDodgesAtTheTopLevel) {
         memset(&ai, 0, sizeof ai);
         for (short i = 0; i < THREAT_LIST_SIZE; ++i) ai.threats.attackSlot[i] = -1;
         ai.wanderBits = INPUT_UP;
-        GameSrand(4);
+        ComputerSrand(4);
         Think();
         if (level == 3) {
             // The dodge picks a new direction at once and ends over the next two thinks.

@@ -61,7 +61,7 @@ void GroundStage::SetUp() {
     bench = std::make_unique<RobotBench>();
     ASSERT_TRUE(bench->app.started());
     SetTestClock(&clock);
-    GameSrand(1);
+    SeedRandomSequences(1);
     ClearAiStates();
     g_Arena.Unload();
     g_Arena.halfWidth = 100.0f;
@@ -85,7 +85,7 @@ void GroundStage::TearDown() {
     bench.reset();
     quads_.Clear();
     SetTestClock(nullptr);
-    GameSrand(1);
+    SeedRandomSequences(1);
     if (!saved_) return;
     Saved& s = *saved_;
     memcpy(g_AiStates, s.ai, sizeof s.ai);

@@ -67,7 +67,7 @@ protected:
         g_GameState.battleRule = 0;
         g_GameState.gameMode = 0;
         g_GameState.frameCounter = 1;
-        GameSrand(1);
+        SeedRandomSequences(1);
         g_Arena.Unload();
         g_Arena.Load(0);
         SetDefaultKindColours();

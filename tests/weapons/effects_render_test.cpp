@@ -99,7 +99,7 @@ protected:
         g_GameState.sparkCount = 5;
         g_GameState.skipDraw = 0;
         g_GameState.farDistance = 500.0f;
-        GameSrand(3);
+        SeedRandomSequences(3);
         artwork.emplace();
         g_Arena.Load(0);
         effects.emplace();

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         BattleEffectScene::SetUp();
         SetLevel(2);
-        GameSrand(7);
+        SeedRandomSequences(7);
     }
     static void SetLevel(short level) {
         static const int kSparks[3] = {1, 3, 5};

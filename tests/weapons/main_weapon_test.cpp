@@ -291,7 +291,7 @@ TEST_F(MainWeaponTest, AnExplodingShotLeavesABlastWithItsDamageAndId) {
 TEST_F(MainWeaponTest, AFixedSeedGivesTheSameTablesTwice) {
     ShotTable first{};
     for (int run = 0; run < 2; ++run) {
-        GameSrand(99);
+        SeedRandomSequences(99);
         Robot& r = Armed(*this, MakeRobot(0, ROBOT_KIND_BACC), SHOT_KIND_BACC_PLASMA);
         MakeRobot(1, ROBOT_KIND_PHILO, D3DXVECTOR3(5, 0, 20));
         Lock(r, 1);

@@ -177,7 +177,7 @@ bool BattleRunner::BeginBattle(const BattlePlan& plan) {
     // Every battle starts the frame timer and the sequence afresh. The clock runs on from battle to
     // battle, as the game's does: the game reads only the time since its own events.
     g_FrameTimer.Init();
-    GameSrand(plan.seed);
+    SeedRandomSequences(plan.seed);
 
     GameState& gs = g_GameState;
     gs.gameMode = GAME_MODE_SINGLE;
@@ -220,7 +220,7 @@ bool BattleRunner::BeginBattle(const BattlePlan& plan) {
 bool BattleRunner::BeginPlayback(const std::string& path, unsigned seed, BattleOutcome* header) {
     if (!started_) return false;
     g_FrameTimer.Init();
-    GameSrand(seed);
+    SeedRandomSequences(seed);
     // The replay screen reads the first record before the battle is set up.
     if (!OpenReplayFile(path.c_str()) || !ReadReplayItem()) {
         CloseReplay();
@@ -259,33 +259,64 @@ void BattleRunner::EndBattle() {
 
 namespace {
 
-// The end of a playback as the battle scene saw it, before the release.
-BattleOutcome* s_playbackEnd;
+// The battle being run: its outcome, and who sees each frame's end.
+struct RunningBattle {
+    BattleOutcome* out = nullptr;
+    const std::function<void(int frame)>* eachFrame = nullptr;
+    bool endSeen = false;
+};
+RunningBattle* s_running;
 
-void TakePlaybackEnd() {
-    if (!s_playbackEnd) return;
-    s_playbackEnd->hash = HashBattleState();
-    s_playbackEnd->ended = BattleDecided();
-    if (s_playbackEnd->ended) {
+void TakeOutcome(BattleOutcome* out) {
+    out->hash = HashBattleState();
+    out->ended = BattleDecided();
+    if (out->ended) {
         const bool red = g_TeamPotential[0] >= 0, blue = g_TeamPotential[1] >= 0;
-        s_playbackEnd->winner = red ? WINNER_RED : blue ? WINNER_BLUE : WINNER_NONE;
+        out->winner = red ? WINNER_RED : blue ? WINNER_BLUE : WINNER_NONE;
     }
-    s_playbackEnd = nullptr;
+}
+
+// The battle's last frame, seen before its resources are released.
+void SeeBattleEnd() {
+    RunningBattle* b = s_running;
+    if (!b || b->endSeen) return;
+    b->endSeen = true;
+    TakeOutcome(b->out);
+    if (*b->eachFrame) (*b->eachFrame)(b->out->frames + 1);
 }
 
 }  // namespace
 
-bool BattleRunner::Replay(const std::string& path, int frameCap, BattleOutcome* out) {
-    *out = BattleOutcome{};
-    if (!BeginPlayback(path, 1, out)) return false;
-    s_playbackEnd = out;
-    SetBattleEndObserver(TakePlaybackEnd);
+void BattleRunner::RunBattleFrames(int frameCap, BattleOutcome* out, const std::function<void(int frame)>& eachFrame) {
+    RunningBattle battle{out, &eachFrame, false};
+    s_running = &battle;
+    SetBattleEndObserver(SeeBattleEnd);
     while (g_App.scene == BattleScene && out->frames < frameCap) {
+        if (window_ && !PumpMessages()) {
+            windowOpen_ = false;
+            break;
+        }
+        // The scene reads the frame timer's skip as the game's loop leaves it for the next frame.
+        if (skipDrawEvery_ > 0 && (out->frames + 1) % skipDrawEvery_ == 0) g_FrameTimer.skipFrame = 1;
         RunFrame();
         ++out->frames;
+        if (!battle.endSeen && eachFrame) eachFrame(out->frames);
     }
     SetBattleEndObserver(nullptr);
-    if (s_playbackEnd) TakePlaybackEnd();  // stopped at the cap: the state is still there
+    s_running = nullptr;
+    // Stopped at the cap or by the window: the state is still there.
+    if (!battle.endSeen) {
+        TakeOutcome(out);
+        out->ended = false;
+        out->winner = WINNER_CAPPED;
+    }
+}
+
+bool BattleRunner::Replay(const std::string& path, int frameCap, BattleOutcome* out,
+                          const std::function<void(int frame)>& eachFrame) {
+    *out = BattleOutcome{};
+    if (!BeginPlayback(path, 1, out)) return false;
+    RunBattleFrames(frameCap, out, eachFrame);
     EndBattle();
     return true;
 }
@@ -298,22 +329,8 @@ BattleOutcome BattleRunner::Run(const BattlePlan& plan, const std::function<void
         EndBattle();
         return out;
     }
-    while (g_App.scene == BattleScene && out.frames < plan.frameCap) {
-        if (window_ && !PumpMessages()) {
-            windowOpen_ = false;
-            break;
-        }
-        RunFrame();
-        ++out.frames;
-        if (eachFrame) eachFrame(out.frames);
-    }
-    out.hash = HashBattleState();
+    RunBattleFrames(plan.frameCap, &out, eachFrame);
     out.reachedResult = g_App.scene == SingleResultScene;
-    out.ended = g_App.scene != BattleScene && BattleDecided();
-    if (out.ended) {
-        const bool red = g_TeamPotential[0] >= 0, blue = g_TeamPotential[1] >= 0;
-        out.winner = red ? WINNER_RED : blue ? WINNER_BLUE : WINNER_NONE;
-    }
     EndBattle();
     return out;
 }

@@ -83,7 +83,8 @@ public:
     bool Started() const { return started_; }
     // Sets the battle up through the battle setup scene, makes every slot a computer player and
     // runs battle frames until the battle leaves the battle scene or the cap is reached; then the
-    // battle's resources are released. eachFrame runs after every battle frame (frame from 1).
+    // battle's resources are released. eachFrame runs at the end of every battle frame (frame from
+    // 1), while its state stands: in the frame that ends the battle, before the battle's release.
     BattleOutcome Run(const BattlePlan& plan, const std::function<void(int frame)>& eachFrame = {});
     // Run's start alone: the setup and the intro's hand-over; true when the battle scene is in.
     // The caller then runs the battle's frames itself and ends with EndBattle.
@@ -98,18 +99,24 @@ public:
     // sequence every time, until its data ends, the battle is decided or the cap is reached; the
     // outcome's hash is the state the last frame left, before the battle is released. False, with
     // nothing played, when the file is refused.
-    bool Replay(const std::string& path, int frameCap, BattleOutcome* out);
+    bool Replay(const std::string& path, int frameCap, BattleOutcome* out,
+                const std::function<void(int frame)>& eachFrame = {});
+    // From the next battle on, every nth battle frame is left undrawn, as the game's loop leaves a
+    // frame when it falls behind (0: every frame drawn).
+    void SetSkipDraw(int every) { skipDrawEvery_ = every; }
     // The keyboard, mouse and controllers of a headless runner, set by hand.
     struct FakeInput& Input();
     // In a window: false once the window was closed.
     bool WindowOpen() const { return windowOpen_; }
 
 private:
+    void RunBattleFrames(int frameCap, BattleOutcome* out, const std::function<void(int frame)>& eachFrame);
     struct Platform;
     std::unique_ptr<Platform> platform_;
     bool window_ = false;
     bool started_ = false;
     bool windowOpen_ = true;
+    int skipDrawEvery_ = 0;
 };
 
 // Resident memory of the process in kilobytes, -1 where it cannot be read.

@@ -121,6 +121,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Every thread started from here on, the stores' own among them, leaves SIGTERM and SIGINT to
+    // the one that waits for them: a thread that took one would end the server on the spot.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::string error;
     std::unique_ptr<LobbyStore> store =
@@ -131,12 +138,6 @@ int main(int argc, char** argv) {
     }
     LobbyService service(*store);
 
-    // Every thread started from here on leaves SIGTERM and SIGINT to the one that waits for them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     httplib::Server server;
@@ -151,10 +152,12 @@ int main(int argc, char** argv) {
     // Each request is logged once it is answered, whatever answered it; the worker thread that
     // ran it carries its start and what was done to the logger.
     static thread_local timespec t_start;
-    static thread_local std::string t_what;
+    // A plain buffer: the pool's threads may still be running at exit, and a string's heap
+    // block would outlive them.
+    static thread_local char t_what[128];
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         clock_gettime(CLOCK_MONOTONIC, &t_start);
-        t_what = "refused";
+        snprintf(t_what, sizeof t_what, "refused");
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
@@ -168,7 +171,7 @@ int main(int argc, char** argv) {
         }
         response.status = reply.status;
         response.set_content(reply.body, "text/plain");
-        t_what = reply.what;
+        snprintf(t_what, sizeof t_what, "%s", reply.what.c_str());
     });
     // Everything else (other methods, bad request lines) gets the refusal of an unknown request.
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {

@@ -164,7 +164,7 @@ int RunNetBattle(const NetBattlePlan& plan) {
                                                                                                      : WATCH_FREE_CAMERA;
     }
     g_FrameTimer.Init();
-    GameSrand(plan.seed);
+    SeedRandomSequences(plan.seed);
 
     Pacer pacer(plan.paceMs);
     auto frame = [&] {

@@ -149,7 +149,7 @@ int RunRoomBattles(const NetBattlePlan& plan) {
     gs.musicOn = 0;
     gs.gameLevel = plan.level;
     g_FrameTimer.Init();
-    GameSrand(plan.seed);
+    SeedRandomSequences(plan.seed);
 
     RoomPilot pilot(plan, runner.Input());
     Pacer pacer(plan.paceMs);
