@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build game run test soak bench lobby fuzz fuzz-run sanitize clean
+.PHONY: all deps configure build game run test soak net-soak bench lobby fuzz fuzz-run sanitize clean
 
 all: build
 
@@ -36,6 +36,11 @@ test: build
 # 200 headless battles over every kind and arena, then one battle 100 times with memory measured.
 soak: build
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./battle_soak
+
+# The network test bed (root): five scenarios of 20 network battles each under delay, loss, jitter
+# and cut links, in network namespaces of their own; one table of figures (build/net-soak/).
+net-soak: build
+	SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./scripts/net-soak.sh $(BUILD)/net_battle_runner $(BUILD)/net-soak
 
 # llvmpipe on eight threads, as the figures in the README were taken.
 bench: build

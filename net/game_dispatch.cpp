@@ -14,6 +14,7 @@
 #include "game/sound_effects.h"
 #include "net/emblem_exchange.h"
 #include "net/game_messages.h"
+#include "net/match_room_scene.h"
 #include "net/net_front_end.h"
 #include "net/net_link.h"
 #include "net/net_senders.h"
@@ -33,8 +34,12 @@ const bool kGuaranteed = true;
 const uint32_t kNoTimeout = 0;
 // A reported position this far from the last one moves the robot there at once.
 const float kSnapDistance = 5.0f;
-// How far past the arena's bounds a reported position may lie.
-const float kBoundsMargin = 2.0f;
+// How far past the arena's bounds a reported position may lie. The bounds hold a robot back with
+// a push, not a wall: moving fast into one (a dash along the training room's floor, which is its
+// lower bound) carries it several units past for as long as it keeps on, 6.2 below at most on the
+// network test bed. A report from there must still move the copy, which otherwise stays behind
+// where the robot went out.
+const float kBoundsMargin = 10.0f;
 const float kAngleLimit = 360.0f;
 const short kMinReceiveInterval = 5;
 const short kMaxReceiveInterval = 15;
@@ -109,6 +114,12 @@ void ApplyRoomInputMessage(uint32_t sender, const RoomInputMessage& m, const uin
     Relay(sender, message, size, kNoTimeout);
     short slot;
     if (!FindPlayerSlot(m.playerId, &slot)) return;
+    // Before this machine's room has opened (its host's go and the host's first moves can come in
+    // one batch), the opening would undo the input.
+    if (g_App.scene != MatchRoomScene || g_NetSceneInit) {
+        HoldRoomInput(slot, m.inputBits, m.ready);
+        return;
+    }
     ApplyRoomInput(slot, m.inputBits);
     g_RoomReady[slot] = m.ready;
 }
@@ -413,6 +424,7 @@ void HandleSessionChange(uint8_t change, uint32_t playerId, const char* name) {
         memset(g_GameState.playerPrivilege, 0, sizeof g_GameState.playerPrivilege);
         ClearAllBattleStats();
         ResetEmblems();
+        ClearHeldRoomInputs();
         memset(g_NoticeText, 0, sizeof g_NoticeText);
         if (name) strncpy(g_NoticeText, name, sizeof g_NoticeText - 1);
         memset(g_PlayerSlots, 0, sizeof g_PlayerSlots);

@@ -180,9 +180,10 @@ constexpr MessageField kActionStateFields[] = {
     BitsField("subTargetKind", 16, 4, 5, 3, MESSAGE_EACH(ActionStateMessage, subTargetKind))
         .Every(0, 3)
         .Values(ValueRange(SHOT_TARGET_ROBOT, SHOT_TARGET_OPTION_SHOT)),
+    // A sub-target is a shot of the locked robot: the index into its table of that kind, 0-15.
     BitsField("subTargetSlot", 20, 4, 0, 4, MESSAGE_EACH(ActionStateMessage, subTargetSlot))
         .Every(0, 4)
-        .Values(kRobotSlots),
+        .Values(ValueRange(0, SHOTS_PER_SLOT - 1)),
 };
 
 constexpr MessageField kMeleeComboFields[] = {

@@ -167,7 +167,7 @@ struct ActionStateMessage {
     uint8_t lockOnSubTargets;
     uint8_t lockHeld;
     short subTargetKind[SUB_TARGET_COUNT];  // ShotTargetClass
-    short subTargetSlot[SUB_TARGET_COUNT];  // robot slot
+    short subTargetSlot[SUB_TARGET_COUNT];  // the shot's index in the locked robot's table of that kind
 };
 
 // Kind 10. Game rule: a motion outside 11-20 and 24-34 only sets the combo request.

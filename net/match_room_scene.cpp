@@ -134,6 +134,8 @@ void InitRoom() {
     }
     // A player who watched the last battle plays again: its team counts and its kind must suit.
     g_RoomTeamCount = SettleSlotTeams();
+    // What the others did in this room before it opened here.
+    ApplyHeldRoomInputs();
     MakeScreenTitle(g_GuideMessages[3], 16);
     TextInputBox::Close();
     OpenChatLine();

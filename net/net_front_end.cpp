@@ -82,6 +82,7 @@ void StartNetworkPlay() {
     memset(g_HostComment, 0, sizeof g_HostComment);
     memset(g_HostAddress, 0, sizeof g_HostAddress);
     ClearChatLog();
+    ClearHeldRoomInputs();
     memset(g_PlayerSlots, 0, sizeof g_PlayerSlots);
     // No session is open here; one left over is closed rather than forgotten.
     CloseAnySession();

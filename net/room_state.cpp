@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/debug_log.h"
 #include "frontend/single_menu.h"
 #include "frontend/slot_grid.h"
 #include "game/draw_utils.h"
@@ -147,3 +148,34 @@ int ApplyRoomInput(short slot, uint32_t inputBits) {
         if (Occupied(s)) CycleSlotKind(s, 0);
     return 1;
 }
+
+namespace {
+
+struct HeldRoomInput {
+    short slot;
+    uint32_t inputBits;
+    uint8_t ready;
+};
+HeldRoomInput s_heldInputs[HELD_ROOM_INPUTS];
+int s_heldCount = 0;
+
+}  // namespace
+
+void HoldRoomInput(short slot, uint32_t inputBits, uint8_t ready) {
+    if (s_heldCount >= HELD_ROOM_INPUTS) {
+        DebugLog("room input of slot %d dropped: %d are waiting for the room\n", slot, HELD_ROOM_INPUTS);
+        return;
+    }
+    s_heldInputs[s_heldCount++] = {slot, inputBits, ready};
+}
+
+void ApplyHeldRoomInputs() {
+    for (int i = 0; i < s_heldCount; ++i) {
+        const HeldRoomInput& h = s_heldInputs[i];
+        ApplyRoomInput(h.slot, h.inputBits);
+        if (h.slot >= 0 && h.slot < PLAYER_SLOT_COUNT) g_RoomReady[h.slot] = h.ready;
+    }
+    s_heldCount = 0;
+}
+
+void ClearHeldRoomInputs() { s_heldCount = 0; }

@@ -14,6 +14,7 @@ libpng-dev libjpeg-dev zlib1g-dev
 libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-konatu fonts-dejavu-core fonts-dejavu-extra
 libenet-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
 lame
+vde2 nftables iproute2
 "
 
 missing=""

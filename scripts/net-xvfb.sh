@@ -7,6 +7,9 @@
 # other game types 127.0.0.1 and joins it. Needs Xvfb, xdotool, xwd and ImageMagick: installs them
 # (Debian: xvfb xdotool x11-apps imagemagick) when missing and root or sudo allows, else says what
 # to install. Builds the game first when the build folder has none. Not part of `make test`.
+# The network test bed (scripts/netbed.sh hud) runs each game in a network namespace of its own:
+# NET_XVFB_HOST_WRAP and NET_XVFB_JOIN_WRAP are the commands each game is started under, and
+# NET_XVFB_ADDRESS the host's address the other game types (127.0.0.1 without them).
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build}
@@ -80,8 +83,12 @@ make_folder alpha
 convert "$build/emblem.bmp" -negate -type truecolor "BMP3:$work/alpha/emblem.bmp" 2>/dev/null
 [ "$(wc -c <"$work/alpha/emblem.bmp")" -eq 12342 ] || cp "$build/emblem.bmp" "$work/alpha/emblem.bmp"
 
+host_wrap=${NET_XVFB_HOST_WRAP:-}
+join_wrap=${NET_XVFB_JOIN_WRAP:-}
+address=${NET_XVFB_ADDRESS:-127.0.0.1}
 start_game() {
-    (cd "$work/$1" && shift && exec ./TessorVorlans -win -dbf "$@" >/dev/null 2>&1) &
+    if [ "$1" = host ]; then wrap=$host_wrap; else wrap=$join_wrap; fi
+    (cd "$work/$1" && shift && exec $wrap ./TessorVorlans -win -dbf "$@" >/dev/null 2>&1) &
     pids="$pids $!"
     eval "pid_$1=$!"
 }
@@ -171,7 +178,7 @@ key "$A" Down Return
 shot alpha-join-method
 key "$A" Down Return
 shot alpha-address
-type_text "$A" 127.0.0.1
+type_text "$A" "$address"
 sleep 1
 shot joined
 sleep 5
@@ -191,6 +198,13 @@ shot intro
 sleep 4
 shot battle
 alive "the battle"
+# The network statistics, while Tab is held.
+xdotool windowfocus --sync "$H" 2>/dev/null
+xdotool keydown Tab
+sleep 1.5
+shot battle-tab
+xdotool keyup Tab
+sleep 0.3
 # The host goes back to the room: the battle ends on both, the other is told who left.
 key "$H" Escape
 shot back-to-room

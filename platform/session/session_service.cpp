@@ -16,11 +16,15 @@
 
 namespace {
 
-// A vanished machine is given up after 3 s without acknowledgements once ENet's retries have run
-// out, and after 8 s at the latest.
-constexpr enet_uint32 kTimeoutLimit = 32;
+// A vanished machine is given up once a message went unanswered through ENet's retries (each
+// waits twice as long as the last; the limit is reached after 16 times the first wait has run out)
+// and at least 3 s have passed, or after 6 s. ENet looks only when a retry's wait runs out, so the
+// give-up comes at 31 first waits (or 63, 127... while under 3 s): at 100 ms round trip 3.5 s, and
+// within the 8 s the players must hear of it up to a first wait of 250 ms. With a limit of 32 it took
+// 63 first waits, 7-8.6 s at 100 ms. Five lost tries of one message in a row never happen on a live link.
+constexpr enet_uint32 kTimeoutLimit = 16;
 constexpr enet_uint32 kTimeoutMinimum = 3000;
-constexpr enet_uint32 kTimeoutMaximum = 8000;
+constexpr enet_uint32 kTimeoutMaximum = 6000;
 constexpr uint32_t kPingIntervalMs = 1000;
 constexpr uint32_t kJoinRequestTimeMs = 10000;  // a connection that never asks to join is dropped
 constexpr uint32_t kCloseTimeMs = 300;          // how long a closing session waits for goodbyes

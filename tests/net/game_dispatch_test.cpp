@@ -15,6 +15,7 @@
 #include "frontend/replay_file.h"
 #include "game/arena.h"
 #include "game/music_player.h"
+#include "net/match_room_scene.h"
 #include "net/net_front_end.h"
 #include "net/net_senders.h"
 #include "net/room_state.h"
@@ -112,7 +113,7 @@ TEST_F(DispatchTest, AMotionSyncEasesTowardANearReportSnapsToAFarOneAndKeepsOutO
     EXPECT_EQ(Where(r), start + D3DXVECTOR3(10, 0, 0));  // 6 from it: there at once
 
     // Outside the bounds: no new place, but the rest of the report still counts.
-    MotionSyncMessage far = Motion(1, D3DXVECTOR3(53, 0, 0));
+    MotionSyncMessage far = Motion(1, D3DXVECTOR3(61, 0, 0));
     far.rotation = D3DXQUATERNION(0, 0.6f, 0, 0.8f);
     far.legAngleOrRoll = 45;
     far.leanAngle = -20;
@@ -125,6 +126,27 @@ TEST_F(DispatchTest, AMotionSyncEasesTowardANearReportSnapsToAFarOneAndKeepsOutO
     EXPECT_EQ(r.leanAngle, -20);
     EXPECT_EQ(n.interpolationFrames, 9);
     EXPECT_EQ(g_NetSyncTiming[1].framesSinceReceive, 0);
+}
+
+// The bounds push a robot back rather than stop it: one dashing along the floor that is the arena's
+// lower bound runs a few units below it, and its copy must follow it there.
+TEST_F(DispatchTest, AReportOfARobotPushedPastTheBoundsByItsOwnMoveStillMovesTheCopy) {
+    const struct {
+        D3DXVECTOR3 place;
+        bool followed;
+    } cases[] = {
+        {D3DXVECTOR3(0, -33.2f, 0), true},   // 3.2 below the lower bound: seen on the test bed
+        {D3DXVECTOR3(0, -36.2f, 10), true},  // 6.2 below it, the farthest seen
+        {D3DXVECTOR3(55, -30, 0), true},     // past a side wall while pressed to the floor
+        {D3DXVECTOR3(0, -41, 0), false},     // beyond what a robot's own move gives
+        {D3DXVECTOR3(0, 0, -61), false},
+    };
+    for (const auto& c : cases) {
+        g_NetInterp[1].targetPosition = D3DXVECTOR3(0, -30, 5);
+        Receive(Motion(1, c.place));
+        EXPECT_EQ(g_NetInterp[1].targetPosition == c.place, c.followed)
+            << c.place.x << " " << c.place.y << " " << c.place.z;
+    }
 }
 
 TEST_F(DispatchTest, TheEasingTakesTheFramesSinceTheLastReportBetweenFiveAndFifteen) {
@@ -377,6 +399,9 @@ TEST_F(DispatchTest, TheRoomTakesGameStartOnlyFromTheHostAndRoomInputOnlyFromIts
     Receive(input, 102);
     EXPECT_EQ(g_RoomReady[2], 0);
     g_NetSceneState = NET_STATE_JOIN_WAIT;
+    g_App.scene = MatchRoomScene;  // the room open
+    const uint8_t init = g_NetSceneInit;
+    g_NetSceneInit = 0;
     Receive(input, 101);
     EXPECT_EQ(g_RoomReady[2], 0);
     EXPECT_TRUE(link.sent.empty());
@@ -393,6 +418,7 @@ TEST_F(DispatchTest, TheRoomTakesGameStartOnlyFromTheHostAndRoomInputOnlyFromIts
     g_RoomReady[2] = 0;
     g_RoomCursorColumn[2] = g_RoomCursorRow[2] = 0;
     g_NetSceneState = NET_STATE_BATTLE_INTRO;
+    g_NetSceneInit = init;
 }
 
 TEST_F(DispatchTest, EveryMalformedMessageIsDroppedWithALogLineAndChangesNothing) {

@@ -22,8 +22,10 @@
 #include "game/input_bits.h"
 #include "game/language.h"
 #include "game/settings.h"
+#include "net/game_dispatch.h"
 #include "net/game_messages.h"
 #include "net/join_wait_scene.h"
+#include "net/message_layout.h"
 #include "net/net_front_end.h"
 #include "net/net_menu_scenes.h"
 #include "net/room_state.h"
@@ -235,6 +237,38 @@ TEST_F(RoomScenes, AClientKnocksAtTheHostEverySixthFrameUntilItsGoAndThenOpensTh
     Frame();
     EXPECT_EQ(g_App.scene, MatchRoomScene);
     EXPECT_EQ(g_NetSceneInit, 1);
+}
+
+// The host opens its room as it gives its go and may move at once: its first inputs can reach a
+// client in the same batch as the go, before the client's room has opened. The opening puts the
+// cursors home and the marks down; what came before it must still count, or the client's settings
+// part from everybody else's (its host's rule never came, and it never got ready).
+TEST_F(RoomScenes, InputsThatComeWithTheHostsGoCountOnceTheClientsRoomHasOpened) {
+    SetSessionTable(3, 2);
+    g_NetSceneState = NET_STATE_JOIN_WAIT;
+    g_App.scene = NetDispatchScene;
+    Frame();
+    ASSERT_EQ(g_App.scene, JoinWaitScene);
+    auto receive = [](const RoomInputMessage& m) {
+        uint8_t bytes[GAME_MESSAGE_MAX_SIZE];
+        const size_t n = PackMessage(m, bytes, sizeof bytes);
+        ASSERT_GT(n, 0u);
+        DispatchGameMessage(100, bytes, (uint32_t)n);
+    };
+    g_JoinHandshakeCount[0] = 1;  // the host's go
+    receive(RoomInputMessage{INPUT_RIGHT, 100, 0});
+    Frame();  // the join wait opens the room
+    receive(RoomInputMessage{0, 100, 1});
+    ASSERT_EQ(g_App.scene, MatchRoomScene);
+    ASSERT_EQ(g_NetSceneInit, 1);
+    Frame();  // the room's opening
+    EXPECT_EQ(g_RoomCursorColumn[0], 1);  // the host's cursor went from the kinds to the players
+    EXPECT_EQ(g_RoomCursorRow[0], 0);
+    EXPECT_EQ(g_RoomReady[0], 1);
+    // In the open room an input counts at once.
+    receive(RoomInputMessage{INPUT_RIGHT, 100, 0});
+    EXPECT_EQ(g_RoomCursorColumn[0], 2);
+    EXPECT_EQ(g_RoomReady[0], 0);
 }
 
 TEST_F(RoomScenes, TheHostGivesItsGoOnceItHeardEveryClientFiveTimes) {

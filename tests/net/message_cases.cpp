@@ -394,8 +394,6 @@ std::vector<MalformedMessage> BuildMalformed() {
     c.Value("lock target 6", "ActionState", "lockTarget", 16, 0, 3, 6);
     c.Value("first sub-target kind 4", "ActionState", "subTargetKind", 16, 5, 3, 4);
     c.Value("last sub-target kind 7", "ActionState", "subTargetKind", 16, 26, 3, 7);
-    c.Value("first sub-target slot 6", "ActionState", "subTargetSlot", 20, 0, 4, 6);
-    c.Value("last sub-target slot 15", "ActionState", "subTargetSlot", 20, 28, 4, 15);
 
     c.Sizes("MeleeCombo");
     c.Value("slot 6", "MeleeCombo", "slot", 0, 4, 3, 6);
@@ -504,6 +502,15 @@ std::vector<GameRuleMessage> BuildGameRules() {
     r.push_back(RuleCase<ActionStateMessage>(
         "action 15", "ActionState", [](Bytes& b) { SetBits(b, 0, 19, 4, 15); },
         [](const ActionStateMessage& m) { return m.channelAction[3] == 15; }));
+    // A sub-target names a shot of the locked robot, one of its sixteen: a missile salvo's seventh and
+    // sixteenth were refused as if they named robot slots.
+    r.push_back(RuleCase<ActionStateMessage>(
+        "sub-target shots 6 and 15", "ActionState",
+        [](Bytes& b) {
+            SetBits(b, 20, 0, 4, 6);
+            SetBits(b, 20, 28, 4, 15);
+        },
+        [](const ActionStateMessage& m) { return m.subTargetSlot[0] == 6 && m.subTargetSlot[7] == 15; }));
     r.push_back(RuleCase<ActionStateMessage>(
         "no lock target", "ActionState", [](Bytes& b) { SetBits(b, 16, 0, 3, LOCK_TARGET_NONE); },
         [](const ActionStateMessage& m) { return m.lockTarget == LOCK_TARGET_NONE; }));

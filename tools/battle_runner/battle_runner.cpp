@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "engine/app.h"
 #include "engine/frame_timer.h"
@@ -332,4 +333,13 @@ BattleOutcome BattleRunner::Run(const BattlePlan& plan, const std::function<void
     out.reachedResult = g_App.scene == SingleResultScene;
     EndBattle();
     return out;
+}
+
+long ResidentKb() {
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    long pages = 0, resident = 0;
+    const int n = fscanf(f, "%ld %ld", &pages, &resident);
+    fclose(f);
+    return n == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }

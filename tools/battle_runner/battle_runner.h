@@ -118,3 +118,6 @@ private:
     bool windowOpen_ = true;
     int skipDrawEvery_ = 0;
 };
+
+// Resident memory of the process in kilobytes, -1 where it cannot be read.
+long ResidentKb();

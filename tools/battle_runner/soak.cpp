@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/os/debug_output.h"
 #include "robot/robot.h"
 #include "tools/battle_runner/battle_runner.h"
@@ -18,16 +16,6 @@ const int kBattles = 200;
 const int kSoakCap = 4500;  // two and a half minutes of battle
 const int kRepeats = 100;
 const long kAllowedGrowthKb = 2048;
-
-// Resident memory of the process in kilobytes.
-long ResidentKb() {
-    FILE* f = fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    long pages = 0, resident = 0;
-    const int n = fscanf(f, "%ld %ld", &pages, &resident);
-    fclose(f);
-    return n == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 // The checks of a network battle across its processes, on what each runner wrote into its folder.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,8 @@ struct Summary {
     int frames = 0;
     std::string winner;
     RobotSummary robots[kSlots];
-    unsigned dropped = 0, timedOut = 0, relayed = 0, sent = 0;
+    unsigned dropped = 0, timedOut = 0, relayed = 0, sent = 0, timedSent = 0;
+    long memory = -1;  // resident KB at the battle's end
 };
 
 struct Sample {
@@ -38,6 +40,8 @@ struct Sample {
     float x = 0, y = 0, z = 0;
     int interval[kSlots] = {};
     long long time = 0;  // when the frame ended, ms of the machine's steady clock
+    float tx = 0, ty = 0, tz = 0;  // the place last reported by its owner
+    int sinceReport = 0;           // frames since that report
 };
 
 // frame -> slot -> sample
@@ -81,7 +85,9 @@ bool ReadSummary(const std::string& folder, Summary* out) {
             w >> k >> r.kind >> k >> r.state >> k >> r.armour >> k >> r.shield >> k >> r.kills >> k >> r.deaths;
         } else if (head == "traffic") {
             std::string k;
-            w >> k >> out->dropped >> k >> out->timedOut >> k >> out->relayed >> k >> out->sent;
+            w >> k >> out->dropped >> k >> out->timedOut >> k >> out->relayed >> k >> out->sent >> k >> out->timedSent;
+        } else if (head == "memory") {
+            w >> out->memory;
         }
     }
     return true;
@@ -98,9 +104,8 @@ Track ReadTrack(const std::string& folder) {
         Sample s;
         if (!(w >> frame >> slot >> s.state >> s.x >> s.y >> s.z)) continue;
         for (int& i : s.interval) w >> i;
-        float tx, ty, tz;
-        int frames, since;
-        w >> tx >> ty >> tz >> frames >> since >> s.time;
+        int frames;
+        w >> s.tx >> s.ty >> s.tz >> frames >> s.sinceReport >> s.time;
         if (slot >= 0 && slot < kSlots) t[frame][slot] = s;
     }
     return t;
@@ -308,6 +313,253 @@ int ComparePlayback(const std::string& fought, const std::string& played) {
                      x.armour, x.kills, x.deaths);
             Fail(why);
         }
+    }
+    return g_Failures ? 1 : 0;
+}
+
+namespace {
+
+// One robot's places on its owner, in the order of the frames' times.
+struct Timed {
+    long long time;
+    int state;
+    float x, y, z;
+};
+
+// The owner's place of the robot at a moment, between the two frames around it; false where the
+// robot was not active on both.
+bool OwnerPlaceAt(const std::vector<Timed>& track, long long time, Sample* out) {
+    auto after = std::lower_bound(track.begin(), track.end(), time,
+                                  [](const Timed& t, long long at) { return t.time < at; });
+    if (after == track.end() || after == track.begin()) return false;
+    const Timed& b = *after;
+    const Timed& a = *(after - 1);
+    if (a.state != 1 || b.state != 1) return false;
+    const float k = b.time == a.time ? 1.0f : (float)(time - a.time) / (float)(b.time - a.time);
+    out->x = a.x + (b.x - a.x) * k;
+    out->y = a.y + (b.y - a.y) * k;
+    out->z = a.z + (b.z - a.z) * k;
+    return true;
+}
+
+// The interval the senders' rule gives for a round trip and the messages timed out since the battle began.
+int RuleInterval(unsigned roundTripMs, unsigned timedOut, unsigned baseline) {
+    static const unsigned kLimits[] = {100, 120, 140, 160, 180, 200};
+    int frames = 4;
+    for (unsigned limit : kLimits)
+        if (roundTripMs >= limit) ++frames;
+    const int late = timedOut > baseline ? (int)((timedOut - baseline) / 10) : 0;
+    return frames + std::min(late, 30);
+}
+
+// A copy is left behind when the place its owner reports stays the same and this far from where the
+// owner has the robot for this long (twice through the server, whose relay adds its own interval and
+// the second link's delay), while the reports keep coming (at most this many frames apart): the
+// reports reach it, but do not move it. A report's normal lag is its interval and the link's delay:
+// a third of a second at 100 ms round trip.
+const float kBehindDistance = 4.0f;
+const long long kBehindMs = 1000;
+const int kBehindSilence = 6;
+
+double Percentile(std::vector<float>& v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t at = std::min(v.size() - 1, (size_t)(p * (double)(v.size() - 1) + 0.5));
+    return v[at];
+}
+
+void Row(const std::string& what, const std::string& value, bool ok) {
+    printf("  %-56s %-52s %s\n", what.c_str(), value.c_str(), ok ? "ok" : "FAIL");
+    if (!ok) ++g_Failures;
+}
+
+void Figure(const std::string& what, const std::string& value) { printf("  %-56s %s\n", what.c_str(), value.c_str()); }
+
+std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
+    char text[160];
+    snprintf(text, sizeof text, format, a, b, c, d);
+    return text;
+}
+
+// The "left at" lines of a machine's output: players it saw go.
+int LeavesSeen(const std::string& folder) {
+    std::ifstream in(folder + "/out.txt");
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+        if (line.rfind("left at ", 0) == 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+int NetBedReport(const std::vector<std::string>& machines, int battles, bool relay, int leavesExpected) {
+    g_Failures = 0;
+    const size_t m = machines.size();
+    int agreeing = 0, fought = 0, cappedBattles = 0;
+    unsigned long long timedSent = 0;
+    std::vector<unsigned> timedOut(m, 0);
+    std::vector<long> firstMemory(m, -1), lastMemory(m, -1);
+    long long intervals = 0, intervalsAsRule = 0;
+    std::vector<float> roundTrips;
+    // Position errors by row: the host's copies of the clients' robots, the clients' of the host's,
+    // the clients' of each other's (through the server).
+    std::map<std::string, std::vector<float>> errors;
+    std::string firstDisagreement, firstLeftBehind;
+    int leftBehind = 0;
+    for (int b = 1; b <= battles; ++b) {
+        std::vector<Summary> sums(m);
+        std::vector<Track> tracks(m);
+        bool complete = true;
+        for (size_t i = 0; i < m; ++i) {
+            const std::string folder = machines[i] + "/battle-" + std::to_string(b);
+            if (!ReadSummary(folder, &sums[i])) {
+                complete = false;
+                continue;
+            }
+            tracks[i] = ReadTrack(folder);
+            timedSent += sums[i].timedSent;
+            timedOut[i] = std::max(timedOut[i], sums[i].timedOut);
+            if (firstMemory[i] < 0) firstMemory[i] = sums[i].memory;
+            lastMemory[i] = sums[i].memory;
+            std::ifstream in(folder + "/intervals.txt");
+            int frame, slot, dest, interval;
+            unsigned rtt, to, base;
+            while (in >> frame >> slot >> dest >> rtt >> to >> base >> interval) {
+                ++intervals;
+                if (interval == RuleInterval(rtt, to, base)) ++intervalsAsRule;
+                roundTrips.push_back((float)rtt);
+            }
+        }
+        if (!complete) continue;
+        ++fought;
+        int owner[kSlots], host = -1;
+        for (int s = 0; s < kSlots; ++s) {
+            owner[s] = -1;
+            for (size_t i = 0; i < m; ++i)
+                if (sums[i].runs.count(s)) owner[s] = (int)i;
+        }
+        for (size_t i = 0; i < m; ++i)
+            if (sums[i].slot == 0) host = (int)i;
+        // A battle one machine stopped at the cap ends on the others by its match end, each naming
+        // the winner of its own last frame: there the kills and deaths must agree.
+        bool capped = false;
+        for (const Summary& s : sums) capped = capped || s.winner == "capped";
+        if (capped) ++cappedBattles;
+        bool agree = capped || sums[0].winner == "red" || sums[0].winner == "blue";
+        std::string why = agree ? "" : "winner " + sums[0].winner;
+        for (const Summary& s : sums) {
+            if (!capped && s.winner != sums[0].winner) agree = false, why = s.folder + " winner " + s.winner;
+            if (s.dropped) agree = false, why = s.folder + " dropped " + std::to_string(s.dropped);
+            for (int k = 0; k < kSlots; ++k) {
+                const RobotSummary &a = s.robots[k], &c = sums[0].robots[k];
+                if (a.present != c.present || a.kills != c.kills || a.deaths != c.deaths)
+                    agree = false, why = s.folder + " slot " + std::to_string(k) + " kills/deaths";
+                if (!capped && owner[k] >= 0 && a.present && a.armour != sums[owner[k]].robots[k].armour)
+                    agree = false, why = s.folder + " slot " + std::to_string(k) + " armour";
+            }
+        }
+        if (agree) ++agreeing;
+        else if (firstDisagreement.empty()) firstDisagreement = "battle " + std::to_string(b) + ": " + why;
+
+        for (int s = 0; s < kSlots; ++s) {
+            const int o = owner[s];
+            if (o < 0) continue;
+            std::vector<Timed> real;
+            for (const auto& [frame, slots] : tracks[o]) {
+                auto it = slots.find(s);
+                if (it != slots.end())
+                    real.push_back({it->second.time, it->second.state, it->second.x, it->second.y, it->second.z});
+            }
+            std::sort(real.begin(), real.end(), [](const Timed& a, const Timed& c) { return a.time < c.time; });
+            for (size_t i = 0; i < m; ++i) {
+                if ((int)i == o) continue;
+                const std::string row = (int)i == host ? "the host's copy of a client's robot"
+                                        : o == host    ? "a client's copy of the host's robots"
+                                        : relay        ? "a client's copy of another client's (relayed)"
+                                                       : "a client's copy of another client's";
+                std::vector<float>& e = errors[row];
+                int behind = 0;
+                long long behindSince = -1;
+                const bool viaServer = relay && (int)i != host && o != host;
+                Sample lastTarget;
+                for (const auto& [frame, slots] : tracks[i]) {
+                    auto it = slots.find(s);
+                    if (it == slots.end() || it->second.state != 1) {
+                        behind = 0;
+                        continue;
+                    }
+                    const Sample& copy = it->second;
+                    Sample at;
+                    if (!OwnerPlaceAt(real, copy.time, &at)) {
+                        behind = 0;
+                        continue;
+                    }
+                    e.push_back(Distance(copy, at));
+                    // Left behind: reports keep coming, yet the place they give neither changes nor comes near
+                    // the owner's.
+                    Sample target = copy;
+                    target.x = copy.tx, target.y = copy.ty, target.z = copy.tz;
+                    const bool still = target.x == lastTarget.x && target.y == lastTarget.y && target.z == lastTarget.z;
+                    lastTarget = target;
+                    const bool far = still && Distance(target, at) > kBehindDistance && copy.sinceReport <= kBehindSilence;
+                    if (!far) behindSince = -1;
+                    else if (behindSince < 0) behindSince = copy.time;
+                    const int wasBehind = behind;
+                    behind = far && copy.time - behindSince >= (viaServer ? 2 : 1) * kBehindMs ? 1 : 0;
+                    if (behind && !wasBehind) {
+                        ++leftBehind;
+                        if (firstLeftBehind.empty())
+                            firstLeftBehind = machines[i] + " battle " + std::to_string(b) + " slot " +
+                                              std::to_string(s) + " frame " + std::to_string(frame);
+                    }
+                }
+            }
+        }
+    }
+
+    Row("battles fought to their end on every machine",
+        std::to_string(fought) + " of " + std::to_string(battles) +
+            (cappedBattles ? ", " + std::to_string(cappedBattles) + " of them stopped at the cap" : ""),
+        fought == battles);
+    Row("same winner, kills, deaths and armour", std::to_string(agreeing) + " of " + std::to_string(fought) +
+                                                     (firstDisagreement.empty() ? "" : " (" + firstDisagreement + ")"),
+        agreeing == fought && fought > 0);
+    int leaves = 0;
+    for (const std::string& machine : machines) leaves += LeavesSeen(machine);
+    Row("players seen leaving", std::to_string(leaves) + (leavesExpected ? " (the cut ones)" : ""),
+        leaves == leavesExpected * (int)(m - 1) || (leavesExpected == 0 && leaves == 0));
+    unsigned lost = 0;
+    for (unsigned t : timedOut) lost += t;
+    const double share = timedSent ? 100.0 * lost / (double)timedSent : 0;
+    Row("timed-out messages of those with a time-out",
+        Format("%.0f of %.0f (%.3f %%)", lost, (double)timedSent, share), share < 1.0 && timedSent > 0);
+    Row("MotionSync intervals as the rule for the round trip",
+        Format("%.0f of %.0f", (double)intervalsAsRule, (double)intervals), intervals > 0 && intervalsAsRule == intervals);
+    if (!roundTrips.empty()) {
+        std::vector<float> r = roundTrips;
+        Figure("round trip read by the senders (ms)",
+               Format("min %.0f median %.0f p95 %.0f max %.0f", Percentile(r, 0), Percentile(r, 0.5),
+                      Percentile(r, 0.95), Percentile(r, 1.0)));
+    }
+    Row("copies left behind by the reports of their owner", std::to_string(leftBehind) +
+        (firstLeftBehind.empty() ? "" : " (first: " + firstLeftBehind.substr(firstLeftBehind.find_last_of('/') + 1) + ")"),
+        leftBehind == 0);
+    for (auto& [row, e] : errors) {
+        const size_t n = e.size();
+        const double median = Percentile(e, 0.5), p95 = Percentile(e, 0.95), worst = Percentile(e, 1.0);
+        Figure("position error, " + row,
+               Format("median %.2f p95 %.2f max %.2f units", median, p95, worst) + " (" + std::to_string(n) +
+                   " frames)" + (p95 <= 2.0 ? "" : "  above the 2-unit target"));
+    }
+    for (size_t i = 0; i < m; ++i) {
+        if (firstMemory[i] < 0) continue;
+        const long growth = lastMemory[i] - firstMemory[i];
+        const std::string name = machines[i].substr(machines[i].find_last_of('/') + 1);
+        Row("resident memory of " + name + ", battle 1 to the last (KB)",
+            std::to_string(firstMemory[i]) + " -> " + std::to_string(lastMemory[i]) + " (" +
+                (growth >= 0 ? "+" : "") + std::to_string(growth) + ")",
+            growth <= 2048);
     }
     return g_Failures ? 1 : 0;
 }

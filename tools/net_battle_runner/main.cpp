@@ -5,9 +5,11 @@
 //   net_battle_runner --join ADDR:PORT [--server] [options]
 //   net_battle_runner --replay FILE [options]
 //   net_battle_runner --room (--host PORT | --join ADDR:PORT) [--battles N] [--lobby HOST:PORT]
-//                     [--timeout S] [the host's and the machines' options as above]
+//                     [--timeout S] [--bind ADDR] [--session-end-expected]
+//                     [the host's and the machines' options as above]
 //   net_battle_runner --compare [--relay] DIR DIR [DIR...]
 //   net_battle_runner --compare-playback FOUGHT PLAYED
+//   net_battle_runner --bed-report [--relay] [--battles N] [--leaves N] DIR DIR [DIR...]
 // options: --folder DIR --name NAME --seed N --cap N --record --bot --pace MS --linger N --log
 // The host picks a free port with --host 0 and prints "port N". A kind "-" leaves its slot empty;
 // slots below the player count are the machines' (the host's is 0, then the clients' in the order
@@ -36,9 +38,11 @@ int Usage() {
             "       net_battle_runner --join ADDR:PORT [--server] [options]\n"
             "       net_battle_runner --replay FILE [options]\n"
             "       net_battle_runner --room (--host PORT | --join ADDR:PORT) [--battles N] [--lobby HOST:PORT]\n"
-            "                         [--timeout S] [--server] [--players N] [--kinds ...] [--teams ...] [options]\n"
+            "                         [--timeout S] [--bind ADDR] [--session-end-expected]\n"
+            "                         [--server] [--players N] [--kinds ...] [--teams ...] [options]\n"
             "       net_battle_runner --compare [--relay] DIR DIR [DIR...]\n"
             "       net_battle_runner --compare-playback FOUGHT PLAYED\n"
+            "       net_battle_runner --bed-report [--relay] [--battles N] [--leaves N] DIR DIR [DIR...]\n"
             "options: --folder DIR --name NAME --seed N --cap N --record --bot --pace MS --linger N --log\n");
     return 2;
 }
@@ -68,7 +72,8 @@ bool Number(const char* text, long lo, long hi, long* out) {
 int main(int argc, char** argv) {
     SetDebugOutputQuiet(true);
     NetBattlePlan plan;
-    bool roleGiven = false, compare = false, comparePlayback = false, relay = false;
+    bool roleGiven = false, compare = false, comparePlayback = false, relay = false, bedReport = false;
+    int leavesExpected = 0;
     std::vector<std::string> folders;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -83,6 +88,10 @@ int main(int argc, char** argv) {
             compare = true;
         } else if (a == "--compare-playback") {
             comparePlayback = true;
+        } else if (a == "--bed-report") {
+            bedReport = true;
+        } else if (a == "--leaves" && value(0, 100)) {
+            leavesExpected = (int)n;
         } else if (a == "--relay") {
             relay = true;
         } else if (a == "--server") {
@@ -97,8 +106,13 @@ int main(int argc, char** argv) {
             plan.room = true;
         } else if (a == "--battles" && value(1, 100)) {
             plan.battles = (int)n;
-        } else if (a == "--timeout" && value(1, 3600)) {
+        } else if (a == "--timeout" && value(1, 86400)) {
             plan.timeoutSeconds = (int)n;
+        } else if (a == "--bind" && v) {
+            plan.bindAddress = v;
+            ++i;
+        } else if (a == "--session-end-expected") {
+            plan.sessionEndExpected = true;
         } else if (a == "--lobby" && v) {
             plan.lobby = v;
             ++i;
@@ -159,12 +173,13 @@ int main(int argc, char** argv) {
                 if (!Number(t.c_str(), 0, 1, &n)) return Usage();
                 plan.teams.push_back((short)n);
             }
-        } else if ((compare || comparePlayback) && a[0] != '-') {
+        } else if ((compare || comparePlayback || bedReport) && a[0] != '-') {
             folders.push_back(a);
         } else {
             return Usage();
         }
     }
+    if (bedReport) return folders.size() >= 2 ? NetBedReport(folders, plan.battles, relay, leavesExpected) : Usage();
     if (compare) return folders.size() >= 2 ? CompareNetBattle(folders, relay) : Usage();
     if (comparePlayback) return folders.size() == 2 ? ComparePlayback(folders[0], folders[1]) : Usage();
     if (!roleGiven) return Usage();

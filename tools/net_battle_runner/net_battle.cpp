@@ -222,7 +222,7 @@ int RunNetBattle(const NetBattlePlan& plan) {
         }
     }
 
-    const std::string summary = BattleSummary(runs, frames, winner, table, timedOut, seams.link.sent);
+    const std::string summary = BattleSummary(runs, frames, winner, table, timedOut, seams.link.sent, seams.link.timedSent);
     fputs(summary.c_str(), stdout);
     fflush(stdout);
     WriteTextFile(ProgramFolder() + "summary.txt", summary);

@@ -43,6 +43,9 @@ struct NetBattlePlan {
     int battles = 1;
     std::string lobby;          // host[:port] of the lobby: the host registers, a client picks from its list
     int timeoutSeconds = 120;   // the whole run, room mode
+    std::string bindAddress = "127.0.0.1";  // room mode: the address the host's session is bound to
+    // Room mode: the session's end (its host gone) ends the run at the title instead of failing it.
+    bool sessionEndExpected = false;
 };
 
 // Runs the plan; the process's exit code. Writes "positions.txt" (every robot every battle frame)
@@ -51,7 +54,9 @@ int RunNetBattle(const NetBattlePlan& plan);
 // The plan in room mode: 0 once every battle was fought and the title reached, 1 on a failure or
 // at the time-out (stderr says where). Each battle leaves "battle-N/positions.txt" and
 // "battle-N/summary.txt" (as RunNetBattle's files) in the program folder, and prints the line
-// "battle N winner W frames F"; "summary.txt" gathers those lines.
+// "battle N winner W frames F"; "summary.txt" gathers those lines. What happens to the session is
+// printed with the wall clock's milliseconds: "battle N started at MS", "left at MS players P" (a
+// player gone), "session ended at MS" (its notice shown) and "title at MS" (back at the title after it).
 int RunRoomBattles(const NetBattlePlan& plan);
 
 // Compares the folders of the processes of one battle (or of a battle and its playbacks); prints
@@ -64,3 +69,12 @@ int CompareNetBattle(const std::vector<std::string>& folders, bool expectRelay);
 // A playback's folder against the folder of the battle it recorded: the same winner, battle frames,
 // kill and death table and final armour, and nothing sent.
 int ComparePlayback(const std::string& fought, const std::string& played);
+
+// The figures of a run of battles on the network test bed, over each machine's folder (its battles'
+// folders and its output in "out.txt"), printed as rows with their verdicts; the exit code. Every
+// battle fought to its end with the same winner, kills, deaths and armour everywhere; no player seen
+// leaving but the expected ones (leavesExpected per other machine); under 1 % of the messages with a
+// time-out timed out; every MotionSync interval the rule's for the round trip read at its send;
+// each remote robot's distance to its owner's place at the same moment (median, 95th percentile);
+// resident memory from the first battle to the last within 2 MB.
+int NetBedReport(const std::vector<std::string>& machines, int battles, bool relay, int leavesExpected);

@@ -34,19 +34,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The game's own session work, hosted on the loopback address only.
-class LoopbackServices : public NetFrontServices {
+// The game's own session work, hosted on one address only (the loopback's unless told).
+class BoundServices : public NetFrontServices {
 public:
+    explicit BoundServices(const std::string& address) : address_(address) {}
     bool CreateSession(uint8_t mode) override {
         if (!NetFrontServices::CreateSession(mode)) return false;
-        snprintf(g_NetSession.bindAddress, sizeof g_NetSession.bindAddress, "127.0.0.1");
+        snprintf(g_NetSession.bindAddress, sizeof g_NetSession.bindAddress, "%s", address_.c_str());
         return true;
     }
+
+private:
+    std::string address_;
 };
 
 struct ServicesInstalled {
-    LoopbackServices services;
-    ServicesInstalled() { SetNetFrontServices(&services); }
+    BoundServices services;
+    explicit ServicesInstalled(const std::string& address) : services(address) { SetNetFrontServices(&services); }
     ~ServicesInstalled() { SetNetFrontServices(nullptr); }
 };
 
@@ -68,25 +72,30 @@ public:
     BattleRecord(int number, const std::string& folder) : number_(number), folder_(folder) {}
     ~BattleRecord() {
         if (positions_) fclose(positions_);
+        if (intervals_) fclose(intervals_);
     }
-    void Begin(uint32_t sent) {
+    void Begin(uint32_t sent, uint32_t timedSent) {
         std::error_code e;
         fs::create_directories(folder_, e);
         positions_ = OpenFile((folder_ + "/positions.txt").c_str(), "w");
+        intervals_ = OpenFile((folder_ + "/intervals.txt").c_str(), "w");
         runs_ = RunSlots();
         sentAtStart_ = sent;
+        timedSentAtStart_ = timedSent;
         // Frame 0: where the robots stand as the battle begins.
         if (positions_) LogPositions(positions_, 0);
     }
-    // After a frame that began in the battle.
-    void BattleFrame() {
+    // After a frame that began in the battle, with the MotionSyncs it sent.
+    void BattleFrame(const std::vector<MotionSyncSend>& syncs) {
         ++frames_;
         if (positions_) LogPositions(positions_, frames_);
+        if (intervals_) LogMotionSyncIntervals(intervals_, frames_, syncs);
         Settle();
         if (g_App.scene != BattleScene) {
             winner_ = capped_ ? "capped" : WinnerName(false);
             if (positions_) fclose(positions_);
-            positions_ = nullptr;
+            if (intervals_) fclose(intervals_);
+            positions_ = intervals_ = nullptr;
         }
     }
     // After a frame of the result.
@@ -98,22 +107,23 @@ public:
     void Cap() { capped_ = true; }
     int Frames() const { return frames_; }
     // The battle's summary into its folder; its line for the run's report.
-    std::string Finish(uint32_t sent) {
-        WriteTextFile(folder_ + "/summary.txt",
-                      BattleSummary(runs_, frames_, winner_, table_, timedOut_, sent - sentAtStart_));
+    std::string Finish(uint32_t sent, uint32_t timedSent) {
+        WriteTextFile(folder_ + "/summary.txt", BattleSummary(runs_, frames_, winner_, table_, timedOut_,
+                                                              sent - sentAtStart_, timedSent - timedSentAtStart_));
         return "battle " + std::to_string(number_) + " winner " + winner_ + " frames " + std::to_string(frames_) +
                " rule " + std::to_string(g_GameState.battleRule) + " arena " + std::to_string(g_GameState.arenaIndex) +
-               "\n";
+               " memory " + std::to_string(ResidentKb()) + "\n";
     }
 
 private:
     int number_;
     std::string folder_;
     FILE* positions_ = nullptr;
+    FILE* intervals_ = nullptr;
     std::string runs_, winner_ = "none";
     Table table_;
     int frames_ = 0;
-    uint32_t timedOut_ = 0, sentAtStart_ = 0;
+    uint32_t timedOut_ = 0, sentAtStart_ = 0, timedSentAtStart_ = 0;
     bool capped_ = false;
 };
 
@@ -134,7 +144,7 @@ int RunRoomBattles(const NetBattlePlan& plan) {
     }
     g_App.frameStep = RunNetSessionStep;
     RunnerSeams seams;
-    ServicesInstalled services;
+    ServicesInstalled services(plan.bindAddress);
     GameState& gs = g_GameState;
     gs.musicOn = 0;
     gs.gameLevel = plan.level;
@@ -147,7 +157,8 @@ int RunRoomBattles(const NetBattlePlan& plan) {
     std::string report;
     std::unique_ptr<BattleRecord> battle;
     int fought = 0;
-    bool portShown = false, roomShown = false, resultSeen = false;
+    bool portShown = false, roomShown = false, resultSeen = false, endShown = false;
+    uint32_t players = 0;
     g_SceneInit = 1;
     g_App.scene = TitleScene;
     int exitCode = 0;
@@ -157,7 +168,10 @@ int RunRoomBattles(const NetBattlePlan& plan) {
             exitCode = 1;
             break;
         }
-        if (pilot.Leaving() && g_App.scene == TitleScene) break;
+        if (pilot.Leaving() && g_App.scene == TitleScene) {
+            if (endShown) printf("title at %lld\n", WallMs());
+            break;
+        }
         if (std::chrono::steady_clock::now() > until) {
             fprintf(stderr, "%s: timed out in the %s, state %d, after %d battles\n", plan.name.c_str(),
                     SceneName(g_App.scene), g_NetSceneState, fought);
@@ -171,9 +185,23 @@ int RunRoomBattles(const NetBattlePlan& plan) {
         }
         pilot.Step();
         const SceneFn before = g_App.scene;
+        seams.link.motionSyncs.clear();
         RunFrame();
         pacer.Wait();
         const SceneFn now = g_App.scene;
+
+        // A player gone, or the whole session, as this machine learns of it.
+        if (g_NetSessionOpen && g_NetSession.playerCount < players) {
+            printf("left at %lld players %u\n", WallMs(), g_NetSession.playerCount);
+            fflush(stdout);
+        }
+        players = g_NetSessionOpen ? g_NetSession.playerCount : 0;
+        if (!endShown && now == NetNoticeScene && g_NoticeCode == NOTICE_SESSION_ENDED) {
+            printf("session ended at %lld\n", WallMs());
+            fflush(stdout);
+            endShown = true;
+            if (plan.sessionEndExpected) pilot.Leave();
+        }
 
         if (!portShown && g_NetSessionOpen && g_NetSession.isHost && g_NetSession.Layer()) {
             printf("port %u\n", (unsigned)g_NetSession.Layer()->Port());
@@ -191,10 +219,12 @@ int RunRoomBattles(const NetBattlePlan& plan) {
                 if (d == SLOT_DRIVER_LOCAL) d = SLOT_DRIVER_COMPUTER;
         if (before != BattleScene && now == BattleScene) {
             battle = std::make_unique<BattleRecord>(fought + 1, ProgramFolder() + "battle-" + std::to_string(fought + 1));
-            battle->Begin(seams.link.sent);
+            battle->Begin(seams.link.sent, seams.link.timedSent);
             resultSeen = false;
+            printf("battle %d started at %lld\n", fought + 1, WallMs());
+            fflush(stdout);
         } else if (battle && before == BattleScene) {
-            battle->BattleFrame();
+            battle->BattleFrame(seams.link.motionSyncs);
             // A battle that runs too long is left for the room, as a player would.
             if (now == BattleScene && battle->Frames() >= plan.frameCap) {
                 battle->Cap();
@@ -206,7 +236,7 @@ int RunRoomBattles(const NetBattlePlan& plan) {
             battle->Settle();
             // The battle is over for this machine once its result is left (or it had none).
             if (now != NetResultScene && (resultSeen || now != NetDispatchScene)) {
-                const std::string line = battle->Finish(seams.link.sent);
+                const std::string line = battle->Finish(seams.link.sent, seams.link.timedSent);
                 fputs(line.c_str(), stdout);
                 fflush(stdout);
                 report += line;

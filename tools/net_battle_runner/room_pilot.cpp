@@ -179,7 +179,7 @@ void RoomPilot::PickHost() {
 void RoomPilot::Notice() {
     const NoticeEntry* n = NoticeFor(g_NoticeCode);
     if (!n || n->closesItself) {
-        if (g_NoticeCode == NOTICE_SESSION_ENDED && !leaving_) Fail("the session ended");
+        if (g_NoticeCode == NOTICE_SESSION_ENDED && !leaving_ && !plan_.sessionEndExpected) Fail("the session ended");
         return;
     }
     char text[GUIDE_MESSAGE_SIZE];

@@ -6,6 +6,8 @@
 #include "engine/app.h"
 #include "game/battle_drivers.h"
 #include "game/battle_scene.h"
+#include "net/game_messages.h"
+#include "net/message_layout.h"
 #include "net/net_senders.h"
 #include "net/net_session.h"
 #include "platform/os/debug_output.h"
@@ -30,14 +32,31 @@ bool CountingLink::SessionOpen() { return SessionNetLink().SessionOpen(); }
 uint8_t CountingLink::ConnectionType() { return SessionNetLink().ConnectionType(); }
 bool CountingLink::SendTo(uint32_t id, const void* data, uint32_t size, bool g, uint8_t p, uint32_t t) {
     ++sent;
+    if (t) {
+        ++timedSent;
+        const uint8_t* bytes = (const uint8_t*)data;
+        MotionSyncMessage m;
+        if (size && (bytes[0] & 15) == GAME_MESSAGE_MOTION_SYNC &&
+            UnpackMessage(bytes, size, PLAYER_SLOT_COUNT, &m).fault == MESSAGE_OK)
+            motionSyncs.push_back({id, m.slot});
+    }
     return SessionNetLink().SendTo(id, data, size, g, p, t);
 }
 bool CountingLink::SendToAll(const void* data, uint32_t size, bool g, uint8_t p, uint32_t t) {
     ++sent;
+    // A client's goes once, to the server; the host's to every other player.
+    const NetPlayState& n = g_NetPlayState;
+    if (t) timedSent += n.isHost ? (n.playerCount > 1 ? n.playerCount - 1 : 0) : 1;
     return SessionNetLink().SendToAll(data, size, g, p, t);
 }
 bool CountingLink::GetConnectionInfo(uint32_t id, NetConnectionInfo* out) {
-    return SessionNetLink().GetConnectionInfo(id, out);
+    const bool ok = SessionNetLink().GetConnectionInfo(id, out);
+    // The figures the sender reads right after a MotionSync set its next interval.
+    if (ok && !motionSyncs.empty() && !motionSyncs.back().figuresRead && motionSyncs.back().playerId == id) {
+        motionSyncs.back().figuresRead = true;
+        motionSyncs.back().figures = *out;
+    }
+    return ok;
 }
 
 Table TakeTable() {
@@ -143,6 +162,25 @@ uint32_t TimedOutMessages() {
     return n;
 }
 
+long long WallMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void LogMotionSyncIntervals(FILE* f, int frame, const std::vector<MotionSyncSend>& sends) {
+    const NetPlayState& n = g_NetPlayState;
+    for (const MotionSyncSend& s : sends) {
+        if (!s.figuresRead || s.slot < 0 || s.slot >= PLAYER_SLOT_COUNT) continue;
+        short dest = -1;
+        for (short i = 0; i < (short)n.playerCount && i < PLAYER_SLOT_COUNT; ++i)
+            if (n.playerIds[i] == s.playerId) dest = i;
+        if (dest < 0) continue;
+        const NetSyncTiming& t = g_NetSyncTiming[s.slot];
+        fprintf(f, "%d %d %d %u %u %u %d\n", frame, s.slot, dest, s.figures.roundTripLatencyMs,
+                s.figures.messagesTimedOutNormalPriority, t.timedOutBaseline[dest], t.sendInterval[dest]);
+    }
+}
+
 // Milliseconds of the machine's steady clock, the same in every process: when each frame ended.
 static long long SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -167,7 +205,7 @@ void LogPositions(FILE* f, int frame) {
 }
 
 std::string BattleSummary(const std::string& runs, int frames, const std::string& winner, const Table& table,
-                          uint32_t timedOut, uint32_t sent) {
+                          uint32_t timedOut, uint32_t sent, uint32_t timedSent) {
     std::string summary;
     char line[256];
     snprintf(line, sizeof line, "slot %d runs%s\n", g_GameState.localSlot, runs.c_str());
@@ -181,8 +219,10 @@ std::string BattleSummary(const std::string& runs, int frames, const std::string
                  KindName(r.kind), StateName(r.state), r.armour, r.shield, r.kills, r.deaths);
         summary += line;
     }
-    snprintf(line, sizeof line, "traffic dropped %u timedout %u relayed %u sent %u\n", g_NetTraffic.dropped, timedOut,
-             g_NetTraffic.relayed, sent);
+    snprintf(line, sizeof line, "traffic dropped %u timedout %u relayed %u sent %u timed %u\n", g_NetTraffic.dropped,
+             timedOut, g_NetTraffic.relayed, sent, timedSent);
+    summary += line;
+    snprintf(line, sizeof line, "memory %ld\n", ResidentKb());
     summary += line;
     return summary;
 }

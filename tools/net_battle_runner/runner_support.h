@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/game_state.h"
 #include "net/net_link.h"
@@ -24,10 +25,23 @@ private:
     std::chrono::steady_clock::time_point next_;
 };
 
+// A robot's state sent with a time-out toward one player, and the connection figures the sender read
+// right after it (from which it set its next interval toward that player).
+struct MotionSyncSend {
+    uint32_t playerId = 0;
+    short slot = 0;
+    bool figuresRead = false;
+    NetConnectionInfo figures{};
+};
+
 // The session's link with every send counted.
 class CountingLink : public NetLink {
 public:
     uint32_t sent = 0;
+    // Messages that carry a time-out, one per player they go to.
+    uint32_t timedSent = 0;
+    // This frame's MotionSync sends (the runner empties it after each frame).
+    std::vector<MotionSyncSend> motionSyncs;
     bool SessionOpen() override;
     uint8_t ConnectionType() override;
     bool SendTo(uint32_t id, const void* data, uint32_t size, bool g, uint8_t p, uint32_t t) override;
@@ -91,9 +105,17 @@ uint32_t TimedOutMessages();
 // and the time the frame ended (the checks read these).
 void LogPositions(FILE* f, int frame);
 
+// One line per MotionSync of this frame sent with a time-out: the frame, the robot, the slot it went
+// to, the round trip and the timed-out count read right after it, that slot's baseline and the send
+// interval then set (the checks recompute the interval from the figures).
+void LogMotionSyncIntervals(FILE* f, int frame, const std::vector<MotionSyncSend>& sends);
+
+// Milliseconds of the wall clock, the same in every process and in the scripts (date +%s%3N).
+long long WallMs();
+
 // What the checks read of one battle: who ran what, the frames and the winner, every robot, the
-// traffic.
+// traffic (timed: the messages sent with a time-out), the resident memory at its end.
 std::string BattleSummary(const std::string& runs, int frames, const std::string& winner, const Table& table,
-                          uint32_t timedOut, uint32_t sent);
+                          uint32_t timedOut, uint32_t sent, uint32_t timedSent);
 // The text written to the file, replacing it.
 void WriteTextFile(const std::string& path, const std::string& text);
