@@ -146,9 +146,9 @@ while [ "$i" -lt "$players" ]; do
     ip netns exec "$host_ns" setsid sh -c "sleep infinity | vde_switch --hub --tap h$i --sock $sock" \
         </dev/null >"$work/switch$i.log" 2>&1 &
     wait_link "$host_ns" "h$i"
-    spec=$delay
-    [ "$jitter" -gt 0 ] && spec=$delay+$jitter
-    ip netns exec "$ns" setsid sh -c "sleep infinity | wirefilter -v $sock:tap://c -d $spec" \
+    filter_delay=$delay
+    [ "$jitter" -gt 0 ] && filter_delay=$delay+$jitter
+    ip netns exec "$ns" setsid sh -c "sleep infinity | wirefilter -v $sock:tap://c -d $filter_delay" \
         </dev/null >"$work/wirefilter$i.log" 2>&1 &
     wait_link "$ns" c
     hmac=02:45:00:00:0$i:01
