@@ -134,6 +134,39 @@ float Speed(const Track& owner, int slot, int from, int to) {
     return fastest;
 }
 
+// The robot's last wreck on one machine: its frames, and whether the battle ended during it.
+struct LastWreck {
+    int frames = 0;
+    bool endedDown = false;
+};
+
+LastWreck LastWreckOf(const Track& t, int slot) {
+    LastWreck w;
+    int run = 0;
+    for (const auto& [frame, slots] : t) {
+        auto it = slots.find(slot);
+        const bool down = it != slots.end() && it->second.state == 2;
+        if (down) ++run;
+        else if (run) w.frames = run, run = 0;
+        w.endedDown = down;
+    }
+    if (run) w.frames = run;
+    return w;
+}
+
+// A copy's armour at the end against its owner's. Every machine starts a wreck when it hears of the
+// kill and brings the robot back a fixed count of its own frames later, so an end that reaches one
+// machine during the wreck leaves the robot down there while another, told of the kill sooner, has
+// it back: they agree when the one still down had had fewer wreck frames than the other's whole wreck.
+bool ArmourAgrees(const RobotSummary& a, const Track& ta, const RobotSummary& b, const Track& tb, int slot) {
+    if (a.armour == b.armour) return true;
+    if (a.deaths != b.deaths || (a.state == "destroyed") == (b.state == "destroyed")) return false;
+    const bool aDown = a.state == "destroyed";
+    if ((aDown ? b : a).state != "active") return false;
+    const LastWreck down = LastWreckOf(aDown ? ta : tb, slot), up = LastWreckOf(aDown ? tb : ta, slot);
+    return down.endedDown && !up.endedDown && down.frames < up.frames;
+}
+
 std::string Normalised(const std::string& state) { return state == "active" ? state : "down"; }
 
 // The real time of one frame: the most common step between the frames of a log.
@@ -200,7 +233,8 @@ int CompareNetBattle(const std::vector<std::string>& folders, bool expectRelay) 
         if (sums[i].slot == 0) host = (int)i;
 
     const Summary& first = sums[0];
-    for (const Summary& m : sums) {
+    for (size_t i = 0; i < sums.size(); ++i) {
+        const Summary& m = sums[i];
         if (m.winner != first.winner) Fail(m.folder + ": winner " + m.winner + ", " + first.folder + ": " + first.winner);
         if (m.dropped || m.timedOut) Fail(m.folder + ": dropped " + std::to_string(m.dropped) + " timed out " +
                                           std::to_string(m.timedOut));
@@ -210,7 +244,8 @@ int CompareNetBattle(const std::vector<std::string>& folders, bool expectRelay) 
                 Fail(m.folder + ": slot " + std::to_string(s) + " kills/deaths " + std::to_string(a.kills) + "/" +
                      std::to_string(a.deaths) + ", " + first.folder + ": " + std::to_string(b.kills) + "/" +
                      std::to_string(b.deaths));
-            if (owner[s] >= 0 && a.present && a.armour != sums[owner[s]].robots[s].armour)
+            if (owner[s] >= 0 && a.present &&
+                !ArmourAgrees(a, tracks[i], sums[owner[s]].robots[s], tracks[owner[s]], s))
                 Fail(m.folder + ": slot " + std::to_string(s) + " armour " + std::to_string(a.armour) + ", its owner " +
                      std::to_string(sums[owner[s]].robots[s].armour));
         }
@@ -396,7 +431,7 @@ int LeavesSeen(const std::string& folder) {
 int NetBedReport(const std::vector<std::string>& machines, int battles, bool relay, int leavesExpected) {
     g_Failures = 0;
     const size_t m = machines.size();
-    int agreeing = 0, fought = 0, cappedBattles = 0;
+    int agreeing = 0, fought = 0, cappedBattles = 0, endsInWreck = 0;
     unsigned long long timedSent = 0;
     std::vector<unsigned> timedOut(m, 0);
     std::vector<long> firstMemory(m, -1), lastMemory(m, -1);
@@ -448,15 +483,20 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
         if (capped) ++cappedBattles;
         bool agree = capped || sums[0].winner == "red" || sums[0].winner == "blue";
         std::string why = agree ? "" : "winner " + sums[0].winner;
-        for (const Summary& s : sums) {
+        for (size_t i = 0; i < m; ++i) {
+            const Summary& s = sums[i];
             if (!capped && s.winner != sums[0].winner) agree = false, why = s.folder + " winner " + s.winner;
             if (s.dropped) agree = false, why = s.folder + " dropped " + std::to_string(s.dropped);
             for (int k = 0; k < kSlots; ++k) {
                 const RobotSummary &a = s.robots[k], &c = sums[0].robots[k];
                 if (a.present != c.present || a.kills != c.kills || a.deaths != c.deaths)
                     agree = false, why = s.folder + " slot " + std::to_string(k) + " kills/deaths";
-                if (!capped && owner[k] >= 0 && a.present && a.armour != sums[owner[k]].robots[k].armour)
+                if (capped || owner[k] < 0 || !a.present) continue;
+                const RobotSummary& real = sums[owner[k]].robots[k];
+                if (!ArmourAgrees(a, tracks[i], real, tracks[owner[k]], k))
                     agree = false, why = s.folder + " slot " + std::to_string(k) + " armour";
+                else if (a.armour != real.armour)
+                    ++endsInWreck;
             }
         }
         if (agree) ++agreeing;
@@ -525,6 +565,7 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
     Row("same winner, kills, deaths and armour", std::to_string(agreeing) + " of " + std::to_string(fought) +
                                                      (firstDisagreement.empty() ? "" : " (" + firstDisagreement + ")"),
         agreeing == fought && fought > 0);
+    Figure("robots an end caught in their wreck on one machine only", std::to_string(endsInWreck));
     int leaves = 0;
     for (const std::string& machine : machines) leaves += LeavesSeen(machine);
     Row("players seen leaving", std::to_string(leaves) + (leavesExpected ? " (the cut ones)" : ""),
