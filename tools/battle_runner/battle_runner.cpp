@@ -217,10 +217,7 @@ bool BattleRunner::BeginBattle(const BattlePlan& plan) {
     return g_App.scene == BattleScene;
 }
 
-bool BattleRunner::BeginPlayback(const std::string& path, unsigned seed, BattleOutcome* header) {
-    if (!started_) return false;
-    g_FrameTimer.Init();
-    SeedRandomSequences(seed);
+bool OpenPlaybackFile(const std::string& path) {
     // The replay screen reads the first record before the battle is set up.
     if (!OpenReplayFile(path.c_str()) || !ReadReplayItem()) {
         CloseReplay();
@@ -232,6 +229,15 @@ bool BattleRunner::BeginPlayback(const std::string& path, unsigned seed, BattleO
     gs.watchedSlot = WATCH_FREE_CAMERA;
     gs.frameCounter = 0;
     gs.musicOn = 0;
+    return true;
+}
+
+bool BattleRunner::BeginPlayback(const std::string& path, unsigned seed, BattleOutcome* header) {
+    if (!started_) return false;
+    g_FrameTimer.Init();
+    SeedRandomSequences(seed);
+    if (!OpenPlaybackFile(path)) return false;
+    const GameState& gs = g_GameState;
     if (header) {
         header->arena = gs.arenaIndex;
         for (const PlayerSlot& p : g_PlayerSlots)

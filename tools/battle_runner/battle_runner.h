@@ -119,5 +119,9 @@ private:
     int skipDrawEvery_ = 0;
 };
 
+// A replay file opened, its first record read and the game set to play it on the free camera: false,
+// with the file closed, when it is refused.
+bool OpenPlaybackFile(const std::string& path);
+
 // Resident memory of the process in kilobytes, -1 where it cannot be read.
 long ResidentKb();

@@ -7,7 +7,6 @@
 
 #include "engine/app.h"
 #include "engine/frame_timer.h"
-#include "frontend/replay_file.h"
 #include "game/battle_drivers.h"
 #include "game/battle_next_scenes.h"
 #include "game/battle_net_seam.h"
@@ -122,17 +121,9 @@ bool OpenSession(const NetBattlePlan& plan) {
 }
 
 bool OpenPlayback(const NetBattlePlan& plan) {
-    if (!OpenReplayFile(plan.replayFile.c_str()) || !ReadReplayItem()) {
-        fprintf(stderr, "the replay %s cannot be played\n", plan.replayFile.c_str());
-        return false;
-    }
-    GameState& gs = g_GameState;
-    gs.replayPlaying = 1;
-    gs.replayRecording = 0;
-    gs.watchedSlot = WATCH_FREE_CAMERA;
-    gs.frameCounter = 0;
-    gs.musicOn = 0;
-    return true;
+    if (OpenPlaybackFile(plan.replayFile)) return true;
+    fprintf(stderr, "the replay %s cannot be played\n", plan.replayFile.c_str());
+    return false;
 }
 
 }  // namespace
