@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/reference_frames.h"
 #include "tests/support/lobby_server_process.h"
 #include "tests/support/test_support.h"
 
@@ -25,12 +26,6 @@ const int kRegistrationsPerClient = 200;
 const int kListsPerClient = 500;
 
 enum Store { SQLITE, POSTGRES };
-
-double NowMs() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
-}
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 

@@ -26,7 +26,6 @@ void FaceIndex::Clear() {
     faces_.clear();
     faceBoxes_.clear();
     everywhere_.clear();
-    centres_.clear();
     found_.clear();
     extent_ = 0.0f;
 }
@@ -34,7 +33,6 @@ void FaceIndex::Clear() {
 void FaceIndex::Build(const D3DXVECTOR3* centres, const float* radii, unsigned count) {
     Clear();
     found_.resize(count);
-    centres_.assign(centres, centres + count);
     for (unsigned i = 0; i < count; ++i) {
         // A face with a centre or radius that is not a number passes no sphere test.
         if (!Finite(centres[i]) || std::isnan(radii[i]) || radii[i] < 0.0f) continue;
@@ -48,7 +46,7 @@ void FaceIndex::Build(const D3DXVECTOR3* centres, const float* radii, unsigned c
     if (!faces_.empty()) {
         nodes_.reserve(2 * faces_.size() / kLeafFaces + 8);
         nodes_.push_back(Node{});
-        BuildNode(0, 0, (unsigned)faces_.size(), 0);
+        BuildNode(centres, 0, 0, (unsigned)faces_.size(), 0);
     }
     faceBoxes_.resize(faces_.size());
     for (size_t k = 0; k < faces_.size(); ++k) {
@@ -67,20 +65,18 @@ void FaceIndex::Build(const D3DXVECTOR3* centres, const float* radii, unsigned c
             Grow(&n.box, nodes_[n.child + 1].box);
         }
     }
-    centres_.clear();
-    centres_.shrink_to_fit();
 }
 
 // Fills node self with the faces first .. first + count - 1, split at the median of their centres
 // along the axis on which those centres spread widest.
-void FaceIndex::BuildNode(unsigned self, unsigned first, unsigned count, int depth) {
+void FaceIndex::BuildNode(const D3DXVECTOR3* centres, unsigned self, unsigned first, unsigned count, int depth) {
     float lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
         lo[a] = INFINITY;
         hi[a] = -INFINITY;
     }
     for (unsigned k = first; k < first + count; ++k) {
-        const D3DXVECTOR3& c = centres_[faces_[k]];
+        const D3DXVECTOR3& c = centres[faces_[k]];
         const float v[3] = {c.x, c.y, c.z};
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], v[a]);
@@ -95,8 +91,8 @@ void FaceIndex::BuildNode(unsigned self, unsigned first, unsigned count, int dep
         nodes_[self].count = count;
         return;
     }
-    auto key = [this, axis](unsigned f) {
-        const D3DXVECTOR3& c = centres_[f];
+    auto key = [centres, axis](unsigned f) {
+        const D3DXVECTOR3& c = centres[f];
         return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
     };
     const unsigned half = count / 2;
@@ -107,8 +103,8 @@ void FaceIndex::BuildNode(unsigned self, unsigned first, unsigned count, int dep
     nodes_.push_back(Node{});
     nodes_[self].child = children;
     nodes_[self].count = 0;
-    BuildNode(children, first, half, depth + 1);
-    BuildNode(children + 1, first + half, count - half, depth + 1);
+    BuildNode(centres, children, first, half, depth + 1);
+    BuildNode(centres, children + 1, first + half, count - half, depth + 1);
 }
 
 template <class Hits>

@@ -40,14 +40,13 @@ private:
     template <class Hits>
     unsigned Walk(const Hits& hits, const unsigned** faces) const;
     unsigned Everything(const unsigned** faces) const;
-    void BuildNode(unsigned self, unsigned first, unsigned count, int depth);
+    void BuildNode(const D3DXVECTOR3* centres, unsigned self, unsigned first, unsigned count, int depth);
     static void Grow(Box* box, const Box& other);
 
     std::vector<Node> nodes_;
     std::vector<unsigned> faces_;
     std::vector<Box> faceBoxes_;       // by position in faces_
     std::vector<unsigned> everywhere_;  // faces of infinite radius: candidates of every query
-    std::vector<D3DXVECTOR3> centres_;  // used while building
     float extent_ = 0.0f;               // the largest |coordinate| + radius of an indexed face
     mutable std::vector<unsigned> found_;
 };

@@ -442,13 +442,8 @@ void Object3D::DrawWithMatrixClipped(const D3DXMATRIX* extra, const D3DXPLANE* p
     if (!mesh || !visible) return;
     D3DXMATRIX m, flattened;
     D3DXMatrixMultiply(&flattened, DrawMatrix(&m), extra);
-    if (BoxCutAway(mesh->boxMin, mesh->boxMax, flattened, planes, planeCount)) return;
+    if (planeCount > 0 && BoxCutAway(mesh->boxMin, mesh->boxMax, flattened, planes, planeCount)) return;
     mesh->DrawWithMaterial(&flattened, &g_ShadowMaterial);
 }
 
-void Object3D::DrawWithMatrix(const D3DXMATRIX* extra) {
-    if (!mesh || !visible) return;
-    D3DXMATRIX m, flattened;
-    D3DXMatrixMultiply(&flattened, DrawMatrix(&m), extra);
-    mesh->DrawWithMaterial(&flattened, &g_ShadowMaterial);
-}
+void Object3D::DrawWithMatrix(const D3DXMATRIX* extra) { DrawWithMatrixClipped(extra, nullptr, 0); }

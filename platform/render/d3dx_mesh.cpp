@@ -141,12 +141,13 @@ HRESULT ID3DXMesh::DrawSubsets(DWORD firstAttribId, DWORD lastAttribId) {
     if (!device_) return D3DERR_INVALIDCALL;
     device_->SetVertexShader(fvf_);
     if (firstAttribId > lastAttribId) return D3D_OK;
-    if (attributeTable_.empty()) {
+    auto eachAlone = [&] {
         for (DWORD id = firstAttribId;; ++id) {
             HRESULT hr = DrawSubset(id);
             if (FAILED(hr) || id == lastAttribId) return hr;
         }
-    }
+    };
+    if (attributeTable_.empty()) return eachAlone();
     // The table lists the ids ascending, each subset's faces right after the one before.
     DWORD faceStart = 0, faceEnd = 0, lo = 0xFFFFFFFFu, hi = 0;
     bool any = false;
@@ -156,10 +157,7 @@ HRESULT ID3DXMesh::DrawSubsets(DWORD firstAttribId, DWORD lastAttribId) {
         if (!any) faceStart = faceEnd = r.FaceStart;
         if (r.FaceStart != faceEnd) {
             // Not together after all: one draw per subset keeps the order.
-            for (DWORD id = firstAttribId;; ++id) {
-                HRESULT hr = DrawSubset(id);
-                if (FAILED(hr) || id == lastAttribId) return hr;
-            }
+            return eachAlone();
         }
         any = true;
         faceEnd = r.FaceStart + r.FaceCount;
