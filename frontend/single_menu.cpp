@@ -60,11 +60,15 @@ void DrawOutlinedPair(Texture* dark, Texture* light, int x, int y) {
 
 void DrawVersionBanner(int x, int y) { DrawOutlinedPair(&g_VersionTextures[0], &g_VersionTextures[1], x, y); }
 
-void DrawMenuScreenHead(const char* title, Texture* tiles, int tileCount) {
+void DrawMenuScreenBack(Texture* tiles, int tileCount) {
     DrawMenuBackground();
     for (Sprite& s : g_ZvSprites) s.Draw();
     for (int i = 0; i < tileCount; ++i) tiles[i].Draw(32 * i, 5);
     DrawVersionBanner(449, 450);
+}
+
+void DrawMenuScreenHead(const char* title, Texture* tiles, int tileCount) {
+    DrawMenuScreenBack(tiles, tileCount);
     DrawOutlinedPair(&g_MenuTextTextures[0], &g_MenuTextTextures[1], (640 - 8 * (int)strlen(title)) / 2, 50);
     g_Device->SetTexture(0, nullptr);
 }

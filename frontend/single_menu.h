@@ -44,7 +44,9 @@ void MakeScreenTitle(const char* text, int height);
 // A dark copy drawn as an outline, the light copy on top.
 void DrawOutlinedPair(Texture* dark, Texture* light, int x, int y);
 void DrawVersionBanner(int x, int y);
-// What a menu screen draws first: the background, the logo, the screen's title tiles in the top-left
-// corner, the version banner and the screen title (g_MenuTextTextures 0 and 1) centred at y = 50;
-// no texture is left bound.
+// What every menu screen draws under the rest: the background, the logo, the screen's title tiles in
+// the top-left corner and the version banner.
+void DrawMenuScreenBack(Texture* tiles, int tileCount);
+// DrawMenuScreenBack and then the screen title (g_MenuTextTextures 0 and 1) centred at y = 50; no
+// texture is left bound.
 void DrawMenuScreenHead(const char* title, Texture* tiles, int tileCount);

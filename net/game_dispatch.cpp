@@ -120,8 +120,7 @@ void ApplyRoomInputMessage(uint32_t sender, const RoomInputMessage& m, const uin
         HoldRoomInput(slot, m.inputBits, m.ready);
         return;
     }
-    ApplyRoomInput(slot, m.inputBits);
-    g_RoomReady[slot] = m.ready;
+    ApplyPeerRoomInput(slot, m.inputBits, m.ready);
 }
 
 void ApplyGameStart(const GameStartMessage& m) {

@@ -265,11 +265,8 @@ bool RoomMayStart() {
 void DrawMatchRoom() {
     if (!BeginMenuFrame()) return;
     SetTextStyle(g_GameState.fontName, 16, kText);
-    DrawMenuBackground();
+    DrawMenuScreenBack(g_NmTextures, 6);
     const char* title = g_GuideMessages[3];
-    for (Sprite& s : g_ZvSprites) s.Draw();
-    for (int i = 0; i < 6; ++i) g_NmTextures[i].Draw(32 * i, 5);
-    DrawVersionBanner(449, 450);
     DrawOutlinedPair(&g_MenuTextTextures[0], &g_MenuTextTextures[1], 320 - 4 * (int)strlen(title), 20);
     g_Device->SetTexture(0, nullptr);
     char name[NET_PLAYER_NAME_SIZE];

@@ -134,10 +134,7 @@ void Leave(short next, Sound* sound) {
 
 void DrawNetBackdrop() {
     if (!BeginMenuFrame()) return;
-    DrawMenuBackground();
-    for (Sprite& s : g_ZvSprites) s.Draw();
-    for (int i = 0; i < 6; ++i) g_NmTextures[i].Draw(32 * i, 5);
-    DrawVersionBanner(449, 450);
+    DrawMenuScreenBack(g_NmTextures, 6);
     EndMenuFrame();
 }
 

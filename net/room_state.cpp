@@ -149,7 +149,14 @@ int ApplyRoomInput(short slot, uint32_t inputBits) {
     return 1;
 }
 
+void ApplyPeerRoomInput(short slot, uint32_t inputBits, uint8_t ready) {
+    ApplyRoomInput(slot, inputBits);
+    if (slot >= 0 && slot < PLAYER_SLOT_COUNT) g_RoomReady[slot] = ready;
+}
+
 namespace {
+
+const int HELD_ROOM_INPUTS = 64;
 
 struct HeldRoomInput {
     short slot;
@@ -172,8 +179,7 @@ void HoldRoomInput(short slot, uint32_t inputBits, uint8_t ready) {
 void ApplyHeldRoomInputs() {
     for (int i = 0; i < s_heldCount; ++i) {
         const HeldRoomInput& h = s_heldInputs[i];
-        ApplyRoomInput(h.slot, h.inputBits);
-        if (h.slot >= 0 && h.slot < PLAYER_SLOT_COUNT) g_RoomReady[h.slot] = h.ready;
+        ApplyPeerRoomInput(h.slot, h.inputBits, h.ready);
     }
     s_heldCount = 0;
 }

@@ -55,11 +55,12 @@ void ClearChatLog();
 // One player's cursor input over the shared settings (the room's InputBits: the four directions and
 // the two attacks): moves the slot's cursor or changes the value under it. Returns 1.
 int ApplyRoomInput(short slot, uint32_t inputBits);
+// Another player's room input as its message gives it: the cursor input and its ready mark.
+void ApplyPeerRoomInput(short slot, uint32_t inputBits, uint8_t ready);
 
 // Room inputs that come before this machine's room has opened: the opening puts every cursor home,
 // the robots back to their chosen kinds and the ready marks down, which would undo them and leave
 // this machine's settings apart from the others'. They wait, and are applied as it opens.
-#define HELD_ROOM_INPUTS 64
 void HoldRoomInput(short slot, uint32_t inputBits, uint8_t ready);
 // Applies the held inputs in the order they came, and forgets them.
 void ApplyHeldRoomInputs();
