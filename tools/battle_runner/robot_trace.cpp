@@ -7,6 +7,7 @@
 #include "game/battle_drivers.h"
 #include "platform/os/clock.h"
 #include "robot/robot.h"
+#include "tools/battle_runner/battle_runner.h"
 
 namespace {
 
@@ -465,12 +466,6 @@ std::string ScalarText(uint8_t type, const uint8_t* p) {
     return text;
 }
 
-const char* KindText(short kind) {
-    static const char* const names[ROBOT_KIND_COUNT] = {"philo", "tarta", "cerbe", "icarus", "giga",  "zeph", "bacc",
-                                                        "masa",  "kaede", "gyges", "maika",  "shira", "joker"};
-    return kind >= 0 && kind < ROBOT_KIND_COUNT ? names[kind] : "?";
-}
-
 bool WriteAll(FILE* f, const void* p, size_t n) { return fwrite(p, 1, n, f) == n; }
 bool ReadAll(FILE* f, void* p, size_t n) { return fread(p, 1, n, f) == n; }
 
@@ -487,6 +482,20 @@ const std::vector<TraceField>& RobotTraceFields() {
     static const std::vector<TraceField> fields = BuildFields();
     return fields;
 }
+
+namespace {
+
+// Where each field starts in a captured record; the last entry is the record's size.
+const std::vector<size_t>& FieldOffsets() {
+    static const std::vector<size_t> offsets = [] {
+        std::vector<size_t> o{0};
+        for (const TraceField& f : RobotTraceFields()) o.push_back(o.back() + f.Size());
+        return o;
+    }();
+    return offsets;
+}
+
+}  // namespace
 
 RobotTraceWriter::~RobotTraceWriter() { Close(); }
 
@@ -591,20 +600,12 @@ bool RobotTraceComparer::ReadFrame(int* frame, std::vector<int>* slots) {
     if (!ReadAll(file_, &number, 4) || !ReadAll(file_, &count, 1) || count > ROBOT_COUNT) return false;
     *frame = (int)number;
     slots->clear();
-    size_t total = 0;
-    for (const TraceField& f : fields) total += f.Size();
-    std::vector<size_t> offsets;
-    offsets.reserve(fields.size());
-    size_t at = 0;
-    for (const TraceField& f : fields) {
-        offsets.push_back(at);
-        at += f.Size();
-    }
+    const std::vector<size_t>& offsets = FieldOffsets();
     for (uint8_t k = 0; k < count; ++k) {
         uint8_t slot = 0;
         if (!ReadAll(file_, &slot, 1) || slot >= ROBOT_COUNT) return false;
         std::vector<uint8_t>& state = fought_[slot];
-        state.resize(total);
+        state.resize(offsets.back());
         for (;;) {
             uint16_t index = 0;
             if (!ReadAll(file_, &index, 2)) return false;
@@ -653,7 +654,7 @@ void RobotTraceComparer::Frame(int frame) {
             if (memcmp(&fought[at], &now[at], size) != 0) {
                 size_t i = 0;
                 while (memcmp(&fought[at + i * scalar], &now[at + i * scalar], scalar) == 0) ++i;
-                difference = "robot " + std::to_string(s) + " (" + KindText(g_Robots[s].kind) + ") " + f.name;
+                difference = "robot " + std::to_string(s) + " (" + KindName(g_Robots[s].kind) + ") " + f.name;
                 if (f.count > 1) difference += "[" + std::to_string(i) + "]";
                 difference += ": fought " + ScalarText(f.type, &fought[at + i * scalar]) + ", played " +
                               ScalarText(f.type, &now[at + i * scalar]);

@@ -167,6 +167,19 @@ bool ArmourAgrees(const RobotSummary& a, const Track& ta, const RobotSummary& b,
     return down.endedDown && !up.endedDown && down.frames < up.frames;
 }
 
+// Which machine runs each slot's robot (-1: none); returns the host's index (-1: none).
+int Owners(const std::vector<Summary>& sums, int owner[kSlots]) {
+    for (int s = 0; s < kSlots; ++s) {
+        owner[s] = -1;
+        for (size_t i = 0; i < sums.size(); ++i)
+            if (sums[i].runs.count(s)) owner[s] = (int)i;
+    }
+    int host = -1;
+    for (size_t i = 0; i < sums.size(); ++i)
+        if (sums[i].slot == 0) host = (int)i;
+    return host;
+}
+
 std::string Normalised(const std::string& state) { return state == "active" ? state : "down"; }
 
 // The real time of one frame: the most common step between the frames of a log.
@@ -223,14 +236,7 @@ int CompareNetBattle(const std::vector<std::string>& folders, bool expectRelay) 
         tracks.push_back(ReadTrack(folders[i]));
     }
     int owner[kSlots];
-    int host = -1;
-    for (int s = 0; s < kSlots; ++s) {
-        owner[s] = -1;
-        for (size_t i = 0; i < sums.size(); ++i)
-            if (sums[i].runs.count(s)) owner[s] = (int)i;
-    }
-    for (size_t i = 0; i < sums.size(); ++i)
-        if (sums[i].slot == 0) host = (int)i;
+    const int host = Owners(sums, owner);
 
     const Summary& first = sums[0];
     for (size_t i = 0; i < sums.size(); ++i) {
@@ -354,21 +360,14 @@ int ComparePlayback(const std::string& fought, const std::string& played) {
 
 namespace {
 
-// One robot's places on its owner, in the order of the frames' times.
-struct Timed {
-    long long time;
-    int state;
-    float x, y, z;
-};
-
-// The owner's place of the robot at a moment, between the two frames around it; false where the
-// robot was not active on both.
-bool OwnerPlaceAt(const std::vector<Timed>& track, long long time, Sample* out) {
+// The owner's place of the robot at a moment, between the two frames around it (its samples in the
+// order of their times); false where the robot was not active on both.
+bool OwnerPlaceAt(const std::vector<Sample>& track, long long time, Sample* out) {
     auto after = std::lower_bound(track.begin(), track.end(), time,
-                                  [](const Timed& t, long long at) { return t.time < at; });
+                                  [](const Sample& t, long long at) { return t.time < at; });
     if (after == track.end() || after == track.begin()) return false;
-    const Timed& b = *after;
-    const Timed& a = *(after - 1);
+    const Sample& b = *after;
+    const Sample& a = *(after - 1);
     if (a.state != 1 || b.state != 1) return false;
     const float k = b.time == a.time ? 1.0f : (float)(time - a.time) / (float)(b.time - a.time);
     out->x = a.x + (b.x - a.x) * k;
@@ -428,7 +427,7 @@ int LeavesSeen(const std::string& folder) {
 
 }  // namespace
 
-int NetBedReport(const std::vector<std::string>& machines, int battles, bool relay, int leavesExpected) {
+int NetBedReport(const std::vector<std::string>& machines, int battles, bool relay) {
     g_Failures = 0;
     const size_t m = machines.size();
     int agreeing = 0, fought = 0, cappedBattles = 0, endsInWreck = 0;
@@ -468,14 +467,8 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
         }
         if (!complete) continue;
         ++fought;
-        int owner[kSlots], host = -1;
-        for (int s = 0; s < kSlots; ++s) {
-            owner[s] = -1;
-            for (size_t i = 0; i < m; ++i)
-                if (sums[i].runs.count(s)) owner[s] = (int)i;
-        }
-        for (size_t i = 0; i < m; ++i)
-            if (sums[i].slot == 0) host = (int)i;
+        int owner[kSlots];
+        const int host = Owners(sums, owner);
         // A battle one machine stopped at the cap ends on the others by its match end, each naming
         // the winner of its own last frame: there the kills and deaths must agree.
         bool capped = false;
@@ -505,13 +498,12 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
         for (int s = 0; s < kSlots; ++s) {
             const int o = owner[s];
             if (o < 0) continue;
-            std::vector<Timed> real;
+            std::vector<Sample> real;
             for (const auto& [frame, slots] : tracks[o]) {
                 auto it = slots.find(s);
-                if (it != slots.end())
-                    real.push_back({it->second.time, it->second.state, it->second.x, it->second.y, it->second.z});
+                if (it != slots.end()) real.push_back(it->second);
             }
-            std::sort(real.begin(), real.end(), [](const Timed& a, const Timed& c) { return a.time < c.time; });
+            std::sort(real.begin(), real.end(), [](const Sample& a, const Sample& c) { return a.time < c.time; });
             for (size_t i = 0; i < m; ++i) {
                 if ((int)i == o) continue;
                 const std::string row = (int)i == host ? "the host's copy of a client's robot"
@@ -568,8 +560,7 @@ int NetBedReport(const std::vector<std::string>& machines, int battles, bool rel
     Figure("robots an end caught in their wreck on one machine only", std::to_string(endsInWreck));
     int leaves = 0;
     for (const std::string& machine : machines) leaves += LeavesSeen(machine);
-    Row("players seen leaving", std::to_string(leaves) + (leavesExpected ? " (the cut ones)" : ""),
-        leaves == leavesExpected * (int)(m - 1) || (leavesExpected == 0 && leaves == 0));
+    Row("players seen leaving", std::to_string(leaves), leaves == 0);
     unsigned lost = 0;
     for (unsigned t : timedOut) lost += t;
     const double share = timedSent ? 100.0 * lost / (double)timedSent : 0;

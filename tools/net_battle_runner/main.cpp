@@ -9,7 +9,7 @@
 //                     [the host's and the machines' options as above]
 //   net_battle_runner --compare [--relay] DIR DIR [DIR...]
 //   net_battle_runner --compare-playback FOUGHT PLAYED
-//   net_battle_runner --bed-report [--relay] [--battles N] [--leaves N] DIR DIR [DIR...]
+//   net_battle_runner --bed-report [--relay] [--battles N] DIR DIR [DIR...]
 // options: --folder DIR --name NAME --seed N --cap N --record --bot --pace MS --linger N --log
 // The host picks a free port with --host 0 and prints "port N". A kind "-" leaves its slot empty;
 // slots below the player count are the machines' (the host's is 0, then the clients' in the order
@@ -42,7 +42,7 @@ int Usage() {
             "                         [--server] [--players N] [--kinds ...] [--teams ...] [options]\n"
             "       net_battle_runner --compare [--relay] DIR DIR [DIR...]\n"
             "       net_battle_runner --compare-playback FOUGHT PLAYED\n"
-            "       net_battle_runner --bed-report [--relay] [--battles N] [--leaves N] DIR DIR [DIR...]\n"
+            "       net_battle_runner --bed-report [--relay] [--battles N] DIR DIR [DIR...]\n"
             "options: --folder DIR --name NAME --seed N --cap N --record --bot --pace MS --linger N --log\n");
     return 2;
 }
@@ -73,7 +73,6 @@ int main(int argc, char** argv) {
     SetDebugOutputQuiet(true);
     NetBattlePlan plan;
     bool roleGiven = false, compare = false, comparePlayback = false, relay = false, bedReport = false;
-    int leavesExpected = 0;
     std::vector<std::string> folders;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -90,8 +89,6 @@ int main(int argc, char** argv) {
             comparePlayback = true;
         } else if (a == "--bed-report") {
             bedReport = true;
-        } else if (a == "--leaves" && value(0, 100)) {
-            leavesExpected = (int)n;
         } else if (a == "--relay") {
             relay = true;
         } else if (a == "--server") {
@@ -179,7 +176,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (bedReport) return folders.size() >= 2 ? NetBedReport(folders, plan.battles, relay, leavesExpected) : Usage();
+    if (bedReport) return folders.size() >= 2 ? NetBedReport(folders, plan.battles, relay) : Usage();
     if (compare) return folders.size() >= 2 ? CompareNetBattle(folders, relay) : Usage();
     if (comparePlayback) return folders.size() == 2 ? ComparePlayback(folders[0], folders[1]) : Usage();
     if (!roleGiven) return Usage();

@@ -159,6 +159,8 @@ int RunNetBattle(const NetBattlePlan& plan) {
 
     Pacer pacer(plan.paceMs);
     auto frame = [&] {
+        // Only the room mode reads the MotionSyncs sent.
+        seams.link.motionSyncs.clear();
         RunFrame();
         pacer.Wait();
     };

@@ -73,8 +73,8 @@ int ComparePlayback(const std::string& fought, const std::string& played);
 // The figures of a run of battles on the network test bed, over each machine's folder (its battles'
 // folders and its output in "out.txt"), printed as rows with their verdicts; the exit code. Every
 // battle fought to its end with the same winner, kills, deaths and armour everywhere; no player seen
-// leaving but the expected ones (leavesExpected per other machine); under 1 % of the messages with a
+// leaving; under 1 % of the messages with a
 // time-out timed out; every MotionSync interval the rule's for the round trip read at its send;
 // each remote robot's distance to its owner's place at the same moment (median, 95th percentile);
 // resident memory from the first battle to the last within 2 MB.
-int NetBedReport(const std::vector<std::string>& machines, int battles, bool relay, int leavesExpected);
+int NetBedReport(const std::vector<std::string>& machines, int battles, bool relay);
