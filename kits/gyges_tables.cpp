@@ -248,31 +248,9 @@ const KitQuat (*GygesPoseRows())[KIT_MAX_PARTS] {
     return rows.rows;
 }
 
-namespace {
+const KitQuat* GygesAirPose() { return KitPoseRow<kAirCode, FillRow>(); }
 
-// A pose row built once under its code; the parts past the kind's own stay the identity.
-const KitQuat* BuiltRow(short code, KitQuat (&row)[KIT_MAX_PARTS], bool& built) {
-    if (!built) {
-        for (KitQuat& q : row) q = {0, 0, 0, 1};
-        FillRow(code, row);
-        built = true;
-    }
-    return row;
-}
-
-}  // namespace
-
-const KitQuat* GygesAirPose() {
-    static KitQuat row[KIT_MAX_PARTS];
-    static bool built = false;
-    return BuiltRow(kAirCode, row, built);
-}
-
-const KitQuat* GygesHammerOutThrowPose() {
-    static KitQuat row[KIT_MAX_PARTS];
-    static bool built = false;
-    return BuiltRow(kHammerOutCode, row, built);
-}
+const KitQuat* GygesHammerOutThrowPose() { return KitPoseRow<kHammerOutCode, FillRow>(); }
 
 const KitQuat* GygesMirroredGuardPose() {
     static KitQuat row[KIT_MAX_PARTS];

@@ -117,11 +117,7 @@ void EndSubHold(Robot& r, KitFrame& f, short c) {
 }
 
 void EndWindUp(Robot& r, KitFrame&, short c, short motion) {
-    const short next = motion + 1;
-    if (next == 22)
-        KitEndAirWindUp(r, c, 0, 1);
-    else
-        KitEndWindUp(r, c, next, 0, 1);
+    KitEndAnyWindUp(r, c, motion, 0, 1);
     if (r.specialState) KitSpheres(r, 1, 2, 3);
 }
 

@@ -68,3 +68,11 @@ struct KitPoseRows {
         KitFillPoseRows(groups.data(), (int)groups.size(), rows, fill);
     }
 };
+
+// One pose row the same way, filled by FILL under CODE the first time it is asked for.
+template <short CODE, void (*FILL)(short motion, KitQuat row[KIT_MAX_PARTS])>
+const KitQuat* KitPoseRow() {
+    static const KitPoseGroup group[] = {{CODE, 1, -1}};
+    static const KitPoseRows<1> rows(group, FILL);
+    return rows.rows[0];
+}

@@ -250,6 +250,11 @@ void KitEndAirWindUp(Robot& r, short c, short firstSphere, short lastSphere) {
     StartStrike(r, c, 22, firstSphere, lastSphere, false);
 }
 
+void KitEndAnyWindUp(Robot& r, short c, short motion, short firstSphere, short lastSphere) {
+    if (motion == 21) KitEndAirWindUp(r, c, firstSphere, lastSphere);
+    else KitEndWindUp(r, c, (short)(motion + 1), firstSphere, lastSphere);
+}
+
 bool KitWaitCounter(Robot& r, short c, short limit) {
     if (r.specialCounter >= limit) return true;
     if (c == MOTION_CHANNEL_LEGS) r.specialCounter += 1;
@@ -310,12 +315,7 @@ void KitEndReaction(Robot& r, const KitFrame& f, short c, short motion) {
     case 36:
         r.reactionKind = 0;
         if (c == MOTION_CHANNEL_TORSO) r.stunElapsed += 1;
-        if (r.stunElapsed < r.stunFrames) {
-            KitHold(r, c);
-            break;
-        }
-        KitBackToStanding(r, f, c);
-        r.ClearActionFlags(true);
+        KitStandAfter(r, f, c, r.stunElapsed, r.stunFrames);
         break;
     case 37:
         KitStart(r, c, 38);

@@ -109,6 +109,8 @@ void KitEndModeChange(Robot& r, short c, short modeChannel);                // 1
 void KitEndWindUp(Robot& r, short c, short next, short firstSphere, short lastSphere);
 // 21: the air strike 22 the same way, but the wait counter is left as it stands.
 void KitEndAirWindUp(Robot& r, short c, short firstSphere, short lastSphere);
+// Either of the two for the wind-up that ends: the air attack's 21, or a chain's.
+void KitEndAnyWindUp(Robot& r, short c, short motion, short firstSphere, short lastSphere);
 // 12, 14, 16: the chain goes on (button 1), branches into the second chain at secondEntry
 // (button 2) or waits 10 frames and ends. lastSphere: the strike spheres 0..lastSphere go off;
 // button 1 on lastStrike, the chain's last, lets it run out.

@@ -247,17 +247,12 @@ void EndGrenade(Robot& r, KitFrame& f, short c) {
 // The first chain's wind-ups 11, 13, 15, 17 and the air attack's 21: the strike with both
 // swords' spheres, and in the second mode thrown blades.
 void EndWindUp(Robot& r, KitFrame&, short c, short motion) {
+    KitEndAnyWindUp(r, c, motion, 0, 3);
     if (motion == 21) {
-        r.StartChannelMotion(c, 22, 0);
-        r.SnapshotChannelPose(c);
-        if (Torso(c)) r.meleeComboButton = -1;
-        KitSpheres(r, 1, 0, 3);
-        KitSwordSwing(r, c, 0);
         ModeBlade(r, c, 60);
         ModeBlade(r, c, 0);
         return;
     }
-    KitEndWindUp(r, c, (short)(motion + 1), 0, 3);
     static const float kRoll[4] = {-45, 45, 0, -45};  // after 11, 13, 15, 17
     ModeBlade(r, c, kRoll[(motion - 11) / 2]);
 }

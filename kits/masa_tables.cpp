@@ -317,7 +317,6 @@ PoseRule MotionRule(int motion) {
 }
 
 void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
-    for (int i = 0; i < KIT_MAX_PARTS; ++i) row[i] = {0, 0, 0, 1};
     KitRowFromRule(row, MotionRule(motion));
     if (motion == 0) {
         row[MASA_HEAD] = row[MASA_HAND_R] = row[MASA_HAND_L] = {0, 0, 0, 1};
@@ -328,7 +327,7 @@ void FillRow(short motion, KitQuat row[KIT_MAX_PARTS]) {
 }
 
 // Guard pose B is authored under a motion number masa never plays.
-const int kGuardBRule = 44;
+const short kGuardBRule = 44;
 
 }  // namespace
 
@@ -344,15 +343,7 @@ const KitQuat (*MasaPoseRows())[KIT_MAX_PARTS] {
 
 const KitQuat* MasaGuardPoseA() { return MasaPoseRows()[2]; }
 
-const KitQuat* MasaGuardPoseB() {
-    static KitQuat row[KIT_MAX_PARTS];
-    static bool built = false;
-    if (!built) {
-        FillRow(kGuardBRule, row);
-        built = true;
-    }
-    return row;
-}
+const KitQuat* MasaGuardPoseB() { return KitPoseRow<kGuardBRule, FillRow>(); }
 
 const short kMasaDurations[50] = {
     8,  8,  8,  8,  6,  8,  12, 4,  14, 8,   // 0-9

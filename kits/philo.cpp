@@ -280,26 +280,17 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
     if (c == MOTION_CHANNEL_TORSO && torsoMotion != 24) KitSpheres(r, 0, 0, 2);
     KitQuickBoostOut(r, c, 26);
     if (counter == 0 && torsoMotion != 28) KitFootstepOnGround(r, c);
-    const bool legs = c == MOTION_CHANNEL_LEGS;
-    if (motion == 24 && counter <= 27) {
-        if (legs) counter += 1;
-        KitHold(r, c);
-        return;
-    }
+    if (motion == 24 && !KitWaitCounter(r, c, 28)) return;
     if (motion == 32) {
         KitStart(r, c, 33);
         return;
     }
     if (motion == 34 && counter == 0) {
         KitStart(r, c, 31);  // the two rolled throws once more
-        if (legs) counter += 1;
+        if (c == MOTION_CHANNEL_LEGS) counter += 1;
         return;
     }
-    if (counter < 16 && motion != 34) {
-        if (legs) counter += 1;
-        KitHold(r, c);
-        return;
-    }
+    if (motion != 34 && !KitWaitCounter(r, c, 16)) return;
     KitEndMelee(r, f, c);
 }
 

@@ -23,7 +23,6 @@ namespace {
 
 const short TORSO = MOTION_CHANNEL_TORSO;
 const short ARM = MOTION_CHANNEL_RIGHT_ARM;
-const short LEGS = MOTION_CHANNEL_LEGS;
 const short FLIGHT_MOTION = 40;
 const float DEGREES = 0.017453293f;
 
@@ -239,15 +238,7 @@ void EndSubHold(Robot& r, ZephFrame& z, short c) {
 }
 
 // The wind-ups of the first combo and of the air attack: the gun's spheres light for the strike.
-void EndWindUp(Robot& r, KitFrame&, short c, short motion) {
-    KitStart(r, c, motion + 1);
-    if (c == TORSO) {
-        r.meleeComboButton = -1;
-        if (motion != 21) r.specialCounter = 0;  // the air attack's wait counts on
-    }
-    KitSpheres(r, 1, 0, 1);
-    KitSwordSwing(r, c, 0);
-}
+void EndWindUp(Robot& r, KitFrame&, short c, short motion) { KitEndAnyWindUp(r, c, motion, 0, 1); }
 
 // The body leans toward the target for the wing strike: its pitch from the wing to the aim point.
 void AimBodyAtTarget(Robot& r) {
@@ -318,11 +309,7 @@ void EndSecondStrike(Robot& r, KitFrame& f, short c, short motion) {
         FireMain(r, f, c, nullptr);
         return;
     }
-    if (motion != 30 && counter < 16) {
-        if (c == LEGS) counter += 1;
-        KitHold(r, c);
-        return;
-    }
+    if (motion != 30 && !KitWaitCounter(r, c, 16)) return;
     KitEndMelee(r, f, c);
     KitSpheres(r, 0, 0, 2);
 }
