@@ -131,10 +131,10 @@ public:
 
     // The draws still waiting for this texture are sent before its pixels may change.
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    // New pixels: the stages bind again, so a bound texture is uploaded before its next draw.
+    HRESULT UnlockRect(UINT level) override;
     // Uploads the pixels when they changed since the last bind; returns the GL name.
     GLuint Bind();
-    // The pixels changed since they were last uploaded.
-    bool Stale() const { return device_ && uploadedVersion_ != Version(); }
     // Filters and wrapping of the bound texture; GL keeps them per texture, so only what differs
     // from this texture's last ones is sent.
     void ApplySampling(GLint mag, GLint min, GLint wrapS, GLint wrapT);
@@ -180,6 +180,8 @@ public:
     void ReadPixels(std::vector<D3DCOLOR>* pixels);
     // Sends the draws waiting to be sent together.
     void FlushDraws();
+    // A texture's pixels changed: the stages bind again before the next draw.
+    void TexturePixelsChanged() { StateChanging(STATE_TEXTURES); }
     void Forget(GlTexture* t) { textures_.erase(t); }
     void Remember(GlTexture* t) { textures_.insert(t); }
     void MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
@@ -280,6 +282,12 @@ void GlTexture::ApplySampling(GLint mag, GLint min, GLint wrapS, GLint wrapT) {
 HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     if (device_) device_->FlushDraws();
     return MemoryTexture::LockRect(level, locked, rect, flags);
+}
+
+HRESULT GlTexture::UnlockRect(UINT level) {
+    const HRESULT hr = MemoryTexture::UnlockRect(level);
+    if (device_ && SUCCEEDED(hr)) device_->TexturePixelsChanged();
+    return hr;
 }
 
 GLuint GlTexture::Bind() {
@@ -652,12 +660,6 @@ void GlDevice::ApplyState(bool pretransformed) {
              STATE_FOG;
         appliedPretransformed_ = pretransformed;
     }
-    // A texture whose pixels changed while bound is uploaded again.
-    if (!(d & STATE_TEXTURES))
-        for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES && s < (DWORD)textureUnits_; ++s) {
-            GlTexture* gt = dynamic_cast<GlTexture*>(BoundTexture(s));
-            if (gt && gt->Stale()) d |= STATE_TEXTURES;
-        }
     if (pretransformed) {
         if (d & STATE_VIEWPORT) {
             // Screen-space vertices address the whole back buffer; the viewport only clips them.
